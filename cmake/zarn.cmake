@@ -1,0 +1,53 @@
+# Build settings every target shares, and the helpers that make libraries
+# and test programs from the folders of the tree.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_C_STANDARD 11)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+find_program(ZARN2_CCACHE ccache)
+if(ZARN2_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${ZARN2_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ZARN2_CCACHE})
+endif()
+
+# Code addresses are saved inside suspended game-fiber stacks and state
+# files, so the program is linked at a fixed place (no PIE).  Every routine
+# wrapper must keep an address of its own, so identical-code folding is off
+# in the compiler and the linker (GNU ld does no ICF; gold and lld are not
+# used).  The stack protector is off: its per-process guard value would make
+# saved fiber stacks differ from run to run.
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g")
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g")
+add_compile_options(-fno-pie -fno-ipa-icf -fno-stack-protector
+                    -Wall -Wextra -Wno-unused-parameter)
+add_link_options(-no-pie -Wl,--build-id)
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+# zarn_library(NAME [DEPS ...]): a static library of every .cpp/.c file below
+# the current folder, except files named main.cpp.
+function(zarn_library name)
+  cmake_parse_arguments(ZL "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT srcs)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${stub} "// ${name} has no sources yet\n")
+    set(srcs ${stub})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Threads::Threads ${ZL_DEPS})
+endfunction()
+
+# All of the program's libraries as one link group: the subsystems call each
+# other both ways, so the linker rescans the group.
+function(zarn_all_libraries out)
+  set(${out} "$<LINK_GROUP:RESCAN,zarn_runner,zarn_netplay,zarn_frontend,zarn_hd,zarn_extensions,zarn_game,zarn_platform,zarn_machine,zarn_runtime,zarn_oslayer>" PARENT_SCOPE)
+endfunction()

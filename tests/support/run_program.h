@@ -1,0 +1,36 @@
+// Runs a built program as a child process and captures what it says.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zt {
+
+struct RunResult {
+    int exit_code = -1;      // the process's exit code; -1 when it did not exit normally
+    int term_signal = 0;     // the signal that ended it, else 0
+    bool timed_out = false;  // killed after the time limit
+    std::string out;         // everything written to stdout
+    std::string err;         // everything written to stderr
+};
+
+struct RunOptions {
+    std::filesystem::path program;                // default: the built zarn2
+    std::filesystem::path cwd;                    // default: the test's own working folder
+    std::map<std::string, std::string> env;       // added to (or replacing) the inherited environment
+    std::vector<std::string> unset_env;           // removed from the inherited environment
+    bool clean_zarn_env = true;                   // drop every inherited ZARN2_/GENESIS_/RNET_ variable
+    double timeout_seconds = 60.0;
+    std::string stdin_text;                       // fed to the child's stdin, then closed
+};
+
+// The path of the zarn2 program this test build made.
+std::filesystem::path zarn2_path();
+// The source tree's root folder.
+std::filesystem::path source_dir();
+
+RunResult run_program(const std::vector<std::string>& words, const RunOptions& options = {});
+
+}  // namespace zt
