@@ -76,21 +76,13 @@ std::vector<char*> launcher_argv;
 
 // Step 7: the desktop launcher.  Returns -1 to go on, else the exit code.
 int run_launcher(int argc, char** argv, CommandLine& cl) {
-    bool show = cl.launcher == LauncherChoice::show ||
-                (cl.launcher == LauncherChoice::unset && !cl.rom_path && !netplay_active() && !cl.input_script &&
-                 options_ini_get("launcher", "show", "1") != "0");
-    if (cl.launcher == LauncherChoice::never || run_benchmark_frames != 0) show = false;
-    if (!show) return -1;
+    if (!launcher_wanted(cl, netplay_active(), options_ini_get("launcher", "show", "1"))) return -1;
 
     std::string rom = cl.rom_path ? *cl.rom_path : rom_find(false);
     LaunchPlan plan;
     if (!launcher_run(rom, plan)) return 0;
     if (std::getenv("ZARN2_LAUNCHER_DRYRUN")) {
-        std::string words;
-        for (const std::string& w : plan.netplay_words) words += (words.empty() ? "" : ", ") + json_quote(w);
-        std::string line = "[launcher] plan {\"rom\": " + json_quote(plan.rom_path) + ", \"netplay\": [" + words +
-                           "], \"options\": " + options_effective_json() + "}\n";
-        std::fputs(line.c_str(), stdout);
+        std::fputs(launcher_plan_line(plan).c_str(), stdout);
         std::fflush(stdout);
         return 0;
     }
@@ -147,6 +139,20 @@ void set_six_button_pads() {
 }
 
 }  // namespace
+
+bool launcher_wanted(const CommandLine& cl, bool netplay, const std::string& settings_show) {
+    if (cl.launcher == LauncherChoice::never || cl.benchmark_frames != 0) return false;
+    if (cl.launcher == LauncherChoice::show) return true;
+    return !cl.rom_path && !netplay && !cl.input_script && settings_show != "0";
+}
+
+std::string launcher_plan_line(const LaunchPlan& plan) {
+    // Every text is quoted as JSON: a path may hold quotes and backslashes.
+    std::string words;
+    for (const std::string& w : plan.netplay_words) words += (words.empty() ? "" : ", ") + json_quote(w);
+    return "[launcher] plan {\"rom\": " + json_quote(plan.rom_path) + ", \"netplay\": [" + words +
+           "], \"options\": " + options_effective_json() + "}\n";
+}
 
 int startup_main(int argc, char** argv) {
     // 1-4: picture menu, crash handler, options, HD slot 0.
