@@ -5,6 +5,9 @@
 
 #include "machine/audio/audio_device.h"
 
+static_assert(uint64_t{kWavMaxDataBytes} + 36 <= 0xFFFFFFFFu && kWavMaxDataBytes % 4 == 0,
+              "a full file's RIFF size must fit in 32 bits");
+
 namespace {
 
 struct WavCapture {
