@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr int kMaxCallers = 31;
-constexpr size_t kPieceChars = 1400;      // one formatted address, with its terminator
+constexpr size_t kAddressChars = 1400;      // one address as text, with its terminator
 constexpr size_t kMaxNameChars = 1023;
 constexpr size_t kMapLineBytes = 2048;    // a longer line is read as several
 constexpr size_t kMapPathChars = 519;
@@ -47,7 +47,7 @@ int64_t crash_frame_target = -2;  // -2 not read yet, -1 off
 // --- Text without allocation ------------------------------------------------
 
 struct Line {
-    char text[2 * kPieceChars + 64];
+    char text[2 * kAddressChars + 64];
     size_t length = 0;
 
     void add(const char* s) {
@@ -169,12 +169,12 @@ struct Walk {
 
 void print_caller(int index, uintptr_t address) {
     Line line;
-    char piece[kPieceChars];
-    crash_describe_address(address, piece, sizeof piece);
+    char place[kAddressChars];
+    crash_describe_address(address, place, sizeof place);
     line.add("[crash]  #");
     line.add_dec(index);
     line.add(" ");
-    line.add(piece);
+    line.add(place);
     line.add("\n");
     line.write_out();
 }
@@ -242,14 +242,14 @@ void crash_signal(int signal, siginfo_t* info, void* context) {
     }
     const auto* uc = static_cast<const ucontext_t*>(context);
     auto ip = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
-    char piece[kPieceChars];
-    crash_describe_address(ip, piece, sizeof piece);
+    char place[kAddressChars];
+    crash_describe_address(ip, place, sizeof place);
     Line line;
     line.add("[crash] exception ");
     line.add_hex(crash_exception_code(signal, info->si_code, reinterpret_cast<uintptr_t>(info->si_addr)),
                  8, true);
     line.add(" at ");
-    line.add(piece);
+    line.add(place);
     line.add("\n");
     line.write_out();
     crash_walk_guarded(uc);
@@ -303,7 +303,7 @@ void crash_describe_address(uintptr_t address, char* out, size_t size) {
     line.add_hex(offset, 1, false);
     if (module.is_self) {
         if (const CrashSymbol* s = nearest_symbol(offset)) {
-            // Names are at most 1,023 characters; the piece keeps room for them.
+            // Names are at most 1,023 characters; the text keeps room for them.
             line.add(" (");
             line.add(s->name);
             line.add("+0x");
@@ -311,7 +311,7 @@ void crash_describe_address(uintptr_t address, char* out, size_t size) {
             line.add(")");
         }
     }
-    copy_text(out, std::min(size, kPieceChars), line.text);
+    copy_text(out, std::min(size, kAddressChars), line.text);
 }
 
 void crash_map_path(char* out, size_t size) {

@@ -28,9 +28,8 @@ constexpr uint32_t kCoroutineMagic = 0x524F4346;  // "FCOR"
 constexpr uint32_t kSuspended = 0;
 constexpr uint32_t kRunning = 1;
 
-// The header is sized as the coroutine object of the original layout was
-// (704 bytes, rounded up to whole pages), so the guard and the stack lie at
-// the same offsets of the mapping.
+// The header holds the coroutine object: 704 bytes rounded up to whole
+// pages (one page), so the guard begins one page into the mapping.
 constexpr size_t kHeaderBytes = 704;
 constexpr size_t kMinGuard = 65536;
 constexpr size_t kMinStack = 32768;
