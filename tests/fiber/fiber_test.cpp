@@ -181,7 +181,7 @@ __attribute__((noinline)) void tally_loop(int depth) {
     }
     volatile int local = 0;  // lives in the fiber's stack memory: restored with it
     while (g_keep_counting) {
-        ++local;
+        local = local + 1;
         g_seen = local;
         fiber_switch(g_thread);
     }
