@@ -33,3 +33,9 @@ void state_add_range(const char* name, void* pointer, uint64_t bytes);
 void state_add_section(const char* name, StateSaveFn save, StateLoadFn load);
 void state_add_extra(void* pointer, uint64_t bytes);
 void state_add_load_hook(StateLoadHook hook);
+
+// Snapshots (main thread, game fiber suspended).  state_snapshot fills the
+// snapshot from the registered state; state_restore puts it back, leaving
+// the section named `skip` (null: none) as it is, then runs the load hooks.
+void state_snapshot(Snapshot& snapshot);
+void state_restore(const Snapshot& snapshot, const char* skip);
