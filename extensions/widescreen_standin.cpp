@@ -11,3 +11,5 @@ int ws_toggle_view() {
     pending = (pending < 0 ? opt_widescreen : pending) ? 0 : 1;
     return pending;
 }
+
+std::string ws_report_json() { return "{}"; }
