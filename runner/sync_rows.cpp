@@ -1,6 +1,7 @@
 #include "runner/sync_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -100,10 +101,28 @@ StackArea stack_area(uint32_t stack_low) {
 }
 
 uint32_t crc32_update(uint32_t crc, const void* data, size_t length) {
-    if (crc32_table[1] == 0) crc32_build_table();
+    // Eight bytes a step ("slicing by 8"): table k gives the CRC of a byte
+    // followed by k zero bytes, derived from the byte-wise table.  The words
+    // are loaded in the host's (little-endian) order.
+    static_assert(std::endian::native == std::endian::little);
+    static uint32_t slice[8][256];
+    if (slice[0][1] == 0) {
+        if (crc32_table[1] == 0) crc32_build_table();
+        for (int i = 0; i < 256; ++i) slice[0][i] = crc32_table[i];
+        for (int k = 1; k < 8; ++k)
+            for (int i = 0; i < 256; ++i) slice[k][i] = (slice[k - 1][i] >> 8) ^ slice[0][slice[k - 1][i] & 0xFF];
+    }
     const uint8_t* p = static_cast<const uint8_t*>(data);
     uint32_t c = ~crc;
-    for (size_t i = 0; i < length; ++i) c = crc32_table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    for (; length >= 8; p += 8, length -= 8) {
+        uint32_t one, two;
+        std::memcpy(&one, p, 4);
+        std::memcpy(&two, p + 4, 4);
+        one ^= c;
+        c = slice[7][one & 0xFF] ^ slice[6][(one >> 8) & 0xFF] ^ slice[5][(one >> 16) & 0xFF] ^ slice[4][one >> 24] ^
+            slice[3][two & 0xFF] ^ slice[2][(two >> 8) & 0xFF] ^ slice[1][(two >> 16) & 0xFF] ^ slice[0][two >> 24];
+    }
+    for (; length > 0; --length) c = slice[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
     return ~c;
 }
 

@@ -113,7 +113,7 @@ TEST(Checksums, MatchIndependentImplementations) {
     EXPECT_EQ(crc32_update(0, "", 0), 0u);
     EXPECT_EQ(crc32_update(0, data.data(), data.size()), zcrc(data.data(), data.size()));
     // Continued over pieces, as the game CRC runs over its four parts.
-    EXPECT_EQ(crc32_update(crc32_update(0, data.data(), 1000), data.data() + 1000, data.size() - 1000),
+    EXPECT_EQ(crc32_update(crc32_update(0, data.data(), 1001), data.data() + 1001, data.size() - 1001),
               zcrc(data.data(), data.size()));
 
     struct Vector {
