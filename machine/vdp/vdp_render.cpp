@@ -33,19 +33,19 @@ constexpr uint8_t kNormalLevels[8] = {0, 49, 87, 119, 146, 174, 206, 255};
 constexpr uint8_t kShadowLevels[8] = {0, 27, 49, 71, 87, 103, 119, 130};
 constexpr uint8_t kHighlightLevels[8] = {130, 146, 157, 174, 190, 206, 228, 255};
 
-uint32_t colour_of(uint16_t c, const uint8_t* levels) {
+constexpr uint32_t colour_of(uint16_t c, const uint8_t* levels) {
     return 0xFF000000u | (uint32_t(levels[(c >> 1) & 7]) << 16) |
            (uint32_t(levels[(c >> 5) & 7]) << 8) | levels[(c >> 9) & 7];
 }
 
-void build_entry(VdpPalette& p, int index, uint16_t word) {
+constexpr void build_entry(VdpPalette& p, int index, uint16_t word) {
     p.entries[index] = colour_of(word, kNormalLevels);
     p.entries[index + 64] = colour_of(word, kShadowLevels);
     p.entries[index + 128] = colour_of(word, kHighlightLevels);
 }
 
 // The palettes of an all-zero CRAM, and the bar fill.
-VdpPalette initial_palette() {
+constexpr VdpPalette initial_palette() {
     VdpPalette p{};
     for (int i = 0; i < 64; ++i) build_entry(p, i, 0);
     p.entries[kVdpBarFillIndex] = 0xFF000000u;
@@ -161,7 +161,7 @@ struct PixelPairs {
     uint16_t pair[2][8][256];
 };
 
-PixelPairs make_pixel_pairs() {
+constexpr PixelPairs make_pixel_pairs() {
     PixelPairs t{};
     for (int flip = 0; flip < 2; ++flip)
         for (int attr = 0; attr < 8; ++attr)
@@ -175,7 +175,7 @@ PixelPairs make_pixel_pairs() {
     return t;
 }
 
-const PixelPairs pixel_pairs = make_pixel_pairs();
+constexpr PixelPairs pixel_pairs = make_pixel_pairs();
 
 // One tile row (4 bytes at `row`) as 8 stored plane pixels, screen pixel k
 // in byte k of the result.
@@ -208,8 +208,12 @@ void plane_run(const VdpState& s, const LineSetup& L, const PlaneFetch& P, int x
     uint32_t cell = col >> 3;
     const uint32_t cell_mask = P.hmask >> 3;
     while (x < x_end) {
-        const uint32_t na = (row_base + (cell << 1)) & 0xFFFF;
-        const uint32_t name = (uint32_t(s.vram[na]) << 8) | s.vram[(na + 1) & 0xFFFF];
+        // Name tables start at multiples of $400, so a name word never
+        // straddles the end of VRAM.
+        const uint32_t na = (row_base + (cell << 1)) & 0xFFFE;
+        uint16_t raw;
+        std::memcpy(&raw, s.vram + na, 2);
+        const uint32_t name = __builtin_bswap16(raw);
         const uint32_t tile = name & 0x7FF;
         const uint32_t ta = ((tile << L.tile_shift) + ((name & 0x1000) ? flipped_row : plain_row)) & 0xFFFF;
         const uint64_t pixels = cell_row_pixels(s.vram + ta, name) >> (8 * c);
@@ -399,6 +403,20 @@ void compose_line_fast(const LineSetup& L, uint8_t* index_line) {
 
 using LineBody = void (*)(const VdpState& s, const LineSetup& L, uint8_t* index_line);
 
+void to_colours(const uint8_t* __restrict index, const uint32_t* __restrict palette,
+                uint32_t* __restrict argb, int width) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        uint32_t packed;
+        std::memcpy(&packed, index + x, 4);
+        argb[x] = palette[packed & 0xFF];
+        argb[x + 1] = palette[(packed >> 8) & 0xFF];
+        argb[x + 2] = palette[(packed >> 16) & 0xFF];
+        argb[x + 3] = palette[packed >> 24];
+    }
+    for (; x < width; ++x) argb[x] = palette[index[x]];
+}
+
 template <bool kShadowHighlight, bool kTags, bool kLayer2>
 void line_body(const VdpState& s, const LineSetup& L, uint8_t* index_line) {
     draw_planes<kTags>(s, L);
@@ -430,7 +448,7 @@ LineBody body_for(const VdpState& s) {
 
 }  // namespace
 
-VdpPalette vdp_palette = initial_palette();
+constinit VdpPalette vdp_palette = initial_palette();
 
 // ---------------------------------------------------------------------------
 // Palettes and settings.
@@ -545,7 +563,7 @@ void machine_render_frame() {
         for (int k = 0; k < (interlaced ? 2 : 1); ++k) {
             const int row = interlaced ? 2 * i + k : i;
             width = vdp_render_line(&s, row, vdp_lines.index);
-            for (int x = 0; x < width; ++x) argb[x] = palette[vdp_lines.index[x]];
+            to_colours(vdp_lines.index, palette, argb, width);
             if (opt_widescreen) {
                 if (tags) std::memcpy(vdp_lines.compare, argb, sizeof(uint32_t) * width);
                 frame_hooks.paint_bars(row, argb, width);

@@ -111,6 +111,15 @@ TEST_F(VdpPorts, DataWritesToEachMemory) {
     EXPECT_EQ(vt::colour(4 + 64), 0xFF1B3167u);
     EXPECT_EQ(vt::colour(4 + 128), 0xFF929DCEu);
 
+    // The palettes can be rebuilt from CRAM as a whole (after a state load).
+    vdp().cram[5] = 0x0E00;
+    EXPECT_EQ(vt::colour(5), 0xFF000000u);      // written behind the port's back
+    machine_palette_rebuild();
+    EXPECT_EQ(vt::colour(5), 0xFF0000FFu);
+    machine_cram_changed(nullptr, 64, 0x0EEE);   // no such colour: nothing changes
+    EXPECT_EQ(vt::colour(128), 0xFF828282u);
+    EXPECT_EQ(vt::colour(192), 0xFF000000u);
+
     // VSRAM keeps 11 bits and has 40 words.
     vdp_control_write_long(command(kVsram, 0x004E));
     vdp_data_write_word(0xFFFF);
