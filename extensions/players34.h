@@ -1,9 +1,12 @@
-// The players-3/4 mode as the console machine meets it: the extra players'
-// pattern memory that takes VRAM writes while a player's context is active,
-// and the steps around each picture.
+// The mode for three or four players, as the rest of the program meets it.
 #pragma once
 
 #include <cstdint>
+
+// Registers the players-3/4 statistics and value with the snapshot registry.
+void p34_register_state();
+// Registers section "p34video" and, with more than two players, the VDP's per-line sprite hook.
+void p34_video_init();
 
 // Offered every VRAM word the data port writes: true when the address falls
 // in the active extra player's pattern memory and the word was stored there
