@@ -6,6 +6,7 @@
 #include "machine/machine_block.h"
 #include "runtime/arena.h"
 #include "tests/machine_vdp/vdp_fixture.h"
+#include "tests/support/game_memory.h"
 
 namespace {
 
@@ -151,12 +152,12 @@ TEST_F(IoPorts, BusReadsByArea) {
     zn::rom_image[0] = 0x9A;
     zn::players34_ram[0x0000] = 0xAB;
     zn::players34_ram[0xFFFF] = 0xCD;
-    vt::test_ram[0x0000] = 0xEF;
-    vt::test_ram[0xFFFF] = 0x77;
+    zn::ram_base[0x0000] = 0xEF;
+    zn::ram_base[0xFFFF] = 0x77;
     // Work RAM at $0010 holds a host-order word cell: the bus sees its
     // 68000-order bytes.
-    vt::test_ram[0x0010] = 0x34;
-    vt::test_ram[0x0011] = 0x12;
+    zn::ram_base[0x0010] = 0x34;
+    zn::ram_base[0x0011] = 0x12;
     zn::cell_map[0x0010] = 0x20;
     zn::cell_map[0x0011] = 0x21;
 
@@ -189,7 +190,7 @@ TEST(HardwareReads, TheReadPastTheLimitEndsTheProgram) {
     bus_io_read(0);                       // the 20,000,000th read is allowed
     EXPECT_EQ(hw_reads, kHardwareReadLimit);
     EXPECT_EXIT(bus_io_read(1), ::testing::ExitedWithCode(3),
-                "\\[native\\] no sync point after 20000001 hardware reads: stuck polling an I/O port");
+                zt::literal("[native] no sync point after 20000001 hardware reads: stuck polling an I/O port"));
     EXPECT_EXIT(bus_count_hw_read("Z80 RAM"), ::testing::ExitedWithCode(3), "stuck polling Z80 RAM");
 }
 

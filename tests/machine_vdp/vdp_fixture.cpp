@@ -8,10 +8,9 @@
 #include <stb_image_write.h>
 
 #include "runtime/arena.h"
+#include "tests/support/game_memory.h"
 
 namespace vt {
-
-uint8_t test_ram[0x20000];
 
 void reset_machine() {
     std::memset(&machine, 0, sizeof machine);
@@ -27,11 +26,7 @@ void reset_machine() {
     session_seed = 0;
     frame_counter = 0;
     sync_counter = 0;
-    std::memset(test_ram, 0, sizeof test_ram);
-    std::memset(zn::cell_map, 0, sizeof zn::cell_map);
-    std::memset(zn::rom_image, 0, zn::kRomSize);
-    std::memset(zn::players34_ram, 0, zn::kPlayers34Size);
-    zn::ram_base = test_ram;
+    zt::reset_game_memory();
     vdp_set_side_margin(0);
     vdp_set_min_width(0);
     vdp_set_bar_fill(0);

@@ -17,11 +17,8 @@
 
 namespace vt {
 
-// Work RAM for the tests (two views back to back, like the arena).
-extern uint8_t test_ram[0x20000];
-
 // Resets the VDP, its ports, the I/O ports, the renderer settings and the
-// hooks, and points game memory at test_ram (all zero) and a zero ROM.
+// hooks, and clears game memory (work RAM, cell map, ROM image).
 void reset_machine();
 
 // Mode 5, display on, 40-cell or 32-cell, 224 lines; plane A at $C000,

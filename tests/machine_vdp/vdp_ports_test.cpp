@@ -186,10 +186,10 @@ TEST_F(VdpPorts, DmaSourceWrapsInsideIts128KbWindow) {
 }
 
 TEST_F(VdpPorts, DmaFromWorkRamToCram) {
-    vt::test_ram[0x0100] = 0x0E;
-    vt::test_ram[0x0101] = 0x00;       // red 0, green 0, blue 7
-    vt::test_ram[0x0102] = 0x00;
-    vt::test_ram[0x0103] = 0x0E;       // red 7
+    zn::ram_base[0x0100] = 0x0E;
+    zn::ram_base[0x0101] = 0x00;       // red 0, green 0, blue 7
+    zn::ram_base[0x0102] = 0x00;
+    zn::ram_base[0x0103] = 0x0E;       // red 7
     vdp_control_write_word(0x8154);
     set_dma(2, (0xFF0100 / 2) & 0xFFFF, 0x7F);
     vdp_control_write_long(command(kCram, 0x0002, true));
