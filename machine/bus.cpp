@@ -8,7 +8,7 @@
 
 IoPortState io_port;
 
-void bus_count_hw_read(const char* what) {
+void bus_hw_read(const char* what) {
     if (++hw_reads > kHardwareReadLimit) {
         std::fprintf(stderr, "[native] no sync point after %llu hardware reads: stuck polling %s\n",
                      static_cast<unsigned long long>(hw_reads), what);
@@ -62,7 +62,7 @@ uint8_t pad_lines(int pad) {
 }  // namespace
 
 uint8_t bus_io_read(uint32_t index) {
-    bus_count_hw_read("an I/O port");
+    bus_hw_read("an I/O port");
     uint32_t i = index & 15;
     uint8_t lines;
     switch (i) {
@@ -140,7 +140,7 @@ void bus_io_reset() {
     io_port.th_latch[0] = io_port.th_latch[1] = 0x40;
 }
 
-void bus_pad_timeouts() {
+void bus_io_pad_timeouts() {
     // Before the first frame wait the pads keep their step.
     if (frame_counter == 1 && sync_counter == 0) return;
     for (int p = 0; p < 2; ++p) {

@@ -27,7 +27,7 @@ inline constexpr uint64_t kHardwareReadLimit = 20'000'000;
 // Counts one hardware read of `what` ("an I/O port", "the H/V counter", "the
 // VDP status", "the Z80 bus grant", "Z80 RAM"); the read that passes the
 // limit ends the program with code 3.
-void bus_count_hw_read(const char* what);
+void bus_hw_read(const char* what);
 
 uint8_t bus_io_read(uint32_t index);
 void bus_io_write(uint32_t index, uint8_t value);
@@ -40,7 +40,7 @@ void bus_io_th_update(int pad, uint8_t data, uint8_t control);
 void bus_io_reset();
 // The 6-button time-outs of one frame (262 lines); run at the start of each
 // Z80 frame.
-void bus_pad_timeouts();
+void bus_io_pad_timeouts();
 
 // The bus as the VDP's DMA sees it: the big-endian word at a 68000 address.
 uint16_t bus_dma_read_word(uint32_t address);

@@ -224,7 +224,7 @@ void vdp_data_write_byte(uint8_t value) {
 }
 
 uint16_t vdp_status_read() {
-    bus_count_hw_read("the VDP status");
+    bus_hw_read("the VDP status");
     VdpState* s = &machine.vdp;
     vdp_port.ctrl_pending = 0;
     s->sprite_overflow = 0;
@@ -251,6 +251,6 @@ uint8_t vdp_hv_counter_value() {
 }
 
 uint8_t vdp_hv_counter_read() {
-    bus_count_hw_read("the H/V counter");
+    bus_hw_read("the H/V counter");
     return vdp_hv_counter_value();
 }

@@ -126,13 +126,13 @@ TEST_F(IoPorts, SixButtonStepTimesOutOncePerFrame) {
     // Frame 1 before its first frame wait: the step survives.
     frame_counter = 1;
     sync_counter = 0;
-    bus_pad_timeouts();
+    bus_io_pad_timeouts();
     EXPECT_EQ(io_port.pad_step[0], 4);
 
     // Any later frame starts the pad at step 0 again.
     frame_counter = 2;
     sync_counter = 1;
-    bus_pad_timeouts();
+    bus_io_pad_timeouts();
     EXPECT_EQ(io_port.pad_step[0], 0);
     EXPECT_EQ(io_port.pad_timeout[0], 262 % 27);
     bus_io_write(1, 0x00);
@@ -141,7 +141,7 @@ TEST_F(IoPorts, SixButtonStepTimesOutOncePerFrame) {
     // A 3-button pad has no time-out.
     machine.pad_type[1] = 0;
     io_port.pad_step[1] = 6;
-    bus_pad_timeouts();
+    bus_io_pad_timeouts();
     EXPECT_EQ(io_port.pad_step[1], 6);
 }
 
@@ -191,7 +191,7 @@ TEST(HardwareReads, TheReadPastTheLimitEndsTheProgram) {
     EXPECT_EQ(hw_reads, kHardwareReadLimit);
     EXPECT_EXIT(bus_io_read(1), ::testing::ExitedWithCode(3),
                 zt::literal("[native] no sync point after 20000001 hardware reads: stuck polling an I/O port"));
-    EXPECT_EXIT(bus_count_hw_read("Z80 RAM"), ::testing::ExitedWithCode(3), "stuck polling Z80 RAM");
+    EXPECT_EXIT(bus_hw_read("Z80 RAM"), ::testing::ExitedWithCode(3), "stuck polling Z80 RAM");
 }
 
 }  // namespace
