@@ -84,7 +84,8 @@ void machine_render_frame();
 // The players-3/4 step before the picture, the render, the step after.
 void machine_render_picture();
 
-// One line of palette indices; returns the line width.
+// One line of palette indices into `index_line` (room for 512); returns the
+// line width.  `line` is the output row (0-479 in interlace mode 2).
 int vdp_render_line(VdpState* state, int line, uint8_t* index_line);
 // The sprite pass of one line into vdp_sprite_line.
 void vdp_render_sprites(VdpState* state, int line, int width, int active_offset, int fine_scroll);
