@@ -1,0 +1,16 @@
+#include "platform/platform_clock.h"
+
+#include <SDL.h>
+
+namespace {
+
+uint64_t sdl_counter() { return SDL_GetPerformanceCounter(); }
+uint64_t sdl_frequency() { return SDL_GetPerformanceFrequency(); }
+void sdl_sleep(uint32_t ms) { SDL_Delay(ms); }
+uint64_t sdl_ticks() { return SDL_GetTicks64(); }
+
+}  // namespace
+
+PlatformClock platform_clock_sdl() { return {sdl_counter, sdl_frequency, sdl_sleep, sdl_ticks}; }
+
+PlatformClock platform_clock = platform_clock_sdl();
