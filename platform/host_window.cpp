@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hd/hd_renderer.h"
-#include "machine/audio_device.h"
+#include "machine/audio/audio_device.h"
 #include "machine/run_loop.h"
 #include "platform/osd.h"
 #include "platform/pacing.h"
@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kTextureWidth = 512;
 constexpr int kTextureHeight = 480;
-constexpr int kInternalAudioRate = 223721;
 // A fixed content step per frame (not the exact period of 16,688.15 us).
 constexpr double kContentFrameUs = 16688.9;
 // Game variables that tell a gameplay picture: the level loop runs and no
@@ -138,7 +137,7 @@ int present_open_window(const char* title) {
     hd_enable_output();
     pad_open_controllers();
 
-    if (audio_open(kInternalAudioRate) == 0) {
+    if (audio_open(kAudioInternalRate) == 0) {
         w.audio_ready = 1;
         audio_set_running(1);
     } else {

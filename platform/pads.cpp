@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "hd/hd_renderer.h"
-#include "machine/audio_device.h"
+#include "machine/audio/audio_device.h"
 #include "platform/host_window.h"
 #include "platform/osd.h"
 #include "platform/platform_clock.h"
