@@ -13,4 +13,5 @@ uint64_t sdl_ticks() { return SDL_GetTicks64(); }
 
 PlatformClock platform_clock_sdl() { return {sdl_counter, sdl_frequency, sdl_sleep, sdl_ticks}; }
 
-PlatformClock platform_clock = platform_clock_sdl();
+// Constant-initialised, so that it is ready before any static constructor runs.
+PlatformClock platform_clock = {sdl_counter, sdl_frequency, sdl_sleep, sdl_ticks};
