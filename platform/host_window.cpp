@@ -13,8 +13,9 @@
 #include "platform/pacing.h"
 #include "platform/pads.h"
 #include "platform/platform_clock.h"
-#include "platform/present_log.h"
+#include "platform/present.h"
 #include "runner/options.h"
+#include "runner/options_display.h"
 #include "runtime/arena.h"
 
 HostWindow host_window;

@@ -1,16 +1,16 @@
-#include "platform/input_recording.h"
+#include "platform/capture.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "machine/machine_block.h"
-#include "runner/options.h"
+#include "runner/options_shared.h"
 
 InputRecording input_recording;
 
-void capture_open_recording(const char* path) {
+void capture_open_recording(const std::string& path) {
     static bool registered = false;
-    input_recording.path = path ? path : "";
+    input_recording.path = path;
     input_recording.frames.assign(1, 0);
     if (!registered) {
         registered = true;

@@ -11,8 +11,9 @@
 #include "platform/host_window.h"
 #include "platform/osd.h"
 #include "platform/platform_clock.h"
-#include "platform/present_log.h"
+#include "platform/present.h"
 #include "runner/options.h"
+#include "runner/options_display.h"
 
 SDL_GameController* pad_slots[kPadSlots] = {};
 const uint8_t* (*pad_keyboard_state)(int*) = SDL_GetKeyboardState;
@@ -253,17 +254,4 @@ void pad_poll_input(PadWords* out) {
     const uint8_t* keys = pad_keyboard_state(&count);
     out->pad[0] = static_cast<uint16_t>(pad_from_keyboard(keys, count) | pad_from_controller(pad_slots[0]));
     for (int i = 1; i < kPadSlots; ++i) out->pad[i] = pad_from_controller(pad_slots[i]);
-}
-
-void host_message_box(const char* text) {
-    // Without a display no box can be shown, though SDL's fallback through a
-    // helper program may still report one as shown.
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
-        std::fprintf(stderr, "[native] %s\n", text);
-        return;
-    }
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zarn 2: Vorthane", text, nullptr) != 0)
-        std::fprintf(stderr, "[native] %s\n", text);
 }

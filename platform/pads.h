@@ -1,6 +1,6 @@
 // Live input: the window's event pump with its hotkeys, the wait for a
 // stage's HD art, the keyboard and up to four game controllers read into the
-// four pad words of a frame; and the information message box.
+// four pad words of a frame.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +67,3 @@ void pad_close_controllers();
 // Holds the game while `loading` says the stage's art is still loading: the
 // last picture, then the loading screen; at most 60 s.
 void pad_wait_for_art(bool (*loading)());
-// An information box titled "Zarn 2: Vorthane"; the text goes to stderr when
-// no box can be shown.
-void host_message_box(const char* text);

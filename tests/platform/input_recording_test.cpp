@@ -4,7 +4,7 @@
 #include <string>
 
 #include "machine/machine_block.h"
-#include "platform/input_recording.h"
+#include "platform/capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

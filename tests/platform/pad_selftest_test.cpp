@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/pad_selftest.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -18,6 +19,15 @@ TEST(PadSelftest, EveryStepPassesWithVirtualControllers) {
               std::string::npos) << err;
     EXPECT_NE(err.find("the first unplugged: slots -1 "), std::string::npos) << err;
     EXPECT_EQ(err.find("WRONG"), std::string::npos) << err;
+}
+
+TEST(PadSelftest, TheProgramRunsItInsteadOfTheGame) {
+    zt::RunOptions o;
+    o.env = {{"ZARN2_PAD_SELFTEST", "1"}, {"SDL_VIDEODRIVER", "dummy"}};
+    o.unset_env = {"DISPLAY"};
+    zt::RunResult r = zt::run_program({"--no-launcher"}, o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[native] pad selftest: 7 of 7 steps ok"), std::string::npos) << r.err;
 }
 
 }  // namespace

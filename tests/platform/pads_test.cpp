@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hd/hd_renderer.h"
+#include "platform/dialogs.h"
 #include "platform/host_window.h"
 #include "platform/osd.h"
 #include "platform/pad_selftest.h"
@@ -211,6 +212,30 @@ TEST_F(Pads, HotkeysActOncePerPressAndSayWhatTheyDid) {
     EXPECT_EQ(hd_light_glow, 1);
     EXPECT_STREQ(osd_message.text, "LUZ E BRILHO: LIGADOS");
     opt_hd_textures = 0;
+}
+
+TEST_F(Pads, F9AndF10ToggleTheDisplayOptionsWithTheirMessages) {
+    opt_high_fps = 0;
+    key(SDL_SCANCODE_F9);
+    poll();
+    EXPECT_EQ(opt_high_fps, 144) << "no display rate known: 144";
+    EXPECT_STREQ(osd_message.text, "HIGH FPS: 144");
+    key(SDL_SCANCODE_F9, true);
+    poll();
+    EXPECT_EQ(opt_high_fps, 144) << "a repeat does nothing";
+    key(SDL_SCANCODE_F9);
+    poll();
+    EXPECT_EQ(opt_high_fps, 0);
+    EXPECT_STREQ(osd_message.text, "HIGH FPS: OFF");
+
+    opt_widescreen = 0;
+    key(SDL_SCANCODE_F10);
+    poll();
+    EXPECT_STREQ(osd_message.text, "16:9 FROM THE NEXT SCREEN");
+    key(SDL_SCANCODE_F10);
+    poll();
+    EXPECT_STREQ(osd_message.text, "4:3 FROM THE NEXT SCREEN");
+    EXPECT_EQ(opt_widescreen, 0) << "the view changes at the next screen, not here";
 }
 
 TEST_F(Pads, RenderDeviceResetAsksForANewRenderer) {

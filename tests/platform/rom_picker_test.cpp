@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rom_picker.h"
+#include "platform/dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

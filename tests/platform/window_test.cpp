@@ -34,7 +34,8 @@ protected:
         setenv("SDL_VIDEODRIVER", "x11", 1);
         // The software renderer keeps what it presented readable.
         setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("ZARN2_DISPLAY_TEST", "1280,720,60", 1);
+        // A 5:4 display, so that widescreen "auto" stays 4:3.
+        setenv("ZARN2_DISPLAY_TEST", "1280,1024,60", 1);
         trace_dir = new zt::TempDir;
         setenv("ZARN2_PRESENT_TRACE", (*trace_dir / "trace.csv").c_str(), 1);
         opt_pacing_display = 1;
@@ -69,7 +70,7 @@ protected:
 TEST_F(Window, OpensAtTheLargestScaleThatFitsTheDisplay) {
     int w = 0, h = 0;
     SDL_GetWindowSize(host_window.window, &w, &h);
-    EXPECT_EQ(w, 640);  // 1280 x 720: scale 3 needs 672 + 50 lines
+    EXPECT_EQ(w, 640);  // Xvfb's 1280 x 720: scale 3 needs 672 + 50 lines
     EXPECT_EQ(h, 448);
     EXPECT_STREQ(SDL_GetWindowTitle(host_window.window), "Zarn 2: Vorthane");
     EXPECT_NE(host_window.texture, nullptr);

@@ -1,3 +1,5 @@
+// Capture and the input recording.
+//
 // The input recording (--record-inputs F): every frame's four pad words,
 // written at exit as an input script ("PADS" and "WAIT" lines) so that the
 // same play can be run again with --input-script.
@@ -18,7 +20,7 @@ extern InputRecording input_recording;
 
 // Keeps the path, starts an empty recording and registers InputRec_Write
 // to run at exit.
-void capture_open_recording(const char* path);
+void capture_open_recording(const std::string& path);
 // Makes `pads` the entry of frame n: later entries are dropped first, a gap
 // before it repeats the last entry.  Nothing for frame 0 or without a recording.
 void capture_record_pads(uint64_t frame, PadWords pads);

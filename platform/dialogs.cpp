@@ -1,4 +1,6 @@
-#include "platform/rom_picker.h"
+#include "platform/dialogs.h"
+
+#include <SDL.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,6 +18,13 @@
 extern char** environ;
 
 namespace {
+
+// True when an X or Wayland display is there to show a window on.
+bool have_display() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
 
 constexpr const char* kTitle = "Zarn 2: Vorthane - choose your ROM (USA/Europe)";
 constexpr const char* kFilterName = "Genesis ROM (*.bin, *.md, *.gen)";
@@ -97,9 +106,7 @@ bool rom_pick_file(char* buffer, size_t size) {
         std::snprintf(buffer, size, "%s", test);
         return test[0] != 0;
     }
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+    if (!have_display()) {
         std::fputs("[native] no file chooser without a display: give the ROM's path\n", stderr);
         return false;
     }
@@ -120,4 +127,15 @@ bool rom_pick_file(char* buffer, size_t size) {
     std::fputs("[native] no file chooser could be shown (zenity or kdialog): give the ROM's path\n",
                stderr);
     return false;
+}
+
+void host_message_box(const char* text) {
+    // Without a display no box can be shown, though SDL's fallback through a
+    // helper program may still report one as shown.
+    if (!have_display()) {
+        std::fprintf(stderr, "[native] %s\n", text);
+        return;
+    }
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zarn 2: Vorthane", text, nullptr) != 0)
+        std::fprintf(stderr, "[native] %s\n", text);
 }

@@ -1,0 +1,4 @@
+// The crash handler: reports an unhandled fault once, with its stack.
+#pragma once
+
+void crash_install();
