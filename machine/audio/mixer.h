@@ -1,0 +1,5 @@
+// The mixer of the main machine's sound.
+#pragma once
+
+// Resets the main FM chip, the main PSG and the FM shadow.
+void mixer_reset();
