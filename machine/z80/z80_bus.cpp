@@ -9,6 +9,7 @@
 #include "machine/snd_analysis.h"
 #include "machine/snd_machines.h"
 #include "machine/z80/z80_core.h"
+#include "machine/z80/z80_exec.h"
 #include "platform/capture.h"
 #include "runner/frame_hooks.h"
 
@@ -83,7 +84,9 @@ void z80_core_restart(Z80Core* z) {
 
 // --- The Z80's memory map ----------------------------------------------------------
 
-uint8_t z80_bus_read(uint16_t a) {
+namespace {
+
+inline uint8_t bus_read(uint16_t a) {
     if (a < 0x4000) return machine.z80_ram[a & kRamMask];
     if (a < 0x6000) {
         // The status sees the timers as at the end of the reading instruction.
@@ -94,7 +97,7 @@ uint8_t z80_bus_read(uint16_t a) {
     return bus_read_byte(machine.z80_bank * 0x8000u + (a - 0x8000u));
 }
 
-void z80_bus_write(uint16_t a, uint8_t v) {
+inline void bus_write(uint16_t a, uint8_t v) {
     if (a < 0x4000) {
         uint16_t o = uint16_t(a & kRamMask);
         snd_m1_ram_write(machine.z80_ram, o, v);
@@ -122,6 +125,43 @@ void z80_bus_write(uint16_t a, uint8_t v) {
         machine_fatal("the Z80 wrote the 68000 bus through its bank window (not in the game)");
 }
 
+// The main machine's bus handed straight to the interpreter: its memory
+// accesses inline instead of going through the core's callbacks.
+struct MainBus {
+    static uint8_t read(Z80Core*, uint16_t a) { return bus_read(a); }
+    static void write(Z80Core*, uint16_t a, uint8_t v) { bus_write(a, v); }
+    static uint8_t in(Z80Core* z, uint8_t port) { return bus_read(uint16_t(z->b << 8 | port)); }
+    static void out(Z80Core* z, uint8_t port, uint8_t v) { bus_write(uint16_t(z->b << 8 | port), v); }
+};
+
+// The run loop over any bus; F stays in register order for the whole run.
+template <class Bus>
+uint32_t run_until(Z80Core* core, uint32_t now, uint32_t target) {
+    z80_exec::Cpu<Bus> cpu{core, z80_exec::kFlags.to_f[core->flags]};
+    while (now < target) {
+        z80_write_time = now;
+        if (!z80_ei_flag) {
+            uint32_t t0 = core->tstates;
+            if (cpu.take_interrupt()) {
+                now += (core->tstates - t0) * kZ80ClocksPerTstate;
+                if (now >= target) break;
+            }
+        }
+        z80_access_time = now + cpu.next_cycles() * kZ80ClocksPerTstate;
+        uint32_t t0 = core->tstates;
+        z80_ei_flag = cpu.step();
+        now += (core->tstates - t0) * kZ80ClocksPerTstate;
+    }
+    core->flags = z80_exec::kFlags.from_f[cpu.f];
+    return now;
+}
+
+}  // namespace
+
+uint8_t z80_bus_read(uint16_t a) { return bus_read(a); }
+
+void z80_bus_write(uint16_t a, uint8_t v) { bus_write(a, v); }
+
 uint8_t z80_read_cb(void*, uint16_t address) { return z80_bus_read(address); }
 
 void z80_write_cb(void*, uint16_t address, uint8_t value) { z80_bus_write(address, value); }
@@ -136,22 +176,12 @@ void z80_port_out_cb(Z80Core* core, uint8_t port, uint8_t value) {
 
 void z80_run_until(uint32_t* clock, uint32_t target) {
     Z80Core* core = &machine.z80;
-    uint32_t now = *clock;
-    while (now < target) {
-        z80_write_time = now;
-        if (!z80_ei_flag) {
-            uint32_t t0 = core->tstates;
-            if (z80_take_interrupt(core)) {
-                now += (core->tstates - t0) * kZ80ClocksPerTstate;
-                if (now >= target) break;
-            }
-        }
-        z80_access_time = now + z80_next_cycles(core) * kZ80ClocksPerTstate;
-        uint32_t t0 = core->tstates;
-        z80_ei_flag = z80_step(core);
-        now += (core->tstates - t0) * kZ80ClocksPerTstate;
+    if (core->mem_read == z80_read_cb && core->mem_write == z80_write_cb &&
+        core->io_read == z80_port_in_cb && core->io_write == z80_port_out_cb) {
+        *clock = run_until<MainBus>(core, *clock, target);
+    } else {
+        *clock = run_until<z80_exec::CallbackBus>(core, *clock, target);
     }
-    *clock = now;
 }
 
 // --- The frame -------------------------------------------------------------------------
