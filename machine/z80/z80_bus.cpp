@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "machine/audio/mixer.h"
 #include "machine/bus.h"
 #include "machine/machine_block.h"
 #include "machine/machine_fatal.h"
+#include "machine/mixer.h"
 #include "machine/snd_analysis.h"
-#include "machine/snd_machines.h"
+#include "machine/sound_machines.h"
 #include "machine/z80/z80_core.h"
 #include "machine/z80/z80_exec.h"
 #include "platform/capture.h"

@@ -1,9 +1,10 @@
-// The extra sound machines: further copies of the game's sound driver that
-// follow the main driver's mailbox.
+// The four extra sound machines of music_voices.
 #pragma once
 
 #include <cstdint>
 
+// Creates them and registers their sections "snd2", "snd_music", "snd_parts", "snd_parts34".
+void snd_machines_init();
 // The machines' frame, after the main Z80's frame run.
 void snd_machines_run();
 // Sees every 68000 write into the main Z80's RAM (address within the 8 KB).

@@ -1,4 +1,4 @@
-// The mixer of the main machine's sound.
+// The sound mixer.
 #pragma once
 
 // Resets the main FM chip, the main PSG and the FM shadow.
