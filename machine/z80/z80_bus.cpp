@@ -80,11 +80,7 @@ void z80_core_restart(Z80Core* z) {
     z->int_vector_byte = 0xFF;
 }
 
-}  // namespace
-
 // --- The Z80's memory map ----------------------------------------------------------
-
-namespace {
 
 inline uint8_t bus_read(uint16_t a) {
     if (a < 0x4000) return machine.z80_ram[a & kRamMask];

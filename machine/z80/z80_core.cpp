@@ -3,6 +3,7 @@
 #include "machine/z80/z80_core.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "machine/z80/z80_exec.h"
 
@@ -83,7 +84,8 @@ const uint8_t z80_cycles_xy[256] = {
 };
 
 void z80_init(Z80Core* core) {
-    *core = Z80Core{};
+    // Padding included: the main core is saved and hashed byte for byte.
+    std::memset(core, 0, sizeof *core);
     core->sp = 0xFFFF;
     core->a = 0xFF;
     core->flags = 0xFF;
