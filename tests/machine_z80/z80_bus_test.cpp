@@ -4,6 +4,7 @@
 // programs run in Z80 RAM.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "machine/z80/z80_bus.h"
 #include "machine/z80/z80_core.h"
 #include "runtime/arena.h"
+#include "tests/machine_z80/driver_program.h"
 
 namespace {
 
@@ -384,6 +386,49 @@ TEST_F(Z80Bus, TickGridCarriesAcrossFrames) {
     EXPECT_EQ(ym_tick_carry, 0u);
     // 12,445 ticks with three overflows, each adding the period once.
     EXPECT_EQ(ym_tb_counter, 4096 * 4 - 12445);
+}
+
+// The main machine's run inlines its bus; a core whose callbacks are not the
+// main bus's runs through them.  Both ways give the same frames.
+TEST_F(Z80Bus, InlinedBusAndCallbacksAgree) {
+    struct Run {
+        Z80Core core;
+        std::vector<uint8_t> ram;
+        std::vector<ChipWrite> writes;
+        uint32_t clock, timer_clock;
+        uint8_t status;
+    };
+    auto run = [this](bool through_callbacks) {
+        std::memset(&machine, 0, sizeof machine);
+        z80_bus_reset();
+        chip_writes.clear();
+        std::vector<uint8_t> prog = zt::driver_program();
+        std::memcpy(machine.z80_ram, prog.data(), prog.size());
+        for (uint32_t a = 0x3F8000; a < 0x400000; ++a) zn::rom_image[a] = uint8_t(a * 7 + (a >> 9));
+        if (through_callbacks) {
+            core().mem_read = [](void*, uint16_t a) { return z80_bus_read(a); };
+            core().mem_write = [](void*, uint16_t a, uint8_t v) { z80_bus_write(a, v); };
+        }
+        start();
+        // The driver polls timer A's flag: let it overflow now and then.
+        set_timer_a(1000);
+        ym_timer_control(0x15);
+        for (int f = 0; f < 3; ++f) machine_run_z80_frame();
+        Run r{machine.z80, {machine.z80_ram, machine.z80_ram + 8192}, chip_writes,
+              z80_clock, ym_timer_clock, ym_status};
+        r.core.mem_read = nullptr;
+        r.core.mem_write = nullptr;
+        return r;
+    };
+    Run a = run(false), b = run(true);
+    EXPECT_EQ(std::memcmp(&a.core, &b.core, offsetof(Z80Core, cpu_bits) + 1), 0);  // the fields
+    EXPECT_EQ(a.ram, b.ram);
+    EXPECT_EQ(a.writes, b.writes);
+    EXPECT_EQ(a.clock, b.clock);
+    EXPECT_EQ(a.timer_clock, b.timer_clock);
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.ram[0x1F00], 3);   // one interrupt per frame
+    EXPECT_GT(a.writes.size(), 2000u);
 }
 
 TEST_F(Z80Bus, BusRequestResetAndGrant) {
