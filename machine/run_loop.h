@@ -1,4 +1,5 @@
-// The console machine's run loop, session and reset, as start-up uses them.
+// The console machine's run loop, session and reset, as start-up uses them,
+// and the run loop's switches that other subsystems read.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@ void machine_start_session(uint64_t seed);
 void machine_set_no_render();
 // From now on the VDP renders no pixels (the picture bookkeeping still runs).
 void machine_set_no_pixels();
+// 1 unless --no-pixels turned the VDP render off.
+int machine_pixels_on();
 // Registers the machine's snapshot sections, in snapshot order.
 void machine_register_state();
 // Clears the machine block and resets the VDP, the Z80 and the I/O defaults.

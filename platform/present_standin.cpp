@@ -1,25 +1,16 @@
-// Stand-in until the window and the presenter exist: start-up goes on
-// without a window, after passing the display (ZARN2_DISPLAY_TEST or nothing
-// known) to the options as the window's opening does.  The present log is
-// opened with its header and can be detached and attached, but gets no rows.
+// Least-behaviour bodies of the present log, flip scans and presenter state,
+// until the present log and the in-between presenter are in the tree.  The
+// present log is opened with its header and can be detached and attached,
+// but gets no rows.
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/present.h"
-#include "runner/options_display.h"
 
 namespace {
+uint64_t lag_frames = 0;
 FILE* present_log = nullptr;
-}
-
-int present_open_window(const char*) {
-    int width = 0, height = 0, hz = 0;
-    if (const char* test = std::getenv("ZARN2_DISPLAY_TEST"))
-        if (std::sscanf(test, "%d,%d,%d", &width, &height, &hz) != 3) width = height = hz = 0;
-    options_set_display(width, height, hz, true);
-    std::fputs("[native] the game window is not built yet: going on without one\n", stderr);
-    return 1;
-}
+}  // namespace
 
 void present_reset() {}
 
@@ -34,8 +25,11 @@ void present_open_log(const char* path) {
 }
 
 void present_flip_scan_first(uint64_t) {}
-
+uint64_t present_hash_frame(const uint32_t*, int, int, int) { return 0; }
+void present_log_row(uint64_t, double, int, int, uint64_t) {}
 bool present_log_active() { return present_log != nullptr; }
+uint64_t present_lag_frames() { return lag_frames; }
+void present_count_lag_frame() { ++lag_frames; }
 
 FILE* present_swap_log(FILE* file) {
     FILE* before = present_log;

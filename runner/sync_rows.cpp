@@ -10,7 +10,8 @@
 #include "extensions/players34.h"
 #include "machine/digest.h"
 #include "machine/machine_block.h"
-#include "machine/vdp/vdp_picture.h"
+#include "machine/run_loop.h"
+#include "machine/vdp/vdp_render.h"
 #include "runner/framebuffer.h"
 #include "runner/harness_probe.h"
 #include "runner/output_files.h"
@@ -145,7 +146,7 @@ bool number_list_next(const char** cursor, uint64_t* value) {
 }
 
 uint64_t framebuffer_hash(int width, int height) {
-    if (no_pixels) return 0;
+    if (!machine_pixels_on()) return 0;
     if (width > Framebuffer::kWidth) width = Framebuffer::kWidth;
     if (height > Framebuffer::kHeight) height = Framebuffer::kHeight;
     uint64_t h = kFnv64Basis;

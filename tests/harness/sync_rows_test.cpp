@@ -16,6 +16,7 @@
 
 #include "machine/digest.h"
 #include "machine/machine_block.h"
+#include "machine/vdp/vdp_render.h"
 #include "runner/framebuffer.h"
 #include "runner/harness_probe.h"
 #include "runner/output_files.h"
@@ -177,6 +178,10 @@ TEST_F(SyncRows, GameStackAreaIsReadAsZeros) {
 
 TEST_F(SyncRows, ProbePassesAndFlipScanRuns) {
     for (int i = 0; i < Framebuffer::kWidth * Framebuffer::kHeight; ++i) frame_picture.pixels[i] = 0x01020304u * i;
+    // A 40-cell mode: the picture is 320 x 224.
+    machine.vdp.regs[12] = 0x81;
+    ASSERT_EQ(vdp_picture_width(), 320);
+    ASSERT_EQ(vdp_picture_height(), 224);
     std::vector<uint8_t> shown;
     for (int y = 0; y < 224; ++y) {
         const uint8_t* row = reinterpret_cast<const uint8_t*>(frame_picture.row(y));
@@ -208,6 +213,8 @@ TEST_F(SyncRows, ProbePassesAndFlipScanRuns) {
     runner_sync_point(102, 102);
     EXPECT_NE(rows("probe").find("100,2,102," + crcs + ",0000000000000000\n"), std::string::npos);
     no_pixels = 0;
+
+    machine.vdp.regs[12] = 0;
 
     // A flip-scan run writes no row of any kind; the counters still move.
     run_probe_pass = 0;
