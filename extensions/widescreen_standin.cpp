@@ -1,0 +1,13 @@
+// Stand-in until the 16:9 view exists: the pending view flips, but no screen
+// ever takes it up.
+#include "extensions/widescreen.h"
+#include "runner/options.h"
+
+namespace {
+int pending = -1;
+}
+
+int ws_toggle_view() {
+    pending = (pending < 0 ? opt_widescreen : pending) ? 0 : 1;
+    return pending;
+}
