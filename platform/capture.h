@@ -28,3 +28,9 @@ void capture_record_pads(uint64_t frame, PadWords pads);
 void capture_truncate_recording(uint64_t frame);
 // Writes the recording (exit work).
 void InputRec_Write();
+
+// Filters that watch the main sound driver's RAM:
+// after each 68000 write into the main Z80's RAM (address within the 8 KB),
+void capture_bed_filter(uint8_t* z80_ram, uint16_t address, uint8_t value);
+// after each write of the main Z80 into its RAM (address within the 8 KB).
+void capture_solo_channel(uint8_t* z80_ram, uint16_t address);
