@@ -234,6 +234,7 @@ void Engine::update_operator(int c, int s) {
     op.rate[kSustain] = static_cast<uint8_t>(effective_rate(r70 & 31, ksr));
     op.rate[kRelease] = static_cast<uint8_t>(effective_rate((r80 & 15) * 2 + 1, ksr));
     op.inc = increment(op, 0, 0);
+    ch_[c].vib_step = Channel::kNoVibStep;
 }
 
 void Engine::update_channel(int c) {
@@ -246,6 +247,7 @@ void Engine::update_channel(int c) {
     ch.pan_right = (rb4 >> 6) & 1;
     ch.am_shift = t_->am_shift[(rb4 >> 4) & 3];
     ch.pms = rb4 & 7;
+    ch.vib_step = Channel::kNoVibStep;
 }
 
 void Engine::update_frequency(int c) {
@@ -456,12 +458,18 @@ void Engine::step(int16_t out[kChannels]) {
     }
 
     for (int c = 0; c < kChannels; c++) {
-        unsigned pms = ch_[c].pms;
-        bool vib = lfo && pms && pm;
-        for (int s = 0; s < 4; s++) {
-            Operator& op = op_[c][s];
-            uint32_t inc = vib ? increment(op, pm, pms) : op.inc;
-            op.phase = (op.phase + inc) & 0xFFFFF;
+        Channel& ch = ch_[c];
+        Operator* ops = op_[c];
+        if (lfo && ch.pms && pm) {
+            // The vibrato step changes every fourth LFO step: the increments
+            // are worked out again only then (or after a register write).
+            if (ch.vib_step != pm) {
+                for (int s = 0; s < 4; s++) ops[s].inc_vib = increment(ops[s], pm, ch.pms);
+                ch.vib_step = static_cast<int8_t>(pm);
+            }
+            for (int s = 0; s < 4; s++) ops[s].phase = (ops[s].phase + ops[s].inc_vib) & 0xFFFFF;
+        } else {
+            for (int s = 0; s < 4; s++) ops[s].phase = (ops[s].phase + ops[s].inc) & 0xFFFFF;
         }
     }
 

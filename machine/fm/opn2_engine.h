@@ -80,6 +80,7 @@ struct Operator {
     // Taken from the registers, rebuilt after a restore.
     uint16_t block_fnum = 0;     // frequency source: block in bits 11-13, F-number in 0-10
     uint32_t inc = 0;            // phase increment without vibrato
+    uint32_t inc_vib = 0;        // phase increment at the channel's cached vibrato step
     uint16_t tl = 0;             // total level in envelope units (TL x 8)
     uint16_t sl = 0;             // sustain level in envelope units
     uint8_t rate[4] = {};        // effective envelope rate (0-63) per state
@@ -100,6 +101,8 @@ struct Channel {
     uint8_t pan_right = 1;
     uint8_t am_shift = 8;
     uint8_t pms = 0;
+    int8_t vib_step = kNoVibStep;  // the vibrato step inc_vib was computed for
+    static constexpr int8_t kNoVibStep = -128;
 };
 
 class Engine {
