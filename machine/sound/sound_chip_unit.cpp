@@ -1,6 +1,9 @@
 #include "machine/sound/sound_chip_unit.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "machine/sound/audio_queue.h"
 
 namespace {
 
@@ -357,4 +360,12 @@ void fm_set_ym3438(int on) { sound_unit_fm_set_ym3438(g_units[0], on); }
 
 void sound_units_set_ym3438(int on) {
     for (auto& u : g_units) sound_unit_fm_set_ym3438(u, on);
+}
+
+std::string sound_chip_stats_json() {
+    std::string s = "{\"queue_overflow\": " + std::to_string(audio_queue_overflows()) + ", \"fm_dropped\": [";
+    for (int i = 0; i < 5; i++) s += (i ? ", " : "") + std::to_string(g_units[i].fm_frames_dropped);
+    s += "], \"psg_dropped\": [";
+    for (int i = 0; i < 5; i++) s += (i ? ", " : "") + std::to_string(g_units[i].psg_samples_dropped);
+    return s + "]}";
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "machine/fm/opn2.h"
@@ -157,6 +158,12 @@ uint64_t sound_unit_psg_avail(const SoundChipUnit& u);
 void sound_unit_psg_clear_phase(SoundChipUnit& u);
 uint64_t sound_unit_psg_save(SoundChipUnit& u, uint8_t* dst, uint64_t capacity);   // lazy
 int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size);      // lazy
+
+// What the sound path lost, for the statistics: writes the timed write
+// queue refused, and FM frames and PSG samples each unit could not buffer,
+// units in the order main, snd2, snd_music, snd_parts, snd_parts34:
+// {"queue_overflow": N, "fm_dropped": [5 counts], "psg_dropped": [5 counts]}.
+std::string sound_chip_stats_json();
 
 // One step of the PSG (one sample at 223,721 Hz); appends nothing.
 int16_t psg_sample(SoundChipUnit& u);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "machine/sound/audio_queue.h"
 #include "machine/sound/sound_chip_unit.h"
 
 namespace {
@@ -376,6 +377,18 @@ TEST(SoundUnits, EachTableDrivesItsOwnUnit) {
     for (int i = 0; i < 5; i++) EXPECT_EQ(sound_unit(i).ym3438, 1);
     fm_reset();
     EXPECT_EQ(sound_unit(0).fm->variant(), opn2::Variant::Ym3438);
+}
+
+// Losses are counted where they happen and reported together.
+TEST(SoundUnits, LossesReachTheStatistics) {
+    for (int i = 0; i < 5; i++) sound_unit(i).fm_frames_dropped = sound_unit(i).psg_samples_dropped = 0;
+    sound_unit_fm_reset(sound_unit(2));
+    sound_unit_psg_reset(sound_unit(4));
+    sound_chip_ops[1].fm_clock(1008 * (8192 + 3));
+    sound_chip_ops[3].psg_clock(240 * (8192 + 7));
+    std::string want = "{\"queue_overflow\": " + std::to_string(audio_queue_overflows()) +
+                       ", \"fm_dropped\": [0, 0, 3, 0, 0], \"psg_dropped\": [0, 0, 0, 0, 7]}";
+    EXPECT_EQ(sound_chip_stats_json(), want);
 }
 
 }  // namespace
