@@ -121,7 +121,8 @@ void Engine::write_data(int part, uint8_t data) {
     uint8_t a = address_[part];
     // Part II has no global registers.
     if (part == 1 && a < 0x30) return;
-    regs_[part << 8 | a] = data;
+    // $27 is stored by the mode write, which compares it with the old value.
+    if (a != 0x27) regs_[part << 8 | a] = data;
 
     if (a < 0x30) {
         switch (a) {
@@ -520,7 +521,11 @@ void Engine::save_restore(SavedState& s) {
 bool Engine::valid() const {
     if (fnum_latch_ > 0x3F || special_latch_ > 0x3F || status_ > 3) return false;
     if (lfo_counter_ > 127 || eg_sub_ > 2 || eg_counter_ == 0 || eg_counter_ > 0xFFF) return false;
-    if (lfo_sub_ >= t_->lfo_period[regs_[0x22] & 7]) return false;
+    // A change of LFO rate can leave the count above the new period (it
+    // then wraps at the next sample), but never above the longest one.
+    uint16_t longest = 0;
+    for (auto p : t_->lfo_period) longest = p > longest ? p : longest;
+    if (lfo_sub_ >= longest) return false;
     for (auto f : special_fnum_)
         if (f > 0x3FFF) return false;
     for (const auto& ch : ch_) {

@@ -218,12 +218,12 @@ TEST(Opn2Channel3, SpecialModeGivesEachOperatorItsOwnFrequency) {
         for (int s = 0; s < 4; s++) {
             Fm fm(opn2::Variant::Ym3438);
             fm.setup(2, 7, 1u << s);
-            fm.reg(0, 0x27, static_cast<uint8_t>(mode));
             for (int k = 0; k < 4; k++) {
                 int r = reg_of_slot[k];
                 fm.reg(0, static_cast<uint8_t>(r + 4), static_cast<uint8_t>(4 << 3 | fnums[k] >> 8));
                 fm.reg(0, static_cast<uint8_t>(r), static_cast<uint8_t>(fnums[k] & 0xFF));
             }
+            fm.reg(0, 0x27, static_cast<uint8_t>(mode));  // the mode change takes effect at once
             fm.key(2, 0xF);
             std::vector<double> x = fm.left(16384);
             int fnum = mode ? fnums[s] : fnums[3];
@@ -391,6 +391,7 @@ TEST(Opn2State, RestoreContinuesBitIdentically) {
     Fm fm;
     busy_program(fm);
     fm.left(3001);
+    fm.reg(0, 0x22, 0x0F);  // 31 samples into a 45-sample LFO step, now a 6-sample rate
     std::vector<uint8_t> saved;
     fm.chip.save_state(saved);
     EXPECT_EQ(saved.size(), opn2::Ym2612::state_size());
