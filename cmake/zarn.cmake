@@ -25,6 +25,9 @@ set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g")
 add_compile_options(-fno-pie -fno-ipa-icf -fno-stack-protector
                     -Wall -Wextra -Wno-unused-parameter)
 add_link_options(-no-pie -Wl,--build-id)
+# Every program gets its linker map beside it (the program's file name plus
+# ".map"): the crash report names the program's own functions from it.
+add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:-Map=$<TARGET_FILE:$<TARGET_PROPERTY:NAME>>.map>")
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)

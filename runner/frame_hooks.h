@@ -29,8 +29,3 @@ void runner_flush_sync_rows(uint64_t last_sync);
 // passes them through the retimer and empties the list; saved with the main
 // DAC retimer.
 extern std::vector<TimedWrite> m1_pending_writes;
-
-// Option values the sound hooks and the DAC retimers read (0 or 1 each;
-// both 1 by default).
-extern int32_t opt_sample_retime;
-extern int32_t opt_sample_smooth;

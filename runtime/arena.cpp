@@ -1,11 +1,70 @@
 #include "runtime/arena.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "oslayer/double_map.h"
+#include "runner/state_registry.h"
+#include "runtime/cpu_context.h"
+#include "runtime/fatal.h"
+
 namespace zn {
 
 uint8_t rom_image[kRomSize];
 uint8_t players34_ram[kPlayers34Size];
 uint8_t cell_map[kRamSize];
 uint8_t* ram_base = nullptr;
+
+CpuContext cpu;
+
+uint64_t slow_loads = 0;
+uint64_t slow_stores = 0;
+static uint64_t kept_slow_loads = 0;
+static uint64_t kept_slow_stores = 0;
+
+// ---------------------------------------------------------------------------
+// Mapping and registration
+
+void map_arena() {
+    // One attempt at the fixed place, then up to 63 places the system offers.
+    constexpr int kAttempts = 64;
+    int fd = os_shared_memory_create(kRamSize);
+    uint8_t* base = nullptr;
+    if (fd >= 0) {
+        base = os_map_twice_at(fd, kRamSize, reinterpret_cast<void*>(kArenaPlace));
+        if (!base) {
+            std::fprintf(stderr, "[native] the arena's place %p is taken: mapped anywhere\n",
+                         reinterpret_cast<void*>(kArenaPlace));
+            std::fflush(stderr);
+            for (int attempt = 2; attempt <= kAttempts && !base; ++attempt)
+                base = os_map_twice_anywhere(fd, kRamSize);
+        }
+    }
+    // The views keep the object alive; the descriptor is no longer needed.
+    if (fd >= 0) os_shared_memory_release(fd);
+    if (!base) native_fatal("cannot map the game-memory arena twice");
+    ram_base = base;
+    std::memset(ram_base, 0, kRamSize);
+    // The 68000 reset vector's first long is the initial stack pointer.
+    cpu.a7 = static_cast<uint32_t>(rom_image[0]) << 24 | static_cast<uint32_t>(rom_image[1]) << 16 |
+             static_cast<uint32_t>(rom_image[2]) << 8 | rom_image[3];
+}
+
+void register_arena() {
+    state_add_range("arena", ram_base, kRamSize);
+    state_add_range("arena", cell_map, kRamSize);
+    state_add_range("arena", &cpu.a7, sizeof cpu.a7);
+    state_add_range("arena", &cpu.d0, sizeof cpu.d0);
+    // The current-routine word travels with the snapshot too: a restored
+    // fiber resumes inside the routine that was running when it was saved,
+    // and zn::fn_value must see that routine, not whichever ran last before
+    // the restore.
+    state_add_range("arena", &cpu.routine, sizeof cpu.routine);
+    state_add_range("players34", players34_ram, kPlayers34SavedSize);
+}
+
+// ---------------------------------------------------------------------------
+// The cell map's slow path
 
 uint8_t peek8(uint32_t offset) {
     uint32_t o = offset & 0xFFFF;
@@ -18,6 +77,81 @@ uint8_t peek8(uint32_t offset) {
 uint8_t* export_ram(uint8_t* dst) {
     for (uint32_t o = 0; o < kRamSize; ++o) dst[o] = peek8(o);
     return dst + kRamSize;
+}
+
+uint32_t slow_load(uint32_t offset, int bytes) {
+    ++slow_loads;
+    if (offset + static_cast<uint32_t>(bytes) > kRamSize)
+        native_fatal("a %d-byte read at $FF%04X runs off work RAM", bytes, offset);
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | peek8(offset + static_cast<uint32_t>(i));
+    return v;
+}
+
+void split_cell(uint32_t offset) {
+    uint32_t o = offset & 0xFFFF;
+    uint8_t tag = cell_map[o];
+    uint32_t w = tag >> 4;
+    if (w == 0) return;
+    uint32_t start = o - (tag & 15u);
+    uint8_t bytes[4];
+    for (uint32_t k = 0; k < w; ++k) bytes[k] = peek8(start + k);
+    for (uint32_t k = 0; k < w; ++k) {
+        ram_base[start + k] = bytes[k];
+        cell_map[start + k] = 0;
+    }
+}
+
+int slow_store(uint32_t offset, int bytes, uint32_t value) {
+    ++slow_stores;
+    if (offset + static_cast<uint32_t>(bytes) > kRamSize)
+        native_fatal("a %d-byte write at $FF%04X runs off work RAM", bytes, offset);
+    split_cell(offset);
+    if (bytes == 1) {
+        ram_base[offset] = static_cast<uint8_t>(value);
+        cell_map[offset] = 0;
+        return 1;
+    }
+    // A cell lying wholly inside the written range is simply overwritten.
+    split_cell(offset + static_cast<uint32_t>(bytes) - 1);
+    for (int i = 0; i < bytes; ++i) {
+        ram_base[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+        cell_map[offset + i] = static_cast<uint8_t>(bytes << 4 | i);
+    }
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Counters
+
+int memory_json(char* buffer, int capacity) {
+    uint32_t host_order = 0;
+    for (uint32_t o = 0; o < kRamSize; ++o) host_order += cell_map[o] != 0;
+    return std::snprintf(buffer, capacity > 0 ? static_cast<size_t>(capacity) : 0,
+                         "{\"host_order_bytes\": %u, \"byte_bytes\": %u, \"slow_loads\": %llu, "
+                         "\"slow_stores\": %llu}",
+                         host_order, kRamSize - host_order, static_cast<unsigned long long>(slow_loads),
+                         static_cast<unsigned long long>(slow_stores));
+}
+
+void keep_slow_counters(int flag) {
+    if (flag) {
+        kept_slow_loads = slow_loads;
+        kept_slow_stores = slow_stores;
+    } else {
+        slow_loads = kept_slow_loads;
+        slow_stores = kept_slow_stores;
+    }
+}
+
+void save_slow_counters(uint64_t* block, int flag) {
+    if (flag) {
+        block[0] = slow_loads;
+        block[1] = slow_stores;
+    } else {
+        slow_loads = block[0];
+        slow_stores = block[1];
+    }
 }
 
 }  // namespace zn

@@ -16,6 +16,12 @@ namespace zn {
 inline constexpr uint32_t kRomSize = 0x400000;        // $000000-$3FFFFF
 inline constexpr uint32_t kRamSize = 0x10000;         // $FF0000-$FFFFFF
 inline constexpr uint32_t kPlayers34Size = 0x10000;   // $FE0000-$FEFFFF
+// Bytes of the players-3/4 RAM that snapshots hold.
+inline constexpr uint32_t kPlayers34SavedSize = 0x2000;
+// The first work-RAM view's fixed host place: the game fiber's saved stack
+// holds host pointers into game memory, and state files record where the
+// arena lies, so runs that map it here compare byte for byte.
+inline constexpr uintptr_t kArenaPlace = 0x3D0010000000;
 
 // The cartridge in its own byte order (big-endian words), zero past the
 // file.  Filled by start-up before the arena is mapped; read-only for the game.
@@ -41,9 +47,29 @@ uint8_t peek8(uint32_t offset);
 // All 65,536 work-RAM bytes in 68000 order into dst; returns dst + $10000.
 uint8_t* export_ram(uint8_t* dst);
 
-// The slow path of the checked accessors.
+// The slow path of the checked accessors, taken whenever the tag at the
+// access's first byte is not the direct tag of its width.  slow_load reads
+// 1, 2 or 4 bytes in 68000 order (each byte through its own tag) and returns
+// them zero-extended.  slow_store turns the cells under the first and last
+// byte back into plain bytes, then writes a plain byte (width 1) or a fresh
+// host-order cell (widths 2 and 4); it returns the bytes written.  Both count
+// themselves and refuse an access that runs past offset $FFFF.
 uint32_t slow_load(uint32_t offset, int bytes);
 int slow_store(uint32_t offset, int bytes, uint32_t value);
+// Turns the cell covering one offset back into plain 68000-order bytes.
 void split_cell(uint32_t offset);
+
+// Slow-path counters: one per slow_load and slow_store call.  Snapshots do
+// not hold them; the runner keeps them across branch runs and state files.
+extern uint64_t slow_loads;
+extern uint64_t slow_stores;
+// {"host_order_bytes": %u, "byte_bytes": %u, "slow_loads": %llu,
+// "slow_stores": %llu} into buffer (snprintf rules); returns what snprintf
+// returns.
+int memory_json(char* buffer, int capacity);
+// flag != 0: copy the live counters to a shadow pair; 0: copy them back.
+void keep_slow_counters(int flag);
+// flag != 0: block[0] = slow loads, block[1] = slow stores; 0: the reverse.
+void save_slow_counters(uint64_t* block, int flag);
 
 }  // namespace zn

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the whole tree into build/.
+# Configures and builds the whole tree into build/.  ZARN2_CMAKE_ARGS (for
+# example -DZARN2_ROM_SHA1=...) are passed to CMake; the tree is configured
+# again whenever they are given.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZARN2_BUILD_DIR:-$root/build}"
-if [ ! -f "$build/build.ninja" ]; then
+if [ ! -f "$build/build.ninja" ] || [ -n "${ZARN2_CMAKE_ARGS:-}" ]; then
+  # shellcheck disable=SC2086  # the arguments are split on purpose
   cmake -S "$root" -B "$build" -G Ninja ${ZARN2_CMAKE_ARGS:-}
 fi
 cmake --build "$build"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runner/frame_hooks.h"
+#include "runner/options.h"
 
 DacRetimer dac_retimer_m1 = snd_dac_retimer_default();
 

@@ -11,6 +11,7 @@
 
 #include "machine/sound/dac_retimer.h"
 #include "runner/frame_hooks.h"
+#include "runner/options.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

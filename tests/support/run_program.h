@@ -28,6 +28,13 @@ struct RunOptions {
 
 // The path of the zarn2 program this test build made.
 std::filesystem::path zarn2_path();
+// The same program for tests: it accepts the cartridge image whose SHA-1 is
+// in ZARN2_TEST_ROM_SHA1 (the shipped zarn2 accepts only its built-in one).
+std::filesystem::path zarn2_test_path();
+// A copy of a program in `folder` (the program looks for its settings file
+// and ROM beside itself); returns the copy's path.
+std::filesystem::path install_program(const std::filesystem::path& folder,
+                                      const std::filesystem::path& program = zarn2_test_path());
 // The source tree's root folder.
 std::filesystem::path source_dir();
 

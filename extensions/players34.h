@@ -1,0 +1,17 @@
+// The mode for three or four players, as the rest of the program meets it.
+#pragma once
+
+#include <cstdint>
+
+// Registers the players-3/4 statistics and value with the snapshot registry.
+void p34_register_state();
+// Registers section "p34video" and, with more than two players, the VDP's per-line sprite hook.
+void p34_video_init();
+
+// Offered every VRAM word the data port writes: true when the address falls
+// in the active extra player's pattern memory and the word was stored there
+// (VRAM is then left unchanged); false lets the VDP write VRAM itself.
+bool p34_vram_write(uint16_t address, uint16_t word);
+// Before and after each VDP picture render.
+void p34_before_render();
+void p34_after_render();

@@ -1,0 +1,15 @@
+// Stand-in until the 16:9 view exists: the pending view flips, but no screen
+// ever takes it up, and there are no side bars to paint.
+#include "extensions/widescreen.h"
+#include "runner/options.h"
+
+namespace {
+int pending = -1;
+}
+
+int ws_toggle_view() {
+    pending = (pending < 0 ? opt_widescreen : pending) ? 0 : 1;
+    return pending;
+}
+
+void ws_paint_bars(int, uint32_t*, int) {}

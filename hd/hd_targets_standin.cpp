@@ -1,0 +1,4 @@
+// Stand-in until the HD renderer exists: there are no HD slots to key.
+#include "hd/hd_targets.h"
+
+void hd_bind_framebuffer(Framebuffer*) {}

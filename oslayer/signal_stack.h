@@ -1,0 +1,11 @@
+// The alternate signal stack: a fault caused by running out of stack (the
+// game fiber's or the thread's) can still be reported, because its handler
+// runs on a stack of its own.
+#pragma once
+
+#include <cstddef>
+
+// Gives the calling thread an alternate signal stack of `bytes` (rounded up
+// to whole pages) behind a no-access guard page.  False when the memory or
+// the system call fails; the thread then keeps running without one.
+bool os_install_signal_stack(size_t bytes);

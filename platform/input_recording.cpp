@@ -1,0 +1,78 @@
+#include "platform/capture.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "machine/machine_block.h"
+#include "runner/options_shared.h"
+
+InputRecording input_recording;
+
+void capture_open_recording(const std::string& path) {
+    static bool registered = false;
+    input_recording.path = path;
+    input_recording.frames.assign(1, 0);
+    if (!registered) {
+        registered = true;
+        std::atexit(InputRec_Write);
+    }
+}
+
+void capture_record_pads(uint64_t frame, PadWords pads) {
+    std::vector<uint64_t>& v = input_recording.frames;
+    if (input_recording.path.empty() || v.empty() || frame == 0) return;
+    // A frame recorded again (after a rollback or a state load) replaces
+    // everything from it on; frames never recorded repeat the last pads.
+    if (v.size() > frame) v.resize(frame);
+    while (v.size() < frame) v.push_back(v.back());
+    v.push_back(pads.packed());
+}
+
+void capture_truncate_recording(uint64_t frame) {
+    std::vector<uint64_t>& v = input_recording.frames;
+    if (v.size() > frame + 1) v.resize(frame + 1);
+}
+
+namespace {
+
+// --scene or the netplay host's start scene, else ZARN2_DEBUG_SCENE, else -1.
+int recorded_scene() {
+    int scene = options_get_scene();
+    if (scene >= 0) return scene;
+    const char* debug = std::getenv("ZARN2_DEBUG_SCENE");
+    if (debug && *debug) return std::atoi(debug);
+    return -1;
+}
+
+}  // namespace
+
+void InputRec_Write() {
+    const InputRecording& r = input_recording;
+    if (r.path.empty() || r.frames.empty()) return;
+    std::FILE* f = std::fopen(r.path.c_str(), "w");
+    if (!f) {
+        std::fprintf(stderr, "[capture] cannot write %s\n", r.path.c_str());
+        return;
+    }
+    const size_t n = r.frames.size() - 1;
+    std::fprintf(f, "# zarn2 input recording: %zu runner frames\n", n);
+    std::fprintf(f, "# session %llu\n", static_cast<unsigned long long>(session_seed));
+    std::fprintf(f, "# scene %d\n", recorded_scene());
+    std::fprintf(f, "# options %s\n", options_shared_string().c_str());
+    size_t run = 0;
+    for (size_t i = 1; i <= n; ++i) {
+        ++run;
+        if (i == n || r.frames[i + 1] != r.frames[i]) {
+            PadWords p = PadWords::unpack(r.frames[i]);
+            std::fprintf(f, "PADS %X %X %X %X\nWAIT %zu\n", p.pad[0], p.pad[1], p.pad[2], p.pad[3], run);
+            run = 0;
+        }
+    }
+    bool ok = std::ferror(f) == 0;
+    ok &= std::fclose(f) == 0;
+    if (!ok) {
+        std::fprintf(stderr, "[capture] cannot write %s\n", r.path.c_str());
+        return;
+    }
+    std::fprintf(stderr, "[capture] wrote %s (%zu frames)\n", r.path.c_str(), n);
+}

@@ -1,0 +1,25 @@
+// The game window and the presenter's books: present log rows, picture
+// hashes, the lag-frame count that shifts content times, flip scans, and the
+// reset of the in-between presenter.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host_window.h"
+
+// Forgets the previous picture and the sprite owner marks (high-fps in-between pictures).
+void present_reset();
+// Opens the present log (null: none); a file that cannot be written ends the program with 2.
+void present_open_log(const char* path);
+// Searches the first sync point whose picture differs in a flip scan of length `length`.
+void present_flip_scan_first(uint64_t length);
+// FNV-1a-64 over width x 4 bytes of each row (rows stride pixels apart).
+uint64_t present_hash_frame(const uint32_t* pixels, int stride, int width, int height);
+// One present-log row for a picture of `frame` at content time `t_us`.
+void present_log_row(uint64_t frame, double t_us, int whole, int gameplay, uint64_t hash);
+// A present log is open.
+bool present_log_active();
+// The frame ticks counted so far; every later picture is due that many
+// frame periods later.
+uint64_t present_lag_frames();
+void present_count_lag_frame();

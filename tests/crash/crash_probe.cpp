@@ -1,0 +1,103 @@
+// Installs the crash handler, then faults as its first word asks:
+//   null-write      a store to address 0, three calls deep
+//   call-null       a call through a null function pointer
+//   abort           abort()
+//   deep            a store to address 0, forty calls deep
+//   fiber-overflow  endless recursion on a guarded fiber stack
+//   bad-stack       a fault with the stack pointer thrown away
+//   two-threads     two threads fault at the same moment
+//   frames          runs crash_frame_check for frames 1 to 10
+#include "runner/crash.h"
+#include "runtime/fiber.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+
+// Keeps a call from becoming a jump, so every frame stays on the stack.
+#define KEEP_FRAME() asm volatile("" ::: "memory")
+
+volatile int* volatile g_nowhere = nullptr;
+void (*volatile g_null_function)() = nullptr;
+
+__attribute__((noinline)) void probe_fault_null_write(int value) {
+    *g_nowhere = value;
+    KEEP_FRAME();
+}
+__attribute__((noinline)) void probe_middle(int value) {
+    probe_fault_null_write(value + 1);
+    KEEP_FRAME();
+}
+__attribute__((noinline)) void probe_outer() {
+    probe_middle(1);
+    KEEP_FRAME();
+}
+__attribute__((noinline)) void probe_call_null() {
+    g_null_function();
+    KEEP_FRAME();
+}
+__attribute__((noinline)) void probe_call_abort() {
+    std::abort();
+    KEEP_FRAME();
+}
+__attribute__((noinline)) void probe_deep(int depth) {
+    if (depth == 0) probe_fault_null_write(depth);
+    else probe_deep(depth - 1);
+    KEEP_FRAME();
+}
+
+volatile int g_never = 0;
+__attribute__((noinline)) void probe_recurse_forever(uintptr_t depth) {
+    volatile char chunk[256];
+    chunk[0] = static_cast<char>(depth);
+    if (g_never == 0) probe_recurse_forever(depth + static_cast<uintptr_t>(chunk[0] != 0));
+    chunk[1] = chunk[0];
+}
+
+__attribute__((noinline)) void probe_bad_stack() {
+    asm volatile("movq $0x1000, %%rsp\n\tmovl $0, 0" ::: "memory");
+}
+
+std::atomic<int> g_ready{0};
+void* probe_thread(void*) {
+    g_ready.fetch_add(1);
+    while (g_ready.load() < 2) {
+    }
+    probe_outer();
+    return nullptr;
+}
+
+int main(int argc, char** argv) {
+    crash_install();
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (!std::strcmp(mode, "null-write")) probe_outer();
+    if (!std::strcmp(mode, "call-null")) probe_call_null();
+    if (!std::strcmp(mode, "abort")) probe_call_abort();
+    if (!std::strcmp(mode, "deep")) probe_deep(40);
+    if (!std::strcmp(mode, "bad-stack")) probe_bad_stack();
+    if (!std::strcmp(mode, "fiber-overflow")) {
+        fiber_convert_thread();
+        fiber_set_stack_place(fiber_game_stack_place());
+        Fiber* f = fiber_create(64 * 1024, 0, probe_recurse_forever, 0);
+        if (!f) return 3;
+        fiber_switch(f);
+    }
+    if (!std::strcmp(mode, "two-threads")) {
+        pthread_t a, b;
+        pthread_create(&a, nullptr, probe_thread, nullptr);
+        pthread_create(&b, nullptr, probe_thread, nullptr);
+        pthread_join(a, nullptr);
+        pthread_join(b, nullptr);
+    }
+    if (!std::strcmp(mode, "frames")) {
+        for (uint64_t frame = 1; frame <= 10; ++frame) {
+            crash_frame_check(frame);
+            std::fprintf(stderr, "frame %llu done\n", static_cast<unsigned long long>(frame));
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "still running after %s\n", mode);
+    return 1;
+}

@@ -1,0 +1,144 @@
+#include "runner/rom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "option_fixture.h"
+#include "runner/options_startup.h"
+#include "runner/settings_file.h"
+#include "runner/sha1.h"
+#include "runtime/arena.h"
+#include "tests/support/rom_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string sha1_of(const std::vector<uint8_t>& bytes) {
+    uint8_t d[20];
+    sha1_digest(bytes.data(), bytes.size(), d);
+    return sha1_hex(d);
+}
+
+const char kAdvice[] = ". A zipped ROM must be unzipped first; another version of the cartridge is refused.";
+
+// A program folder holding one accepted synthetic cartridge image.
+class Rom : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_options();
+        image.game_vectors().text(0x100, "SEGA GENESIS");
+        accepted = image.image();
+        setenv("ZARN2_TEST_ROM_SHA1", sha1_of(accepted).c_str(), 1);
+        options_set_program_dir(dir.path().string());
+        options_ini_read();
+    }
+    void TearDown() override { unsetenv("ZARN2_TEST_ROM_SHA1"); }
+
+    std::string put(const std::string& name, const std::vector<uint8_t>& bytes) {
+        return dir.write(name, std::string(bytes.begin(), bytes.end())).string();
+    }
+
+    zt::TempDir dir;
+    zt::RomBuilder image;
+    std::vector<uint8_t> accepted;
+};
+
+TEST_F(Rom, AcceptsTheImageAndHandsOverItsBytes) {
+    std::string path = put("any name.xyz", accepted);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(rom_load(path, &bytes), "");
+    EXPECT_EQ(bytes, accepted);
+    EXPECT_EQ(rom_check_file(path), "");
+}
+
+TEST_F(Rom, RefusalsNameTheFileAndTheCause) {
+    std::string expected = sha1_of(accepted);
+    EXPECT_EQ(rom_check_file((dir / "missing.bin").string()), "cannot open the ROM " + (dir / "missing.bin").string());
+
+    std::string empty = put("empty.bin", {});
+    EXPECT_EQ(rom_check_file(empty), empty + " is not Zarn 2: Vorthane (USA/Europe): SHA-1 "
+                                             "da39a3ee5e6b4b0d3255bfef95601890afd80709, expected " + expected + kAdvice);
+
+    std::vector<uint8_t> other = accepted;
+    other[0x200] ^= 1;
+    std::string changed = put("changed.bin", other);
+    std::vector<uint8_t> untouched = {1, 2, 3};
+    EXPECT_EQ(rom_load(changed, &untouched),
+              changed + " is not Zarn 2: Vorthane (USA/Europe): SHA-1 " + sha1_of(other) + ", expected " + expected +
+                  kAdvice);
+    EXPECT_EQ(untouched, (std::vector<uint8_t>{1, 2, 3}));
+
+    unsetenv("ZARN2_TEST_ROM_SHA1");   // a program built without a digest refuses everything
+    std::string path = put("game.bin", accepted);
+    EXPECT_EQ(rom_check_file(path), path + " is not Zarn 2: Vorthane (USA/Europe): SHA-1 " + expected +
+                                        ", expected (none: built without ZARN2_ROM_SHA1)" + kAdvice);
+}
+
+// A file larger than the cartridge space is refused from its size, without
+// reading it; a stream that goes on past it is refused once it has.
+TEST_F(Rom, FilesLargerThanTheCartridgeSpaceAreNotRead) {
+    std::string big = (dir / "disc.iso").string();
+    std::filesystem::resize_file(put("disc.iso", {}), 8ull << 30);   // sparse 8 GB
+    EXPECT_EQ(rom_check_file(big), big + " is not Zarn 2: Vorthane (USA/Europe): 8589934592 bytes, more than the "
+                                         "4194304 bytes of cartridge space" + kAdvice);
+    EXPECT_EQ(rom_check_file("/dev/zero"), "/dev/zero is not Zarn 2: Vorthane (USA/Europe): more than the 4194304 "
+                                           "bytes of cartridge space" + std::string(kAdvice));
+
+    // Exactly the cartridge space still gets its digest taken and compared.
+    std::vector<uint8_t> full(kRomSpace, 0x5A);
+    setenv("ZARN2_TEST_ROM_SHA1", sha1_of(full).c_str(), 1);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(rom_load(put("full.bin", full), &bytes), "");
+    EXPECT_EQ(bytes.size(), kRomSpace);
+}
+
+TEST_F(Rom, ImageIsClearedAndFilledFromTheStart) {
+    std::memset(zn::rom_image, 0xEE, sizeof zn::rom_image);
+    rom_fill_image(accepted);
+    EXPECT_EQ(std::memcmp(zn::rom_image, accepted.data(), accepted.size()), 0);
+    EXPECT_EQ(zn::rom_image[accepted.size()], 0);
+    EXPECT_EQ(zn::rom_image[zn::kRomSize - 1], 0);
+}
+
+TEST_F(Rom, SearchTakesTheSettingsPathFirstThenTheFolder) {
+    zt::TempDir elsewhere;
+    std::string outside = elsewhere.write("saved.bin", std::string(accepted.begin(), accepted.end())).string();
+    std::string beside = put("beside.md", accepted);
+    dir.write("zarn2.ini", "[rom]\npath = " + outside + "\n");
+    options_ini_read();
+    EXPECT_EQ(rom_find(false), outside);
+
+    // A settings path that is missing or refused is passed over without a word.
+    dir.write("zarn2.ini", "[rom]\npath = " + (dir / "gone.bin").string() + "\n");
+    options_ini_read();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rom_find(false), beside);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(Rom, FolderScanOpensOnlyFilesOfTheAcceptedSize) {
+    // The expected digest is that of a padded copy: the scan never opens it.
+    std::vector<uint8_t> padded = accepted;
+    padded.resize(accepted.size() + 512);
+    put("padded.bin", padded);
+    setenv("ZARN2_TEST_ROM_SHA1", sha1_of(padded).c_str(), 1);
+    put("refused.bin", std::vector<uint8_t>(kRomFileSize, 1));
+    std::filesystem::create_directory(dir / "sub.bin");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rom_find(false), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // A link counts as what it points to.
+    setenv("ZARN2_TEST_ROM_SHA1", sha1_of(accepted).c_str(), 1);
+    zt::TempDir elsewhere;
+    std::string real = elsewhere.write("r.bin", std::string(accepted.begin(), accepted.end())).string();
+    std::filesystem::create_symlink(real, dir / "link.bin");
+    EXPECT_EQ(rom_find(false), (dir / "link.bin").string());
+}
+
+}  // namespace
