@@ -213,6 +213,7 @@ void Engine::key(int c, unsigned slots) {
             if ((op.ssg & 8) && (op.ssg_inv ^ ((op.ssg >> 2) & 1))) op.att = (0x200 - op.att) & 0x3FF;
             op.state = kRelease;
         }
+        update_eg_out(op);
     }
 }
 
@@ -236,6 +237,7 @@ void Engine::update_operator(int c, int s) {
     op.rate[kRelease] = static_cast<uint8_t>(effective_rate((r80 & 15) * 2 + 1, ksr));
     op.inc = increment(op, 0, 0);
     ch_[c].vib_step = Channel::kNoVibStep;
+    update_eg_out(op);
 }
 
 void Engine::update_channel(int c) {
@@ -288,8 +290,21 @@ uint32_t Engine::increment(const Operator& op, int pm_step, unsigned pms) const 
 void Engine::envelope_tick() {
     eg_counter_ = (eg_counter_ + 1) & 0xFFF;
     if (eg_counter_ == 0) eg_counter_ = 1;
-    for (int c = 0; c < kChannels; c++)
-        for (int s = 0; s < 4; s++) envelope_step(op_[c][s]);
+    for (int c = 0; c < kChannels; c++) {
+        for (int s = 0; s < 4; s++) {
+            envelope_step(op_[c][s]);
+            update_eg_out(op_[c][s]);
+        }
+    }
+}
+
+// What the envelope shows: an SSG-EG envelope in its inverted half counts
+// from the other end of its 48 dB range.  The total level adds on top.
+void Engine::update_eg_out(Operator& op) {
+    unsigned env = op.att;
+    if ((op.ssg & 8) && op.state != kRelease && (op.ssg_inv ^ ((op.ssg >> 2) & 1))) env = (0x200 - env) & 0x3FF;
+    env += op.tl;
+    op.eg_out = static_cast<uint16_t>(env > 0x3FF ? 0x3FF : env);
 }
 
 // SSG-EG at the bottom of its range ($200): hold, or start again (with the
@@ -370,10 +385,7 @@ int Engine::channel_output(int c, unsigned am_level) {
     // domain, and the exponent table turns the sum into a 14-bit value.
     auto out = [&](int s, int mod) -> int {
         const Operator& op = ops[s];
-        unsigned env = op.att;
-        if ((op.ssg & 8) && op.state != kRelease && (op.ssg_inv ^ ((op.ssg >> 2) & 1)))
-            env = (0x200 - env) & 0x3FF;
-        env += op.tl;
+        unsigned env = op.eg_out;
         if (op.am) env += am;
         // From 832 on the exponent shift is 13 or more: nothing is left.
         if (env >= 832) return 0;

@@ -81,6 +81,8 @@ struct Operator {
     uint16_t block_fnum = 0;     // frequency source: block in bits 11-13, F-number in 0-10
     uint32_t inc = 0;            // phase increment without vibrato
     uint32_t inc_vib = 0;        // phase increment at the channel's cached vibrato step
+    uint16_t eg_out = 0x3FF;     // envelope output before tremolo: attenuation as shown
+                                 // (SSG-EG inversion) plus total level, at most $3FF
     uint16_t tl = 0;             // total level in envelope units (TL x 8)
     uint16_t sl = 0;             // sustain level in envelope units
     uint8_t rate[4] = {};        // effective envelope rate (0-63) per state
@@ -148,6 +150,7 @@ private:
     void envelope_tick();
     void envelope_step(Operator& op);
     void ssg_step(Operator& op);
+    static void update_eg_out(Operator& op);
     int channel_output(int channel, unsigned am_level);
 
     Interface* iface_;
