@@ -290,12 +290,9 @@ uint32_t Engine::increment(const Operator& op, int pm_step, unsigned pms) const 
 void Engine::envelope_tick() {
     eg_counter_ = (eg_counter_ + 1) & 0xFFF;
     if (eg_counter_ == 0) eg_counter_ = 1;
-    for (int c = 0; c < kChannels; c++) {
-        for (int s = 0; s < 4; s++) {
-            envelope_step(op_[c][s]);
-            update_eg_out(op_[c][s]);
-        }
-    }
+    for (int c = 0; c < kChannels; c++)
+        for (int s = 0; s < 4; s++)
+            if (envelope_step(op_[c][s])) update_eg_out(op_[c][s]);
 }
 
 // What the envelope shows: an SSG-EG envelope in its inverted half counts
@@ -309,12 +306,12 @@ void Engine::update_eg_out(Operator& op) {
 
 // SSG-EG at the bottom of its range ($200): hold, or start again (with the
 // phase reset, or with the output inverted when alternating).
-void Engine::ssg_step(Operator& op) {
-    if (op.att < 0x200 || op.state == kRelease) return;
+bool Engine::ssg_step(Operator& op) {
+    if (op.att < 0x200 || op.state == kRelease) return false;
     if (op.ssg & 1) {
         if (op.ssg & 2) op.ssg_inv = 1;
         if (op.state != kAttack && !(op.ssg_inv ^ ((op.ssg >> 2) & 1))) op.att = 0x3FF;
-        return;
+        return true;
     }
     if (op.ssg & 2) op.ssg_inv ^= 1;
     else op.phase = 0;
@@ -326,14 +323,17 @@ void Engine::ssg_step(Operator& op) {
             op.state = kAttack;
         }
     }
+    return true;
 }
 
-void Engine::envelope_step(Operator& op) {
-    if (op.ssg & 8) ssg_step(op);
+// One envelope tick of one operator; true when it may have changed what the
+// envelope shows.
+bool Engine::envelope_step(Operator& op) {
+    bool changed = (op.ssg & 8) && ssg_step(op);
     unsigned rate = op.rate[op.state];
     unsigned group = rate >> 2;
     unsigned shift = group < 11 ? 11 - group : 0;
-    if (eg_counter_ & ((1u << shift) - 1)) return;
+    if (eg_counter_ & ((1u << shift) - 1)) return changed;
     unsigned inc = t_->eg_step[rate][(eg_counter_ >> shift) & 7];
     int att = op.att;
     switch (op.state) {
@@ -369,6 +369,7 @@ void Engine::envelope_step(Operator& op) {
     }
     op.att = static_cast<uint16_t>(att);
     if (op.state == kDecay && op.att >= op.sl) op.state = kSustain;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -148,8 +148,8 @@ private:
     void update_frequency(int channel);
     uint32_t increment(const Operator& op, int pm_step, unsigned pms) const;
     void envelope_tick();
-    void envelope_step(Operator& op);
-    void ssg_step(Operator& op);
+    bool envelope_step(Operator& op);
+    bool ssg_step(Operator& op);
     static void update_eg_out(Operator& op);
     int channel_output(int channel, unsigned am_level);
 

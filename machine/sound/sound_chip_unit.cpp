@@ -180,7 +180,10 @@ void sound_unit_psg_reset(SoundChipUnit& u) {
     u.psg_initialised = 1;
 }
 
-int16_t psg_sample(SoundChipUnit& u) {
+namespace {
+
+// One step of the PSG, inlined into the clock loop.
+inline int16_t psg_step(SoundChipUnit& u) {
     PsgRegisters& r = u.psg;
     const int16_t* vol = u.psg_volume;
     int32_t x = 0;
@@ -213,6 +216,10 @@ int16_t psg_sample(SoundChipUnit& u) {
     return out;
 }
 
+}  // namespace
+
+int16_t psg_sample(SoundChipUnit& u) { return psg_step(u); }
+
 void sound_unit_psg_clock(SoundChipUnit& u, uint32_t clocks) {
     psg_lazy(u);
     if (clocks == 0) return;
@@ -224,7 +231,7 @@ void sound_unit_psg_clock(SoundChipUnit& u, uint32_t clocks) {
             u.psg_samples_dropped += n - i;
             break;
         }
-        u.psg_buffer[u.psg_count++] = psg_sample(u);
+        u.psg_buffer[u.psg_count++] = psg_step(u);
     }
 }
 
