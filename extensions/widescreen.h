@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Flips the pending view (from the next screen); returns it: 1 = 16:9, 0 = 4:3.
 int ws_toggle_view();
@@ -11,3 +12,8 @@ int ws_toggle_view();
 void ws_paint_bars(int row, uint32_t* argb, int width);
 // The view's self-check as one JSON object (the exit report's "ws").
 std::string ws_report_json();
+// Registers the view's values in snapshot section "platform" (after the
+// machine's), its counters as extra ranges and its post-load hook.
+void ws_register_state();
+// Appends the view's one byte of the state digest: the player-select flag.
+void ws_digest_append(std::vector<uint8_t>& image);

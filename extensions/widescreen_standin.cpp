@@ -1,5 +1,6 @@
 // Stand-in until the 16:9 view exists: the pending view flips, but no screen
-// ever takes it up, there are no side bars to paint and nothing to report.
+// ever takes it up, there are no side bars to paint, nothing to report, save
+// or digest.
 #include "extensions/widescreen.h"
 #include "runner/options.h"
 
@@ -15,3 +16,8 @@ int ws_toggle_view() {
 void ws_paint_bars(int, uint32_t*, int) {}
 
 std::string ws_report_json() { return "{}"; }
+
+// No view values, counters or hook to register yet.
+void ws_register_state() {}
+// No player select is ever seen: the flag is 0.
+void ws_digest_append(std::vector<uint8_t>& image) { image.push_back(0); }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct Fiber;
+
 // Makes the game fiber and runs the run loop; never returns.
 [[noreturn]] void machine_start();
 // The run loop; never returns.
@@ -29,3 +31,7 @@ void machine_reset();
 // routine's wrapper and thunk call it before they touch the current-routine
 // word.
 void machine_wait_vblank();
+
+// The converted main thread and the game fiber (null until made).
+extern Fiber* main_fiber;
+extern Fiber* game_fiber;

@@ -7,6 +7,9 @@
 #include "runtime/arena.h"
 #include "runtime/fatal.h"
 
+Fiber* main_fiber = nullptr;
+Fiber* game_fiber = nullptr;
+
 void machine_start() { native_fatal("the run loop is not built yet"); }
 void machine_run() { native_fatal("the run loop is not built yet"); }
 void machine_make_fiber() {}
@@ -18,7 +21,6 @@ void machine_start_session(uint64_t seed) {
 
 void machine_set_no_render() { no_render = 1; }
 void machine_set_no_pixels() { no_pixels = 1; }
-void machine_register_state() { zn::register_arena(); }
 void machine_reset() { std::memset(&machine, 0, sizeof machine); }
 // There is no frame to wait for yet: the frame wait returns at once, as it
 // does inside the V-int routine.

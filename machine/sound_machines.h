@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Creates them and registers their sections "snd2", "snd_music", "snd_parts", "snd_parts34".
 void snd_machines_init();
@@ -12,3 +13,6 @@ void snd_machines_run();
 void snd_mailbox_watch(uint8_t* z80_ram, uint16_t address, uint8_t value);
 // The sound machines' statistics as one JSON object (the exit report's "sound").
 std::string snd_stats_json();
+// Appends "snd2"'s part of the state digest: its active flag byte and, when
+// it is active, its RAM, Z80 and chip state.
+void snd_digest_snd2(std::vector<uint8_t>& image);

@@ -1,0 +1,219 @@
+#include "machine/state_sections.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "extensions/widescreen.h"
+#include "machine/bus.h"
+#include "machine/machine_block.h"
+#include "machine/run_loop.h"
+#include "machine/sound/audio_queue.h"
+#include "machine/sound/dac_retimer.h"
+#include "machine/sound/sound_chip_unit.h"
+#include "machine/vdp/vdp_ports.h"
+#include "machine/vdp/vdp_render.h"
+#include "machine/z80/z80_bus.h"
+#include "runner/state_registry.h"
+#include "runtime/arena.h"
+#include "runtime/fiber.h"
+
+namespace {
+
+// The two groups of host words inside MachineBlock: the VDP's DMA-read and
+// CRAM-change callbacks with their user words, then vdp_self; and the main
+// Z80 core's four bus callbacks with its bus context.
+constexpr size_t kVdpHostWords = offsetof(MachineBlock, vdp) + offsetof(VdpState, dma_read_cb);
+constexpr size_t kZ80HostWords = offsetof(MachineBlock, z80);
+constexpr size_t kHostGroupBytes = 40;
+static_assert(kVdpHostWords == 66888 && offsetof(MachineBlock, vdp_self) + 8 == kVdpHostWords + kHostGroupBytes);
+static_assert(kZ80HostWords == 91584 && offsetof(Z80Core, tstates) == kHostGroupBytes);
+static_assert(sizeof(MachineBlock) == kMachineImageSize);
+
+// --- "platform" ------------------------------------------------------------------
+
+struct PlatformRange {
+    void* pointer;
+    uint64_t bytes;
+};
+
+// Each value with the width the section stores it with; the width is part
+// of the format, so it is checked against the variable's own size.
+template <uint64_t Width, typename T>
+PlatformRange platform_range(T& value) {
+    static_assert(sizeof(T) == Width, "a platform value's width is part of the section's format");
+    return {static_cast<void*>(&value), Width};
+}
+#define PLATFORM_RANGE(value, width) platform_range<width>(value)
+
+const PlatformRange kPlatformRanges[] = {
+    // The Z80's time base and lines.
+    PLATFORM_RANGE(z80_access_time, 4),
+    PLATFORM_RANGE(z80_write_time, 4),
+    PLATFORM_RANGE(z80_clock, 4),
+    PLATFORM_RANGE(z80_state, 4),
+    PLATFORM_RANGE(z80_granted, 4),
+    PLATFORM_RANGE(z80_ei_flag, 4),
+    // The YM2612's timers and the chip mirrors.
+    PLATFORM_RANGE(ym_timer_clock, 4),
+    PLATFORM_RANGE(ym_tick_carry, 4),
+    PLATFORM_RANGE(ym_ta_value, 4),
+    PLATFORM_RANGE(ym_ta_period, 4),
+    PLATFORM_RANGE(ym_ta_counter, 4),
+    PLATFORM_RANGE(ym_tb_period, 4),
+    PLATFORM_RANGE(ym_tb_counter, 4),
+    PLATFORM_RANGE(ym_control, 1),
+    PLATFORM_RANGE(ym_status, 1),
+    PLATFORM_RANGE(ym_addr_latch, 2),
+    PLATFORM_RANGE(ym_regs, 512),
+    PLATFORM_RANGE(ym_half_addr, 2),
+    PLATFORM_RANGE(psg_regs, 16),
+    PLATFORM_RANGE(psg_latch, 1),
+    // The VDP's port state.
+    PLATFORM_RANGE(vdp_port.ctrl_pending, 1),
+    PLATFORM_RANGE(vdp_port.addr_high, 2),
+    PLATFORM_RANGE(vdp_port.held_ctrl, 4),
+    PLATFORM_RANGE(vdp_port.dma_length, 4),
+    PLATFORM_RANGE(vdp_port.dma_mode, 4),
+    PLATFORM_RANGE(vdp_port.fill_pending, 4),
+    PLATFORM_RANGE(vdp_port.dma_source, 4),
+    PLATFORM_RANGE(vdp_port.data_ring, 8),
+    PLATFORM_RANGE(vdp_port.data_ring_index, 4),
+    PLATFORM_RANGE(status_toggle, 4),
+    PLATFORM_RANGE(hw_reads, 8),
+    // The I/O ports and the pads' protocol.
+    PLATFORM_RANGE(io_port.io_bytes, 16),
+    PLATFORM_RANGE(io_port.th_latch, 2),
+    PLATFORM_RANGE(io_port.pad_step, 2),
+    PLATFORM_RANGE(io_port.pad_timeout, 2),
+    // The 68000's status register and the run values.
+    PLATFORM_RANGE(sr, 2),
+    PLATFORM_RANGE(vint_depth, 4),
+    PLATFORM_RANGE(frame_counter, 8),
+    PLATFORM_RANGE(sync_counter, 8),
+    PLATFORM_RANGE(wake_counter, 4),
+};
+static_assert(sizeof kPlatformRanges / sizeof kPlatformRanges[0] == 40);
+
+#undef PLATFORM_RANGE
+
+// --- "sound" ---------------------------------------------------------------------
+
+struct SoundPart {
+    uint64_t (*save)(uint8_t* dst, uint64_t capacity);
+    int (*load)(const uint8_t* src, uint64_t size);
+};
+
+const SoundPart kSoundParts[] = {
+    {fm_save, fm_load},
+    {psg_save, psg_load},
+    {audio_queue_save, audio_queue_load},
+    {snd_dac_m1_save, snd_dac_m1_load},
+};
+constexpr size_t kSoundPartCount = sizeof kSoundParts / sizeof kSoundParts[0];
+constexpr uint64_t kPartHead = 4;  // each part's u32 byte count
+
+void put_u32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+uint32_t get_u32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+}  // namespace
+
+// --- "fiber" ---------------------------------------------------------------------
+
+uint64_t machine_fiber_save(void* dst, uint64_t capacity) {
+    if (!dst) return fiber_snapshot_bound(game_fiber);
+    return fiber_snapshot_save(game_fiber, dst, capacity);
+}
+
+int machine_fiber_load(const void* src, uint64_t count) {
+    return fiber_snapshot_load(game_fiber, src, count) == 0;
+}
+
+// --- "machine" -------------------------------------------------------------------
+
+uint64_t machine_block_save(void* dst, uint64_t capacity) {
+    if (!dst) return kMachineImageSize;
+    if (capacity < kMachineImageSize) return 0;
+    auto* out = static_cast<uint8_t*>(dst);
+    std::memcpy(out, &machine, kMachineImageSize);
+    std::memset(out + kVdpHostWords, 0, kHostGroupBytes);
+    std::memset(out + kZ80HostWords, 0, kHostGroupBytes);
+    return kMachineImageSize;
+}
+
+int machine_block_load(const void* src, uint64_t count) {
+    if (count != kMachineImageSize) return 0;
+    auto* block = reinterpret_cast<uint8_t*>(&machine);
+    uint8_t vdp_words[kHostGroupBytes], z80_words[kHostGroupBytes];
+    std::memcpy(vdp_words, block + kVdpHostWords, kHostGroupBytes);
+    std::memcpy(z80_words, block + kZ80HostWords, kHostGroupBytes);
+    std::memcpy(block, src, kMachineImageSize);
+    std::memcpy(block + kVdpHostWords, vdp_words, kHostGroupBytes);
+    std::memcpy(block + kZ80HostWords, z80_words, kHostGroupBytes);
+    return 1;
+}
+
+// --- "sound" ---------------------------------------------------------------------
+
+uint64_t machine_sound_save(void* dst, uint64_t capacity) {
+    if (!session_live) return 0;
+    uint64_t sizes[kSoundPartCount];
+    uint64_t total = 0;
+    for (size_t i = 0; i < kSoundPartCount; ++i) {
+        sizes[i] = kSoundParts[i].save(nullptr, 0);
+        if (sizes[i] > UINT32_MAX) return 0;  // the count field cannot carry it
+        total += kPartHead + sizes[i];
+    }
+    if (!dst) return total;
+    if (capacity < total) return 0;
+    auto* out = static_cast<uint8_t*>(dst);
+    for (size_t i = 0; i < kSoundPartCount; ++i) {
+        put_u32(out, uint32_t(sizes[i]));
+        if (kSoundParts[i].save(out + kPartHead, sizes[i]) != sizes[i]) return 0;
+        out += kPartHead + sizes[i];
+    }
+    return total;
+}
+
+int machine_sound_load(const void* src, uint64_t count) {
+    if (!session_live) return count == 0;
+    const auto* in = static_cast<const uint8_t*>(src);
+    if (!in) return 0;
+
+    // The framing is checked whole before any part is loaded, so a section
+    // that is cut short or too long changes nothing.
+    uint64_t at = 0;
+    uint64_t sizes[kSoundPartCount];
+    for (size_t i = 0; i < kSoundPartCount; ++i) {
+        if (count - at < kPartHead) return 0;
+        sizes[i] = get_u32(in + at);
+        at += kPartHead;
+        if (count - at < sizes[i]) return 0;
+        at += sizes[i];
+    }
+    if (at != count) return 0;
+
+    at = 0;
+    for (size_t i = 0; i < kSoundPartCount; ++i) {
+        if (!kSoundParts[i].load(in + at + kPartHead, sizes[i])) return 0;
+        at += kPartHead + sizes[i];
+    }
+    return 1;
+}
+
+// --- Registration ----------------------------------------------------------------
+
+void machine_register_state() {
+    state_add_section("fiber", machine_fiber_save, machine_fiber_load);
+    zn::register_arena();
+    state_add_section("machine", machine_block_save, machine_block_load);
+    for (const PlatformRange& r : kPlatformRanges) state_add_range("platform", r.pointer, r.bytes);
+    ws_register_state();
+    state_add_section("sound", machine_sound_save, machine_sound_load);
+    state_add_extra(&frame_tick_waits, sizeof frame_tick_waits);
+    state_add_load_hook(machine_palette_rebuild);
+}

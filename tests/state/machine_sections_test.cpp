@@ -1,0 +1,247 @@
+#include "machine/state_sections.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "machine/bus.h"
+#include "machine/digest.h"
+#include "machine/machine_block.h"
+#include "machine/run_loop.h"
+#include "machine/sound/audio_queue.h"
+#include "machine/sound/sound_chip_unit.h"
+#include "machine/vdp/vdp_ports.h"
+#include "machine/vdp/vdp_render.h"
+#include "machine/z80/z80_bus.h"
+#include "oslayer/modules.h"
+#include "runner/state_registry.h"
+#include "runtime/arena.h"
+#include "tests/state/machine_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::vector<uint8_t> section_bytes(const Snapshot& s, const char* name) {
+    int i = state_section_index(name);
+    EXPECT_GE(i, 0) << name;
+    if (i < 0) return {};
+    const SnapshotEntry& e = s.sections[size_t(i)];
+    return {s.data.begin() + long(e.offset), s.data.begin() + long(e.offset + e.size)};
+}
+
+std::vector<uint8_t> save_block() {
+    std::vector<uint8_t> image(kMachineImageSize);
+    EXPECT_EQ(machine_block_save(image.data(), image.size()), kMachineImageSize);
+    return image;
+}
+
+TEST(MachineSections, RegisteredInSnapshotOrderWithTheirSizes) {
+    zt::register_machine_sections(true);
+    std::vector<std::string> names = state_section_names();
+    EXPECT_EQ(names, (std::vector<std::string>{"fiber", "arena", "players34", "machine", "platform", "sound"}));
+
+    Snapshot s;
+    state_snapshot(s);
+    EXPECT_EQ(section_bytes(s, "machine").size(), 91672u);
+    // The forty platform values, widths as the section's format gives them.
+    EXPECT_EQ(section_bytes(s, "platform").size(), 4u * 13 + 1 + 1 + 2 + 512 + 2 + 16 + 1 + 1 + 2 + 4 * 5 + 8 + 4 +
+                                                     4 + 8 + 16 + 2 + 2 + 2 + 2 + 4 + 8 + 8 + 4);
+    // The fiber's header and context, then its live stack.
+    EXPECT_GT(section_bytes(s, "fiber").size(), 120u);
+    EXPECT_EQ(s.extra.size(), 8u);  // frame_tick_waits
+}
+
+TEST(MachineSections, RestoreBringsBackEveryPartOfTheMachine) {
+    zt::register_machine_sections(true);
+    zt::fill_machine_state(1);
+    Snapshot saved;
+    state_snapshot(saved);
+    uint64_t digest = machine_digest();
+
+    zt::fill_machine_state(2);
+    machine.vdp.cram[5] = 0x0E00;  // the palette follows the later CRAM
+    machine_palette_rebuild();
+    uint32_t later_colour = vdp_palette.entries[5];
+    ASSERT_NE(machine_digest(), digest);
+
+    state_restore(saved, nullptr);
+    EXPECT_EQ(machine_digest(), digest);
+    EXPECT_EQ(frame_counter, 101u);
+    EXPECT_EQ(frame_tick_waits, 4u);  // the extra range
+    EXPECT_EQ(z80_clock, 12346u);
+    Snapshot again;
+    state_snapshot(again);
+    EXPECT_EQ(again.data, saved.data);
+    EXPECT_EQ(again.extra, saved.extra);
+    // The load hook rebuilt the palettes from the restored CRAM.
+    EXPECT_NE(vdp_palette.entries[5], later_colour);
+    uint32_t restored_colour = vdp_palette.entries[5];
+    machine_palette_rebuild();
+    EXPECT_EQ(vdp_palette.entries[5], restored_colour);
+}
+
+TEST(MachineSections, BlockImagesHoldNoHostWordsAndLoadsKeepTheLiveOnes) {
+    zt::register_machine_sections(false);
+    zt::fill_machine_state(3);
+    std::vector<uint8_t> image = save_block();
+    for (size_t at : {size_t(66888), size_t(91584)})
+        for (size_t i = 0; i < 40; ++i) ASSERT_EQ(image[at + i], 0) << at + i;
+    // Other live words give the same image: it depends on the state only.
+    machine.vdp.dma_read_cb = nullptr;
+    machine.z80.io_write = reinterpret_cast<Z80IoWrite>(0x4444);
+    EXPECT_EQ(save_block(), image);
+
+    // A load writes every other byte but keeps the live host words, whatever
+    // the image holds in their place.
+    std::vector<uint8_t> foreign = image;
+    std::memset(foreign.data() + 66888, 0x5A, 40);
+    std::memset(foreign.data() + 91584, 0x5A, 40);
+    foreign[100] ^= 0xFF;
+    ASSERT_EQ(machine_block_load(foreign.data(), foreign.size()), 1);
+    EXPECT_EQ(machine.vdp.vram[100], image[100] ^ 0xFF);
+    EXPECT_EQ(machine.vdp.dma_read_cb, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(machine.vdp.cram_changed_cb), zt::kSentinelCram);
+    EXPECT_EQ(machine.vdp_self, &machine.vdp);
+    EXPECT_EQ(reinterpret_cast<void*>(machine.z80.mem_read), zt::kSentinelZ80Read);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(machine.z80.io_write), 0x4444u);
+    EXPECT_EQ(machine.z80.bus_context, &machine.vdp_self);
+
+    // Any other size is refused without touching the block.
+    for (size_t size : {size_t(0), size_t(91671), size_t(91673)}) {
+        std::vector<uint8_t> wrong(size, 0xEE);
+        EXPECT_EQ(machine_block_load(wrong.data(), wrong.size()), 0) << size;
+    }
+    EXPECT_EQ(machine.vdp.vram[100], image[100] ^ 0xFF);
+    EXPECT_EQ(machine_block_save(nullptr, 0), 91672u);
+    EXPECT_EQ(machine_block_save(image.data(), 91671), 0u);
+}
+
+TEST(MachineSections, SoundSectionFollowsTheSession) {
+    // Not live: empty, and only an empty section loads.
+    zt::register_machine_sections(false);
+    EXPECT_EQ(machine_sound_save(nullptr, 0), 0u);
+    EXPECT_EQ(machine_sound_load(nullptr, 0), 1);
+    uint8_t byte = 0;
+    EXPECT_EQ(machine_sound_load(&byte, 1), 0);
+
+    // Live: four counted parts that load back byte for byte.
+    zt::register_machine_sections(true);
+    zt::fill_machine_state(4);
+    uint64_t size = machine_sound_save(nullptr, 0);
+    ASSERT_GT(size, 16u);
+    std::vector<uint8_t> section(size);
+    EXPECT_EQ(machine_sound_save(section.data(), size - 1), 0u);
+    ASSERT_EQ(machine_sound_save(section.data(), size), size);
+    // The FM part: the unit's blob, whose chip state is the FM core's own
+    // saved form after its byte count.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(section.data()) + 8, 4), "OPN2");
+    EXPECT_EQ(audio_queue_size(), 1u);
+
+    fm_write(0, 0x30);
+    fm_write(1, 0x05);
+    audio_queue_push(5, 4, 0x9F);
+    ASSERT_EQ(machine_sound_load(section.data(), size), 1);
+    std::vector<uint8_t> resaved(size);
+    ASSERT_EQ(machine_sound_save(resaved.data(), size), size);
+    EXPECT_EQ(resaved, section);
+    EXPECT_EQ(audio_queue_size(), 1u);
+
+    // An empty section does not load into a live session.
+    EXPECT_EQ(machine_sound_load(section.data(), 0), 0);
+}
+
+TEST(MachineSections, SoundSectionOfTheWrongShapeChangesNothing) {
+    zt::register_machine_sections(true);
+    zt::fill_machine_state(5);
+    std::vector<uint8_t> section(machine_sound_save(nullptr, 0));
+    ASSERT_EQ(machine_sound_save(section.data(), section.size()), section.size());
+    audio_queue_push(9, 4, 0x80);  // two writes held now
+
+    std::vector<uint8_t> longer = section;
+    longer.push_back(0);
+    std::vector<uint8_t> bad_count = section;
+    bad_count[0] ^= 1;  // the FM part no longer ends where the PSG part begins
+    for (const std::vector<uint8_t>* s : {&longer, &bad_count}) {
+        EXPECT_EQ(machine_sound_load(s->data(), s->size()), 0);
+        EXPECT_EQ(audio_queue_size(), 2u);  // the queue part was never reached
+    }
+    EXPECT_EQ(machine_sound_load(section.data(), section.size() - 1), 0);
+    EXPECT_EQ(audio_queue_size(), 2u);
+}
+
+TEST(MachineSections, FiberSectionRestoresTheSuspendedGame) {
+    zt::register_machine_sections(false);
+    zt::ensure_game_fiber();
+    ASSERT_NE(game_fiber, nullptr);
+    uint64_t at = zt::step_game_fiber();
+    Snapshot saved;
+    state_snapshot(saved);
+    EXPECT_GT(section_bytes(saved, "fiber").size(), 120u);
+    uint64_t next_digest_step = zt::step_game_fiber();
+    EXPECT_EQ(next_digest_step, at + 1);
+    zt::step_game_fiber();
+
+    state_restore(saved, nullptr);
+    EXPECT_EQ(zt::step_game_fiber(), at + 1);  // the counter on the fiber's stack came back
+    EXPECT_EQ(machine.z80.pc, 0x100 + at + 1);
+
+    // A skipped "fiber" section leaves the fiber where it stands.
+    state_restore(saved, "fiber");
+    EXPECT_EQ(zt::step_game_fiber(), at + 2);
+}
+
+// --- Another process -------------------------------------------------------------
+
+// The first process steps the game, saves the whole registry at a step and
+// notes the digests of that moment and of the next step; a second process of
+// the same executable loads the blob into its own fiber and must see both.
+TEST(MachineSectionsCrossProcess, ARestoredStateDigestsAndRunsOnAlike) {
+    zt::register_machine_sections(true);
+    zt::ensure_game_fiber();
+    zt::fill_machine_state(6);
+    for (int i = 0; i < 3; ++i) zt::step_game_fiber();
+    Snapshot s;
+    state_snapshot(s);
+    uint64_t at_save = machine_digest();
+    zt::step_game_fiber();
+    uint64_t after_step = machine_digest();
+    std::vector<uint8_t> blob;
+    state_serialize(s, blob);
+
+    zt::TempDir dir;
+    std::filesystem::path file = dir.write("machine.blob", std::string(blob.begin(), blob.end()));
+    zt::RunOptions o;
+    o.program = os_self_path();
+    o.env["STATE_BLOB_FILE"] = file.string();
+    o.env["STATE_DIGESTS"] = std::to_string(at_save) + " " + std::to_string(after_step);
+    o.timeout_seconds = 30;
+    zt::RunResult r = zt::run_program({"--gtest_filter=MachineSectionsCrossProcessChild.*"}, o);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}
+
+TEST(MachineSectionsCrossProcessChild, LoadsTheBlobAndContinues) {
+    const char* path = std::getenv("STATE_BLOB_FILE");
+    const char* digests = std::getenv("STATE_DIGESTS");
+    if (!path || !digests) GTEST_SKIP() << "run by MachineSectionsCrossProcess";
+    char* end = nullptr;
+    uint64_t at_save = std::strtoull(digests, &end, 10);
+    uint64_t after_step = std::strtoull(end, nullptr, 10);
+
+    std::string bytes = zt::read_file(path);
+    zt::register_machine_sections(true);
+    zt::ensure_game_fiber();
+    Snapshot s;
+    ASSERT_TRUE(state_parse(bytes.data(), bytes.size(), s));
+    state_restore(s, nullptr);
+    EXPECT_EQ(machine_digest(), at_save);
+    zt::step_game_fiber();
+    EXPECT_EQ(machine_digest(), after_step);
+}
+
+}  // namespace
