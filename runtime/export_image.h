@@ -13,8 +13,8 @@
 //
 // ZARN2_EXPORT_SELFTEST (read once, on first use of export_image or
 // export_json) proves that the checks downstream see a change in game memory:
-// "1" picks g_TextWinTop, any other value other than "" and "0" names a
-// variable; the last byte of the chosen variable is zeroed in every image.
+// "1" picks g_TextWinTop, and any value except "" and "0" names a variable;
+// the last byte of the chosen variable is zeroed in every image.
 #pragma once
 
 #include <cstddef>

@@ -6,9 +6,9 @@
 // the game stores as a word or a long sits in a host-order cell.  An
 // exporter reads the variable back at its place in the second work-RAM view
 // with the checked load of the variable's own width, so a variable read with
-// another width than the cells under it counts a slow load (the statistics
-// show where the game's widths and the exporters' disagree), and writes the
-// value big-endian at the variable's offset in the image.
+// another width than the cells under it counts a slow load (the slow-path
+// counters show where the game's widths and the exporters' disagree), and
+// writes the value big-endian at the variable's offset in the image.
 #pragma once
 
 #include <cstdint>
