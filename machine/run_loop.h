@@ -22,3 +22,10 @@ int machine_pixels_on();
 void machine_register_state();
 // Clears the machine block and resets the VDP, the Z80 and the I/O defaults.
 void machine_reset();
+
+// The game's frame wait, on the game fiber: yields until the next frame and,
+// when resumed, runs the picture step (with the V-int) before it returns.
+// Called while the V-int routine runs, it returns at once.  The frame-wait
+// routine's wrapper and thunk call it before they touch the current-routine
+// word.
+void machine_wait_vblank();

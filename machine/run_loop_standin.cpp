@@ -20,3 +20,6 @@ void machine_set_no_render() { no_render = 1; }
 void machine_set_no_pixels() { no_pixels = 1; }
 void machine_register_state() { zn::register_arena(); }
 void machine_reset() { std::memset(&machine, 0, sizeof machine); }
+// There is no frame to wait for yet: the frame wait returns at once, as it
+// does inside the V-int routine.
+void machine_wait_vblank() {}
