@@ -12,6 +12,11 @@ int ws_toggle_view();
 void ws_paint_bars(int row, uint32_t* argb, int width);
 // The view's self-check as one JSON object (the exit report's "ws").
 std::string ws_report_json();
+// The view's three report texts (screens, first terrain error, first sprite
+// wrap): direction 1 copies them into texts[0..2], 0 copies texts[0..2] back.
+void ws_exchange_report(std::string* texts, int direction);
+// flag 1 copies the three report texts to a backup, 0 copies them back.
+void ws_backup_report(int flag);
 // Registers the view's values in snapshot section "platform" (after the
 // machine's), its counters as extra ranges and its post-load hook.
 void ws_register_state();

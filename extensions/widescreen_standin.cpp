@@ -17,6 +17,25 @@ void ws_paint_bars(int, uint32_t*, int) {}
 
 std::string ws_report_json() { return "{}"; }
 
+// The report texts stay empty, as no screen is ever checked.
+namespace {
+std::string report[3], report_backup[3];
+}
+
+void ws_exchange_report(std::string* texts, int direction) {
+    for (int i = 0; i < 3; ++i) {
+        if (direction) texts[i] = report[i];
+        else report[i] = texts[i];
+    }
+}
+
+void ws_backup_report(int flag) {
+    for (int i = 0; i < 3; ++i) {
+        if (flag) report_backup[i] = report[i];
+        else report[i] = report_backup[i];
+    }
+}
+
 // No view values, counters or hook to register yet.
 void ws_register_state() {}
 // No player select is ever seen: the flag is 0.

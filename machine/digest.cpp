@@ -13,6 +13,7 @@
 #include "machine/sound_machines.h"
 #include "machine/vdp/vdp_ports.h"
 #include "machine/z80/z80_bus.h"
+#include "runner/harness_probe.h"
 #include "runner/options.h"
 #include "runner/output_files.h"
 #include "runner/sync_rows.h"
@@ -160,10 +161,10 @@ void append_rest_part() {
     }
 }
 
-// ZARN2_DIGEST_DUMP with ZARN2_DUMP_DIR, each read once.
+// ZARN2_DIGEST_DUMP with ZARN2_DUMP_DIR, each read once; the dumps of a
+// branch run go to the branch's own folder.
 struct DigestDumps {
     bool read = false;
-    std::string folder;
     std::vector<uint64_t> frames;
 };
 DigestDumps dumps;
@@ -174,7 +175,6 @@ void dump_image() {
         const char* list = std::getenv("ZARN2_DIGEST_DUMP");
         const char* folder = std::getenv("ZARN2_DUMP_DIR");
         if (list && folder) {
-            dumps.folder = folder;
             uint64_t frame;
             while (number_list_next(&list, &frame)) dumps.frames.push_back(frame);
         }
@@ -182,7 +182,9 @@ void dump_image() {
     for (uint64_t frame : dumps.frames) {
         if (frame != frame_counter) continue;
         char path[600];
-        std::snprintf(path, sizeof path, "%s/d%06llu.bin", dumps.folder.c_str(), (unsigned long long)frame);
+        const char* folder = harness_dump_dir();
+        if (!folder) return;
+        std::snprintf(path, sizeof path, "%s/d%06llu.bin", folder, (unsigned long long)frame);
         harness_write_file(path, image.data(), image.size());
         std::fprintf(stderr, "[digest] frame %llu: ram 0..%zu, vdp ..%zu, rest ..%zu\n", (unsigned long long)frame,
                      ram_end, vdp_end, image.size());

@@ -10,6 +10,11 @@ struct Fiber;
 [[noreturn]] void machine_start();
 // The run loop; never returns.
 [[noreturn]] void machine_run();
+// Exactly one frame: the run loop's body without the after-frame step (the
+// probes, flip scans and branch runs run frames with it).
+void machine_run_frame();
+// The frame counter: the number of the frame last begun (0 before the first).
+uint64_t machine_frame();
 // Makes the game fiber, suspended before its first resume.
 void machine_make_fiber();
 // Marks the session live with its seed.

@@ -12,6 +12,8 @@ Fiber* game_fiber = nullptr;
 
 void machine_start() { native_fatal("the run loop is not built yet"); }
 void machine_run() { native_fatal("the run loop is not built yet"); }
+void machine_run_frame() { native_fatal("the run loop is not built yet"); }
+uint64_t machine_frame() { return frame_counter; }
 void machine_make_fiber() {}
 
 void machine_start_session(uint64_t seed) {

@@ -5,6 +5,7 @@
 // same play can be run again with --input-script.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,3 +35,11 @@ void InputRec_Write();
 void capture_bed_filter(uint8_t* z80_ram, uint16_t address, uint8_t value);
 // after each write of the main Z80 into its RAM (address within the 8 KB).
 void capture_solo_channel(uint8_t* z80_ram, uint16_t address);
+
+// The song-class table as runner state files keep it: 4,360 bytes (256 class
+// bytes, 256 play counts, 256 first frames, the frame of the last command,
+// every count 64-bit little-endian), appended to bytes.
+inline constexpr size_t kSongClassBytes = 4360;
+void capture_save_song_classes(std::vector<uint8_t>& bytes);
+// False unless length is 4,360; else the table is replaced and true.
+bool capture_load_song_classes(const uint8_t* bytes, size_t length);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/host_window.h"
 
@@ -29,6 +30,21 @@ bool present_log_active();
 FILE* present_swap_log(FILE* file);
 // The presenter's statistics as one JSON object (flushes the present log first).
 std::string present_stats_json();
+// The presenter's whole state (PresentState) appended to an empty buffer;
+// never fails.
+void present_save_state(std::vector<uint8_t>& bytes);
+// True when the bytes are exactly one presenter state; only then is the
+// presenter's state replaced.
+bool present_load_state(const uint8_t* bytes, size_t length);
+// Copies the presenter's live state to its backup, and back.
+void present_backup();
+void present_restore_backup();
+// While a file is set, the rows the presenter would write to the present log
+// go to it as flip-scan rows of `flip_frame`; none ends the redirection.
+void present_set_scan(FILE* file, uint64_t flip_frame);
+// The first sync point at which a scan run's picture differed from the main
+// run's; 0 while none is known.
+uint64_t present_first_diff_sync();
 // Writes the render times as raw 32-bit little-endian microsecond counts; a
 // file that cannot be opened only prints its message.
 void present_write_render_us(const char* path);

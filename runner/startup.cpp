@@ -207,6 +207,20 @@ int startup_main(int argc, char** argv) {
     hc.shots = env_given("ZARN2_SHOTS");
     hc.capture = env_given("ZARN2_CAPTURE");
     hc.high_fps = opt_high_fps;
+    // A state file's output files are copied into this run's files when it
+    // loads; opening one of them here would empty it first.
+    if (cl.state_load) {
+        const char* sync_csv = std::getenv("ZARN2_SYNC_CSV");
+        std::vector<std::string> outputs = {cl.digest.value_or(""), cl.game_rows.value_or(""),
+                                            cl.hash_out.value_or(""), cl.present_log.value_or(""),
+                                            sync_csv ? sync_csv : ""};
+        if (cl.probe_period) {
+            outputs.push_back(run_probe_dir + "/probe.csv");
+            outputs.push_back(run_probe_dir + "/probe_snap.csv");
+        }
+        if (std::string clash = state_file_output_clash(*cl.state_load, outputs); !clash.empty())
+            state_file_refuse(*cl.state_load, clash);
+    }
     if (int code = open_harness(cl, hc); code >= 0) return code;
 
     // 12-13: CRC table, game-stack bound, sync CSV and hash-out files.

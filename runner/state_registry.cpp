@@ -142,29 +142,44 @@ void state_snapshot(Snapshot& snapshot) {
     }
 }
 
-void state_restore(const Snapshot& snapshot, const char* skip) {
-    Registry& r = registry();
-    if (snapshot.sections.size() != r.sections.size())
-        State_Fatal("a snapshot of %zu sections for %zu", snapshot.sections.size(), r.sections.size());
-
-    // Everything is checked before anything is copied, so a snapshot that
-    // does not fit this registry (one of another build) changes nothing.
+std::string state_misfit(const Snapshot& snapshot, const char* skip) {
+    const Registry& r = registry();
+    char why[512];
+    if (snapshot.sections.size() != r.sections.size()) {
+        std::snprintf(why, sizeof why, "a snapshot of %zu sections for %zu", snapshot.sections.size(),
+                      r.sections.size());
+        return why;
+    }
     for (size_t i = 0; i < r.sections.size(); ++i) {
         const StateSection& s = r.sections[i];
         const SnapshotEntry& e = snapshot.sections[i];
-        if (!fits(e.offset, e.size, snapshot.data.size()))
-            State_Fatal("section %s: its %llu bytes at %llu lie outside the snapshot's %zu", s.name.c_str(),
-                        static_cast<unsigned long long>(e.size), static_cast<unsigned long long>(e.offset),
-                        snapshot.data.size());
+        if (!fits(e.offset, e.size, snapshot.data.size())) {
+            std::snprintf(why, sizeof why, "section %s: its %llu bytes at %llu lie outside the snapshot's %zu",
+                          s.name.c_str(), static_cast<unsigned long long>(e.size),
+                          static_cast<unsigned long long>(e.offset), snapshot.data.size());
+            return why;
+        }
         if (skip && s.name == skip) continue;
-        if (!s.load && e.size != ranges_bytes(s.ranges))
-            State_Fatal("section %s: a snapshot of %llu bytes for %llu", s.name.c_str(),
-                        static_cast<unsigned long long>(e.size),
-                        static_cast<unsigned long long>(ranges_bytes(s.ranges)));
+        if (!s.load && e.size != ranges_bytes(s.ranges)) {
+            std::snprintf(why, sizeof why, "section %s: a snapshot of %llu bytes for %llu", s.name.c_str(),
+                          static_cast<unsigned long long>(e.size),
+                          static_cast<unsigned long long>(ranges_bytes(s.ranges)));
+            return why;
+        }
     }
-    if (snapshot.extra.size() != ranges_bytes(r.extras))
-        State_Fatal("a snapshot of %zu extra bytes for %llu", snapshot.extra.size(),
-                    static_cast<unsigned long long>(ranges_bytes(r.extras)));
+    if (snapshot.extra.size() != ranges_bytes(r.extras)) {
+        std::snprintf(why, sizeof why, "a snapshot of %zu extra bytes for %llu", snapshot.extra.size(),
+                      static_cast<unsigned long long>(ranges_bytes(r.extras)));
+        return why;
+    }
+    return {};
+}
+
+void state_restore(const Snapshot& snapshot, const char* skip) {
+    Registry& r = registry();
+    // Everything is checked before anything is copied, so a snapshot that
+    // does not fit this registry (one of another build) changes nothing.
+    if (std::string why = state_misfit(snapshot, skip); !why.empty()) State_Fatal("%s", why.c_str());
 
     const uint8_t* data = snapshot.data.data();
     for (size_t i = 0; i < r.sections.size(); ++i) {

@@ -73,6 +73,9 @@ void state_snapshot(Snapshot& snapshot);
 // bytes, an entry outside its data) is a fatal error found before anything
 // is copied; a load callback that fails is a fatal error too.
 void state_restore(const Snapshot& snapshot, const char* skip);
+// Why a snapshot does not fit this registry (the reason state_restore would
+// give), or the empty text when it fits; nothing is changed.
+std::string state_misfit(const Snapshot& snapshot, const char* skip);
 
 // The blob form, all integers 64-bit little-endian:
 //   N (sections, at most 64), E (extra bytes),

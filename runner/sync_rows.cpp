@@ -65,11 +65,11 @@ void hold_row(std::vector<std::string>& rows, uint64_t sync, const char* row) {
     rows[sync] = row;
 }
 
-// The dump folder and the number list of a dump variable, when both are set
-// and the list is not empty.
+// The dump folder (a running branch's own folder) and the number list of a
+// dump variable, when both are set and the list is not empty.
 bool dump_list(const char* variable, const char** list, const char** folder) {
     *list = std::getenv(variable);
-    *folder = std::getenv("ZARN2_DUMP_DIR");
+    *folder = harness_dump_dir();
     return *list && **list && *folder;
 }
 
