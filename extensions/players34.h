@@ -1,7 +1,16 @@
 // The mode for three or four players.
 #pragma once
 
+#include <cstdint>
+
 // Registers the players-3/4 statistics and value with the snapshot registry.
 void p34_register_state();
 // Registers section "p34video" and, with more than two players, the VDP's per-line sprite hook.
 void p34_video_init();
+
+// The pad words of players 3 and 4 (PadWords bits, 1 = pressed), stored by
+// the runner's frame-input step every frame before the game runs.
+extern uint16_t g_ExtraPadWords[2];
+// Before and after each VDP picture render.
+void p34_before_render();
+void p34_after_render();

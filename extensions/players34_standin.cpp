@@ -3,3 +3,7 @@
 
 void p34_register_state() {}
 void p34_video_init() {}
+
+uint16_t g_ExtraPadWords[2];
+void p34_before_render() {}
+void p34_after_render() {}

@@ -11,3 +11,6 @@ int ws_toggle_view() {
     pending = (pending < 0 ? opt_widescreen : pending) ? 0 : 1;
     return pending;
 }
+
+void ws_before_render() {}
+void ws_after_render() {}

@@ -28,3 +28,11 @@ void capture_record_pads(uint64_t frame, PadWords pads);
 void capture_truncate_recording(uint64_t frame);
 // Writes the recording (exit work).
 void InputRec_Write();
+
+// The video capture: writes the picture to the encoder when capture is on.
+void capture_frame(const uint32_t* pixels, int pitch, int width, int height);
+// Writes the capture's last picture again (a frame tick's repeated frame).
+void capture_repeat_frame();
+// The stem filter on a main-machine chip write; may change *value; false
+// drops the write.
+bool capture_filter_write(int port, uint8_t* value);

@@ -2,3 +2,4 @@
 #include "runner/exit_report.h"
 
 void runner_exit_report() {}
+void runner_write_counters(FILE*) {}

@@ -19,6 +19,15 @@ struct StateListEntry {
     std::string path;          // the runner state file to save
 };
 
+// One record of the input script, made by a "WAIT" line: the four pad words
+// (PadWords bits) held for `frames` frames.
+struct ScriptStep {
+    uint16_t pads[4];
+    uint64_t frames;
+};
+// The records of the script in force; empty when there is no script.
+extern std::vector<ScriptStep> input_script;
+
 // Both sorted by frame; equal frames keep their order in the file.
 extern std::vector<BranchPlanEntry> branch_plan;
 extern std::vector<StateListEntry> state_list;
@@ -27,3 +36,8 @@ extern std::vector<StateListEntry> state_list;
 void input_script_read(const std::string& path);
 void branch_plan_read(const std::string& path);
 void state_list_read(const std::string& path);
+// Whether the script gives the pads of that frame.
+bool input_script_active(uint64_t frame);
+// At the end of a frame of the main run: saves the state files due at the
+// current frame.
+void state_list_step();
