@@ -1,4 +1,4 @@
-// The mode for three or four players.
+// The mode for three or four players, as the rest of the program meets it.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,10 @@ void p34_video_init();
 // The pad words of players 3 and 4 (PadWords bits, 1 = pressed), stored by
 // the runner's frame-input step every frame before the game runs.
 extern uint16_t g_ExtraPadWords[2];
+// Offered every VRAM word the data port writes: true when the address falls
+// in the active extra player's pattern memory and the word was stored there
+// (VRAM is then left unchanged); false lets the VDP write VRAM itself.
+bool p34_vram_write(uint16_t address, uint16_t word);
 // Before and after each VDP picture render.
 void p34_before_render();
 void p34_after_render();

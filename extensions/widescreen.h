@@ -1,6 +1,8 @@
 // The 16:9 view.
 #pragma once
 
+#include <cstdint>
+
 // Flips the pending view (from the next screen); returns it: 1 = 16:9, 0 = 4:3.
 int ws_toggle_view();
 
@@ -10,3 +12,6 @@ int ws_toggle_view();
 // drawing was skipped (restore what was patched, run the view's checks).
 void ws_before_render();
 void ws_after_render();
+// Paints the left and right side-bar pixels of one output line opaque black
+// ($FF000000), except inside the HUD windows; nothing when there are no bars.
+void ws_paint_bars(int row, uint32_t* argb, int width);

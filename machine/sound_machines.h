@@ -1,5 +1,11 @@
 // The four extra sound machines of music_voices.
 #pragma once
 
+#include <cstdint>
+
 // Creates them and registers their sections "snd2", "snd_music", "snd_parts", "snd_parts34".
 void snd_machines_init();
+// The machines' frame, after the main Z80's frame run.
+void snd_machines_run();
+// Sees every 68000 write into the main Z80's RAM (address within the 8 KB).
+void snd_mailbox_watch(uint8_t* z80_ram, uint16_t address, uint8_t value);

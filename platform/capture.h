@@ -36,3 +36,8 @@ void capture_repeat_frame();
 // The stem filter on a main-machine chip write; may change *value; false
 // drops the write.
 bool capture_filter_write(int port, uint8_t* value);
+// Filters that watch the main sound driver's RAM:
+// after each 68000 write into the main Z80's RAM (address within the 8 KB),
+void capture_bed_filter(uint8_t* z80_ram, uint16_t address, uint8_t value);
+// after each write of the main Z80 into its RAM (address within the 8 KB).
+void capture_solo_channel(uint8_t* z80_ram, uint16_t address);

@@ -250,6 +250,14 @@ TEST(MachineReset, PowerOnValues) {
     EXPECT_EQ(machine.pad_type[0], 0);
     EXPECT_EQ(machine.reserved3[0], 0);
     EXPECT_EQ(vdp_palette.entries[kVdpBarFillIndex], 0xFF000000u);
+    // The Z80 reaches its bus through the block's VDP word; the I/O ports
+    // hold their power-on bytes.
+    EXPECT_EQ(machine.z80.bus_context, &machine.vdp_self);
+    EXPECT_NE(machine.z80.mem_read, nullptr);
+    EXPECT_EQ(machine.z80.flags, kZ80FlagZ);
+    EXPECT_EQ(io_port.io_bytes[0], 0xA0);
+    EXPECT_EQ(io_port.io_bytes[13], 0xFB);
+    EXPECT_EQ(io_port.th_latch[1], 0x40);
 }
 
 }  // namespace

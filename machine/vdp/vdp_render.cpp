@@ -1,0 +1,592 @@
+// The line renderer and the frame render.
+//
+// A line is built in three layers over its buffer positions: plane B, plane A
+// with the window cut into it, and the sprite pass's lines.  The planes are
+// drawn a cell at a time (one name-table fetch and one 4-byte tile-row fetch
+// per 8 pixels); the composition then picks, per position, the top pixel by
+// the VDP's priority rules and applies shadow and highlight.  Which
+// composition runs (shadow/highlight, HD tags, second layer) is chosen once
+// when those modes change, not tested per pixel.
+#include <algorithm>
+#include <cstring>
+
+#include "extensions/players34.h"
+#include "extensions/widescreen.h"
+#include "hd/hd_hooks.h"
+#include "machine/machine_block.h"
+#include "machine/vdp/vdp_render_internal.h"
+#include "runner/framebuffer.h"
+#include "runner/options.h"
+
+VdpRenderSettings vdp_settings;
+VdpLineBuffers vdp_lines;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Palettes.
+//
+// A CRAM word holds 3 bits each of red (bits 1-3), green (5-7) and blue
+// (9-11).  Each level maps to an 8-bit intensity by the table of its palette.
+
+constexpr uint8_t kNormalLevels[8] = {0, 49, 87, 119, 146, 174, 206, 255};
+constexpr uint8_t kShadowLevels[8] = {0, 27, 49, 71, 87, 103, 119, 130};
+constexpr uint8_t kHighlightLevels[8] = {130, 146, 157, 174, 190, 206, 228, 255};
+
+constexpr uint32_t colour_of(uint16_t c, const uint8_t* levels) {
+    return 0xFF000000u | (uint32_t(levels[(c >> 1) & 7]) << 16) |
+           (uint32_t(levels[(c >> 5) & 7]) << 8) | levels[(c >> 9) & 7];
+}
+
+constexpr void build_entry(VdpPalette& p, int index, uint16_t word) {
+    p.entries[index] = colour_of(word, kNormalLevels);
+    p.entries[index + 64] = colour_of(word, kShadowLevels);
+    p.entries[index + 128] = colour_of(word, kHighlightLevels);
+}
+
+// The palettes of an all-zero CRAM, and the bar fill.
+constexpr VdpPalette initial_palette() {
+    VdpPalette p{};
+    for (int i = 0; i < 64; ++i) build_entry(p, i, 0);
+    p.entries[kVdpBarFillIndex] = 0xFF000000u;
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+// Frame hooks.
+
+constexpr VdpFrameHooks kDefaultHooks = {hd_frame_begin, hd_set_layer_buffers, hd_line,
+                                         hd_frame_end, ws_paint_bars};
+VdpFrameHooks frame_hooks = kDefaultHooks;
+
+// ---------------------------------------------------------------------------
+// Line set-up.
+
+// One name table as the line reads it.
+struct PlaneFetch {
+    uint32_t base;     // name table address
+    uint32_t cells;    // cells per table row
+    uint32_t hmask;    // pixel column mask (table width x 8 - 1)
+};
+
+struct LineSetup {
+    int y;              // the output row
+    int f;              // the line number that selects scroll entries and the window band
+    int active;         // 320 or 256
+    int margin;         // extra columns on each side
+    int rendered;       // active + 2 x margin
+    int left_fill;      // fill columns on the left
+    int origin;         // buffer position of screen x = 0
+    uint8_t backdrop;
+    bool column_vscroll;
+    int cell_shift;     // 3, or 4 in interlace mode 2 (16-row cells)
+    int tile_shift;     // 5, or 6 (64-byte tiles)
+    uint32_t vmask;     // vertical scroll mask
+    uint32_t row_mask;  // plane height x cell rows - 1
+    int hscroll_a, hscroll_b;
+    int window_begin, window_end;   // screen x range of the window
+    PlaneFetch plane_a, plane_b, window;
+};
+
+int table_cells(int bits) { return bits == 1 ? 64 : bits == 3 ? 128 : 32; }
+
+uint16_t vram_word(const VdpState& s, uint32_t a) {
+    return static_cast<uint16_t>((s.vram[a & 0xFFFF] << 8) | s.vram[(a + 1) & 0xFFFF]);
+}
+
+void setup_line(const VdpState& s, int y, LineSetup& L) {
+    const bool il = vdp_reg::interlace2(s);
+    L.y = y;
+    L.f = il ? y / 2 : y;
+    L.cell_shift = il ? 4 : 3;
+    L.tile_shift = il ? 6 : 5;
+    L.vmask = il ? 0x7FF : 0x3FF;
+    L.column_vscroll = s.regs[11] & 0x04;
+    L.backdrop = s.regs[7] & 63;
+
+    const int width_cells = table_cells(s.regs[16] & 3);
+    const int height_cells = table_cells((s.regs[16] >> 4) & 3);
+    L.row_mask = static_cast<uint32_t>((height_cells << L.cell_shift) - 1);
+    const uint32_t hmask = static_cast<uint32_t>(width_cells * 8 - 1);
+    L.plane_a = {(uint32_t(s.regs[2] >> 3) * 0x2000) & 0xFFFF, uint32_t(width_cells), hmask};
+    L.plane_b = {(uint32_t(s.regs[4]) * 0x2000) & 0xFFFF, uint32_t(width_cells), hmask};
+    const bool wide = vdp_reg::wide(s);
+    const uint32_t window_cells = wide ? 64 : 32;
+    const uint32_t window_reg = wide ? (s.regs[3] & 0xFE) : s.regs[3];
+    L.window = {(window_reg * 0x400) & 0xFFFF, window_cells, window_cells * 8 - 1};
+
+    // Horizontal scroll: one entry for the screen, per 8-line band, or per line.
+    int entry = 0;
+    switch (s.regs[11] & 3) {
+    case 0: entry = 0; break;
+    case 2: entry = L.f & ~7; break;
+    default: entry = L.f; break;
+    }
+    const uint32_t hs = uint32_t(s.regs[13]) * 0x400 + uint32_t(entry) * 4;
+    L.hscroll_a = vram_word(s, hs) & 0x3FF;
+    L.hscroll_b = vram_word(s, hs + 2) & 0x3FF;
+
+    // The window: a vertical band of whole lines, or a horizontal split.
+    const int vsplit = (s.regs[18] & 31) * 8;
+    const bool in_vband = (s.regs[18] & 0x80) ? L.f >= vsplit : L.f < vsplit;
+    const int hsplit = std::min((s.regs[17] & 31) * 16, L.active);
+    if (in_vband) {
+        L.window_begin = 0;
+        L.window_end = L.active;
+    } else if (s.regs[17] & 0x80) {
+        L.window_begin = hsplit;
+        L.window_end = L.active;
+    } else {
+        L.window_begin = 0;
+        L.window_end = hsplit;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Plane drawing.
+//
+// A plane pixel is stored as 0 (pen 0, transparent) or as
+// priority << 6 | palette << 4 | pen.
+
+// Each with 8 positions of slack for the last cell of a run.
+uint8_t plane_a_line[512 + 8];
+uint8_t plane_b_line[512 + 8];
+uint32_t plane_a_tags[512 + 8];
+uint32_t plane_b_tags[512 + 8];
+
+// Stored plane pixels for one byte of tile data (two pens), by the cell's
+// priority and palette (name word bits 13-15) and by horizontal flip:
+// the first screen pixel in the low byte.
+struct PixelPairs {
+    uint16_t pair[2][8][256];
+};
+
+constexpr PixelPairs make_pixel_pairs() {
+    PixelPairs t{};
+    for (int flip = 0; flip < 2; ++flip)
+        for (int attr = 0; attr < 8; ++attr)
+            for (int byte = 0; byte < 256; ++byte) {
+                const int first = flip ? byte & 15 : byte >> 4;
+                const int second = flip ? byte >> 4 : byte & 15;
+                const int bits = ((attr >> 2) << 6) | ((attr & 3) << 4);
+                const int p0 = first ? bits | first : 0, p1 = second ? bits | second : 0;
+                t.pair[flip][attr][byte] = static_cast<uint16_t>(p0 | (p1 << 8));
+            }
+    return t;
+}
+
+constexpr PixelPairs pixel_pairs = make_pixel_pairs();
+
+// One tile row (4 bytes at `row`) as 8 stored plane pixels, screen pixel k
+// in byte k of the result.
+inline uint64_t cell_row_pixels(const uint8_t* row, uint32_t name) {
+    const uint32_t attr = (name >> 13) & 7;
+    if (name & 0x0800) {
+        const uint16_t* t = pixel_pairs.pair[1][attr];
+        return uint64_t(t[row[3]]) | (uint64_t(t[row[2]]) << 16) | (uint64_t(t[row[1]]) << 32) |
+               (uint64_t(t[row[0]]) << 48);
+    }
+    const uint16_t* t = pixel_pairs.pair[0][attr];
+    return uint64_t(t[row[0]]) | (uint64_t(t[row[1]]) << 16) | (uint64_t(t[row[2]]) << 32) |
+           (uint64_t(t[row[3]]) << 48);
+}
+
+// Draws screen columns [x, x_end) of one plane row into out[x] (and tags).
+// Every cell is stored whole: a run may write up to 7 positions past its end,
+// which the next run (runs go left to right) or the buffer's slack absorbs.
+template <bool kTags>
+void plane_run(const VdpState& s, const LineSetup& L, const PlaneFetch& P, int x, int x_end,
+               int hscroll, uint32_t row, uint8_t* out, uint32_t* tags, uint32_t source_low,
+               uint32_t source_high) {
+    const int cell_rows = 1 << L.cell_shift;
+    const uint32_t row_base = P.base + (((row >> L.cell_shift) * P.cells) << 1);
+    const int row_in_cell = static_cast<int>(row) & (cell_rows - 1);
+    const uint32_t flipped_row = static_cast<uint32_t>(cell_rows - 1 - row_in_cell) * 4;
+    const uint32_t plain_row = static_cast<uint32_t>(row_in_cell) * 4;
+    uint32_t col = static_cast<uint32_t>(x - hscroll) & P.hmask;
+    int c = static_cast<int>(col & 7);
+    uint32_t cell = col >> 3;
+    const uint32_t cell_mask = P.hmask >> 3;
+    while (x < x_end) {
+        // Name tables start at multiples of $400, so a name word never
+        // straddles the end of VRAM.
+        const uint32_t na = (row_base + (cell << 1)) & 0xFFFE;
+        uint16_t raw;
+        std::memcpy(&raw, s.vram + na, 2);
+        const uint32_t name = __builtin_bswap16(raw);
+        const uint32_t tile = name & 0x7FF;
+        const uint32_t ta = ((tile << L.tile_shift) + ((name & 0x1000) ? flipped_row : plain_row)) & 0xFFFF;
+        const uint64_t pixels = cell_row_pixels(s.vram + ta, name) >> (8 * c);
+        std::memcpy(out + x, &pixels, 8);
+        if constexpr (kTags) {
+            const bool hflip = name & 0x0800;
+            const uint32_t r = ((name & 0x1000) ? flipped_row : plain_row) / 4;
+            const uint32_t tag = tile | (((name >> 13) & 3) << 11) | (hflip ? 1u << 13 : 0) |
+                                 ((name & 0x1000) ? 1u << 14 : 0) | ((r & 7) << 18) |
+                                 ((name & 0x8000) ? source_high : source_low);
+            for (int k = c; k < 8; ++k) {
+                const int column = hflip ? 7 - k : k;
+                tags[x + k - c] = tag | (uint32_t(column) << 15);
+            }
+        }
+        x += 8 - c;
+        c = 0;
+        cell = (cell + 1) & cell_mask;
+    }
+}
+
+// Draws a scrolled plane over screen columns [x, x_end): with 2-cell column
+// scroll each 16-pixel column has its own vertical scroll, and the margins
+// take the nearest edge column's.
+template <bool kTags>
+void draw_plane(const VdpState& s, const LineSetup& L, bool plane_a, int x, int x_end,
+                uint8_t* out, uint32_t* tags) {
+    const PlaneFetch& P = plane_a ? L.plane_a : L.plane_b;
+    const int hscroll = plane_a ? L.hscroll_a : L.hscroll_b;
+    const uint32_t low = plane_a ? vdp_tag::kPlaneALow : vdp_tag::kPlaneBLow;
+    const uint32_t high = plane_a ? vdp_tag::kPlaneAHigh : vdp_tag::kPlaneBHigh;
+    if (!L.column_vscroll) {
+        const uint32_t vs = s.vsram[plane_a ? 0 : 1] & L.vmask;
+        plane_run<kTags>(s, L, P, x, x_end, hscroll, (uint32_t(L.y) + vs) & L.row_mask, out, tags,
+                         low, high);
+        return;
+    }
+    while (x < x_end) {
+        int column, end;
+        if (x < 0) {
+            column = 0;
+            end = std::min(x_end, 0);
+        } else if (x >= L.active) {
+            column = (L.active - 1) / 16;
+            end = x_end;
+        } else {
+            column = x / 16;
+            end = std::min({x_end, (column + 1) * 16, L.active});
+        }
+        const uint16_t word = plane_a ? s.vsram[(column % 20) * 2] : s.vsram[(2 * column + 1) % 40];
+        const uint32_t row = (uint32_t(L.y) + (word & L.vmask)) & L.row_mask;
+        plane_run<kTags>(s, L, P, x, end, hscroll, row, out, tags, low, high);
+        x = end;
+    }
+}
+
+template <bool kTags>
+void draw_planes(const VdpState& s, const LineSetup& L) {
+    const int left = -L.margin, right = L.active + L.margin;
+    uint8_t* a = plane_a_line + L.origin;
+    uint8_t* b = plane_b_line + L.origin;
+    uint32_t* ta = plane_a_tags + L.origin;
+    uint32_t* tb = plane_b_tags + L.origin;
+    draw_plane<kTags>(s, L, false, left, right, b, tb);
+    // Plane A with the window cut in; the margins are always plane A.
+    if (L.window_begin < L.window_end) {
+        draw_plane<kTags>(s, L, true, left, L.window_begin, a, ta);
+        const uint32_t row = uint32_t(L.y) & L.row_mask;
+        plane_run<kTags>(s, L, L.window, L.window_begin, L.window_end, 0, row, a, ta,
+                         vdp_tag::kPlaneALow, vdp_tag::kPlaneAHigh);
+        draw_plane<kTags>(s, L, true, L.window_end, right, a, ta);
+    } else {
+        draw_plane<kTags>(s, L, true, left, right, a, ta);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Composition.
+//
+// Priority: a high sprite pixel; else a high plane A/window pixel; else, when
+// plane B is transparent or low: a sprite pixel, plane A/window, plane B, the
+// backdrop; else plane B.  Merging the two planes first (A over B unless B
+// alone is high) gives the same choice with one compare against the sprite.
+template <bool kShadowHighlight, bool kTags, bool kLayer2>
+void compose_line(const LineSetup& L, uint8_t* index_line) {
+    const VdpSpriteLine& S = vdp_sprite_line;
+    uint32_t* tag_line = vdp_settings.tag_line;
+    uint8_t* layer2_index = vdp_settings.layer2_index;
+    uint32_t* layer2_tag = vdp_settings.layer2_tag;
+    const uint8_t backdrop = L.backdrop;
+    const int end = L.left_fill + L.rendered;
+    for (int i = L.left_fill; i < end; ++i) {
+        const uint8_t a = plane_a_line[i], b = plane_b_line[i];
+        const bool take_a = (a & 0x40) || (a && !(b & 0x40));
+        const uint8_t bg = take_a ? a : b;
+        const bool sprite = S.present[i];
+        const bool sprite_high = sprite && S.priority[i];
+        const bool take_sprite = sprite_high || (sprite && !(bg & 0x40));
+        uint8_t index = take_sprite ? S.colour[i] : (bg ? (bg & 63) : backdrop);
+        uint32_t tag = 0;
+        if constexpr (kTags) {
+            const uint32_t bg_tag = bg ? (take_a ? plane_a_tags[i] : plane_b_tags[i]) : 0;
+            tag = take_sprite ? S.tag[i] : bg_tag;
+            if constexpr (kLayer2) {
+                // What the top pixel hides: the same choice without its layer.
+                if (take_sprite) {
+                    layer2_index[i] = bg ? (bg & 63) : backdrop;
+                    layer2_tag[i] = bg_tag;
+                } else if (bg && take_a) {
+                    if (sprite && !(b & 0x40)) {
+                        layer2_index[i] = S.colour[i];
+                        layer2_tag[i] = S.tag[i];
+                    } else if (b) {
+                        layer2_index[i] = b & 63;
+                        layer2_tag[i] = plane_b_tags[i];
+                    } else {
+                        layer2_index[i] = backdrop;
+                        layer2_tag[i] = 0;
+                    }
+                }
+            }
+        }
+        if constexpr (kShadowHighlight) {
+            // Normal where some layer has a high pixel and no shadow mark
+            // lies; otherwise shadowed.  A highlight mark lifts either by one
+            // step.
+            const bool normal = (sprite_high || (bg & 0x40)) && !S.shadow[i];
+            if (S.highlight[i]) {
+                if (normal) {
+                    index = static_cast<uint8_t>(index + 128);
+                    tag = 0;
+                }
+            } else if (!normal) {
+                index = static_cast<uint8_t>(index + 64);
+                tag = 0;
+            }
+        }
+        index_line[i] = index;
+        if constexpr (kTags) tag_line[i] = tag;
+    }
+}
+
+// The same choice 16 positions at a time (GCC vector extensions; a
+// comparison gives 0 or all ones per byte), for lines without HD tags.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+inline Bytes16 load16(const uint8_t* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, 16);
+    return v;
+}
+
+template <bool kShadowHighlight>
+void compose_line_fast(const LineSetup& L, uint8_t* index_line) {
+    const VdpSpriteLine& S = vdp_sprite_line;
+    const Bytes16 zero = {};
+    const Bytes16 high_bit = zero + 0x40, index_bits = zero + 63, backdrop = zero + L.backdrop;
+    const int end = L.left_fill + L.rendered;
+    int i = L.left_fill;
+    for (; i + 16 <= end; i += 16) {
+        const Bytes16 a = load16(plane_a_line + i), b = load16(plane_b_line + i);
+        const Bytes16 a_high = (Bytes16)((a & high_bit) != zero);
+        const Bytes16 b_high = (Bytes16)((b & high_bit) != zero);
+        const Bytes16 take_a = a_high | ((Bytes16)(a != zero) & ~b_high);
+        const Bytes16 bg = (take_a & a) | (~take_a & b);
+        const Bytes16 bg_high = (Bytes16)((bg & high_bit) != zero);
+        const Bytes16 bg_opaque = (Bytes16)(bg != zero);
+        const Bytes16 sprite = (Bytes16)(load16(S.present + i) != zero);
+        const Bytes16 sprite_high = sprite & (Bytes16)(load16(S.priority + i) != zero);
+        const Bytes16 take_sprite = sprite_high | (sprite & ~bg_high);
+        const Bytes16 under = (bg_opaque & (bg & index_bits)) | (~bg_opaque & backdrop);
+        Bytes16 index = (take_sprite & load16(S.colour + i)) | (~take_sprite & under);
+        if constexpr (kShadowHighlight) {
+            const Bytes16 normal = (sprite_high | bg_high) & (Bytes16)(load16(S.shadow + i) == zero);
+            const Bytes16 lit = (Bytes16)(load16(S.highlight + i) != zero);
+            index += (lit & normal & (zero + 128)) | (~lit & ~normal & (zero + 64));
+        }
+        std::memcpy(index_line + i, &index, 16);
+    }
+    if (i < end) {
+        LineSetup tail = L;
+        tail.left_fill = i;
+        tail.rendered = end - i;
+        compose_line<kShadowHighlight, false, false>(tail, index_line);
+    }
+}
+
+using LineBody = void (*)(const VdpState& s, const LineSetup& L, uint8_t* index_line);
+
+void to_colours(const uint8_t* __restrict index, const uint32_t* __restrict palette,
+                uint32_t* __restrict argb, int width) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        uint32_t packed;
+        std::memcpy(&packed, index + x, 4);
+        argb[x] = palette[packed & 0xFF];
+        argb[x + 1] = palette[(packed >> 8) & 0xFF];
+        argb[x + 2] = palette[(packed >> 16) & 0xFF];
+        argb[x + 3] = palette[packed >> 24];
+    }
+    for (; x < width; ++x) argb[x] = palette[index[x]];
+}
+
+template <bool kShadowHighlight, bool kTags, bool kLayer2>
+void line_body(const VdpState& s, const LineSetup& L, uint8_t* index_line) {
+    draw_planes<kTags>(s, L);
+    if constexpr (kTags) compose_line<kShadowHighlight, kTags, kLayer2>(L, index_line);
+    else compose_line_fast<kShadowHighlight>(L, index_line);
+}
+
+// Indexed by mode key: bit 0 shadow/highlight, bit 1 tags, bit 2 second layer.
+constexpr LineBody kLineBodies[8] = {
+    line_body<false, false, false>, line_body<true, false, false>,
+    line_body<false, true, false>,  line_body<true, true, false>,
+    line_body<false, false, false>, line_body<true, false, false>,
+    line_body<false, true, true>,   line_body<true, true, true>,
+};
+
+int current_mode_key = -1;
+LineBody current_body = nullptr;
+
+LineBody body_for(const VdpState& s) {
+    const bool tags = vdp_settings.tag_line && !vdp_reg::interlace2(s);
+    const bool layer2 = tags && vdp_settings.layer2_index && vdp_settings.layer2_tag;
+    const int key = (vdp_reg::shadow_highlight(s) ? 1 : 0) | (tags ? 2 : 0) | (layer2 ? 4 : 0);
+    if (key != current_mode_key) {
+        current_mode_key = key;
+        current_body = kLineBodies[key];
+    }
+    return current_body;
+}
+
+}  // namespace
+
+constinit VdpPalette vdp_palette = initial_palette();
+
+// ---------------------------------------------------------------------------
+// Palettes and settings.
+
+void machine_cram_changed(void*, int index, uint16_t word) {
+    if (index < 0 || index > 63) return;
+    build_entry(vdp_palette, index, word);
+}
+
+void machine_palette_rebuild() {
+    for (int i = 0; i < 64; ++i) build_entry(vdp_palette, i, machine.vdp.cram[i]);
+}
+
+void vdp_set_side_margin(int columns) { vdp_settings.side_margin = columns; }
+void vdp_set_min_width(int pixels) { vdp_settings.min_width = std::clamp(pixels, 0, 512); }
+void vdp_set_bar_fill(int flag) { vdp_settings.bar_fill = flag; }
+void vdp_set_unlimited_sprites(int flag) { vdp_settings.unlimited_sprites = flag; }
+void vdp_set_line_hook(VdpLineHook hook, void* data) {
+    vdp_settings.line_hook = hook;
+    vdp_settings.line_hook_data = hook ? data : nullptr;
+}
+void vdp_set_tag_line(uint32_t* tags) { vdp_settings.tag_line = tags; }
+void vdp_set_layer2_lines(uint8_t* index_line, uint32_t* tag_line) {
+    vdp_settings.layer2_index = index_line;
+    vdp_settings.layer2_tag = tag_line;
+}
+void vdp_set_frame_hooks(const VdpFrameHooks* hooks) { frame_hooks = hooks ? *hooks : kDefaultHooks; }
+
+int vdp_active_width(const VdpState* s) { return vdp_reg::wide(*s) ? 320 : 256; }
+int vdp_interlace2(const VdpState* s) { return vdp_reg::interlace2(*s) ? 1 : 0; }
+
+int vdp_line_count(const VdpState& s) {
+    if (!vdp_reg::mode5(s)) return 192;
+    return vdp_reg::tall(s) ? 240 : 224;
+}
+
+int vdp_picture_rows(const VdpState& s) {
+    return vdp_line_count(s) * (vdp_reg::interlace2(s) ? 2 : 1);
+}
+
+int vdp_picture_width() {
+    const int a = vdp_active_width(&machine.vdp);
+    const int m = std::clamp(vdp_settings.side_margin, 0, (512 - a) / 2);
+    return std::max(a + 2 * m, vdp_settings.min_width);
+}
+
+int vdp_picture_height() {
+    const VdpState& s = machine.vdp;
+    const int lines = vdp_reg::tall(s) ? 240 : 224;
+    return vdp_reg::interlace2(s) ? lines * 2 : lines;
+}
+
+// ---------------------------------------------------------------------------
+// Lines and frames.
+
+int vdp_render_line(VdpState* state, int y, uint8_t* index_line) {
+    VdpState& s = *state;
+    LineSetup L;
+    L.active = vdp_active_width(&s);
+    L.margin = std::clamp(vdp_settings.side_margin, 0, (512 - L.active) / 2);
+    L.rendered = L.active + 2 * L.margin;
+    const int width = std::max(L.rendered, vdp_settings.min_width);
+    L.left_fill = (width - L.rendered) / 2;
+    L.origin = L.left_fill + L.margin;
+    const uint8_t backdrop = s.regs[7] & 63;
+    const uint8_t fill = vdp_settings.bar_fill ? kVdpBarFillIndex : backdrop;
+    std::memset(index_line, fill, L.left_fill);
+    std::memset(index_line + L.left_fill + L.rendered, fill, width - L.left_fill - L.rendered);
+    uint32_t* tag_line = vdp_settings.tag_line;
+
+    if (!vdp_reg::display_on(s)) {
+        if (tag_line) std::memset(tag_line, 0, sizeof(uint32_t) * width);
+        std::memset(index_line + L.left_fill, backdrop, L.rendered);
+        return width;
+    }
+
+    setup_line(s, y, L);
+    vdp_render_sprites(&s, y, width, L.origin, L.hscroll_b & 15);
+    if (vdp_settings.line_hook) {
+        VdpSpriteLine& S = vdp_sprite_line;
+        VdpLineInfo info{y, width, L.origin, S.colour, S.present, S.priority};
+        vdp_settings.line_hook(vdp_settings.line_hook_data, &s, &info, S.colour);
+    }
+    if (tag_line) std::memset(tag_line, 0, sizeof(uint32_t) * width);
+    body_for(s)(s, L, index_line);
+    return width;
+}
+
+void machine_render_frame() {
+    VdpState& s = machine.vdp;
+    const int lines = vdp_line_count(s);
+    uint32_t* tags = nullptr;
+    if (vdp_reg::interlace2(s)) {
+        // No HD form of an interlaced picture.
+        vdp_set_tag_line(nullptr);
+        vdp_set_layer2_lines(nullptr, nullptr);
+    } else {
+        tags = frame_hooks.frame_begin(lines, s.vram, vdp_palette.entries);
+        vdp_set_tag_line(tags);
+        if (tags) {
+            vdp_set_layer2_lines(vdp_lines.layer2_index, vdp_lines.layer2_tag);
+            frame_hooks.set_layer_buffers(vdp_lines.layer2_index, vdp_lines.layer2_tag);
+        }
+    }
+
+    vdp_sprite_chain_begin_frame(&s);
+    const uint32_t* palette = vdp_palette.entries;
+    uint32_t* argb = vdp_lines.argb;
+    int width = 0;
+    for (int i = 0; i < lines; ++i) {
+        const bool interlaced = vdp_reg::interlace2(s);
+        for (int k = 0; k < (interlaced ? 2 : 1); ++k) {
+            const int row = interlaced ? 2 * i + k : i;
+            width = vdp_render_line(&s, row, vdp_lines.index);
+            to_colours(vdp_lines.index, palette, argb, width);
+            if (opt_widescreen) {
+                if (tags) std::memcpy(vdp_lines.compare, argb, sizeof(uint32_t) * width);
+                frame_hooks.paint_bars(row, argb, width);
+                if (tags) {
+                    for (int x = 0; x < width; ++x)
+                        if (argb[x] != vdp_lines.compare[x]) tags[x] = 0;
+                }
+            }
+            runner_put_line(row, argb, width);
+            if (tags) frame_hooks.line(row, argb, tags, width, palette);
+        }
+    }
+    vdp_sprite_chain_end_frame();
+
+    if (tags) {
+        vdp_set_tag_line(nullptr);
+        vdp_set_layer2_lines(nullptr, nullptr);
+        frame_hooks.frame_end(width, lines);
+    }
+}
+
+void machine_render_picture() {
+    p34_before_render();
+    machine_render_frame();
+    p34_after_render();
+}
