@@ -1,6 +1,5 @@
-// The three pieces of the 68000's register state that the native game still
-// needs.  Routines pass arguments and results as host values; only these
-// survive:
+// What the native game still needs of the 68000's register state.  Routines
+// pass arguments and results as host values; only these three survive:
 //   d0       the data register in which a routine called through a stored
 //            68000 address leaves its result.  Only the dispatch thunks
 //            write it (besides a snapshot restore and the save and restore

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "runtime/memory.h"
-#include "runtime/routine_table.h"
+#include "runtime/routine_list.h"
 
 namespace zn {
 
@@ -87,8 +87,8 @@ inline uint8_t* inc8_p(uint8_t* p) {
 // Stores the value the 68000 code stored when the running routine took the
 // address of the routine whose host function (its wrapper, or the caller's
 // own body) is given.  The value is found before anything is stored.
-template <class R, class... A>
-inline uint8_t* store_fn32(uint8_t* p, R (*routine)(A...)) {
+template <class Routine>
+inline uint8_t* store_fn32(uint8_t* p, Routine routine) {
     return store32(p, fn_value(routine));
 }
 

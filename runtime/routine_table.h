@@ -95,6 +95,12 @@ inline uint32_t fn_value(R (*function)(A...)) {
 // addresses share one host function (identical code folded by the build).
 void check_folding();
 
+// The game's frame wait as the frame-wait wrappers and thunks reach it:
+// the console machine's machine_wait_vblank, unless a test put its own in.
+using FrameWaitFn = void (*)();
+void frame_wait();
+FrameWaitFn set_frame_wait(FrameWaitFn wait);  // returns the one replaced
+
 // The guard of a reference parameter of a dispatch thunk: the game address
 // of the word or long (0: nothing to copy back) and its host-order copy.
 // Its release stores the copy back with zn::store16 or zn::store32.
@@ -108,6 +114,7 @@ struct WriteBack {
     static_assert(sizeof(T) == 2 || sizeof(T) == 4);
     uint32_t address;
     T value;
+    WriteBack(uint32_t address_, T value_) : address(address_), value(value_) {}
     WriteBack(const WriteBack&) = delete;
     WriteBack& operator=(const WriteBack&) = delete;
     ~WriteBack() {

@@ -4,7 +4,7 @@
 
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
-#include "machine/vdp/vdp_render.h"
+#include "machine/vdp/vdp_ports.h"
 #include "runtime/cpu_context.h"
 #include "runtime/fiber.h"
 #include "runtime/memory.h"
@@ -17,40 +17,31 @@ namespace {
 
 uint8_t* ram(uint32_t address) { return zn::host(address); }
 
-// Wrappers keep the current-routine word: the routine's address while its
-// body runs, the caller's again after it.
-template <uint32_t Address, void (*Body)()>
-void wrap() {
-    uint32_t saved = zn::cpu.routine;
-    zn::cpu.routine = Address;
-    Body();
-    zn::cpu.routine = saved;
-}
+}  // namespace
 
-void wait_frame_body() {}
+void Sys_WaitFrame_body() {}
 
-void vblank_body() {
+void Irq_VBlankVector_body() {
     uint32_t count = zn::load32(ram(kVintCount)) + 1;
     zn::store32(ram(kVintCount), count);
     zn::store32(ram(kVintA7), zn::a7_get());
     zn::store16(ram(kVintSr), machine_sr());
     // The backdrop walks through the 16 colours of palette line 0, whose
     // colours themselves shift every frame.
-    machine.vdp.regs[7] = uint8_t(count & 15);
-    for (int i = 0; i < 16; ++i) {
-        uint16_t word = uint16_t(((count + i) * 0x0222u) & 0x0EEE);
-        machine.vdp.cram[i] = word;
-        machine_cram_changed(nullptr, i, word);
-    }
+    vdp_control_write_word(uint16_t(0x8700 | (count & 15)));
+    vdp_control_write_long(0xC0000000);  // CRAM write from colour 0
+    for (uint32_t i = 0; i < 16; ++i) vdp_data_write_word(uint16_t(((count + i) * 0x0222u) & 0x0EEE));
     // A frame wait inside the V-int returns at once.
     Sys_WaitFrame();
     if (behaviour.on_vint) behaviour.on_vint();
 }
 
-void entry_body() {
-    // Display on, V-int on, mode 5; 40 cells; interrupts unmasked.
-    machine.vdp.regs[1] = 0x64;
-    machine.vdp.regs[12] = 0x81;
+void EntryPoint_body() {
+    // Display on, V-int on, mode 5; 40 cells; auto-increment 2; interrupts
+    // unmasked.
+    vdp_control_write_word(0x8164);
+    vdp_control_write_word(0x8C81);
+    vdp_control_write_word(0x8F02);
     machine_set_sr(0x2000);
     for (;;) {
         zn::store32(ram(kLogicPasses), zn::load32(ram(kLogicPasses)) + 1);
@@ -63,34 +54,19 @@ void entry_body() {
     }
 }
 
-const zn::RoutineRow rows[] = {
-    {kEntryPoint, 0, &EntryPoint, &entry_body, nullptr, nullptr},
-    {kVBlankVector, 0, &Irq_VBlankVector, &vblank_body, nullptr, nullptr},
-    {kWaitFrame, 0, &Sys_WaitFrame, &wait_frame_body, nullptr, nullptr},
-};
-const zn::RoutineModule fixture_module = {"fixture", rows, 3, nullptr, 0};
+ZN_DEFINE_ROUTINE_MODULE(fixture_game, FIXTURE_GAME_ROUTINES, ZN_NO_TAKES)
 
-}  // namespace
-
-void EntryPoint() { wrap<kEntryPoint, entry_body>(); }
-void Irq_VBlankVector() { wrap<kVBlankVector, vblank_body>(); }
-// The frame wait comes before the routine's word is set: the wait and the
-// picture step run under the caller's word.
-void Sys_WaitFrame() {
-    machine_wait_vblank();
-    wrap<kWaitFrame, wait_frame_body>();
-}
-
-const zn::RoutineModule* module() { return &fixture_module; }
+const zn::RoutineModule* module() { return &zn_module_fixture_game; }
 
 void install() {
-    const zn::RoutineModule* const list[] = {&fixture_module};
+    const zn::RoutineModule* const list[] = {module()};
     zn::routines_use(list, 1);
 }
 
 void read_environment() {
     if (const char* t = std::getenv("ZARN2_FIXTURE_TICKS")) behaviour.ticks_per_pass = std::atoi(t);
-    if (const char* s = std::getenv("ZARN2_FIXTURE_STRAY_YIELD")) behaviour.stray_yield_frame = std::strtoull(s, nullptr, 10);
+    if (const char* s = std::getenv("ZARN2_FIXTURE_STRAY_YIELD"))
+        behaviour.stray_yield_frame = std::strtoull(s, nullptr, 10);
 }
 
 }  // namespace fixture

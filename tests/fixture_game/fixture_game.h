@@ -1,22 +1,25 @@
-// A fixture game: three native routines at the cartridge addresses the
-// machine expects (EntryPoint, Irq_VBlankVector, Sys_WaitFrame) that boot the
-// VDP, run a logic pass per frame (count it, keep pad 1's word, optionally
-// make frame ticks) and change the backdrop colour in every V-int, so that
-// frames run, pads arrive and pictures change as with the real game.  Used by
-// the program zarn2_fixture (its start-up is the program's own) and linked
-// into in-process tests, which may install routines of their own instead.
+// A fixture game: one routine module of three routines at the cartridge
+// addresses the machine expects (EntryPoint, Irq_VBlankVector and the frame
+// wait Sys_WaitFrame) that set the VDP up through its ports, run a logic pass
+// per frame (count it, keep pad 1's word, optionally make frame ticks) and
+// change the backdrop colour and palette in every V-int, so that frames run,
+// pads arrive and pictures change as with the real game.  Used by the
+// program zarn2_fixture (the program's own start-up with this module as its
+// routine tables) and linked into in-process tests.
 #pragma once
 
 #include <cstdint>
 
-#include "runtime/routine_table.h"
+#include "runtime/routine_list.h"
 
 namespace fixture {
 
-// Routine addresses.
-inline constexpr uint32_t kEntryPoint = 0x1F43AE;
-inline constexpr uint32_t kVBlankVector = 0x1F4860;
-inline constexpr uint32_t kWaitFrame = 0x1FDC5C;
+// The fixture's routines, at the game's own addresses.
+#define FIXTURE_GAME_ROUTINES(X)                          \
+    X(EntryPoint, 0x1F43AE, common, void())               \
+    X(Irq_VBlankVector, 0x1F4860, common, void())         \
+    X(Sys_WaitFrame, 0x1FDC5C, frame_wait, void())
+ZN_DECLARE_ROUTINES(FIXTURE_GAME_ROUTINES)
 
 // Work-RAM variables of the fixture game (68000 addresses).
 inline constexpr uint32_t kLogicPasses = 0xFFFFF000;  // long: logic passes begun
@@ -36,11 +39,6 @@ struct Behaviour {
     void (*on_vint)() = nullptr;   // called inside each V-int
 };
 extern Behaviour behaviour;
-
-// The wrappers (what game code and the machine call).
-void EntryPoint();
-void Irq_VBlankVector();
-void Sys_WaitFrame();
 
 // The fixture's routine module, and its installation as the routine tables.
 const zn::RoutineModule* module();
