@@ -49,18 +49,6 @@ int64_t steady_ns() {
 
 bool quiet_frame() { return run_probe_pass == 1 || run_replay || run_flip_scan_frame != 0; }
 
-// The pads of the input-script record reached by the frame: the first whose
-// running total of frames is at least the frame; past the end, the last.
-PadWords script_pads(uint64_t frame) {
-    uint64_t total = 0;
-    for (const ScriptStep& step : input_script) {
-        total += step.frames;
-        if (total >= frame) return {{step.pads[0], step.pads[1], step.pads[2], step.pads[3]}};
-    }
-    const ScriptStep& last = input_script.back();
-    return {{last.pads[0], last.pads[1], last.pads[2], last.pads[3]}};
-}
-
 // Unsigned decimal numbers, each followed by one separator character of any
 // kind; the walk stops at the end or at a piece that does not begin with a
 // digit ("10,20,,30" gives 10 and 20).
@@ -146,7 +134,7 @@ void runner_frame_input(uint64_t frame) {
             pad_poll_input(&live);
             if (!scripted) pads = live;
         }
-        if (scripted) pads = script_pads(frame);
+        if (scripted) pads = PadWords::unpack(input_script_pads(frame));
     }
     if (run_flip_frame != 0 && run_flip_frame <= frame && frame < run_flip_frame + 8) pads.pad[0] ^= kPadC;
     capture_record_pads(frame, pads);
@@ -157,7 +145,7 @@ void runner_frame_input(uint64_t frame) {
 }
 
 uint16_t runner_pad_input(uint64_t frame, int pad) {
-    if (input_script_active(frame)) return script_pads(frame).pad[pad & 3];
+    if (input_script_active(frame)) return PadWords::unpack(input_script_pads(frame)).pad[pad & 3];
     if (run_window) {
         PadWords live{};
         pad_poll_input(&live);

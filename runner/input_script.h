@@ -22,8 +22,9 @@ struct StateListEntry {
 // One record of the input script, made by a "WAIT" line: the four pad words
 // (PadWords bits) held for `frames` frames.
 struct ScriptStep {
-    uint16_t pads[4];
+    uint16_t pads[4];      // pads 1 to 4 in the PadWords layout, 1 = pressed
     uint64_t frames;
+    uint64_t through;      // the running total of frames up to and including this step
 };
 // The records of the script in force; empty when there is no script.
 extern std::vector<ScriptStep> input_script;
@@ -38,6 +39,10 @@ void branch_plan_read(const std::string& path);
 void state_list_read(const std::string& path);
 // Whether the script gives the pads of that frame.
 bool input_script_active(uint64_t frame);
+// The four pad words the script gives for a frame, pad 1 in the lowest 16
+// bits: those of the first step whose running total reaches the frame, or of
+// the last step past the script's end; 0 without a script.
+uint64_t input_script_pads(uint64_t frame);
 // At the end of a frame of the main run: saves the state files due at the
 // current frame.
 void state_list_step();

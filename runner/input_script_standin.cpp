@@ -1,6 +1,7 @@
 // Stand-in until the harness's line files are read: each reader only makes
 // sure its file can be opened (with the readers' own refusal) and records
-// nothing, so no script gives pads and no state is saved.
+// nothing, so no script gives pads and no state is saved; a script that a
+// test puts in place gives its pads.
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,4 +29,19 @@ void branch_plan_read(const std::string& path) { must_open(path, "branch plan");
 void state_list_read(const std::string& path) { must_open(path, "state list"); }
 
 bool input_script_active(uint64_t) { return !input_script.empty(); }
+
+uint64_t input_script_pads(uint64_t frame) {
+    if (input_script.empty()) return 0;
+    const ScriptStep* step = &input_script.back();
+    uint64_t total = 0;
+    for (const ScriptStep& s : input_script) {
+        total += s.frames;
+        if (total >= frame) {
+            step = &s;
+            break;
+        }
+    }
+    return uint64_t(step->pads[0]) | uint64_t(step->pads[1]) << 16 | uint64_t(step->pads[2]) << 32 |
+           uint64_t(step->pads[3]) << 48;
+}
 void state_list_step() {}

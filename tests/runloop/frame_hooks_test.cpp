@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(FrameInput, ScriptRowsHoldForTheirFramesAndTheLastHoldsForEver) {
-    input_script = {{{0x0001, 0x0002, 0x0003, 0x0004}, 5}, {{0x0010, 0x0020, 0x0030, 0x0040}, 10}};
+    input_script = {{{0x0001, 0x0002, 0x0003, 0x0004}, 5, 5}, {{0x0010, 0x0020, 0x0030, 0x0040}, 10, 15}};
     struct Case {
         uint64_t frame;
         uint16_t pad1;
@@ -90,7 +90,7 @@ TEST_F(FrameInput, ScriptRowsHoldForTheirFramesAndTheLastHoldsForEver) {
 }
 
 TEST_F(FrameInput, FlipInvertsButtonCForEightFramesAlsoOnForcedPads) {
-    input_script = {{{0x0021, 0, 0, 0}, 1}};
+    input_script = {{{0x0021, 0, 0, 0}, 1, 1}};
     run_flip_frame = 100;
     EXPECT_EQ(pad1_at(99), 0x0021);
     EXPECT_EQ(pad1_at(100), 0x0001);

@@ -64,17 +64,20 @@ struct Seen {
     uint16_t sr;
     uint32_t a7;
     int depth;
+    uint32_t routine;
 };
 std::vector<Seen> seen_in_vint;
 uint16_t sr_for_logic = 0;
+uint32_t routine_in_logic = 0;
 
 void logic_sets_sr() {
+    routine_in_logic = zn::cpu.routine;
     machine_set_sr(sr_for_logic);
     zn::d0_set(0x12345678);
     zn::a7_set(0xFFFFFD00);
 }
 void vint_clobbers() {
-    seen_in_vint.push_back({machine_sr(), zn::a7_get(), vint_depth});
+    seen_in_vint.push_back({machine_sr(), zn::a7_get(), vint_depth, zn::cpu.routine});
     zn::d0_set(0xDEAD);
     zn::a7_set(0xFFFF0000);
     machine_set_sr(0x2700);
@@ -90,6 +93,10 @@ TEST_F(RunLoop, VintRunsWithMaskSixAndA7LoweredAndRestoresTheRegisters) {
     EXPECT_EQ(seen_in_vint[0].sr, 0x261F);
     EXPECT_EQ(seen_in_vint[0].a7, 0xFFFFFD00u - 26);
     EXPECT_EQ(seen_in_vint[0].depth, 1);
+    // The V-int's wrapper nests inside the frame wait's caller, whose word
+    // the game finds again when the wait returns.
+    EXPECT_EQ(seen_in_vint[0].routine, fixture::Irq_VBlankVector_addr);
+    EXPECT_EQ(routine_in_logic, fixture::EntryPoint_addr);
     EXPECT_EQ(machine_sr(), 0xA01F);
     EXPECT_EQ(zn::d0_get(), 0x12345678u);
     EXPECT_EQ(zn::a7_get(), 0xFFFFFD00u);
