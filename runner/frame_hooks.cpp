@@ -91,6 +91,28 @@ void write_frame_time(uint64_t frame) {
     run_frame_mark_ns = now;
 }
 
+// The files the frame-end step writes (FBHASH lines, frame times) are
+// flushed before a run ends with 0, and a file that could not be written
+// ends the run with 2 instead: a benchmark line that says "complete" must
+// not stand beside a cut hash file.
+void check_frame_files() {
+    struct Kept {
+        FILE* file;
+        std::string name;
+    };
+    const char* times = std::getenv("ZARN2_FRAME_TIMES");
+    const Kept kept[] = {{run_hash_out_file, run_hash_out_path},
+                         {run_frame_times_file, times ? times : "ZARN2_FRAME_TIMES"}};
+    for (const Kept& k : kept) {
+        if (!k.file) continue;
+        if (std::fflush(k.file) != 0 || std::ferror(k.file)) {
+            std::fprintf(stderr, "[native] cannot write %s\n", k.name.c_str());
+            std::fflush(stderr);
+            std::exit(2);
+        }
+    }
+}
+
 // The benchmark line; inside a branch run it goes to the branch's
 // "runner.stdout" and the run goes on.
 void benchmark_end(uint64_t frame) {
@@ -100,6 +122,7 @@ void benchmark_end(uint64_t frame) {
     uint64_t counted = frame - base;
     double ms_per_frame = counted ? seconds * 1000.0 / double(counted) : 0.0;
     double fps = seconds > 0 ? double(counted) / seconds : 0.0;
+    if (!run_in_branch) check_frame_files();
     FILE* out = run_in_branch ? run_branch_stdout_file : stdout;
     const std::string& suffix = run_in_branch ? run_branch_suffix : run_benchmark_suffix;
     if (out) {
@@ -235,6 +258,7 @@ void runner_frame_end(uint64_t frame) {
     if (run_window && !presented) present_pace_timer(frame_picture.pixels, Framebuffer::kWidth, width, height);
 
     if (run_quit_after != 0 && frame >= run_quit_after) {
+        check_frame_files();
         if (!run_screenshot_path.empty())
             present_save_bmp(run_screenshot_path.c_str(), frame_picture.pixels, Framebuffer::kWidth, width, height);
         std::exit(0);

@@ -86,6 +86,13 @@ TEST_F(FixtureProgram, HashLinesEveryKFramesToStderrOrTheHashFile) {
     EXPECT_EQ(count_lines(text, "[FBHASH] frame="), 2) << text;
 }
 
+TEST_F(FixtureProgram, UnwritableHashFileEndsWithTwoInsteadOfTheBenchmarkLine) {
+    zt::RunResult r = run({"--benchmark", "10", "--hash-frames", "1", "--hash-out", "/dev/full"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(has(r.err, "[native] cannot write /dev/full\n")) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
 TEST_F(FixtureProgram, QuitAfterWritesTheScreenshotAndComesBeforeTheBenchmarkEnd) {
     std::string shot = (dir / "shot.bmp").string();
     zt::RunResult r = run({"--benchmark", "10", "--quit-after", "10", "--screenshot", shot});
