@@ -14,6 +14,7 @@
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -99,6 +100,24 @@ TEST_F(FixtureProgram, QuitAfterWritesTheScreenshotAndComesBeforeTheBenchmarkEnd
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(zt::read_file(shot).substr(0, 2), "BM");
+}
+
+TEST_F(FixtureProgram, WindowedRunQuitsWithTheLastPicture) {
+    std::string display = zt::use_xvfb();
+    if (display.empty()) GTEST_SKIP() << "no virtual display";
+    std::string shot = (dir / "shot.bmp").string();
+    if (rom.empty()) rom = rom_with(zt::RomBuilder().game_vectors());
+    zt::RunOptions o;
+    o.program = zt::zarn2_fixture_path();
+    o.cwd = dir.path();
+    o.env = {{"ZARN2_TEST_ROM_SHA1", digest}, {"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}};
+    zt::RunResult r = zt::run_program({rom, "--no-launcher", "--quit-after", "30", "--screenshot", shot}, o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string bmp = zt::read_file(shot);
+    ASSERT_GT(bmp.size(), 320u * 224u * 4u);
+    // The fixture's backdrop of frame 30 fills the picture: not black.
+    uint32_t offset = uint8_t(bmp[10]) | uint8_t(bmp[11]) << 8;
+    EXPECT_NE(bmp.substr(offset, 3), std::string("\0\0\0", 3));
 }
 
 TEST_F(FixtureProgram, VectorCheckNamesBothVectors) {
