@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Registers the players-3/4 statistics and value with the snapshot registry.
 void p34_register_state();
@@ -18,3 +19,8 @@ bool p34_vram_write(uint16_t address, uint16_t word);
 // Before and after each VDP picture render.
 void p34_before_render();
 void p34_after_render();
+
+// The mode's per-sync checks and statistics; called first at every sync point.
+void p34_log_frame();
+// The mode's statistics as one JSON object (the exit report's "mp").
+std::string p34_stats_json();

@@ -23,6 +23,7 @@
 #include "runner/harness_probe.h"
 #include "runner/input_script.h"
 #include "runner/options.h"
+#include "runner/output_files.h"
 #include "runner/run_state.h"
 #include "runner/sync_rows.h"
 
@@ -86,31 +87,11 @@ void write_shots(uint64_t frame, int width, int height) {
 void write_frame_time(uint64_t frame) {
     if (!run_frame_times_file) return;
     int64_t now = steady_ns();
-    std::fprintf(run_frame_times_file, "%llu,%lld\n", (unsigned long long)frame,
-                 (long long)((now - run_frame_mark_ns) / 1000));
+    char row[64];
+    int n = std::snprintf(row, sizeof row, "%llu,%lld\n", (unsigned long long)frame,
+                          (long long)((now - run_frame_mark_ns) / 1000));
+    harness_write(run_frame_times_file, row, size_t(n));
     run_frame_mark_ns = now;
-}
-
-// The files the frame-end step writes (FBHASH lines, frame times) are
-// flushed before a run ends with 0, and a file that could not be written
-// ends the run with 2 instead: a benchmark line that says "complete" must
-// not stand beside a cut hash file.
-void check_frame_files() {
-    struct Kept {
-        FILE* file;
-        std::string name;
-    };
-    const char* times = std::getenv("ZARN2_FRAME_TIMES");
-    const Kept kept[] = {{run_hash_out_file, run_hash_out_path},
-                         {run_frame_times_file, times ? times : "ZARN2_FRAME_TIMES"}};
-    for (const Kept& k : kept) {
-        if (!k.file) continue;
-        if (std::fflush(k.file) != 0 || std::ferror(k.file)) {
-            std::fprintf(stderr, "[native] cannot write %s\n", k.name.c_str());
-            std::fflush(stderr);
-            std::exit(2);
-        }
-    }
 }
 
 // The benchmark line; inside a branch run it goes to the branch's
@@ -122,7 +103,7 @@ void benchmark_end(uint64_t frame) {
     uint64_t counted = frame - base;
     double ms_per_frame = counted ? seconds * 1000.0 / double(counted) : 0.0;
     double fps = seconds > 0 ? double(counted) / seconds : 0.0;
-    if (!run_in_branch) check_frame_files();
+    if (!run_in_branch) harness_outputs_flush();
     FILE* out = run_in_branch ? run_branch_stdout_file : stdout;
     const std::string& suffix = run_in_branch ? run_branch_suffix : run_benchmark_suffix;
     if (out) {
@@ -190,14 +171,6 @@ void runner_shift_pacing(double microseconds) {
     if (run_window) present_shift_clock(microseconds);
 }
 
-void runner_flush_sync_rows(uint64_t last_sync) {
-    for (uint64_t j = 1; j <= last_sync; ++j) {
-        if (run_sync_csv_file && j < sync_csv_rows.size()) std::fputs(sync_csv_rows[j].c_str(), run_sync_csv_file);
-        if (run_digest_file && j < digest_rows.size()) std::fputs(digest_rows[j].c_str(), run_digest_file);
-    }
-    run_sync_rows_buffered = false;
-}
-
 void runner_sound_write(uint32_t clock, int port, uint8_t value) {
     if (!machine_session_live()) return;
     if (!capture_filter_write(port, &value)) return;
@@ -250,15 +223,18 @@ void runner_frame_end(uint64_t frame) {
     capture_frame(frame_picture.pixels, Framebuffer::kWidth, width, height);
     write_frame_time(frame);
     if (run_hash_frames != 0 && frame % run_hash_frames == 0) {
-        std::fprintf(run_hash_out_file ? run_hash_out_file : stderr,
-                     "[FBHASH] frame=%llu w=%d h=%d hash=0x%016llX\n", (unsigned long long)frame, width, height,
-                     (unsigned long long)framebuffer_hash(width, height));
+        char line[128];
+        int n = std::snprintf(line, sizeof line, "[FBHASH] frame=%llu w=%d h=%d hash=0x%016llX\n",
+                              (unsigned long long)frame, width, height,
+                              (unsigned long long)framebuffer_hash(width, height));
+        if (run_hash_out_file) harness_write(run_hash_out_file, line, size_t(n));
+        else std::fputs(line, stderr);
     }
     bool presented = present_frame_end(frame, frame_picture.pixels, Framebuffer::kWidth, width, height, run_window != 0);
     if (run_window && !presented) present_pace_timer(frame_picture.pixels, Framebuffer::kWidth, width, height);
 
     if (run_quit_after != 0 && frame >= run_quit_after) {
-        check_frame_files();
+        harness_outputs_flush();
         if (!run_screenshot_path.empty())
             present_save_bmp(run_screenshot_path.c_str(), frame_picture.pixels, Framebuffer::kWidth, width, height);
         std::exit(0);

@@ -17,3 +17,7 @@ extern int64_t run_branch_start_ns;      // steady clock at the branch's start
 extern std::string run_branch_suffix;    // ,"branched_at":F inside the branch's benchmark line
 extern FILE* run_branch_log_file;        // the branch's "runner.log"
 extern FILE* run_branch_stdout_file;     // the branch's "runner.stdout"
+// The sync point at which the running probe started.
+extern uint64_t run_probe_at;
+// Bytes of section data of the last probe snapshot (or of the measuring one).
+extern uint64_t run_snapshot_bytes;

@@ -90,7 +90,7 @@ TEST_F(FixtureProgram, HashLinesEveryKFramesToStderrOrTheHashFile) {
 TEST_F(FixtureProgram, UnwritableHashFileEndsWithTwoInsteadOfTheBenchmarkLine) {
     zt::RunResult r = run({"--benchmark", "10", "--hash-frames", "1", "--hash-out", "/dev/full"});
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_TRUE(has(r.err, "[native] cannot write /dev/full\n")) << r.err;
+    EXPECT_TRUE(has(r.err, "[native] cannot write /dev/full: ")) << r.err;
     EXPECT_EQ(r.out, "");
 }
 

@@ -240,7 +240,9 @@ TEST_F(FrameEnd, ShotsAreTakenAtTheListedFramesUpToTheFirstGap) {
 TEST_F(FrameEnd, BranchBenchmarkLineCountsFromTheBranchPoint) {
     zt::TempDir dir;
     std::string out_path = (dir / "runner.stdout").string();
+    std::string log_path = (dir / "runner.log").string();
     run_branch_stdout_file = std::fopen(out_path.c_str(), "w");
+    run_branch_log_file = std::fopen(log_path.c_str(), "w");
     run_in_branch = true;
     run_branch_done = false;
     run_branch_at = 1000;
@@ -255,7 +257,10 @@ TEST_F(FrameEnd, BranchBenchmarkLineCountsFromTheBranchPoint) {
     run_frames(1);  // frame 1060 ends the branch, not the process
     EXPECT_TRUE(run_branch_done);
     std::fclose(run_branch_stdout_file);
-    run_branch_stdout_file = nullptr;
+    std::fclose(run_branch_log_file);
+    run_branch_stdout_file = run_branch_log_file = nullptr;
+    // The branch's log holds its counters line.
+    EXPECT_EQ(zt::read_file(log_path).rfind("[zarn2] counters {", 0), 0u);
     run_in_branch = false;
     run_benchmark_frames = 0;
 
