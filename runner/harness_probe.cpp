@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "extensions/widescreen.h"
-#include "machine/fiber_stack.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "platform/present.h"

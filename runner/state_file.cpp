@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "extensions/widescreen.h"
-#include "machine/fiber_stack.h"
 #include "machine/run_loop.h"
 #include "platform/capture.h"
 #include "platform/present.h"
