@@ -34,7 +34,8 @@ namespace {
 // The retimer's output list, reused from frame to frame.
 std::vector<TimedWrite> retimed_writes;
 
-// ZARN2_SHOTS: the frames whose picture is written into ZARN2_DUMP_DIR.
+// ZARN2_SHOTS: the frames whose picture is written into ZARN2_DUMP_DIR (a
+// branch run's into its folder).
 struct Shots {
     bool read = false;
     std::string folder;
@@ -78,8 +79,10 @@ void write_shots(uint64_t frame, int width, int height) {
     }
     for (uint64_t f : shots.frames) {
         if (f != frame) continue;
+        // A branch run's pictures go to the branch's own folder.
+        const char* folder = run_in_branch ? harness_dump_dir() : shots.folder.c_str();
         char path[600];
-        std::snprintf(path, sizeof path, "%s/f%06llu.bmp", shots.folder.c_str(), (unsigned long long)frame);
+        std::snprintf(path, sizeof path, "%s/f%06llu.bmp", folder, (unsigned long long)frame);
         present_save_bmp(path, frame_picture.pixels, Framebuffer::kWidth, width, height);
     }
 }
