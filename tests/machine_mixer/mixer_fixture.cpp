@@ -48,6 +48,13 @@ std::vector<Applied> read_new_lines() {
     return out;
 }
 
+// Every test of the program may be the first to run a mixer frame, so the
+// log is set up before any of them.
+class AppliedLogEnvironment : public testing::Environment {
+    void SetUp() override { use_applied_log(); }
+};
+testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new AppliedLogEnvironment);
+
 }  // namespace
 
 Applied fm(unsigned port, unsigned value, uint32_t t, uint32_t arrival) { return {false, port, value, t, arrival}; }

@@ -28,8 +28,9 @@ void PrintTo(const Applied& a, std::ostream* os);
 Applied fm(unsigned port, unsigned value, uint32_t t, uint32_t arrival);
 Applied psg(unsigned value, uint32_t t, uint32_t arrival);
 
-// Points GENESIS_AUDIO_APPLIEDDUMP at a file of this process; must run
-// before the process's first mixer frame (the mixer settles it then).
+// Points GENESIS_AUDIO_APPLIEDDUMP at a file of this process; the mixer
+// settles it on the process's first frame, so a test environment calls
+// this before any test runs.
 void use_applied_log();
 
 // Empties the queue and resets the main FM chip, PSG and shadow.
