@@ -40,7 +40,7 @@ void start_wav(const char* path) {
 
 }  // namespace
 
-void audio_pump_frame(uint64_t frame, int mute) {
+void audio_pump_frame(uint64_t frame, bool mute) {
     if (!g_wav_decided) {
         g_wav_decided = true;
         const char* path = std::getenv("ZARN2_WAV");

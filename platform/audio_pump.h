@@ -10,7 +10,7 @@
 // One frame.  `mute` (a probe pass, a netplay replay, a flip-scan run): the
 // sound is made, so the chips stay in step, but neither delivered nor
 // recorded, and the extra machines are left out of it.
-void audio_pump_frame(uint64_t frame, int mute);
+void audio_pump_frame(uint64_t frame, bool mute);
 // Exit work: finishes the WAV file.
 void audio_pump_wav_exit();
 

@@ -16,7 +16,7 @@
 #include "runner/state_registry.h"
 #include "runner/sync_rows.h"
 #include "runtime/arena.h"
-#include "runtime/export.h"
+#include "runtime/export_image.h"
 
 namespace {
 

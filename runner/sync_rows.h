@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/export.h"
+#include "runtime/export_image.h"
 
 // Sync points in the level loop with two players alive, and those of them in
 // the game's half-rate two-player mode.  Extra ranges of every snapshot.

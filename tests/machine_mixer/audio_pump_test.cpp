@@ -99,7 +99,7 @@ TEST_F(Pump, MixesAddsTheMachinesThenDeliversUnlessMutedOrWithoutDevice) {
         SCOPED_TRACE(testing::Message() << "device " << c.ready << " mute " << c.mute);
         seen = Seen{};
         host_window.audio_ready = c.ready;
-        audio_pump_frame(++frame, c.mute);
+        audio_pump_frame(++frame, c.mute != 0);
         EXPECT_EQ(seen.calls, c.calls);
         EXPECT_EQ(seen.clocks, 895780u);
         EXPECT_EQ(seen.fm_capacity, 8192u);
@@ -124,7 +124,7 @@ TEST_F(Pump, TheRealStepsReachTheDevice) {
     const uint64_t before = audio_dev.deliveries;
     // Tone 0 at full volume, period 254.
     for (uint8_t b : {0x8E, 0x0F, 0x90}) ASSERT_TRUE(audio_queue_push(0, 4, b));
-    audio_pump_frame(1, 0);
+    audio_pump_frame(1, false);
     EXPECT_EQ(audio_dev.deliveries, before + 1);
     EXPECT_EQ(audio_queue_size(), 0u);
     const int16_t* out = audio_delivery_frames();
@@ -135,7 +135,7 @@ TEST_F(Pump, TheRealStepsReachTheDevice) {
     }
     EXPECT_GT(hi - lo, 1000) << "the PSG tone, scaled down by 8, is in the delivered frames";
 
-    audio_pump_frame(2, 1);
+    audio_pump_frame(2, true);
     EXPECT_EQ(audio_dev.deliveries, before + 1) << "a muted frame is not delivered";
     audio_close();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
