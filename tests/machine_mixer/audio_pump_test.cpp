@@ -118,6 +118,7 @@ TEST_F(Pump, MixesAddsTheMachinesThenDeliversUnlessMutedOrWithoutDevice) {
 }
 
 TEST_F(Pump, TheRealStepsReachTheDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(audio_open(kAudioInternalRate), 0);
     host_window.audio_ready = 1;

@@ -53,10 +53,14 @@ protected:
 
 TEST_F(Shadow, AWindowIs65536FramesAndAGoodFirstWindowSubstitutesAtOnce) {
     const ShadowJudge& j = fm_shadow.judge;
-    for (uint32_t i = 0; i < kWindow - 1; i++, n_++) shadow_judge(tone(n_, 0.3f), tone(n_, 0.3f), tone(n_, 0.3f), tone(n_, 0.3f));
+    auto same = [this]() {
+        float m = tone(n_++, 0.3f);
+        shadow_judge(m, m, m, m);
+    };
+    for (uint32_t i = 0; i < kWindow - 1; i++) same();
     EXPECT_EQ(j.hist_index, kShadowHistory - 1);
     EXPECT_EQ(j.substituting, 0);
-    shadow_judge(tone(n_, 0.3f), tone(n_, 0.3f), tone(n_, 0.3f), tone(n_, 0.3f));
+    same();
     EXPECT_EQ(j.substituting, 1) << "one good window is required after a reset";
     EXPECT_EQ(j.hist_index, 0u);
     EXPECT_EQ(j.decimation, 0u);

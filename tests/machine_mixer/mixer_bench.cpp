@@ -34,9 +34,10 @@ std::vector<W> frame_writes(int dac_per_frame) {
         int ch = i % 6;
         reg(1000 + i * 2000, ch / 3, static_cast<uint8_t>(0xA0 + ch % 3), static_cast<uint8_t>(0x40 + i));
     }
-    for (int i = 0; i < dac_per_frame; i++) reg(500 + i * (frame - 1000) / dac_per_frame, 0, 0x2A,
-                                                static_cast<uint8_t>(128 + (i * 37) % 100 - 50));
-    for (int i = 0; i < 20; i++) w.push_back({static_cast<uint32_t>(3000 + i * 44000), 4, static_cast<uint8_t>(0x90 | (i & 15))});
+    for (int i = 0; i < dac_per_frame; i++)
+        reg(500 + i * (frame - 1000) / dac_per_frame, 0, 0x2A, static_cast<uint8_t>(128 + (i * 37) % 100 - 50));
+    for (int i = 0; i < 20; i++)
+        w.push_back({static_cast<uint32_t>(3000 + i * 44000), 4, static_cast<uint8_t>(0x90 | (i & 15))});
     std::sort(w.begin(), w.end(), [](const W& a, const W& b) { return a.clock < b.clock; });
     return w;
 }
