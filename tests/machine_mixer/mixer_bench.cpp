@@ -3,7 +3,8 @@
 // mixer_run_frame of 895,780 clocks: drain, pair guard, sort, spread,
 // replay into the main FM chip and PSG, read-out.  The load is a DAC stream
 // at ~8 kHz (88 samples a frame, two writes each), 40 FM register pairs and
-// 20 PSG bytes; "dense" is four times the DAC rate.  With the FM shadow
+// 20 PSG bytes; dac:352 is four times the DAC rate, and dac:-1 a frame
+// without writes (the chips' own cost, the baseline).  With the FM shadow
 // armed every FM write and clock goes to a second chip and the judge.
 #include <benchmark/benchmark.h>
 
@@ -71,7 +72,8 @@ void setup(bool shadow) {
 void BM_MixerFrame(benchmark::State& state) {
     const bool shadow = state.range(1) != 0;
     setup(shadow);
-    const std::vector<W> writes = frame_writes(static_cast<int>(state.range(0)));
+    std::vector<W> writes;
+    if (state.range(0) >= 0) writes = frame_writes(static_cast<int>(state.range(0)));
     static int16_t fm_out[kMixerFmFrames * 2];
     static int16_t psg_out[kMixerPsgSamples];
     uint64_t m = 0, n = 0;
@@ -85,6 +87,7 @@ void BM_MixerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MixerFrame)
     ->ArgNames({"dac", "shadow"})
+    ->Args({-1, 0})
     ->Args({88, 0})
     ->Args({352, 0})
     ->Args({88, 1})
