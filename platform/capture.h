@@ -43,6 +43,10 @@ void capture_bed_filter(uint8_t* z80_ram, uint16_t address, uint8_t value);
 // after each write of the main Z80 into its RAM (address within the 8 KB).
 void capture_solo_channel(uint8_t* z80_ram, uint16_t address);
 
+// The capture's stem is the sound effects alone: the extra sound machines
+// (music and the players' parts) are left out of the mix.
+bool capture_stem_is_sfx();
+
 // The song-class table as runner state files keep it: 4,360 bytes (256 class
 // bytes, 256 play counts, 256 first frames, the frame of the last command,
 // every count 64-bit little-endian), appended to bytes.
