@@ -43,58 +43,55 @@ PlatformRange platform_range(T& value) {
     static_assert(sizeof(T) == Width, "a platform value's width is part of the section's format");
     return {static_cast<void*>(&value), Width};
 }
-#define PLATFORM_RANGE(value, width) platform_range<width>(value)
 
 const PlatformRange kPlatformRanges[] = {
     // The Z80's time base and lines.
-    PLATFORM_RANGE(z80_access_time, 4),
-    PLATFORM_RANGE(z80_write_time, 4),
-    PLATFORM_RANGE(z80_clock, 4),
-    PLATFORM_RANGE(z80_state, 4),
-    PLATFORM_RANGE(z80_granted, 4),
-    PLATFORM_RANGE(z80_ei_flag, 4),
+    platform_range<4>(z80_access_time),
+    platform_range<4>(z80_write_time),
+    platform_range<4>(z80_clock),
+    platform_range<4>(z80_state),
+    platform_range<4>(z80_granted),
+    platform_range<4>(z80_ei_flag),
     // The YM2612's timers and the chip mirrors.
-    PLATFORM_RANGE(ym_timer_clock, 4),
-    PLATFORM_RANGE(ym_tick_carry, 4),
-    PLATFORM_RANGE(ym_ta_value, 4),
-    PLATFORM_RANGE(ym_ta_period, 4),
-    PLATFORM_RANGE(ym_ta_counter, 4),
-    PLATFORM_RANGE(ym_tb_period, 4),
-    PLATFORM_RANGE(ym_tb_counter, 4),
-    PLATFORM_RANGE(ym_control, 1),
-    PLATFORM_RANGE(ym_status, 1),
-    PLATFORM_RANGE(ym_addr_latch, 2),
-    PLATFORM_RANGE(ym_regs, 512),
-    PLATFORM_RANGE(ym_half_addr, 2),
-    PLATFORM_RANGE(psg_regs, 16),
-    PLATFORM_RANGE(psg_latch, 1),
+    platform_range<4>(ym_timer_clock),
+    platform_range<4>(ym_tick_carry),
+    platform_range<4>(ym_ta_value),
+    platform_range<4>(ym_ta_period),
+    platform_range<4>(ym_ta_counter),
+    platform_range<4>(ym_tb_period),
+    platform_range<4>(ym_tb_counter),
+    platform_range<1>(ym_control),
+    platform_range<1>(ym_status),
+    platform_range<2>(ym_addr_latch),
+    platform_range<512>(ym_regs),
+    platform_range<2>(ym_half_addr),
+    platform_range<16>(psg_regs),
+    platform_range<1>(psg_latch),
     // The VDP's port state.
-    PLATFORM_RANGE(vdp_port.ctrl_pending, 1),
-    PLATFORM_RANGE(vdp_port.addr_high, 2),
-    PLATFORM_RANGE(vdp_port.held_ctrl, 4),
-    PLATFORM_RANGE(vdp_port.dma_length, 4),
-    PLATFORM_RANGE(vdp_port.dma_mode, 4),
-    PLATFORM_RANGE(vdp_port.fill_pending, 4),
-    PLATFORM_RANGE(vdp_port.dma_source, 4),
-    PLATFORM_RANGE(vdp_port.data_ring, 8),
-    PLATFORM_RANGE(vdp_port.data_ring_index, 4),
-    PLATFORM_RANGE(status_toggle, 4),
-    PLATFORM_RANGE(hw_reads, 8),
+    platform_range<1>(vdp_port.ctrl_pending),
+    platform_range<2>(vdp_port.addr_high),
+    platform_range<4>(vdp_port.held_ctrl),
+    platform_range<4>(vdp_port.dma_length),
+    platform_range<4>(vdp_port.dma_mode),
+    platform_range<4>(vdp_port.fill_pending),
+    platform_range<4>(vdp_port.dma_source),
+    platform_range<8>(vdp_port.data_ring),
+    platform_range<4>(vdp_port.data_ring_index),
+    platform_range<4>(status_toggle),
+    platform_range<8>(hw_reads),
     // The I/O ports and the pads' protocol.
-    PLATFORM_RANGE(io_port.io_bytes, 16),
-    PLATFORM_RANGE(io_port.th_latch, 2),
-    PLATFORM_RANGE(io_port.pad_step, 2),
-    PLATFORM_RANGE(io_port.pad_timeout, 2),
+    platform_range<16>(io_port.io_bytes),
+    platform_range<2>(io_port.th_latch),
+    platform_range<2>(io_port.pad_step),
+    platform_range<2>(io_port.pad_timeout),
     // The 68000's status register and the run values.
-    PLATFORM_RANGE(sr, 2),
-    PLATFORM_RANGE(vint_depth, 4),
-    PLATFORM_RANGE(frame_counter, 8),
-    PLATFORM_RANGE(sync_counter, 8),
-    PLATFORM_RANGE(wake_counter, 4),
+    platform_range<2>(sr),
+    platform_range<4>(vint_depth),
+    platform_range<8>(frame_counter),
+    platform_range<8>(sync_counter),
+    platform_range<4>(wake_counter),
 };
 static_assert(sizeof kPlatformRanges / sizeof kPlatformRanges[0] == 40);
-
-#undef PLATFORM_RANGE
 
 // --- "sound" ---------------------------------------------------------------------
 
