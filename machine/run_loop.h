@@ -23,6 +23,10 @@ void machine_register_state();
 // Clears the machine block and resets the VDP, the Z80 and the I/O defaults.
 void machine_reset();
 
+// The 68000 status register (interrupt mask in bits 8-10).
+uint16_t machine_sr();
+void machine_set_sr(uint16_t value);
+
 // The game's frame wait, on the game fiber: yields until the next frame and,
 // when resumed, runs the picture step (with the V-int) before it returns.
 // Called while the V-int routine runs, it returns at once.  The frame-wait
