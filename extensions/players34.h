@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Registers the players-3/4 statistics and value with the snapshot registry.
 void p34_register_state();
@@ -22,3 +23,8 @@ void p34_after_render();
 // one of them had health; sets *has_health to 1 when one of them has health
 // afterwards.
 uint8_t P34_UpdateLives(uint8_t* has_health);
+
+// The mode's per-sync checks and statistics; called first at every sync point.
+void p34_log_frame();
+// The mode's statistics as one JSON object (the exit report's "mp").
+std::string p34_stats_json();

@@ -1,6 +1,6 @@
-// Stand-in until the players-3/4 mode exists: it has nothing to register, no
-// extra player's pattern memory is ever active, and the picture steps do
-// nothing.
+// Stand-in until the players-3/4 mode exists: it has nothing to register,
+// check or report, no extra player's pattern memory is ever active, and the
+// picture steps do nothing.
 #include "extensions/players34.h"
 
 void p34_register_state() {}
@@ -8,3 +8,5 @@ void p34_video_init() {}
 bool p34_vram_write(uint16_t, uint16_t) { return false; }
 void p34_before_render() {}
 void p34_after_render() {}
+void p34_log_frame() {}
+std::string p34_stats_json() { return "{}"; }

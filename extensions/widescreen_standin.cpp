@@ -1,5 +1,5 @@
 // Stand-in until the 16:9 view exists: the pending view flips, but no screen
-// ever takes it up, and there are no side bars to paint.
+// ever takes it up, there are no side bars to paint and nothing to report.
 #include "extensions/widescreen.h"
 #include "runner/options.h"
 
@@ -13,3 +13,5 @@ int ws_toggle_view() {
 }
 
 void ws_paint_bars(int, uint32_t*, int) {}
+
+std::string ws_report_json() { return "{}"; }

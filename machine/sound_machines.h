@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Creates them and registers their sections "snd2", "snd_music", "snd_parts", "snd_parts34".
 void snd_machines_init();
@@ -9,3 +10,5 @@ void snd_machines_init();
 void snd_machines_run();
 // Sees every 68000 write into the main Z80's RAM (address within the 8 KB).
 void snd_mailbox_watch(uint8_t* z80_ram, uint16_t address, uint8_t value);
+// The sound machines' statistics as one JSON object (the exit report's "sound").
+std::string snd_stats_json();

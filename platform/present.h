@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "platform/host_window.h"
 
@@ -17,9 +19,16 @@ void present_flip_scan_first(uint64_t length);
 uint64_t present_hash_frame(const uint32_t* pixels, int stride, int width, int height);
 // One present-log row for a picture of `frame` at content time `t_us`.
 void present_log_row(uint64_t frame, double t_us, int whole, int gameplay, uint64_t hash);
-// A present log is open.
-bool present_log_active();
 // The frame ticks counted so far; every later picture is due that many
 // frame periods later.
 uint64_t present_lag_frames();
 void present_count_lag_frame();
+// A present log is attached.
+bool present_log_active();
+// Attaches `file` (or none) as the present log and returns the one attached before.
+FILE* present_swap_log(FILE* file);
+// The presenter's statistics as one JSON object (flushes the present log first).
+std::string present_stats_json();
+// Writes the render times as raw 32-bit little-endian microsecond counts; a
+// file that cannot be opened only prints its message.
+void present_write_render_us(const char* path);

@@ -1,14 +1,45 @@
 // Least-behaviour bodies of the present log, flip scans and presenter state,
-// until the present log and the in-between presenter are in the tree.
+// until the present log and the in-between presenter are in the tree.  The
+// present log is opened with its header and can be detached and attached,
+// but gets no rows.
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/present.h"
 
-static uint64_t lag_frames = 0;
+namespace {
+uint64_t lag_frames = 0;
+FILE* present_log = nullptr;
+}  // namespace
 
 void present_reset() {}
-void present_open_log(const char*) {}
+
+void present_open_log(const char* path) {
+    if (!path) return;
+    present_log = std::fopen(path, "w");
+    if (!present_log) {
+        std::fprintf(stderr, "[native] cannot write the present log %s\n", path);
+        std::exit(2);
+    }
+    std::fputs("sync,t_us,whole,gameplay,fb_fnv1a64\n", present_log);
+}
+
 void present_flip_scan_first(uint64_t) {}
 uint64_t present_hash_frame(const uint32_t*, int, int, int) { return 0; }
 void present_log_row(uint64_t, double, int, int, uint64_t) {}
-bool present_log_active() { return false; }
+bool present_log_active() { return present_log != nullptr; }
 uint64_t present_lag_frames() { return lag_frames; }
 void present_count_lag_frame() { ++lag_frames; }
+
+FILE* present_swap_log(FILE* file) {
+    FILE* before = present_log;
+    present_log = file;
+    return before;
+}
+
+std::string present_stats_json() {
+    if (present_log) std::fflush(present_log);
+    return "{}";
+}
+
+void present_write_render_us(const char*) {}

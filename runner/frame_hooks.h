@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "machine/sound/audio_queue.h"
 
 void runner_frame_input(uint64_t frame);
 // A sound-chip write at its master-clock time within the frame: ports 0 to 3
@@ -20,3 +23,9 @@ void runner_force_input(uint64_t pads);
 void runner_set_replay(bool on);
 void runner_shift_pacing(double microseconds);
 void runner_flush_sync_rows(uint64_t last_sync);
+
+// The main machine's held FM writes of the current frame: runner_sound_write
+// appends the writes the main DAC retimer does not take, runner_frame_audio
+// passes them through the retimer and empties the list; saved with the main
+// DAC retimer.
+extern std::vector<TimedWrite> m1_pending_writes;

@@ -245,8 +245,12 @@ int startup_main(int argc, char** argv) {
     zn::map_arena();
     set_six_button_pads();
     run_start_ns = run_frame_mark_ns = steady_ns();
-    if (const char* times = std::getenv("ZARN2_FRAME_TIMES"); times && *times)
+    if (const char* times = std::getenv("ZARN2_FRAME_TIMES"); times && *times) {
+        // A frame-times file that cannot be written is refused like every
+        // other harness file, rather than left silently unwritten.
         run_frame_times_file = open_output(times, "frame,us\n", false);
+        if (!run_frame_times_file) return refuse("[native] cannot write " + std::string(times) + "\n");
+    }
 
     // 21: state registration, in snapshot order.
     machine_register_state();

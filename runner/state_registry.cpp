@@ -16,10 +16,12 @@ struct Registry {
     std::vector<uint64_t> sizes;         // each section's bytes in the latest snapshot
 };
 
-// Created on first use, kept to the end of the process.
+// Created on first use, kept to the end of the process: never destroyed, so
+// the exit report (exit work registered before the first registration) still
+// finds it whole.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 StateSection& find_or_add(const char* name) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/engine/engine_routines.h"
-#include "game/engine/engine_vars.h"
+#include "game/engine/engine_data.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
@@ -89,19 +89,19 @@ uint32_t line_value(uint32_t position) { return (0u - position) & 0x1FF; }
 }  // namespace
 
 void Parallax_WriteBands_body() {
-    uint8_t* desc = host(zn::load32(host(g_ParallaxDesc)));
+    uint8_t* desc = host(zn::load32(g_ParallaxDesc));
     const bool column_mode = zn::load8(desc) == kColumnMode;
     uint32_t n = zn::load8(desc + 1);
-    Band band{desc + 2, host(g_ParallaxBands)};
-    Output out{host(g_HScrollBuf)};
-    const uint32_t x = zn::load16(host(g_FgScrollX));
+    Band band{desc + 2, g_ParallaxBands};
+    Output out{g_HScrollBuf};
+    const uint32_t x = zn::load16(g_FgScrollX);
     const uint32_t plane_a = line_value(x);
 
     // Line mode: skip the bands wholly above the screen; s is the first
     // band's lines above the top.
     int32_t s = 0;
     if (!column_mode) {
-        s = m68k::sx16(zn::load16(host(g_BgScrollY)));
+        s = m68k::sx16(zn::load16(g_BgScrollY));
         for (;;) {
             const int32_t rest = m68k::sx16(static_cast<uint32_t>(s) - band.height());
             if (rest < 0) break;
@@ -130,10 +130,10 @@ void Parallax_WriteBands_body() {
         switch (band.type()) {
         case 0:
             if (column_mode) {
-                const uint32_t fg_y = zn::load16(host(g_FgScrollY));
-                const uint32_t plane_a_v = (zn::load16(host(g_FgScrollAdjY)) + fg_y) & 0xFF;
+                const uint32_t fg_y = zn::load16(g_FgScrollY);
+                const uint32_t plane_a_v = (zn::load16(g_FgScrollAdjY) + fg_y) & 0xFF;
                 const uint32_t plane_b_v =
-                    zn::load16(host(g_BgScrollBaseY)) + static_cast<uint16_t>(m68k::mulu(fg_y, speed) >> 8);
+                    zn::load16(g_BgScrollBaseY) + static_cast<uint16_t>(m68k::mulu(fg_y, speed) >> 8);
                 for (int32_t i = 0; i < k; ++i) out.put(plane_a_v, plane_b_v);
             } else {
                 const uint32_t plane_b = line_value(m68k::mulu(speed, x) >> 8);
@@ -155,8 +155,8 @@ void Parallax_WriteBands_body() {
         case 4:
             if (column_mode) {
                 zn::store16(band.state0(), zn::load16(band.state0()) + parameter);
-                const uint32_t fg_y = zn::load16(host(g_FgScrollY));
-                const uint32_t plane_a_v = (zn::load16(host(g_FgScrollAdjY)) + fg_y) & 0xFF;
+                const uint32_t fg_y = zn::load16(g_FgScrollY);
+                const uint32_t plane_a_v = (zn::load16(g_FgScrollAdjY) + fg_y) & 0xFF;
                 const uint32_t plane_b_v = m68k::asr16(zn::load16(band.state0()), 6);
                 for (int32_t i = 0; i < k; ++i) out.put(plane_a_v, plane_b_v);
             } else {

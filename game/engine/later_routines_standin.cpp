@@ -3,7 +3,7 @@
 #include "game/engine/later_routines_standin.h"
 
 #include "game/engine/engine_routines.h"
-#include "game/engine/engine_vars.h"
+#include "game/engine/engine_data.h"
 #include "machine/vdp/vdp_ports.h"
 #include "runner/options.h"
 #include "runner/options_shared.h"
@@ -14,17 +14,17 @@
 // upload as V-blank hook, the pad masks.
 void Game_Init_body() {
     Game_PowerOnState();
-    zn::store_fn32(zn::host(g_VBlankHook), Sys_FrameUpload);
+    zn::store_fn32(g_VBlankHook, Sys_FrameUpload);
     Pad_InitMasks();
 }
 
 namespace {
-void reset_player(uint32_t health, uint32_t char_index, uint32_t record, uint32_t lives) {
-    zn::store16(zn::host(health), 0);
-    zn::store8(zn::host(char_index), 255);
-    zn::store32(zn::host(record) + kPlayerClass, 0);
-    zn::store16(zn::host(record) + kPlayerState, 0);
-    zn::store16(zn::host(lives), opt_lives > 0 ? static_cast<uint32_t>(opt_lives) : 9u);
+void reset_player(uint8_t* health, uint8_t* char_index, uint8_t* record, uint8_t* lives) {
+    zn::store16(health, 0);
+    zn::store8(char_index, 255);
+    zn::store32(record + kPlayerClass, 0);
+    zn::store16(record + kPlayerState, 0);
+    zn::store16(lives, opt_lives > 0 ? static_cast<uint32_t>(opt_lives) : 9u);
 }
 }  // namespace
 
@@ -33,16 +33,16 @@ void reset_player(uint32_t health, uint32_t char_index, uint32_t record, uint32_
 void Game_NewGame_body() {
     reset_player(g_P1Health, g_P1CharIndex, g_Player1, g_P1Lives);
     reset_player(g_P2Health, g_P2CharIndex, g_Player2, g_P2Lives);
-    const int32_t first = options_start_scene(zn::load8(zn::host(g_ScnSiberiaB1)));
-    zn::store16(zn::host(g_SceneIndex), static_cast<uint32_t>(first));
-    zn::store8(zn::host(g_SceneIndexSet), 1);
+    const int32_t first = options_start_scene(zn::load8(g_ScnSiberiaB1));
+    zn::store16(g_SceneIndex, static_cast<uint32_t>(first));
+    zn::store8(g_SceneIndexSet, 1);
 }
 
 // Appends {name, routine} to the scene table and returns the old count.
 uint8_t Scene_Add_body(uint32_t name, zn::RoutineCell* routine) {
-    uint8_t* count = zn::host(g_SceneCount);
+    uint8_t* count = g_SceneCount;
     const uint8_t index = zn::load8(count);
-    uint8_t* entry = zn::host(g_SceneTable) + 8u * index;
+    uint8_t* entry = g_SceneTable + 8u * index;
     zn::store32(entry, name);
     zn::store32(entry + 4, zn::load32(routine->bytes));
     zn::store8(count, index + 1u);
@@ -50,38 +50,38 @@ uint8_t Scene_Add_body(uint32_t name, zn::RoutineCell* routine) {
 }
 
 // After the frame wait: the next V-blank uploads the next game frame.
-void Sys_WaitFrame_body() { zn::store8(zn::host(g_FrameUpdated), 0); }
+void Sys_WaitFrame_body() { zn::store8(g_FrameUpdated, 0); }
 
 // Counts the V-blank and runs the engine's V-blank hook.
 void Irq_VBlankHandler_body() {
-    zn::add32(zn::host(g_VBlankCount), 1);
-    const uint32_t hook = zn::load32(zn::host(g_VBlankHook));
+    zn::add32(g_VBlankCount, 1);
+    const uint32_t hook = zn::load32(g_VBlankHook);
     if (hook) call_native(hook, nullptr, 0);
 }
 
 void Irq_HBlankHandler_body() {}
 
-void Sys_FrameUpload_body() { zn::store8(zn::host(g_FrameTick), 1); }
+void Sys_FrameUpload_body() { zn::store8(g_FrameTick, 1); }
 
 // The signed byte of the current button layout's row.
 int8_t Pad_ActionMask_body(uint16_t index) {
-    const uint32_t layout = zn::load16(zn::host(g_PadLayout));
+    const uint32_t layout = zn::load16(g_PadLayout);
     return static_cast<int8_t>(zn::load8(zn::host(kRomPadLayouts + 8 * layout + index)));
 }
 
 void Pal_Upload_body() {}
 
-void Dma_ClearQueue_body() { zn::store16(zn::host(g_DmaQueueCount), 0); }
+void Dma_ClearQueue_body() { zn::store16(g_DmaQueueCount, 0); }
 
 // The DMA command words, then one short 68000-to-VRAM transfer (two words
 // from g_VBlankCount to VRAM $ED00) with the display off.
 void Vdp_DmaProbe_body() {
-    zn::store16(zn::host(g_VdpCmdHi), 0x6D00);
-    zn::store16(zn::host(g_VdpCmdLo), 0x0083);
+    zn::store16(g_VdpCmdHi, 0x6D00);
+    zn::store16(g_VdpCmdLo, 0x0083);
     vdp_control_write_word(0x8114);
     vdp_control_write_word(0x9302);
     vdp_control_write_word(0x9400);
-    const uint32_t source = (g_VBlankCount & 0xFFFFFF) >> 1;
+    const uint32_t source = (g_VBlankCount.address & 0xFFFFFF) >> 1;
     vdp_control_write_word(static_cast<uint16_t>(0x9500 | (source & 0xFF)));
     vdp_control_write_word(static_cast<uint16_t>(0x9600 | ((source >> 8) & 0xFF)));
     vdp_control_write_word(static_cast<uint16_t>(0x9700 | ((source >> 16) & 0x7F)));
@@ -97,7 +97,7 @@ void Vdp_ClearCram_body() {
 
 // A VRAM fill of 0 over the whole of VRAM.
 void Vdp_ClearVram_body() {
-    const uint16_t reg1 = zn::load16(zn::host(g_VdpReg1));
+    const uint16_t reg1 = zn::load16(g_VdpReg1);
     vdp_control_write_word(0x8F01);
     vdp_control_write_word(static_cast<uint16_t>(reg1 | 0x10));
     vdp_control_write_word(0x93FF);

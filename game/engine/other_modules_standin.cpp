@@ -4,7 +4,7 @@
 // its successor, so the scene runner moves on and frames keep coming.
 #include "game/engine/other_modules_standin.h"
 
-#include "game/engine/engine_vars.h"
+#include "game/engine/engine_data.h"
 #include "game/engine/later_routines_standin.h"
 #include "runtime/memory.h"
 
@@ -28,11 +28,11 @@ void Scene_FinalText_body() { one_frame(); }
 // The player select hands back the scene it was inserted before.
 void Scene_PlayerSelect_body() {
     one_frame();
-    uint8_t* resume = zn::host(g_ResumeSceneIndex);
+    uint8_t* resume = g_ResumeSceneIndex;
     const int16_t scene = static_cast<int16_t>(zn::load16(resume));
     if (scene >= 0) {
-        zn::store16(zn::host(g_SceneIndex), static_cast<uint16_t>(scene));
-        zn::store8(zn::host(g_SceneIndexSet), 1);
+        zn::store16(g_SceneIndex, static_cast<uint16_t>(scene));
+        zn::store8(g_SceneIndexSet, 1);
     }
     zn::store16(resume, 0xFFFF);
 }
@@ -40,8 +40,8 @@ void Scene_PlayerSelect_body() {
 // The logo scene asks for an attract demo.
 void Scene_LogoAndDemo_body() {
     one_frame();
-    zn::store16(zn::host(g_SceneIndex), 0xFFFF);
-    zn::store8(zn::host(g_SceneIndexSet), 1);
+    zn::store16(g_SceneIndex, 0xFFFF);
+    zn::store8(g_SceneIndexSet, 1);
 }
 
 // The credits and the game-over screen start a new game themselves.

@@ -7,31 +7,31 @@
 // needs it tests bit 7.  The button layout selects a row of the cartridge's
 // layout table, of which power-on copies seven bytes (Game_Main).
 #include "game/engine/engine_routines.h"
-#include "game/engine/engine_vars.h"
+#include "game/engine/engine_data.h"
 #include "game/engine/later_routines_standin.h"
 #include "runtime/mem_helpers.h"
 
-void Pad_SetLayout_body() { zn::store16(zn::host(g_PadLayout), 2); }
+void Pad_SetLayout_body() { zn::store16(g_PadLayout, 2); }
 
 // The masks (the combined ones from the stored single masks), the VRAM
 // tiles reserved per player, and the power-on random seed.
 void Pad_InitMasks_body() {
     using zn::host;
-    zn::store16(host(g_PadMaskLeft), 0x0004);
-    zn::store16(host(g_PadMaskRight), 0x0008);
-    zn::store16(host(g_PadMaskLeftRight), zn::load16(host(g_PadMaskLeft)));
-    zn::or16(host(g_PadMaskLeftRight), host(g_PadMaskRight));
-    zn::store16(host(g_PadMaskUp), 0x0001);
-    zn::store16(host(g_PadMaskDown), 0x0002);
-    zn::store16(host(g_PadMaskUpDown), zn::load16(host(g_PadMaskUp)));
-    zn::or16(host(g_PadMaskUpDown), host(g_PadMaskDown));
-    zn::store16(host(g_PadMaskC), 0x0020);
-    zn::store16(host(g_PadMaskB), 0x0010);
-    zn::store16(host(g_PadMaskA), 0x0040);
-    zn::store16(host(g_PadMaskX), 0x0400);
-    zn::store16(host(g_PadMaskY), 0x0200);
-    zn::store16(host(g_PadMaskZ), 0x0100);
-    zn::store16(host(g_PadMaskMode), 0x0800);
-    zn::store16(host(g_PlayerTiles), Player_MaxTileCount());
+    zn::store16(g_PadMaskLeft, 0x0004);
+    zn::store16(g_PadMaskRight, 0x0008);
+    zn::store16(g_PadMaskLeftRight, zn::load16(g_PadMaskLeft));
+    zn::or16(g_PadMaskLeftRight, g_PadMaskRight);
+    zn::store16(g_PadMaskUp, 0x0001);
+    zn::store16(g_PadMaskDown, 0x0002);
+    zn::store16(g_PadMaskUpDown, zn::load16(g_PadMaskUp));
+    zn::or16(g_PadMaskUpDown, g_PadMaskDown);
+    zn::store16(g_PadMaskC, 0x0020);
+    zn::store16(g_PadMaskB, 0x0010);
+    zn::store16(g_PadMaskA, 0x0040);
+    zn::store16(g_PadMaskX, 0x0400);
+    zn::store16(g_PadMaskY, 0x0200);
+    zn::store16(g_PadMaskZ, 0x0100);
+    zn::store16(g_PadMaskMode, 0x0800);
+    zn::store16(g_PlayerTiles, Player_MaxTileCount());
     Rand_Seed(419);
 }

@@ -8,7 +8,7 @@
 // machine calls at a frame wait.  The rest are routines many others call:
 // the interrupt mask, byte copies and fills, the stack pointer.
 #include "game/engine/engine_routines.h"
-#include "game/engine/engine_vars.h"
+#include "game/engine/engine_data.h"
 #include "game/engine/later_routines_standin.h"
 #include "machine/bus.h"
 #include "machine/run_loop.h"
@@ -89,7 +89,7 @@ void wait_dma_done() {
 }
 
 void write_vdp_reg1(uint32_t value) {
-    zn::store16(host(g_VdpReg1), value);
+    zn::store16(g_VdpReg1, value);
     vdp_control_write_word(static_cast<uint16_t>(value));
 }
 
@@ -107,18 +107,18 @@ void EntryPoint_body() {
 
 void Game_Main_body() {
     Sys_ClearRam();
-    zn::store8(host(g_ExtIntMode), 0);
-    zn::store8(host(g_SndMute), 0);
+    zn::store8(g_ExtIntMode, 0);
+    zn::store8(g_SndMute, 0);
     wait_dma_done();
-    for (uint16_t i = 0; i < 7; ++i) zn::store8(host(g_ActionButtonMasks + i), static_cast<uint8_t>(Pad_ActionMask(i)));
+    for (uint16_t i = 0; i < 7; ++i) zn::store8(g_ActionButtonMasks + i, static_cast<uint8_t>(Pad_ActionMask(i)));
     Sys_Init();
     Spr_InitTable();
-    zn::store8(host(g_InLevelLoop), 0);
-    zn::store8(host(g_FrameTick), 0);
-    zn::store8(host(g_FrameUpdated), 1);
+    zn::store8(g_InLevelLoop, 0);
+    zn::store8(g_FrameTick, 0);
+    zn::store8(g_FrameUpdated, 1);
     Game_Init();
     for (;;) {
-        zn::store8(host(g_DemoActive), 0);
+        zn::store8(g_DemoActive, 0);
         Game_RunScene();
     }
 }
@@ -137,23 +137,23 @@ void Sys_ClearRam_body() {
 }
 
 void Sys_Init_body() {
-    zn::store32(host(g_VBlankHook), 0);
+    zn::store32(g_VBlankHook, 0);
     unk_Sys_1F4890();
-    zn::store32(host(g_HeapTop), 0x00FF0000);
+    zn::store32(g_HeapTop, 0x00FF0000);
     Sys_IntsOn();
-    const bool external = zn::load8(host(g_ExtIntMode)) != 0;
-    zn::store16(host(g_VdpReg11), external ? 0x8B08 : 0x8B00);
+    const bool external = zn::load8(g_ExtIntMode) != 0;
+    zn::store16(g_VdpReg11, external ? 0x8B08 : 0x8B00);
     Sys_InitVdpRegs();
     if (external) bus_io_write(6, 0x80);
     Dma_ClearQueue();
-    zn::store32(host(g_VBlankCount), 0);
+    zn::store32(g_VBlankCount, 0);
     Vdp_DmaProbe();
     wait_dma_done();
     Vdp_ClearCram();
     Vdp_ClearVram();
     Vdp_ClearVsram();
-    write_vdp_reg1(zn::load16(host(g_VdpReg1)) | 0x20);  // V-int on
-    write_vdp_reg1(zn::load16(host(g_VdpReg1)) | 0x40);  // display on
+    write_vdp_reg1(zn::load16(g_VdpReg1) | 0x20);  // V-int on
+    write_vdp_reg1(zn::load16(g_VdpReg1) | 0x40);  // display on
     Map_ResetState();
 }
 
@@ -167,7 +167,7 @@ void Sys_InitVdpRegs_body() {
     vdp_control_write_word(0x8578);  // 5: sprite table at $F000
     vdp_control_write_word(0x8700);  // 7: background colour 0
     vdp_control_write_word(0x8A00);  // 10: H-interrupt counter 0
-    vdp_control_write_word(zn::load16(host(g_VdpReg11)));  // 11: scroll modes, external interrupt
+    vdp_control_write_word(zn::load16(g_VdpReg11));  // 11: scroll modes, external interrupt
     vdp_control_write_word(0x8C81);  // 12: 320 pixels wide
     vdp_control_write_word(0x8D3D);  // 13: H-scroll table at $F400
     vdp_control_write_word(0x8F02);  // 15: auto-increment 2

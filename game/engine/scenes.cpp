@@ -9,7 +9,7 @@
 // continue, the game-over screen, an attract demo, or a new game.
 #include "extensions/players34.h"
 #include "game/engine/engine_routines.h"
-#include "game/engine/engine_vars.h"
+#include "game/engine/engine_data.h"
 #include "game/engine/later_routines_standin.h"
 #include "game/engine/other_modules_standin.h"
 #include "runner/options.h"
@@ -26,7 +26,7 @@ using zn::host;
 struct SceneRow {
     uint32_t name;        // ROM address of the scene's name text
     void (*routine)();    // the scene routine (its wrapper)
-    uint32_t number_var;  // the byte that keeps the scene's number
+    GameGlobal number_var;  // the byte that keeps the scene's number
 };
 
 constexpr SceneRow kScenes[49] = {
@@ -84,7 +84,7 @@ constexpr SceneRow kScenes[49] = {
 // The attract demos: the scene (by its number variable), player 1's
 // character and the recorded input.
 struct DemoRow {
-    uint32_t scene_var;
+    GameGlobal scene_var;
     uint32_t character;
     uint32_t input;
 };
@@ -100,40 +100,40 @@ constexpr uint32_t kFullHealth = 0x700;
 constexpr uint32_t kDemoHealth = 0x900;
 
 // A word variable read as the signed value the 68000 code compared.
-int32_t signed_word(uint32_t var) { return m68k::sx16(zn::load16(host(var))); }
+int32_t signed_word(const uint8_t* var) { return m68k::sx16(zn::load16(var)); }
 
 // The routine value of scene `index` in the scene table (0 = none).
-uint32_t scene_routine(int32_t index) { return zn::load32(host(g_SceneTable) + 8 * index + 4); }
+uint32_t scene_routine(int32_t index) { return zn::load32(g_SceneTable + 8 * index + 4); }
 
 // The level loader's hooks before and after every level load.
 void install_default_hooks() {
-    zn::store_fn32(host(g_ScenePreLoadHook), Game_ScenePreLoad);
-    zn::store_fn32(host(g_ScenePostLoadHook), Game_ScenePostLoad);
+    zn::store_fn32(g_ScenePreLoadHook, Game_ScenePreLoad);
+    zn::store_fn32(g_ScenePostLoadHook, Game_ScenePostLoad);
 }
 
 // Health carried out of the scene: the record's health, while the player has
 // a character.
-void carry_health(uint32_t char_index, uint32_t health, uint32_t record) {
-    if (zn::load8(host(char_index)) != 255) zn::copy16(host(health), host(record) + kPlayerHealth);
+void carry_health(const uint8_t* char_index, uint8_t* health, const uint8_t* record) {
+    if (zn::load8(char_index) != 255) zn::copy16(health, record + kPlayerHealth);
 }
 
 // A player in the game that ended the scene without health continues with
 // a life, or drops out when none is left.  Infinite lives are never spent.
-void continue_or_drop(int32_t h, uint32_t char_index, uint32_t lives, uint32_t health, uint32_t record) {
-    if (h >= 1 || zn::load8(host(char_index)) == 255) return;
-    if (zn::load16(host(lives)) == 0) {
-        zn::store16(host(health), 0);
-        zn::store8(host(char_index), 255);
-        zn::store32(host(record) + kPlayerClass, 0);
-        zn::store16(host(record) + kPlayerState, 0);
+void continue_or_drop(int32_t h, uint8_t* char_index, uint8_t* lives, uint8_t* health, uint8_t* record) {
+    if (h >= 1 || zn::load8(char_index) == 255) return;
+    if (zn::load16(lives) == 0) {
+        zn::store16(health, 0);
+        zn::store8(char_index, 255);
+        zn::store32(record + kPlayerClass, 0);
+        zn::store16(record + kPlayerState, 0);
         return;
     }
-    if (opt_lives >= 0) zn::sub16(host(lives), 1);
-    zn::store16(host(health), kFullHealth);
+    if (opt_lives >= 0) zn::sub16(lives, 1);
+    zn::store16(health, kFullHealth);
 }
 
 void play_attract_demo() {
-    uint8_t* number = host(g_AttractDemoNum);
+    uint8_t* number = g_AttractDemoNum;
     uint32_t n = zn::load16(number);
     if (n > 3) {
         zn::store16(number, 0);
@@ -141,18 +141,18 @@ void play_attract_demo() {
     }
     const DemoRow& demo = kAttractDemos[n];
     zn::store16(number, n + 1);
-    zn::store32(host(g_Player1) + kPlayerClass, demo.character);
-    zn::store16(host(g_P1Health), kDemoHealth);
-    zn::store32(host(g_DemoInput), demo.input);
-    zn::store8(host(g_DemoActive), 1);
-    const uint32_t scene = zn::load8(host(demo.scene_var));
-    zn::store16(host(g_SceneIndex), scene);
+    zn::store32(g_Player1 + kPlayerClass, demo.character);
+    zn::store16(g_P1Health, kDemoHealth);
+    zn::store32(g_DemoInput, demo.input);
+    zn::store8(g_DemoActive, 1);
+    const uint32_t scene = zn::load8(demo.scene_var);
+    zn::store16(g_SceneIndex, scene);
     install_default_hooks();
-    zn::store8(host(g_SndMute), 1);
+    zn::store8(g_SndMute, 1);
     call_native(scene_routine(static_cast<int32_t>(scene)), nullptr, 0);
-    zn::store8(host(g_SndMute), 0);
+    zn::store8(g_SndMute, 0);
     Optrel_CancelBeam();
-    if (zn::load8(host(g_DemoSkipped))) zn::or16(host(g_ProgressFlags), 2);
+    if (zn::load8(g_DemoSkipped)) zn::or16(g_ProgressFlags, 2);
     Game_NewGame();
 }
 
@@ -163,19 +163,19 @@ void Game_RegisterScenes_body() {
         zn::RoutineCell routine;
         zn::store32(routine.bytes, zn::fn_value(scene.routine));
         const uint8_t number = Scene_Add(scene.name, &routine);
-        zn::store8(host(scene.number_var), number);
+        zn::store8(scene.number_var, number);
     }
 }
 
 void Game_RunScene_body() {
-    zn::store32(host(g_Unk38B0), 0);
-    zn::store8(host(g_DemoActive), 0);
-    zn::store8(host(g_StartEndsScene), 0);
-    zn::store8(host(g_SegFlag38C4), 0);
-    zn::store16(host(g_Unk38AC), 3);
-    zn::store16(host(g_Unk3B00), 0);
+    zn::store32(g_Unk38B0, 0);
+    zn::store8(g_DemoActive, 0);
+    zn::store8(g_StartEndsScene, 0);
+    zn::store8(g_SegFlag38C4, 0);
+    zn::store16(g_Unk38AC, 3);
+    zn::store16(g_Unk3B00, 0);
     Game_RegisterScenes();
-    zn::store16(host(g_ResumeSceneIndex), 0xFFFF);
+    zn::store16(g_ResumeSceneIndex, 0xFFFF);
     Game_NewGame();
 
     for (;;) {
@@ -201,22 +201,22 @@ void Game_RunScene_body() {
         if (opt_players >= 3) had_health = P34_UpdateLives(&has_health);
 
         const int32_t index = signed_word(g_SceneIndex);
-        if (zn::load8(host(g_SceneIndexSet)) == 0) {
+        if (zn::load8(g_SceneIndexSet) == 0) {
             if (h1 >= 1 || h2 >= 1 || had_health) {
                 // Someone made it: the next scene; past the credits a new game.
-                zn::store16(host(g_SceneIndex), static_cast<uint32_t>(index + 1));
-                if (signed_word(g_SceneIndex) > zn::load8(host(g_ScnCredits))) Game_NewGame();
+                zn::store16(g_SceneIndex, static_cast<uint32_t>(index + 1));
+                if (signed_word(g_SceneIndex) > zn::load8(g_ScnCredits)) Game_NewGame();
             } else if (signed_word(g_P1Health) == 0 && signed_word(g_P2Health) == 0 && !has_health) {
-                zn::store16(host(g_SceneIndex), zn::load8(host(g_ScnFailure)));
+                zn::store16(g_SceneIndex, zn::load8(g_ScnFailure));
             } else {
                 // Continuing players choose again; the scene is replayed.
-                zn::store16(host(g_ResumeSceneIndex), static_cast<uint32_t>(index));
-                zn::store16(host(g_SceneIndex), zn::load8(host(g_ScnPlayerSelect)));
+                zn::store16(g_ResumeSceneIndex, static_cast<uint32_t>(index));
+                zn::store16(g_SceneIndex, zn::load8(g_ScnPlayerSelect));
             }
         } else if (index == -1) {
             play_attract_demo();
         }
-        zn::store8(host(g_SceneIndexSet), 0);
+        zn::store8(g_SceneIndexSet, 0);
     }
 }
 
@@ -224,46 +224,46 @@ void Game_RunScene_body() {
 void Game_ScenePreLoad_body() {
     Explosion_ResetPool();
     ICandy_InitPool(nullptr, 0, 0);
-    zn::store16(host(g_HScrollFreeTile), 0x7A1);
-    zn::store16(host(g_HScrollFreeCount), 0x5F);
-    zn::store16(host(g_VramTileLimit), 0x700);
-    zn::store32(host(g_BBoard), 0);
-    zn::store32(host(g_SyncPool), 0);
-    zn::store16(host(g_FloatFallSpeed), 0);
+    zn::store16(g_HScrollFreeTile, 0x7A1);
+    zn::store16(g_HScrollFreeCount, 0x5F);
+    zn::store16(g_VramTileLimit, 0x700);
+    zn::store32(g_BBoard, 0);
+    zn::store32(g_SyncPool, 0);
+    zn::store16(g_FloatFallSpeed, 0);
 }
 
 // After every level load: the shared effect art, the players' palette
 // lines, the players' VRAM tiles.
 void Game_ScenePostLoad_body() {
     Fx_LoadArt();
-    uint8_t* palette = host(g_PalBase);
+    uint8_t* palette = g_PalBase;
     for (uint32_t i = 0; i < 16; ++i) {
         zn::copy16(palette + 32 + 2 * i, host(kRomPlayersPal1 + 2 * i));
         zn::copy16(palette + 96 + 2 * i, host(kRomPlayersPal3 + 2 * i));
     }
-    const uint32_t tiles = zn::load16(host(g_PlayerTiles));
-    zn::copy16(host(g_P1VramTile), host(g_VramTileCursor));
-    zn::store16(host(g_P2VramTile), zn::load16(host(g_P1VramTile)) + tiles);
-    zn::store16(host(g_VramTileCursor), zn::load16(host(g_P2VramTile)) + tiles);
+    const uint32_t tiles = zn::load16(g_PlayerTiles);
+    zn::copy16(g_P1VramTile, g_VramTileCursor);
+    zn::store16(g_P2VramTile, zn::load16(g_P1VramTile) + tiles);
+    zn::store16(g_VramTileCursor, zn::load16(g_P2VramTile) + tiles);
     FluxBomb_Reset();
 }
 
 // The effect art of every level, from the VRAM tile cursor on.
 void Fx_LoadArt_body() {
-    uint8_t* cursor = host(g_VramTileCursor);
-    zn::copy16(host(g_FxTileBase), cursor);
+    uint8_t* cursor = g_VramTileCursor;
+    zn::copy16(g_FxTileBase, cursor);
     uint8_t scratch[20] = {};
     Spr_InitRecord(scratch, 1, host(kRomFxSpriteDef), 0, 1, zn::load16(cursor), 0);
     zn::store16(cursor, Spr_UploadDefTiles(scratch, zn::load16(cursor)));
-    zn::store16(cursor, Spr_InitRecord(host(g_HitSparkSpr), 1, host(kRomHitSparkDef), -1, 1, zn::load16(cursor), 0));
-    zn::store16(cursor, Spr_InitRecord(host(g_FluxBombSpr), 1, host(kRomFluxBombDef), -1, 1, zn::load16(cursor), 0));
+    zn::store16(cursor, Spr_InitRecord(g_HitSparkSpr, 1, host(kRomHitSparkDef), -1, 1, zn::load16(cursor), 0));
+    zn::store16(cursor, Spr_InitRecord(g_FluxBombSpr, 1, host(kRomFluxBombDef), -1, 1, zn::load16(cursor), 0));
 }
 
 // Power-on part of the engine's set-up: the sound driver, an empty scene
 // table, no characters.
 void Game_PowerOnState_body() {
     Snd_Init(kRomSoundTables[0], kRomSoundTables[1], kRomSoundTables[2], kRomSoundTables[3]);
-    zn::store8(host(g_SceneCount), 0);
-    zn::store8(host(g_P1CharIndex), 255);
-    zn::store8(host(g_P2CharIndex), 255);
+    zn::store8(g_SceneCount, 0);
+    zn::store8(g_P1CharIndex, 255);
+    zn::store8(g_P2CharIndex, 255);
 }

@@ -30,14 +30,22 @@ void vdp_mode5();
 void rom_put(uint32_t address, const std::vector<uint8_t>& bytes);
 void rom_put_words(uint32_t address, const std::vector<uint16_t>& words);
 
-// Game variables by address, through the checked accessors.
-inline uint32_t u8(uint32_t a) { return zn::load8(zn::host(a)); }
-inline uint32_t u16(uint32_t a) { return zn::load16(zn::host(a)); }
-inline int32_t s16(uint32_t a) { return static_cast<int16_t>(zn::load16(zn::host(a))); }
-inline uint32_t u32(uint32_t a) { return zn::load32(zn::host(a)); }
-inline void set8(uint32_t a, uint32_t v) { zn::store8(zn::host(a), v); }
-inline void set16(uint32_t a, uint32_t v) { zn::store16(zn::host(a), v); }
-inline void set32(uint32_t a, uint32_t v) { zn::store32(zn::host(a), v); }
+// Game memory through the checked accessors, by place (a named global, or a
+// host pointer) or by 68000 address.
+inline uint32_t u8(const uint8_t* p) { return zn::load8(p); }
+inline uint32_t u16(const uint8_t* p) { return zn::load16(p); }
+inline int32_t s16(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
+inline uint32_t u32(const uint8_t* p) { return zn::load32(p); }
+inline void set8(uint8_t* p, uint32_t v) { zn::store8(p, v); }
+inline void set16(uint8_t* p, uint32_t v) { zn::store16(p, v); }
+inline void set32(uint8_t* p, uint32_t v) { zn::store32(p, v); }
+inline uint32_t u8(uint32_t a) { return u8(zn::host(a)); }
+inline uint32_t u16(uint32_t a) { return u16(zn::host(a)); }
+inline int32_t s16(uint32_t a) { return s16(zn::host(a)); }
+inline uint32_t u32(uint32_t a) { return u32(zn::host(a)); }
+inline void set8(uint32_t a, uint32_t v) { set8(zn::host(a), v); }
+inline void set16(uint32_t a, uint32_t v) { set16(zn::host(a), v); }
+inline void set32(uint32_t a, uint32_t v) { set32(zn::host(a), v); }
 
 std::string fatal(const std::string& message);
 

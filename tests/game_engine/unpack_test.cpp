@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/engine/engine_routines.h"
-#include "game/engine/engine_vars.h"
+#include "game/engine/engine_data.h"
 #include "machine/machine_block.h"
 #include "tests/game_engine/engine_fixture.h"
 #include "tests/game_engine/packers.h"

@@ -1,0 +1,82 @@
+#include "machine/fm/opn2.h"
+
+namespace opn2 {
+
+namespace {
+
+constexpr uint8_t kMagic[4] = {'O', 'P', 'N', '2'};
+constexpr uint8_t kStateVersion = 1;
+
+}  // namespace
+
+Ym2612::Ym2612(Interface& iface, Variant variant) : iface_(iface), engine_(&iface), variant_(variant) {}
+
+void Ym2612::reset() { engine_.reset(); }
+
+void Ym2612::write(uint32_t offset, uint8_t data) {
+    switch (offset & 3) {
+    case 0: engine_.write_address(0, data); break;
+    case 1: engine_.write_data(0, data); break;
+    case 2: engine_.write_address(1, data); break;
+    default: engine_.write_data(1, data); break;
+    }
+}
+
+uint8_t Ym2612::read_status() {
+    // Timer flags in bits 0-1; bit 7 while the chip is still taking in a
+    // write, as far as the host models that.
+    return static_cast<uint8_t>(engine_.status() | (iface_.is_busy() ? 0x80 : 0));
+}
+
+// The YM2612's 9-bit DAC is not linear around zero: every channel's value
+// comes out 4 steps further from the middle, positive values (and 0) up,
+// negative values down, so that the step from -1 to 0 is 9 steps wide.
+// Quiet sounds therefore carry a strong crossover distortion.  The YM3438's
+// DAC has no such gap.
+void Ym2612::generate(Output* out) {
+    int16_t v[Engine::kChannels];
+    engine_.step(v);
+    int32_t left = 0, right = 0;
+    bool ladder = variant_ == Variant::Ym2612;
+    for (int c = 0; c < Engine::kChannels; c++) {
+        int32_t x = v[c];
+        if (ladder) x += x >= 0 ? 4 : -4;
+        const Channel& ch = engine_.channel(c);
+        if (ch.pan_left) left += x;
+        if (ch.pan_right) right += x;
+    }
+    out->left = left * 32;
+    out->right = right * 32;
+}
+
+void Ym2612::save_state(std::vector<uint8_t>& out) {
+    SavedState s(out);
+    uint8_t head[5] = {kMagic[0], kMagic[1], kMagic[2], kMagic[3], kStateVersion};
+    s.bytes(head, sizeof head);
+    engine_.save_restore(s);
+}
+
+bool Ym2612::restore_state(const uint8_t* data, size_t size) {
+    if (!data || size != state_size()) return false;
+    SavedState s(data, size);
+    uint8_t head[5];
+    s.bytes(head, sizeof head);
+    if (head[0] != kMagic[0] || head[1] != kMagic[1] || head[2] != kMagic[2] || head[3] != kMagic[3] ||
+        head[4] != kStateVersion)
+        return false;
+    Engine next = engine_;
+    next.save_restore(s);
+    if (!s.ok() || !s.at_end() || !next.valid()) return false;
+    next.rebuild();
+    engine_ = next;
+    return true;
+}
+
+size_t Ym2612::state_size() {
+    // magic and version, registers, 7 latch and counter bytes, two 16-bit
+    // counters, channel 3's three frequencies, 6 bytes per channel and 9 per
+    // operator.
+    return 5 + 512 + 7 + 4 + 6 + 6 * 6 + 24 * 9;
+}
+
+}  // namespace opn2

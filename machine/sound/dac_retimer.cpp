@@ -1,0 +1,205 @@
+#include "machine/sound/dac_retimer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runner/frame_hooks.h"
+#include "runner/options.h"
+
+DacRetimer dac_retimer_m1 = snd_dac_retimer_default();
+
+namespace {
+
+constexpr double kDelay = 107386.35;      // 2 ms of master clocks
+constexpr double kMaxDelay = 214772.7;    // 4 ms
+constexpr double kSilence = 30000.0;      // a longer gap starts a new history and ends a ramp
+constexpr double kFmSample = 1008.0;
+constexpr double kNever = -1e18;
+constexpr uint64_t kM1BlobFixed = sizeof(DacRetimer) + 4;
+
+// ZARN2_DAC_LOG: one line per queued DAC write; decided at the run's first
+// queued write.
+bool g_log_decided = false;
+FILE* g_log = nullptr;
+
+void dac_log(const char* name, double t, double out, uint8_t value) {
+    if (!g_log_decided) {
+        g_log_decided = true;
+        const char* path = std::getenv("ZARN2_DAC_LOG");
+        if (path && *path) {
+            g_log = std::fopen(path, "w");
+            if (!g_log) {
+                std::fprintf(stderr, "[sound] cannot write %s\n", path);
+                std::fflush(stderr);
+                std::exit(2);
+            }
+        }
+    }
+    if (g_log) std::fprintf(g_log, "%s,%.0f,%.0f,%u\n", name, t, out, static_cast<unsigned>(value));
+}
+
+inline void emit(std::vector<TimedWrite>* out, uint32_t clock, uint8_t port, uint8_t value) {
+    TimedWrite w{};
+    w.clock = clock;
+    w.port = port;
+    w.value = value;
+    out->push_back(w);
+}
+
+}  // namespace
+
+void snd_dac_retimer_init(DacRetimer* r) {
+    uint64_t retimed = r->retimed, dropped = r->dropped, ramp_steps = r->ramp_steps;
+    uint32_t pending_max = r->pending_max;
+    std::memset(r, 0, sizeof *r);
+    r->spacing = 10155.0;
+    r->last_in = r->last_out = r->ramp_start_time = kNever;
+    r->ramp_step = 1;
+    r->ramp_start_value = 128;
+    r->retimed = retimed;
+    r->dropped = dropped;
+    r->pending_max = pending_max;
+    r->ramp_steps = ramp_steps;
+}
+
+DacRetimer snd_dac_retimer_default() {
+    DacRetimer r;
+    std::memset(&r, 0, sizeof r);
+    snd_dac_retimer_init(&r);
+    return r;
+}
+
+bool snd_dac_retime_write(DacRetimer* r, const char* name, uint32_t clock, uint8_t port, uint8_t value) {
+    if (port == 0 || port == 2) r->latch_in = static_cast<uint16_t>(port * 128 + value);
+    if (port != 1 || r->latch_in != 0x2A) return false;
+
+    double t = static_cast<double>(r->frames) * kVideoFrameClocks + clock;
+    if (t - r->last_in > kSilence) r->history_count = r->history_index = 0;
+    r->history[r->history_index] = t;
+    r->history_index = (r->history_index + 1) % 128;
+    if (r->history_count < 128) r->history_count++;
+
+    // The target: 2 ms late, and after a run of writes one average spacing
+    // after the previous output, pulled slowly back toward 2 ms late and
+    // never more than 4 ms late.
+    double g = t;
+    if (opt_sample_retime) {
+        g = t + kDelay;
+        if (r->history_count > 1) {
+            int oldest = (r->history_index - r->history_count + 128) % 128;
+            r->spacing = (t - r->history[oldest]) / (r->history_count - 1);
+            double h = r->last_out + r->spacing;
+            h += (t + kDelay - h) / 256.0;
+            h = std::min(h, t + kMaxDelay);
+            g = std::max(t, h);
+        }
+    }
+    double out = std::max(g, r->last_out);
+    r->last_in = t;
+    r->last_out = out;
+
+    if (r->queue_count >= kDacQueueSize) {
+        // The write stays in the stream at its own time rather than being
+        // lost while the caller believes it was taken.
+        r->dropped++;
+        return false;
+    }
+    uint32_t slot = (r->queue_head + r->queue_count) % kDacQueueSize;
+    r->queue_time[slot] = out;
+    r->queue_value[slot] = value;
+    r->queue_count++;
+    r->pending_max = std::max(r->pending_max, r->queue_count);
+    r->retimed++;
+    dac_log(name, t, out, value);
+    return true;
+}
+
+void snd_dac_replay(DacReplayFrame& frame, double limit) {
+    DacRetimer* r = frame.retimer;
+    while (r->queue_count > 0) {
+        double f = r->queue_time[r->queue_head];
+        uint8_t g = r->queue_value[r->queue_head];
+        int m = g;
+        bool between = false;
+        if (opt_sample_smooth && f - r->ramp_start_time < kSilence) {
+            int u = static_cast<int>(std::floor((f - r->ramp_start_time) / kFmSample));
+            if (r->ramp_step < u) {
+                m = r->ramp_start_value + r->ramp_step * (g - r->ramp_start_value) / u;
+                f = r->ramp_start_time + kFmSample * r->ramp_step;
+                between = true;
+            }
+        }
+        if (f >= frame.end) break;
+        double c = std::floor(std::max(0.0, f - frame.start));
+        if (c >= limit) break;
+        uint32_t clock = static_cast<uint32_t>(c);
+        emit(frame.out, clock, 0, 0x2A);
+        emit(frame.out, clock, 1, static_cast<uint8_t>(m));
+        // Give the stream back the address it had selected.
+        if (r->latch_out != 0x2A)
+            emit(frame.out, clock, (r->latch_out & 0x100) ? 2 : 0, static_cast<uint8_t>(r->latch_out));
+        if (between) {
+            r->ramp_step++;
+            r->ramp_steps++;
+        } else {
+            r->ramp_start_time = f;
+            r->ramp_start_value = g;
+            r->ramp_step = 1;
+            r->queue_head = (r->queue_head + 1) % kDacQueueSize;
+            r->queue_count--;
+        }
+    }
+}
+
+void snd_dac_retime_frame(DacRetimer* r, const TimedWrite* writes, size_t n, std::vector<TimedWrite>* out) {
+    DacReplayFrame frame;
+    frame.retimer = r;
+    frame.start = static_cast<double>(r->frames) * kVideoFrameClocks;
+    frame.end = frame.start + kVideoFrameClocks;
+    frame.out = out;
+    for (size_t i = 0; i < n; i++) {
+        const TimedWrite& w = writes[i];
+        if (w.port <= 3) snd_dac_replay(frame, w.clock);
+        out->push_back(w);
+        if (w.port == 0 || w.port == 2) r->latch_out = static_cast<uint16_t>(w.port * 128 + w.value);
+    }
+    snd_dac_replay(frame, 1e30);
+    r->frames++;
+}
+
+uint64_t snd_dac_m1_save(uint8_t* dst, uint64_t capacity) {
+    uint64_t n = m1_pending_writes.size();
+    uint64_t size = kM1BlobFixed + 8 * n;
+    if (!dst) return size;
+    if (capacity < size) return 0;
+    std::memcpy(dst, &dac_retimer_m1, sizeof dac_retimer_m1);
+    uint32_t n32 = static_cast<uint32_t>(n);
+    std::memcpy(dst + sizeof dac_retimer_m1, &n32, 4);
+    if (n) std::memcpy(dst + kM1BlobFixed, m1_pending_writes.data(), 8 * n);
+    return size;
+}
+
+int snd_dac_m1_load(const uint8_t* src, uint64_t size) {
+    if (!src || size < kM1BlobFixed) return 0;
+    uint32_t n;
+    std::memcpy(&n, src + sizeof(DacRetimer), 4);
+    if (size != kM1BlobFixed + 8 * static_cast<uint64_t>(n)) return 0;
+    DacRetimer r;
+    std::memcpy(&r, src, sizeof r);
+    // Indexes and counts the retimer uses to address its rings, the address
+    // latches, and the ramp step it multiplies by: only what it can hold.
+    if (r.history_count < 0 || r.history_count > 128 || r.history_index < 0 || r.history_index > 127 ||
+        r.queue_head >= kDacQueueSize || r.queue_count > kDacQueueSize || r.latch_in > 0x1FF ||
+        r.latch_out > 0x1FF || r.ramp_step < 0 || r.ramp_step > 32)
+        return 0;
+    const uint8_t* w = src + kM1BlobFixed;
+    for (uint32_t i = 0; i < n; i++)
+        if (w[8 * i + 4] > 4) return 0;
+    dac_retimer_m1 = r;
+    m1_pending_writes.resize(n);
+    if (n) std::memcpy(m1_pending_writes.data(), w, 8 * static_cast<uint64_t>(n));
+    return 1;
+}

@@ -1,0 +1,378 @@
+#include "machine/sound/sound_chip_unit.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "machine/sound/audio_queue.h"
+
+namespace {
+
+SoundChipUnit g_units[5];
+
+constexpr uint64_t kMaxChipState = 1048576;
+constexpr uint64_t kFmBlobFixed = 28;   // L, remainder, four filter values, n
+constexpr uint64_t kPsgBlobFixed = 56;  // registers, remainder, n
+
+inline int16_t clamp16(int64_t v) {
+    if (v > 32767) return 32767;
+    if (v < -32768) return -32768;
+    return static_cast<int16_t>(v);
+}
+
+inline void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline uint32_t get32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline void fm_lazy(SoundChipUnit& u) {
+    if (!u.fm_initialised) sound_unit_fm_reset(u);
+}
+inline void psg_lazy(SoundChipUnit& u) {
+    if (!u.psg_initialised) sound_unit_psg_reset(u);
+}
+
+// Copies min(most, unread) items of `width` values from the read index on;
+// when everything has been read both counters go back to 0.
+uint64_t read_buffer(const int16_t* buffer, int width, uint64_t& count, uint64_t& read_index, int16_t* dst,
+                     uint64_t most) {
+    if (!dst || most == 0) return 0;
+    uint64_t n = count - read_index;
+    if (n > most) n = most;
+    std::memcpy(dst, buffer + read_index * width, n * width * sizeof(int16_t));
+    read_index += n;
+    if (read_index == count) read_index = count = 0;
+    return n;
+}
+
+}  // namespace
+
+int32_t fm_scale(int32_t value) { return static_cast<int32_t>(static_cast<int64_t>(value) * 195 / 256); }
+
+int32_t fm_lowpass(int32_t x, int32_t& x1, int32_t& y1) {
+    int64_t y = ((static_cast<int64_t>(x) + x1) * 9484 + static_cast<int64_t>(y1) * 46568) / 65536;
+    int16_t out = clamp16(y);
+    x1 = x;
+    y1 = out;
+    return out;
+}
+
+SoundChipUnit& sound_unit(int index) { return g_units[index]; }
+
+// ---------------------------------------------------------------------------
+// FM side.
+
+void sound_unit_fm_reset(SoundChipUnit& u) {
+    if (!u.fm)
+        u.fm = std::make_unique<opn2::Ym2612>(u.iface, u.ym3438 ? opn2::Variant::Ym3438 : opn2::Variant::Ym2612);
+    u.fm->reset();
+    u.fm_count = u.fm_read_index = 0;
+    u.fm_remainder = 0;
+    u.fm_x1[0] = u.fm_x1[1] = u.fm_y1[0] = u.fm_y1[1] = 0;
+    u.fm_initialised = 1;
+}
+
+void sound_unit_fm_clock(SoundChipUnit& u, uint32_t clocks) {
+    fm_lazy(u);
+    if (clocks == 0) return;
+    uint64_t remainder = static_cast<uint64_t>(u.fm_remainder) + clocks;
+    opn2::Ym2612& chip = *u.fm;
+    while (remainder >= kFmClocksPerFrame) {
+        remainder -= kFmClocksPerFrame;
+        if (u.fm_count >= kFmBufferFrames) {
+            u.fm_frames_dropped++;
+            continue;
+        }
+        opn2::Output out;
+        chip.generate(&out);
+        int16_t* dst = u.fm_buffer + u.fm_count * 2;
+        dst[0] = static_cast<int16_t>(fm_lowpass(fm_scale(out.left), u.fm_x1[0], u.fm_y1[0]));
+        dst[1] = static_cast<int16_t>(fm_lowpass(fm_scale(out.right), u.fm_x1[1], u.fm_y1[1]));
+        u.fm_count++;
+    }
+    u.fm_remainder = static_cast<uint32_t>(remainder);
+}
+
+void sound_unit_fm_write(SoundChipUnit& u, uint8_t port, uint8_t value) {
+    fm_lazy(u);
+    if (port <= 3) u.fm->write(port, value);
+}
+
+uint64_t sound_unit_fm_read(SoundChipUnit& u, int16_t* frames, uint64_t most) {
+    return read_buffer(u.fm_buffer, 2, u.fm_count, u.fm_read_index, frames, most);
+}
+
+uint64_t sound_unit_fm_avail(const SoundChipUnit& u) { return u.fm_count - u.fm_read_index; }
+
+// FM blob: u32 L, L bytes of chip state, u32 remainder, s32 x1 left, x1
+// right, y1 left, y1 right, u32 n, n stereo frames (the unread ones).
+uint64_t sound_unit_fm_save(SoundChipUnit& u, uint8_t* dst, uint64_t capacity) {
+    fm_lazy(u);
+    u.scratch.clear();
+    u.fm->save_state(u.scratch);
+    uint64_t chip = u.scratch.size();
+    uint64_t n = u.fm_count - u.fm_read_index;
+    uint64_t size = kFmBlobFixed + chip + 4 * n;
+    if (!dst) return size;
+    if (capacity < size) return 0;
+    uint8_t* p = dst;
+    put32(p, static_cast<uint32_t>(chip));
+    std::memcpy(p + 4, u.scratch.data(), chip);
+    p += 4 + chip;
+    put32(p, u.fm_remainder);
+    std::memcpy(p + 4, &u.fm_x1[0], 4);
+    std::memcpy(p + 8, &u.fm_x1[1], 4);
+    std::memcpy(p + 12, &u.fm_y1[0], 4);
+    std::memcpy(p + 16, &u.fm_y1[1], 4);
+    put32(p + 20, static_cast<uint32_t>(n));
+    std::memcpy(p + 24, u.fm_buffer + u.fm_read_index * 2, 4 * n);
+    return size;
+}
+
+int sound_unit_fm_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
+    fm_lazy(u);
+    if (!src || size < 4) return 0;
+    uint64_t chip = get32(src);
+    if (chip > kMaxChipState || size - 4 < chip + 24) return 0;
+    const uint8_t* p = src + 4 + chip;
+    uint64_t n = get32(p + 20);
+    if (n > kFmBufferFrames || size != kFmBlobFixed + chip + 4 * n) return 0;
+    uint32_t remainder = get32(p);
+    if (remainder >= kFmClocksPerFrame) return 0;
+    // The chip checks its own stream and changes nothing when it refuses it;
+    // nothing below can fail, so a refused blob leaves the unit as it was.
+    if (!u.fm->restore_state(src + 4, chip)) return 0;
+    u.fm_remainder = remainder;
+    std::memcpy(&u.fm_x1[0], p + 4, 4);
+    std::memcpy(&u.fm_x1[1], p + 8, 4);
+    std::memcpy(&u.fm_y1[0], p + 12, 4);
+    std::memcpy(&u.fm_y1[1], p + 16, 4);
+    std::memcpy(u.fm_buffer, p + 24, 4 * n);
+    u.fm_read_index = 0;
+    u.fm_count = n;
+    return 1;
+}
+
+void sound_unit_fm_set_ym3438(SoundChipUnit& u, int on) {
+    int want = on ? 1 : 0;
+    if (want == u.ym3438) return;
+    u.ym3438 = want;
+    u.fm.reset();
+    if (u.fm_initialised) sound_unit_fm_reset(u);
+}
+
+// ---------------------------------------------------------------------------
+// PSG side.
+
+void sound_unit_psg_reset(SoundChipUnit& u) {
+    PsgRegisters& r = u.psg;
+    std::memset(&r, 0, sizeof r);
+    for (int i = 0; i < 3; i++) {
+        r.period[i] = 1;
+        r.counter[i] = 1;
+    }
+    for (auto& a : r.atten) a = 15;
+    r.noise_counter = 16;
+    r.noise_shift = 0x8000;
+    u.psg_count = u.psg_read_index = 0;
+    u.psg_remainder = 0;
+    u.psg_initialised = 1;
+}
+
+namespace {
+
+// One step of the PSG, inlined into the clock loop.
+inline int16_t psg_step(SoundChipUnit& u) {
+    PsgRegisters& r = u.psg;
+    const int16_t* vol = u.psg_volume;
+    int32_t x = 0;
+    for (int i = 0; i < 3; i++) {
+        if (--r.counter[i] < 1) {
+            r.counter[i] = r.period[i] ? r.period[i] : 1;
+            r.flipflop[i] ^= 1;
+        }
+        int32_t amp = vol[r.atten[i] & 15];
+        x += r.flipflop[i] ? amp : -amp;
+    }
+    if (--r.noise_counter < 1) {
+        unsigned rate = r.noise_control & 3;
+        r.noise_counter = rate == 3 ? (r.period[2] ? r.period[2] : 1) : 16 << rate;
+        r.noise_toggle ^= 1;
+        if (r.noise_toggle) {
+            uint16_t s = r.noise_shift;
+            unsigned bit = (r.noise_control & 4) ? ((s ^ (s >> 3)) & 1) : (s & 1);
+            s = static_cast<uint16_t>((s >> 1) | bit << 15);
+            r.noise_shift = s;
+            r.noise_out = s & 1;
+        }
+    }
+    int32_t amp = vol[r.atten[3] & 15];
+    x += r.noise_out ? amp : -amp;
+    int64_t y = (static_cast<int64_t>(r.filter_y1) * 60504 + (static_cast<int64_t>(x) + r.filter_x1) * 2517) / 65536;
+    int16_t out = clamp16(y);
+    r.filter_x1 = x;
+    r.filter_y1 = out;
+    return out;
+}
+
+}  // namespace
+
+int16_t psg_sample(SoundChipUnit& u) { return psg_step(u); }
+
+void sound_unit_psg_clock(SoundChipUnit& u, uint32_t clocks) {
+    psg_lazy(u);
+    if (clocks == 0) return;
+    uint64_t total = static_cast<uint64_t>(clocks) + u.psg_remainder;
+    uint64_t n = total / kPsgClocksPerSample;
+    u.psg_remainder = static_cast<uint32_t>(total % kPsgClocksPerSample);
+    for (uint64_t i = 0; i < n; i++) {
+        if (u.psg_count >= kPsgBufferSamples) {
+            u.psg_samples_dropped += n - i;
+            break;
+        }
+        u.psg_buffer[u.psg_count++] = psg_step(u);
+    }
+}
+
+// One byte to the PSG port.  A latch byte (bit 7 set) chooses the register
+// (bits 4-6: channel x 2, plus 1 for its attenuation) and writes its low
+// bits; a data byte writes the latched register's high bits (or the whole
+// attenuation or noise control).  Any write to the noise control restarts
+// the shift register.
+void sound_unit_psg_write(SoundChipUnit& u, uint8_t v) {
+    psg_lazy(u);
+    PsgRegisters& r = u.psg;
+    unsigned ch;
+    bool attenuation;
+    if (v & 0x80) {
+        r.latch = (v >> 4) & 7;
+        ch = (v >> 5) & 3;
+        attenuation = (v & 0x10) != 0;
+        if (!attenuation && ch < 3) {
+            r.period[ch] = static_cast<uint16_t>((r.period[ch] & 0x3F0) | (v & 15));
+            return;
+        }
+    } else {
+        ch = (r.latch >> 1) & 3;
+        attenuation = (r.latch & 1) != 0;
+        if (!attenuation && ch < 3) {
+            r.period[ch] = static_cast<uint16_t>((r.period[ch] & 0xF) | (v & 63) << 4);
+            return;
+        }
+    }
+    if (attenuation) {
+        r.atten[ch] = v & 15;
+    } else {
+        r.noise_control = v & 7;
+        r.noise_shift = 0x8000;
+    }
+}
+
+uint64_t sound_unit_psg_read(SoundChipUnit& u, int16_t* samples, uint64_t most) {
+    return read_buffer(u.psg_buffer, 1, u.psg_count, u.psg_read_index, samples, most);
+}
+
+uint64_t sound_unit_psg_avail(const SoundChipUnit& u) { return u.psg_count - u.psg_read_index; }
+
+void sound_unit_psg_clear_phase(SoundChipUnit& u) { u.psg_remainder = 0; }
+
+// PSG blob: the 48-byte register record, u32 remainder, u32 n, n samples.
+uint64_t sound_unit_psg_save(SoundChipUnit& u, uint8_t* dst, uint64_t capacity) {
+    psg_lazy(u);
+    uint64_t n = u.psg_count - u.psg_read_index;
+    uint64_t size = kPsgBlobFixed + 2 * n;
+    if (!dst) return size;
+    if (capacity < size) return 0;
+    std::memcpy(dst, &u.psg, sizeof u.psg);
+    put32(dst + 48, u.psg_remainder);
+    put32(dst + 52, static_cast<uint32_t>(n));
+    std::memcpy(dst + 56, u.psg_buffer + u.psg_read_index, 2 * n);
+    return size;
+}
+
+int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
+    psg_lazy(u);
+    if (!src || size < kPsgBlobFixed) return 0;
+    uint64_t n = get32(src + 52);
+    if (n > kPsgBufferSamples || size != kPsgBlobFixed + 2 * n) return 0;
+    PsgRegisters r;
+    std::memcpy(&r, src, sizeof r);
+    uint32_t remainder = get32(src + 48);
+    // Only values the PSG itself can hold.
+    if (remainder >= kPsgClocksPerSample || r.noise_control > 7 || r.latch > 7 || r.noise_toggle > 1 ||
+        r.noise_out > 1)
+        return 0;
+    for (int i = 0; i < 3; i++)
+        if (r.period[i] > 0x3FF || r.flipflop[i] > 1) return 0;
+    for (auto a : r.atten)
+        if (a > 15) return 0;
+    u.psg = r;
+    u.psg_remainder = remainder;
+    std::memcpy(u.psg_buffer, src + 56, 2 * n);
+    u.psg_read_index = 0;
+    u.psg_count = n;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The five units' operations.
+
+namespace {
+
+template <int N>
+struct UnitOps {
+    static SoundChipUnit& u() { return g_units[N]; }
+    static void fm_reset() { sound_unit_fm_reset(u()); }
+    static void fm_clock(uint32_t c) { sound_unit_fm_clock(u(), c); }
+    static void fm_write(uint8_t p, uint8_t v) { sound_unit_fm_write(u(), p, v); }
+    static uint64_t fm_read(int16_t* d, uint64_t m) { return sound_unit_fm_read(u(), d, m); }
+    static uint64_t fm_avail() { return sound_unit_fm_avail(u()); }
+    static uint64_t fm_save(uint8_t* d, uint64_t c) { return sound_unit_fm_save(u(), d, c); }
+    static int fm_load(const uint8_t* s, uint64_t n) { return sound_unit_fm_load(u(), s, n); }
+    static void psg_reset() { sound_unit_psg_reset(u()); }
+    static void psg_clock(uint32_t c) { sound_unit_psg_clock(u(), c); }
+    static void psg_write(uint8_t v) { sound_unit_psg_write(u(), v); }
+    static uint64_t psg_read(int16_t* d, uint64_t m) { return sound_unit_psg_read(u(), d, m); }
+    static uint64_t psg_avail() { return sound_unit_psg_avail(u()); }
+    static void psg_clear_phase() { sound_unit_psg_clear_phase(u()); }
+    static uint64_t psg_save(uint8_t* d, uint64_t c) { return sound_unit_psg_save(u(), d, c); }
+    static int psg_load(const uint8_t* s, uint64_t n) { return sound_unit_psg_load(u(), s, n); }
+    static constexpr SoundChipOps table = {fm_reset,  fm_clock,  fm_write,  fm_read,         fm_avail,
+                                           fm_save,   fm_load,   psg_reset, psg_clock,       psg_write,
+                                           psg_read,  psg_avail, psg_clear_phase, psg_save, psg_load};
+};
+
+}  // namespace
+
+const SoundChipOps sound_chip_ops[4] = {UnitOps<1>::table, UnitOps<2>::table, UnitOps<3>::table,
+                                        UnitOps<4>::table};
+
+void fm_reset() { sound_unit_fm_reset(g_units[0]); }
+void fm_clock(uint32_t clocks) { sound_unit_fm_clock(g_units[0], clocks); }
+void fm_write(uint8_t port, uint8_t value) { sound_unit_fm_write(g_units[0], port, value); }
+uint64_t fm_read(int16_t* frames, uint64_t most) { return sound_unit_fm_read(g_units[0], frames, most); }
+uint64_t fm_avail() { return sound_unit_fm_avail(g_units[0]); }
+uint64_t fm_save(uint8_t* dst, uint64_t capacity) { return sound_unit_fm_save(g_units[0], dst, capacity); }
+int fm_load(const uint8_t* src, uint64_t size) { return sound_unit_fm_load(g_units[0], src, size); }
+void psg_reset() { sound_unit_psg_reset(g_units[0]); }
+void psg_clock(uint32_t clocks) { sound_unit_psg_clock(g_units[0], clocks); }
+void psg_write(uint8_t value) { sound_unit_psg_write(g_units[0], value); }
+uint64_t psg_read(int16_t* samples, uint64_t most) { return sound_unit_psg_read(g_units[0], samples, most); }
+uint64_t psg_avail() { return sound_unit_psg_avail(g_units[0]); }
+void psg_clear_phase() { sound_unit_psg_clear_phase(g_units[0]); }
+uint64_t psg_save(uint8_t* dst, uint64_t capacity) { return sound_unit_psg_save(g_units[0], dst, capacity); }
+int psg_load(const uint8_t* src, uint64_t size) { return sound_unit_psg_load(g_units[0], src, size); }
+void fm_set_ym3438(int on) { sound_unit_fm_set_ym3438(g_units[0], on); }
+
+void sound_units_set_ym3438(int on) {
+    for (auto& u : g_units) sound_unit_fm_set_ym3438(u, on);
+}
+
+std::string sound_chip_stats_json() {
+    std::string s = "{\"queue_overflow\": " + std::to_string(audio_queue_overflows()) + ", \"fm_dropped\": [";
+    for (int i = 0; i < 5; i++) s += (i ? ", " : "") + std::to_string(g_units[i].fm_frames_dropped);
+    s += "], \"psg_dropped\": [";
+    for (int i = 0; i < 5; i++) s += (i ? ", " : "") + std::to_string(g_units[i].psg_samples_dropped);
+    return s + "]}";
+}

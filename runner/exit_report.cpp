@@ -1,0 +1,88 @@
+#include "runner/exit_report.h"
+
+#include <cstdlib>
+
+#include "extensions/players34.h"
+#include "extensions/widescreen.h"
+#include "machine/fiber_stack.h"
+#include "machine/machine_block.h"
+#include "machine/sound_machines.h"
+#include "platform/present.h"
+#include "runner/harness_probe.h"
+#include "runner/options.h"
+#include "runner/options_startup.h"
+#include "runner/output_files.h"
+#include "runner/run_state.h"
+#include "runner/state_registry.h"
+#include "runner/sync_rows.h"
+#include "runtime/arena.h"
+#include "runtime/export_image.h"
+
+namespace {
+
+// A text made by a writer with snprintf rules, however long it turns out.
+template <typename Writer>
+std::string snprintf_text(Writer write) {
+    std::string text(256, '\0');
+    int n = write(text.data(), int(text.size()));
+    if (n < 0) return "null";
+    if (size_t(n) >= text.size()) {
+        text.assign(size_t(n) + 1, '\0');
+        n = write(text.data(), int(text.size()));
+        if (n < 0) return "null";
+    }
+    text.resize(size_t(n));
+    return text;
+}
+
+std::string decimal(unsigned long long value) { return std::to_string(value); }
+
+}  // namespace
+
+CounterMembers counter_members() {
+    CounterMembers m;
+    m.sync_points = run_sync_number;
+    m.stack_low = run_stack_low & 0xFFFFFF;
+    m.exported = snprintf_text(export_json);
+    m.memory = snprintf_text(zn::memory_json);
+    std::string extras;
+    if (opt_high_fps != 0 || present_log_active()) extras += ", \"present\": " + present_stats_json();
+    if (opt_widescreen != 0) extras += ", \"ws\": " + ws_report_json();
+    m.enhance = "{\"two_player_frames\": " + decimal(two_player_frames) +
+                ", \"two_player_step_frames\": " + decimal(two_player_step_frames) +
+                ", \"frame_tick_waits\": " + decimal(frame_tick_waits) + extras + "}";
+    m.state = Snapshot_Json(run_snapshot_bytes) + ", \"fiber_stack_peak\": " + decimal(machine_fiber_stack_peak()) + "}";
+    m.session = session_live ? "true" : "false";
+    m.mp = p34_stats_json();
+    m.sound = snd_stats_json();
+    m.options = options_effective_json();
+    return m;
+}
+
+std::string counters_line(const CounterMembers& m) {
+    return "[zarn2] counters {\"dispatch_misses\": 0, \"interp_instructions\": 0, \"stub_hits\": 0, \"sync_points\": " +
+           decimal(m.sync_points) + ", \"a7_min\": null, \"stack_low\": " + decimal(m.stack_low) +
+           ", \"exported\": " + m.exported + ", \"memory\": " + m.memory + ", \"options\": " + m.options +
+           ", \"enhance\": " + m.enhance + ", \"state\": " + m.state + ", \"session\": " + m.session +
+           ", \"mp\": " + m.mp + ", \"sound\": " + m.sound + "}\n";
+}
+
+void runner_write_counters(FILE* file) {
+    for (FILE* f : {run_sync_csv_file, run_digest_file, run_probe_file, run_probe_snap_file}) harness_flush(f);
+    std::string line = counters_line(counter_members());
+    if (file == stderr) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fflush(file);
+    } else {
+        harness_write(file, line);
+        harness_flush(file);
+    }
+}
+
+void runner_exit_report() {
+    // The exit code can no longer change: a file that fails now is only reported.
+    harness_outputs_exiting();
+    harness_outputs_flush();
+    runner_write_counters(stderr);
+    if (const char* path = std::getenv("ZARN2_RENDER_US"); path && *path) present_write_render_us(path);
+}

@@ -1,4 +1,0 @@
-// Stand-in until the exit report is written: nothing is reported.
-#include "runner/exit_report.h"
-
-void runner_exit_report() {}

@@ -1,0 +1,53 @@
+// The run's output files: the list of the seven row files that runner state
+// files record and restore and that branch runs copy, and the checked
+// writing of every harness output file.
+//
+// A harness file that cannot be written is never passed over: the failure is
+// reported on stderr as "[native] cannot write PATH: REASON" and the process
+// ends with code 2 through the normal exit path, so a run whose files are
+// incomplete (a full disk, a folder that vanished) cannot end as a success.
+// Inside the exit work, where the code can no longer change, the failure is
+// only reported.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// One entry of the output-file list.  The slot is the variable that holds the
+// open file (or none), so a caller that puts another file into the slot puts
+// it there for everyone.
+struct OutputFileEntry {
+    const char* name;   // "sync", "game", "digest", "probe", "probe_snap", "hash", "present"
+    FILE** slot;
+    std::string path;   // the path the file was opened at; empty when it was not named
+};
+
+// The present log while the list is in use (it belongs to the presenter).
+extern FILE* run_present_log_held;
+
+// The seven entries, in their fixed order.  When a present log is open it is
+// detached from the presenter and held in run_present_log_held until the
+// caller hands it back (present_swap_log); meanwhile no present-log row is
+// written.
+std::vector<OutputFileEntry> harness_output_files();
+
+// Writes the bytes to an open harness file; a failed write ends the run.
+void harness_write(FILE* file, const char* text, size_t length);
+void harness_write(FILE* file, const std::string& text);
+// Writes a whole file (a dump) at path; one that cannot be opened or written
+// ends the run.
+void harness_write_file(const std::string& path, const void* data, size_t length);
+// Flushes every open harness output file (the row files, the hash file, the
+// frame times and the flip-scan file); a failure ends the run.  The run's
+// successful ends call it before they declare success.
+void harness_outputs_flush();
+// Flushes one file the same way (nothing for none).
+void harness_flush(FILE* file);
+
+// The report of a file that cannot be written: the message, then exit code 2
+// unless the exit work is already running.
+void harness_write_failed(const std::string& path, int error);
+// Called as the exit work begins: later failures are reported only.
+void harness_outputs_exiting();
