@@ -1,7 +1,9 @@
 // Stand-ins for routines of the player characters, the front-end scenes,
 // the shared effects and the worlds' stages (see other_modules_standin.h).
-// A scene that is not built yet shows one frame and ends without choosing
-// its successor, so the scene runner moves on and frames keep coming.
+// A scene that is not built yet clears g_SceneIndexSet (as the level loop
+// and the interlude runner do when a scene starts), shows one frame and ends
+// without choosing its successor, so the scene runner moves on and frames
+// keep coming.
 #include "game/engine/other_modules_standin.h"
 
 #include "game/engine/engine_data.h"
@@ -14,7 +16,10 @@ void Explosion_ResetPool_body() {}
 void ICandy_InitPool_body(uint8_t*, uint16_t, uint16_t) {}
 
 namespace {
-void one_frame() { Sys_WaitFrame(); }
+void one_frame() {
+    zn::store8(g_SceneIndexSet, 0);
+    Sys_WaitFrame();
+}
 }  // namespace
 
 void Scene_CognaraTarnids_body() { one_frame(); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/memory.h"
+#include "runtime/zarn2_globals.h"
 #include "tests/support/rom_builder.h"
 
 namespace et {
