@@ -9,6 +9,9 @@ void p34_register_state();
 // Registers section "p34video" and, with more than two players, the VDP's per-line sprite hook.
 void p34_video_init();
 
+// The pad words of players 3 and 4 (PadWords bits, 1 = pressed), stored by
+// the runner's frame-input step every frame before the game runs.
+extern uint16_t g_ExtraPadWords[2];
 // Offered every VRAM word the data port writes: true when the address falls
 // in the active extra player's pattern memory and the word was stored there
 // (VRAM is then left unchanged); false lets the VDP write VRAM itself.

@@ -5,6 +5,8 @@
 
 void p34_register_state() {}
 void p34_video_init() {}
+
+uint16_t g_ExtraPadWords[2];
 bool p34_vram_write(uint16_t, uint16_t) { return false; }
 void p34_before_render() {}
 void p34_after_render() {}

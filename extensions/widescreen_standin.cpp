@@ -12,6 +12,8 @@ int ws_toggle_view() {
     return pending;
 }
 
+void ws_before_render() {}
+void ws_after_render() {}
 void ws_paint_bars(int, uint32_t*, int) {}
 
 std::string ws_report_json() { return "{}"; }

@@ -2,3 +2,5 @@
 #include "hd/hd_targets.h"
 
 void hd_bind_framebuffer(Framebuffer*) {}
+void hd_select_target(Framebuffer*) {}
+void hd_frame_captures(uint64_t) {}

@@ -29,6 +29,13 @@ void capture_truncate_recording(uint64_t frame);
 // Writes the recording (exit work).
 void InputRec_Write();
 
+// The video capture: writes the picture to the encoder when capture is on.
+void capture_frame(const uint32_t* pixels, int pitch, int width, int height);
+// Writes the capture's last picture again (a frame tick's repeated frame).
+void capture_repeat_frame();
+// The stem filter on a main-machine chip write; may change *value; false
+// drops the write.
+bool capture_filter_write(int port, uint8_t* value);
 // Filters that watch the main sound driver's RAM:
 // after each 68000 write into the main Z80's RAM (address within the 8 KB),
 void capture_bed_filter(uint8_t* z80_ram, uint16_t address, uint8_t value);

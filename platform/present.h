@@ -23,6 +23,14 @@ void present_log_row(uint64_t frame, double t_us, int whole, int gameplay, uint6
 // frame periods later.
 uint64_t present_lag_frames();
 void present_count_lag_frame();
+
+struct Framebuffer;
+// The high-fps presenter's step for a new picture: draws the in-between
+// pictures from the previous picture to this one into `picture` and
+// presents them when there is a window.
+void present_tween_frame(uint64_t frame, bool window, Framebuffer* picture, int pitch);
+// Appends a render time (microseconds) to the render-time list.
+void present_add_render_us(double microseconds);
 // A present log is attached.
 bool present_log_active();
 // Attaches `file` (or none) as the present log and returns the one attached before.

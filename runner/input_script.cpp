@@ -1,4 +1,5 @@
 #include "runner/input_script.h"
+#include "runner/text_lines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,20 +16,6 @@ std::vector<StateListEntry> state_list;
 size_t run_state_list_next = 0;
 
 namespace {
-
-// Every line of a file, each whole whatever its length (a long line is never
-// cut into pieces that would read as lines of their own), with its line end.
-bool read_lines(const std::string& path, std::vector<std::string>& lines) {
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return false;
-    char* buffer = nullptr;
-    size_t capacity = 0;
-    ssize_t got;
-    while ((got = getline(&buffer, &capacity, f)) > 0) lines.emplace_back(buffer, size_t(got));
-    std::free(buffer);
-    std::fclose(f);
-    return true;
-}
 
 [[noreturn]] void refuse_line(const char* what, const std::string& path, const char* why, const std::string& line) {
     // The line is quoted as read, its own line end included.

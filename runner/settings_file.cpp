@@ -1,4 +1,5 @@
 #include "runner/settings_file.h"
+#include "runner/text_lines.h"
 
 #include <cerrno>
 #include <climits>
@@ -19,21 +20,6 @@ namespace {
 SettingsSections ini_sections;
 std::string ini_rom_path;
 bool ini_found = false;
-
-// Every line of a file, each whole whatever its length (so a long or odd line
-// is never cut into pieces that would read as lines of their own), with its
-// line end.  Returns false when the file cannot be opened.
-bool read_lines(const std::string& path, std::vector<std::string>& lines) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char* buffer = nullptr;
-    size_t capacity = 0;
-    ssize_t got;
-    while ((got = getline(&buffer, &capacity, f)) > 0) lines.emplace_back(buffer, size_t(got));
-    std::free(buffer);
-    std::fclose(f);
-    return true;
-}
 
 std::string strip_line_end(std::string line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();

@@ -235,13 +235,7 @@ bool state_parse(const void* blob, size_t size, Snapshot& snapshot) {
 std::string Snapshot_Sha1Hex(const std::vector<uint8_t>& bytes) {
     uint8_t digest[20];
     sha1_digest(bytes.data(), bytes.size(), digest);
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text(40, '0');
-    for (int i = 0; i < 20; ++i) {
-        text[2 * i] = kDigits[digest[i] >> 4];
-        text[2 * i + 1] = kDigits[digest[i] & 15];
-    }
-    return text;
+    return sha1_hex(digest);
 }
 
 std::string Snapshot_Json(size_t figure) {

@@ -18,6 +18,8 @@ std::filesystem::path zarn2_path() { return ZARN2_BINARY; }
 std::filesystem::path source_dir() { return ZARN2_SOURCE_DIR; }
 std::filesystem::path zarn2_test_path() { return ZARN2_TEST_BINARY; }
 
+std::filesystem::path zarn2_fixture_path() { return ZARN2_FIXTURE_BINARY; }
+
 std::filesystem::path install_program(const std::filesystem::path& folder, const std::filesystem::path& program) {
     std::filesystem::path copy = folder / program.filename();
     std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);

@@ -31,6 +31,10 @@ std::filesystem::path zarn2_path();
 // The same program for tests: it accepts the cartridge image whose SHA-1 is
 // in ZARN2_TEST_ROM_SHA1 (the shipped zarn2 accepts only its built-in one).
 std::filesystem::path zarn2_test_path();
+// The fixture game's program (tests/fixture_game): the same start-up with a
+// small native game at the game's entry and V-int addresses; it accepts the
+// image named by ZARN2_TEST_ROM_SHA1 too.
+std::filesystem::path zarn2_fixture_path();
 // A copy of a program in `folder` (the program looks for its settings file
 // and ROM beside itself); returns the copy's path.
 std::filesystem::path install_program(const std::filesystem::path& folder,

@@ -1,0 +1,72 @@
+#include "tests/fixture_game/fixture_game.h"
+
+#include <cstdlib>
+
+#include "machine/machine_block.h"
+#include "machine/run_loop.h"
+#include "machine/vdp/vdp_ports.h"
+#include "runtime/cpu_context.h"
+#include "runtime/fiber.h"
+#include "runtime/memory.h"
+
+namespace fixture {
+
+Behaviour behaviour;
+
+namespace {
+
+uint8_t* ram(uint32_t address) { return zn::host(address); }
+
+}  // namespace
+
+void Sys_WaitFrame_body() {}
+
+void Irq_VBlankVector_body() {
+    uint32_t count = zn::load32(ram(kVintCount)) + 1;
+    zn::store32(ram(kVintCount), count);
+    zn::store32(ram(kVintA7), zn::a7_get());
+    zn::store16(ram(kVintSr), machine_sr());
+    // The backdrop walks through the 16 colours of palette line 0, whose
+    // colours themselves shift every frame.
+    vdp_control_write_word(uint16_t(0x8700 | (count & 15)));
+    vdp_control_write_long(0xC0000000);  // CRAM write from colour 0
+    for (uint32_t i = 0; i < 16; ++i) vdp_data_write_word(uint16_t(((count + i) * 0x0222u) & 0x0EEE));
+    // A frame wait inside the V-int returns at once.
+    Sys_WaitFrame();
+    if (behaviour.on_vint) behaviour.on_vint();
+}
+
+void EntryPoint_body() {
+    // Display on, V-int on, mode 5; 40 cells; auto-increment 2; interrupts
+    // unmasked.
+    vdp_control_write_word(0x8164);
+    vdp_control_write_word(0x8C81);
+    vdp_control_write_word(0x8F02);
+    machine_set_sr(0x2000);
+    for (;;) {
+        zn::store32(ram(kLogicPasses), zn::load32(ram(kLogicPasses)) + 1);
+        zn::store16(ram(kPad1), machine.pad_word[0]);
+        if (behaviour.on_logic) behaviour.on_logic();
+        for (int i = 0; i < behaviour.ticks_per_pass; ++i) machine_frame_tick_wait();
+        if (behaviour.stray_yield_frame && machine_frame() == behaviour.stray_yield_frame)
+            fiber_switch(main_fiber);
+        Sys_WaitFrame();
+    }
+}
+
+ZN_DEFINE_ROUTINE_MODULE(fixture_game, FIXTURE_GAME_ROUTINES, ZN_NO_TAKES)
+
+const zn::RoutineModule* module() { return &zn_module_fixture_game; }
+
+void install() {
+    const zn::RoutineModule* const list[] = {module()};
+    zn::routines_use(list, 1);
+}
+
+void read_environment() {
+    if (const char* t = std::getenv("ZARN2_FIXTURE_TICKS")) behaviour.ticks_per_pass = std::atoi(t);
+    if (const char* s = std::getenv("ZARN2_FIXTURE_STRAY_YIELD"))
+        behaviour.stray_yield_frame = std::strtoull(s, nullptr, 10);
+}
+
+}  // namespace fixture

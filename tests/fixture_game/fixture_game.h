@@ -1,0 +1,49 @@
+// A fixture game: one routine module of three routines at the cartridge
+// addresses the machine expects (EntryPoint, Irq_VBlankVector and the frame
+// wait Sys_WaitFrame) that set the VDP up through its ports, run a logic pass
+// per frame (count it, keep pad 1's word, optionally make frame ticks) and
+// change the backdrop colour and palette in every V-int, so that frames run,
+// pads arrive and pictures change as with the real game.  Used by the
+// program zarn2_fixture (the program's own start-up with this module as its
+// routine tables) and linked into in-process tests.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/routine_list.h"
+
+namespace fixture {
+
+// The fixture's routines, at the game's own addresses.
+#define FIXTURE_GAME_ROUTINES(X)                          \
+    X(EntryPoint, 0x1F43AE, common, void())               \
+    X(Irq_VBlankVector, 0x1F4860, common, void())         \
+    X(Sys_WaitFrame, 0x1FDC5C, frame_wait, void())
+ZN_DECLARE_ROUTINES(FIXTURE_GAME_ROUTINES)
+
+// Work-RAM variables of the fixture game (68000 addresses).
+inline constexpr uint32_t kLogicPasses = 0xFFFFF000;  // long: logic passes begun
+inline constexpr uint32_t kVintCount = 0xFFFFF004;    // long: V-int routines run
+inline constexpr uint32_t kPad1 = 0xFFFFF008;         // word: pad 1 at the last logic pass
+inline constexpr uint32_t kVintA7 = 0xFFFFF00C;       // long: A7 seen inside the last V-int
+inline constexpr uint32_t kVintSr = 0xFFFFF010;       // word: status register seen there
+
+// What the game does besides its frame wait.  The program takes these from
+// the environment: ZARN2_FIXTURE_TICKS (frame ticks per logic pass) and
+// ZARN2_FIXTURE_STRAY_YIELD (the frame whose logic switches to the main
+// thread without a reason).
+struct Behaviour {
+    int ticks_per_pass = 0;
+    uint64_t stray_yield_frame = 0;
+    void (*on_logic)() = nullptr;  // called at each logic pass, before the ticks
+    void (*on_vint)() = nullptr;   // called inside each V-int
+};
+extern Behaviour behaviour;
+
+// The fixture's routine module, and its installation as the routine tables.
+const zn::RoutineModule* module();
+void install();
+// Reads the environment switches into `behaviour`.
+void read_environment();
+
+}  // namespace fixture

@@ -1,0 +1,167 @@
+// The fixture game's program run as a process: the benchmark line, FBHASH
+// lines, --quit-after with --screenshot, the game entry's vector check and
+// null-read self-test, a fiber that yields for no reason and the crash
+// report of ZARN2_CRASH_FRAME.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "runner/sha1.h"
+#include "tests/support/rom_builder.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int count_lines(const std::string& text, const std::string& prefix) {
+    int n = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        n += text.compare(at, prefix.size(), prefix) == 0;
+        at = end + 1;
+    }
+    return n;
+}
+
+class FixtureProgram : public ::testing::Test {
+protected:
+    // A cartridge image with the given vectors, accepted by its digest.
+    std::string rom_with(zt::RomBuilder rom) {
+        rom.stack_pointer(0xFFFFFE00);
+        uint8_t d[20];
+        sha1_digest(rom.image().data(), rom.image().size(), d);
+        digest = sha1_hex(d);
+        return rom.write(dir / "game.bin").string();
+    }
+
+    zt::RunResult run(std::vector<std::string> words, std::map<std::string, std::string> env = {}) {
+        if (rom.empty()) rom = rom_with(zt::RomBuilder().game_vectors());
+        zt::RunOptions o;
+        o.program = zt::zarn2_fixture_path();
+        o.cwd = dir.path();
+        o.env = std::move(env);
+        o.env["ZARN2_TEST_ROM_SHA1"] = digest;
+        o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+        o.timeout_seconds = 60;
+        words.insert(words.begin(), rom);
+        return zt::run_program(words, o);
+    }
+
+    zt::TempDir dir;
+    std::string digest, rom;
+};
+
+TEST_F(FixtureProgram, BenchmarkPrintsOneLineAndEndsWithZero) {
+    zt::RunResult r = run({"--benchmark", "300"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::regex line(
+        "KESTRUM_BENCHMARK \\{\"game\":\"zarn2\",\"frames\":300,\"seconds\":[0-9]+\\.[0-9]{9},"
+        "\"fps\":[0-9]+\\.[0-9]{3},\"ms_per_frame\":[0-9]+\\.[0-9]{6},\"requested_frames\":300,"
+        "\"complete\":true,\"runner\":\"native\"\\}\n");
+    EXPECT_TRUE(std::regex_match(r.out, line)) << r.out;
+    EXPECT_FALSE(has(r.err, "[FBHASH]"));
+}
+
+TEST_F(FixtureProgram, HashLinesEveryKFramesToStderrOrTheHashFile) {
+    zt::RunResult r = run({"--benchmark", "10", "--hash-frames", "3"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::regex hash_line("\\[FBHASH\\] frame=(3|6|9) w=320 h=224 hash=0x[0-9A-F]{16}");
+    EXPECT_EQ(count_lines(r.err, "[FBHASH] "), 3) << r.err;
+    for (const char* f : {"frame=3 ", "frame=6 ", "frame=9 "}) EXPECT_TRUE(has(r.err, f)) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, hash_line));
+
+    std::string file = (dir / "hash.txt").string();
+    r = run({"--benchmark", "10", "--hash-frames", "5", "--hash-out", file});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(has(r.err, "[FBHASH]"));
+    std::string text = zt::read_file(file);
+    EXPECT_EQ(count_lines(text, "[FBHASH] frame="), 2) << text;
+}
+
+TEST_F(FixtureProgram, UnwritableHashFileEndsWithTwoInsteadOfTheBenchmarkLine) {
+    zt::RunResult r = run({"--benchmark", "10", "--hash-frames", "1", "--hash-out", "/dev/full"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(has(r.err, "[native] cannot write /dev/full: ")) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(FixtureProgram, QuitAfterWritesTheScreenshotAndComesBeforeTheBenchmarkEnd) {
+    std::string shot = (dir / "shot.bmp").string();
+    zt::RunResult r = run({"--benchmark", "10", "--quit-after", "10", "--screenshot", shot});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(zt::read_file(shot).substr(0, 2), "BM");
+}
+
+TEST_F(FixtureProgram, WindowedRunQuitsWithTheLastPicture) {
+    std::string display = zt::use_xvfb();
+    if (display.empty()) GTEST_SKIP() << "no virtual display";
+    std::string shot = (dir / "shot.bmp").string();
+    if (rom.empty()) rom = rom_with(zt::RomBuilder().game_vectors());
+    zt::RunOptions o;
+    o.program = zt::zarn2_fixture_path();
+    o.cwd = dir.path();
+    o.env = {{"ZARN2_TEST_ROM_SHA1", digest}, {"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}};
+    zt::RunResult r = zt::run_program({rom, "--no-launcher", "--quit-after", "30", "--screenshot", shot}, o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string bmp = zt::read_file(shot);
+    ASSERT_GT(bmp.size(), 320u * 224u * 4u);
+    // The fixture's backdrop of frame 30 fills the picture: not black.
+    uint32_t offset = uint8_t(bmp[10]) | uint8_t(bmp[11]) << 8;
+    EXPECT_NE(bmp.substr(offset, 3), std::string("\0\0\0", 3));
+}
+
+TEST_F(FixtureProgram, VectorCheckNamesBothVectors) {
+    rom = rom_with(zt::RomBuilder().game_vectors().vint_vector(0x001234));
+    zt::RunResult r = run({"--benchmark", "10"});
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_TRUE(has(r.err,
+                    "[native] the ROM's reset / V-int vectors ($1F43AE / $001234) are not EntryPoint / "
+                    "Irq_VBlankVector\n"))
+        << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(FixtureProgram, NullReadSelfTestRunsOnlyForValuesBeginningWithOne) {
+    const std::string ok =
+        "[native] null-read self-test: +4 $001F (ROM $001F), +$78 $001F4860 (ROM $001F4860): ok\n";
+    for (const char* value : {"1", "10"}) {
+        zt::RunResult r = run({"--benchmark", "10"}, {{"ZARN2_NULL_SELFTEST", value}});
+        EXPECT_EQ(r.exit_code, 0) << value;
+        EXPECT_TRUE(has(r.err, ok)) << value << ": " << r.err;
+        EXPECT_EQ(r.out, "") << value;
+    }
+    for (const char* value : {"0", "yes", ""}) {
+        zt::RunResult r = run({"--benchmark", "10"}, {{"ZARN2_NULL_SELFTEST", value}});
+        EXPECT_EQ(r.exit_code, 0) << value;
+        EXPECT_FALSE(has(r.err, "self-test")) << value;
+        EXPECT_TRUE(has(r.out, "KESTRUM_BENCHMARK")) << value;
+    }
+}
+
+TEST_F(FixtureProgram, FiberYieldingForNoReasonEndsWithFive) {
+    zt::RunResult r = run({"--benchmark", "10"}, {{"ZARN2_FIXTURE_STRAY_YIELD", "4"}});
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_TRUE(has(r.err, "[native] machine: the game's fiber yielded for no reason\n")) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(FixtureProgram, CrashFrameIsReportedWithItsCallers) {
+    zt::RunResult r = run({"--benchmark", "10"}, {{"ZARN2_CRASH_FRAME", "3"}});
+    EXPECT_EQ(r.term_signal, SIGSEGV);
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("\\[crash\\] exception C0000005 at \\S+"))) << r.err;
+    EXPECT_TRUE(has(r.err, "[crash]  #1 ")) << r.err;
+    EXPECT_TRUE(has(r.err, "runner_frame_end")) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The fixture game run as a whole program: in a real window on a virtual
+// display it leaves the same last picture as a run without a window, and a
+// run's input recording, played back as an input script, gives the same
+// per-sync digests as the run that recorded it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runner/sha1.h"
+#include "tests/support/rom_builder.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+class FixtureRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zt::RomBuilder rom;
+        rom.game_vectors().stack_pointer(0xFFFFFE00);
+        uint8_t d[20];
+        sha1_digest(rom.image().data(), rom.image().size(), d);
+        digest_ = sha1_hex(d);
+        rom_ = rom.write(dir_ / "game.bin").string();
+    }
+
+    // Runs the fixture program; `display` empty means no display at all.
+    zt::RunResult run(std::vector<std::string> words, const std::string& display = "") {
+        zt::RunOptions o;
+        o.program = zt::zarn2_fixture_path();
+        o.cwd = dir_.path();
+        o.env = {{"ZARN2_TEST_ROM_SHA1", digest_}, {"SDL_AUDIODRIVER", "dummy"}};
+        if (display.empty()) {
+            o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+        } else {
+            // A plain 60 Hz 5:4 display: no high-fps or 16:9 "auto" choices,
+            // and pictures read back through the software renderer.
+            o.env["DISPLAY"] = display;
+            o.env["SDL_RENDER_DRIVER"] = "software";
+            o.env["ZARN2_DISPLAY_TEST"] = "1280,1024,60";
+            o.unset_env = {"WAYLAND_DISPLAY"};
+        }
+        words.insert(words.begin(), {rom_, "--no-launcher", "--options", "high_fps=0,widescreen=0"});
+        return zt::run_program(words, o);
+    }
+
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+
+    zt::TempDir dir_;
+    std::string rom_, digest_;
+};
+
+TEST_F(FixtureRun, WindowedRunLeavesTheSamePictureAsAHeadlessRun) {
+    std::string display = zt::use_xvfb();
+    ASSERT_FALSE(display.empty()) << "no virtual display could be started";
+
+    zt::RunResult windowed = run({"--quit-after", "120", "--screenshot", path("window.bmp")}, display);
+    ASSERT_EQ(windowed.exit_code, 0) << windowed.err;
+    zt::RunResult headless =
+        run({"--benchmark", "120", "--quit-after", "120", "--screenshot", path("headless.bmp")});
+    ASSERT_EQ(headless.exit_code, 0) << headless.err;
+
+    std::string a = zt::read_file(path("window.bmp"));
+    std::string b = zt::read_file(path("headless.bmp"));
+    ASSERT_GT(a.size(), 320u * 224u * 3u);
+    EXPECT_EQ(a.substr(0, 2), "BM");
+    EXPECT_TRUE(a == b) << "the windowed run's picture differs from the headless run's";
+}
+
+TEST_F(FixtureRun, RecordedInputsReplayToTheSameDigests) {
+    dir_.write("script.txt", "PADS 0001\nWAIT 10\nPADS 0080 0002\nWAIT 5\nPADS 0040\nWAIT 3\nPADS 0\nWAIT 30\n");
+
+    // The recording is made by a windowed run (pads from the script, events
+    // still pumped), then played back without a window.
+    std::string display = zt::use_xvfb();
+    ASSERT_FALSE(display.empty()) << "no virtual display could be started";
+    zt::RunResult recorded = run({"--quit-after", "48", "--input-script", path("script.txt"), "--record-inputs",
+                                  path("rec.txt"), "--digest", path("a.csv")},
+                                 display);
+    ASSERT_EQ(recorded.exit_code, 0) << recorded.err;
+    std::string rec = zt::read_file(path("rec.txt"));
+    ASSERT_NE(rec.find("PADS 80 2 0 0\nWAIT 5\n"), std::string::npos) << rec;
+
+    zt::RunResult replayed =
+        run({"--benchmark", "48", "--input-script", path("rec.txt"), "--digest", path("b.csv")});
+    ASSERT_EQ(replayed.exit_code, 0) << replayed.err;
+
+    std::string a = zt::read_file(path("a.csv"));
+    std::string b = zt::read_file(path("b.csv"));
+    ASSERT_EQ(a.rfind("sync,digest\n", 0), 0u) << a;
+    EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 49);
+    EXPECT_EQ(a, b);
+
+    // A different input gives a different digest row somewhere: the digests
+    // really follow the pads.
+    dir_.write("other.txt", "PADS 0002\nWAIT 48\n");
+    zt::RunResult other =
+        run({"--benchmark", "48", "--input-script", path("other.txt"), "--digest", path("c.csv")});
+    ASSERT_EQ(other.exit_code, 0) << other.err;
+    EXPECT_NE(zt::read_file(path("c.csv")), a);
+}
+
+}  // namespace
