@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "machine/bus.h"
 #include "machine/machine_block.h"
+#include "machine/run_loop.h"
 #include "machine/vdp/vdp_ports.h"
-#include "machine/z80/z80_bus.h"
 #include "runtime/arena.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/routine_harness.h"
@@ -13,13 +12,7 @@
 namespace et {
 
 void reset_console() {
-    std::memset(&machine, 0, sizeof machine);
-    vdp_reset(&machine.vdp);
-    vdp_port_reset();
-    bus_io_reset();
-    z80_bus_reset();
-    std::memset(machine.vdp.regs, 0, sizeof machine.vdp.regs);
-    sr = 0x2704;
+    machine_reset();
     hw_reads = 0;
     status_toggle = 0;
 }
