@@ -14,11 +14,14 @@
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "machine/z80/z80_bus.h"
+#include "runner/sha1.h"
 #include "runtime/arg_record.h"
 #include "tests/game_engine/engine_fixture.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/routine_harness.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -179,6 +182,25 @@ TEST_F(Boot, WarmStartSkipsTheHardwareStartUp) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(u8(g_ActionButtonMasks + i), kLayoutRow1[i]) << i;
     EXPECT_EQ(machine.vdp.regs[1], 0x64);         // the engine's own set-up still runs
     EXPECT_EQ(reached[0].sr, 0x2004);             // the mask cleared; the rest of the reset value kept
+}
+
+// The game program itself, with the game's routine tables, from its own
+// start-up: the synthetic cartridge boots and its frames run (the scenes
+// not built yet each show one frame) until the benchmark ends the run.
+TEST(BootProgram, TheGameProgramBootsASyntheticCartridge) {
+    zt::TempDir dir;
+    const zt::RomBuilder rom = cartridge();
+    uint8_t digest[20];
+    sha1_digest(rom.image().data(), rom.image().size(), digest);
+    zt::RunOptions o;
+    o.program = zt::zarn2_test_path();
+    o.cwd = dir.path();
+    o.env = {{"ZARN2_TEST_ROM_SHA1", sha1_hex(digest)}};
+    o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+    const zt::RunResult r = zt::run_program({rom.write(dir / "game.bin").string(), "--benchmark", "120"}, o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("KESTRUM_BENCHMARK {", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\"frames\":120"), std::string::npos) << r.out;
 }
 
 }  // namespace
