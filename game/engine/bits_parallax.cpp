@@ -2,8 +2,8 @@
 // the per-line scroll buffer from a parallax descriptor.
 #include <algorithm>
 
-#include "game/engine/engine_routines.h"
 #include "game/engine/engine_data.h"
+#include "game/engine/engine_routines.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 

@@ -2,8 +2,8 @@
 // that this module's routines rely on (see later_routines_standin.h).
 #include "game/engine/later_routines_standin.h"
 
-#include "game/engine/engine_routines.h"
 #include "game/engine/engine_data.h"
+#include "game/engine/engine_routines.h"
 #include "machine/vdp/vdp_ports.h"
 #include "runner/options.h"
 #include "runner/options_shared.h"

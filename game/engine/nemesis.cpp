@@ -18,8 +18,8 @@
 // the VDP through a bit set that says which tiles to write.  The caller
 // gives the number of rows; the decoder stops when the writer has taken the
 // last one, even in the middle of a run.
-#include "game/engine/engine_routines.h"
 #include "game/engine/engine_data.h"
+#include "game/engine/engine_routines.h"
 #include "machine/vdp/vdp_ports.h"
 #include "runtime/memory.h"
 

@@ -6,8 +6,8 @@
 // that no character's code hard-codes a bit.  Start has no mask: code that
 // needs it tests bit 7.  The button layout selects a row of the cartridge's
 // layout table, of which power-on copies seven bytes (Game_Main).
-#include "game/engine/engine_routines.h"
 #include "game/engine/engine_data.h"
+#include "game/engine/engine_routines.h"
 #include "game/engine/later_routines_standin.h"
 #include "runtime/mem_helpers.h"
 

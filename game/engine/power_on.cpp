@@ -7,8 +7,8 @@
 // interrupt reaches the game through Irq_VBlankVector, which the console
 // machine calls at a frame wait.  The rest are routines many others call:
 // the interrupt mask, byte copies and fills, the stack pointer.
-#include "game/engine/engine_routines.h"
 #include "game/engine/engine_data.h"
+#include "game/engine/engine_routines.h"
 #include "game/engine/later_routines_standin.h"
 #include "machine/bus.h"
 #include "machine/run_loop.h"

@@ -8,8 +8,8 @@
 // one the scene chose, the next in the list, the player select for a
 // continue, the game-over screen, an attract demo, or a new game.
 #include "extensions/players34.h"
-#include "game/engine/engine_routines.h"
 #include "game/engine/engine_data.h"
+#include "game/engine/engine_routines.h"
 #include "game/engine/later_routines_standin.h"
 #include "game/engine/other_modules_standin.h"
 #include "runner/options.h"
@@ -24,8 +24,8 @@ using zn::host;
 // The registration list: the scene number is the position in the list.
 // Name texts are the cartridge's.
 struct SceneRow {
-    uint32_t name;        // ROM address of the scene's name text
-    void (*routine)();    // the scene routine (its wrapper)
+    uint32_t name;          // ROM address of the scene's name text
+    void (*routine)();      // the scene routine (its wrapper)
     GameGlobal number_var;  // the byte that keeps the scene's number
 };
 

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "game/engine/engine_routines.h"
 #include "game/engine/engine_data.h"
+#include "game/engine/engine_routines.h"
 #include "machine/machine_block.h"
 #include "tests/game_engine/engine_fixture.h"
 #include "tests/game_engine/packers.h"
