@@ -41,3 +41,7 @@ bool capture_filter_write(int port, uint8_t* value);
 void capture_bed_filter(uint8_t* z80_ram, uint16_t address, uint8_t value);
 // after each write of the main Z80 into its RAM (address within the 8 KB).
 void capture_solo_channel(uint8_t* z80_ram, uint16_t address);
+
+// The capture's stem is the sound effects alone: the extra sound machines
+// (music and the players' parts) are left out of the mix.
+bool capture_stem_is_sfx();
