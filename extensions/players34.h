@@ -20,6 +20,13 @@ bool p34_vram_write(uint16_t address, uint16_t word);
 void p34_before_render();
 void p34_after_render();
 
+// After a scene, for each extra player with a character: its record's
+// health is carried into its context; a player without health continues
+// (a life less unless infinite, health 1,792) or drops out.  Returns 1 when
+// one of them had health; sets *has_health to 1 when one of them has health
+// afterwards.
+uint8_t P34_UpdateLives(uint8_t* has_health);
+
 // The mode's per-sync checks and statistics; called first at every sync point.
 void p34_log_frame();
 // The mode's statistics as one JSON object (the exit report's "mp").

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <initializer_list>
 
 #include "runtime/routine_table.h"
@@ -22,6 +23,21 @@ namespace zt {
 // Makes the given modules the program's routine tables (replacing the game's
 // own list and any set installed before).
 void use_routines(std::initializer_list<const zn::RoutineModule*> modules);
+
+// A routine address whose stored-address calls a fixture answers.
+struct ThunkOverride {
+    uint32_t address;
+    zn::DispatchThunk thunk;
+};
+
+// Makes the game's own modules (game/routine_modules.cpp) the routine
+// tables, with the dispatch thunks of the given addresses replaced, plus
+// extra fixture modules.  The routines keep their wrappers and bodies, so
+// direct calls and zn::fn_value work as in the game; only calls through a
+// stored address (call_native) reach the fixture thunk.  An address that no
+// game module lists is fatal for the test.
+void use_game_routines(std::initializer_list<ThunkOverride> overrides,
+                       std::initializer_list<const zn::RoutineModule*> extra = {});
 
 // While it lives, the frame-wait routines' wait (the machine's
 // machine_wait_vblank) is replaced: each wait is counted and runs the given

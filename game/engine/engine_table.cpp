@@ -1,0 +1,51 @@
+// The engine module's routine table and the routine addresses its routines
+// take as data, with the value the cartridge's code stored for each.
+#include "game/engine/engine_routines.h"
+#include "game/engine/later_routines_standin.h"
+#include "game/engine/other_modules_standin.h"
+
+// The scene runner installs the level loader's default hooks (their own
+// addresses); the registration stores each scene routine (HalcyraB1 as the
+// cartridge's low-ROM jump stub $0002BA that leads to it); the intro
+// palette effect installs the palette step as the V-blank hook (the stub
+// $0052EA).
+#define ENGINE_TAKES(X)                                  \
+    X(Game_RunScene, Game_ScenePreLoad)                  \
+    X(Game_RunScene, Game_ScenePostLoad)                 \
+    X(Intro_FadePaletteLine, Pal_Upload, 0x0052EA)       \
+    X(Game_RegisterScenes, Scene_SiberiaB1)              \
+    X(Game_RegisterScenes, Scene_CognaraTarnids)         \
+    X(Game_RegisterScenes, Scene_TarnidsD1)              \
+    X(Game_RegisterScenes, Scene_PlayerSelect)           \
+    X(Game_RegisterScenes, Scene_TarnidsB1)              \
+    X(Game_RegisterScenes, Scene_TarnidsA1)              \
+    X(Game_RegisterScenes, Scene_TarnidsB2)              \
+    X(Game_RegisterScenes, Scene_CognaraHalcyra)         \
+    X(Game_RegisterScenes, Scene_HalcyraB1, 0x0002BA)    \
+    X(Game_RegisterScenes, Scene_HalcyraB2)              \
+    X(Game_RegisterScenes, Scene_HalcyraA2)              \
+    X(Game_RegisterScenes, Scene_HalcyraA3)              \
+    X(Game_RegisterScenes, Scene_HalcyraA4)              \
+    X(Game_RegisterScenes, Scene_CognaraUmbrasi)         \
+    X(Game_RegisterScenes, Scene_UmbrasiB2)              \
+    X(Game_RegisterScenes, Scene_UmbrasiA1)              \
+    X(Game_RegisterScenes, Scene_UmbrasiA2)              \
+    X(Game_RegisterScenes, Scene_CognaraThornwild)       \
+    X(Game_RegisterScenes, Scene_ThornwildC1)            \
+    X(Game_RegisterScenes, Scene_ThornwildB1)            \
+    X(Game_RegisterScenes, Scene_ThornwildA2)            \
+    X(Game_RegisterScenes, Scene_ThornwildA3)            \
+    X(Game_RegisterScenes, Scene_ThornwildA4)            \
+    X(Game_RegisterScenes, Scene_CognaraSpace)           \
+    X(Game_RegisterScenes, Scene_SpaceB1)                \
+    X(Game_RegisterScenes, Scene_SpaceA1)                \
+    X(Game_RegisterScenes, Scene_CognaraMirrane)         \
+    X(Game_RegisterScenes, Scene_MirraneA1)              \
+    X(Game_RegisterScenes, Scene_MirraneA2)              \
+    X(Game_RegisterScenes, Scene_MirraneA5)              \
+    X(Game_RegisterScenes, Scene_FinalText)              \
+    X(Game_RegisterScenes, Scene_Credits)                \
+    X(Game_RegisterScenes, Scene_Failure)                \
+    X(Game_RegisterScenes, Scene_LogoAndDemo)
+
+ZN_DEFINE_ROUTINE_MODULE(engine, ENGINE_ROUTINES, ENGINE_TAKES)

@@ -1,0 +1,53 @@
+// Stand-ins: routines of the player characters and front-end scenes and of
+// the shared enemies and effects that the engine's scene runner calls, with
+// the least behaviour it relies on, and the game's scene routines (the
+// front-end scenes and the stages of the worlds).  Each line goes when the
+// routine's own module lands (delete the line here, its body in
+// other_modules_standin.cpp, and the module's name in
+// game/routine_modules.cpp when the lists are empty).
+#pragma once
+
+#include "runtime/routine_list.h"
+
+#define OTHER_MODULES_STANDIN_ROUTINES(X)                                                            \
+    X(Optrel_CancelBeam, 0x1E2C3E, common, void())                                                   \
+    X(FluxBomb_Reset, 0x157BC2, common, void())                                                      \
+    X(Explosion_ResetPool, 0x118042, common, void())                                                 \
+    X(ICandy_InitPool, 0x118760, common, void(uint8_t*, uint16_t, uint16_t))                         \
+    /* Front-end scenes */                                                                          \
+    X(Scene_CognaraTarnids, 0x066E80, common, void())                                                \
+    X(Scene_CognaraHalcyra, 0x066EA8, common, void())                                                \
+    X(Scene_CognaraUmbrasi, 0x066EC8, common, void())                                                \
+    X(Scene_CognaraThornwild, 0x066EE8, common, void())                                              \
+    X(Scene_CognaraSpace, 0x066F08, common, void())                                                  \
+    X(Scene_CognaraMirrane, 0x066F28, common, void())                                                \
+    X(Scene_PlayerSelect, 0x066F44, common, void())                                                  \
+    X(Scene_LogoAndDemo, 0x066F7E, common, void())                                                   \
+    X(Scene_FinalText, 0x066FBA, common, void())                                                     \
+    X(Scene_Credits, 0x066FDE, common, void())                                                       \
+    X(Scene_Failure, 0x067020, common, void())                                                       \
+    /* Stages */                                                                                    \
+    X(Scene_HalcyraB1, 0x00FDAA, common, void())                                                     \
+    X(Scene_HalcyraB2, 0x0227E0, common, void())                                                     \
+    X(Scene_HalcyraA2, 0x022BA2, common, void())                                                     \
+    X(Scene_HalcyraA3, 0x02CD50, common, void())                                                     \
+    X(Scene_HalcyraA4, 0x035A9E, common, void())                                                     \
+    X(Scene_UmbrasiA1, 0x038BFA, common, void())                                                     \
+    X(Scene_UmbrasiA2, 0x04791A, common, void())                                                     \
+    X(Scene_UmbrasiB2, 0x05ACEC, common, void())                                                     \
+    X(Scene_MirraneA1, 0x0776E2, common, void())                                                     \
+    X(Scene_MirraneA2, 0x082244, common, void())                                                     \
+    X(Scene_MirraneA5, 0x088730, common, void())                                                     \
+    X(Scene_ThornwildA2, 0x0AD91A, common, void())                                                   \
+    X(Scene_ThornwildA3, 0x0B0538, common, void())                                                   \
+    X(Scene_ThornwildA4, 0x0B65C6, common, void())                                                   \
+    X(Scene_ThornwildC1, 0x0C11CE, common, void())                                                   \
+    X(Scene_ThornwildB1, 0x0C130A, common, void())                                                   \
+    X(Scene_TarnidsD1, 0x0DC4AA, common, void())                                                     \
+    X(Scene_TarnidsA1, 0x0E7A6A, common, void())                                                     \
+    X(Scene_TarnidsB1, 0x0F4428, common, void())                                                     \
+    X(Scene_TarnidsB2, 0x0F4CD8, common, void())                                                     \
+    X(Scene_SiberiaB1, 0x0FD6A8, common, void())                                                     \
+    X(Scene_SpaceB1, 0x10778C, common, void())                                                       \
+    X(Scene_SpaceA1, 0x10BB6E, common, void())
+ZN_DECLARE_ROUTINES(OTHER_MODULES_STANDIN_ROUTINES)
