@@ -354,15 +354,16 @@ void present_close_trace() {
     host_window.trace = nullptr;
 }
 
-void present_save_bmp(const char* path, const uint32_t* pixels, int stride, int width, int height) {
+bool present_save_bmp(const char* path, const uint32_t* pixels, int stride, int width, int height) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
                                                         32, stride * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
         std::fprintf(stderr, "[native] screenshot %s: %s\n", path, SDL_GetError());
-        return;
+        return false;
     }
     SDL_RWops* out = SDL_RWFromFile(path, "wb");
-    if (!out || SDL_SaveBMP_RW(s, out, 1) != 0)
-        std::fprintf(stderr, "[native] screenshot %s: %s\n", path, SDL_GetError());
+    bool written = out && SDL_SaveBMP_RW(s, out, 1) == 0;
+    if (!written) std::fprintf(stderr, "[native] screenshot %s: %s\n", path, SDL_GetError());
     SDL_FreeSurface(s);
+    return written;
 }

@@ -62,8 +62,8 @@ bool present_frame_end(uint64_t frame, const uint32_t* pixels, int stride, int w
 void present_close_trace();
 // Switches vsync on the renderer; 0 when it could not be done.
 int present_set_vsync(int on);
-// Writes a picture as a 32-bit BMP file; a message when it cannot.
-void present_save_bmp(const char* path, const uint32_t* pixels, int stride, int width, int height);
+// Writes a picture as a 32-bit BMP file; a message and false when it cannot.
+bool present_save_bmp(const char* path, const uint32_t* pixels, int stride, int width, int height);
 
 // The window scale for a usable display area: the first of 3 and 2 that
 // leaves 20 pixels across and 50 down, else 1.  The base width is 400 with

@@ -83,7 +83,8 @@ void write_shots(uint64_t frame, int width, int height) {
         const char* folder = run_in_branch ? harness_dump_dir() : shots.folder.c_str();
         char path[600];
         std::snprintf(path, sizeof path, "%s/f%06llu.bmp", folder, (unsigned long long)frame);
-        present_save_bmp(path, frame_picture.pixels, Framebuffer::kWidth, width, height);
+        // A picture that cannot be written ends the run like every other dump.
+        if (!present_save_bmp(path, frame_picture.pixels, Framebuffer::kWidth, width, height)) std::exit(2);
     }
 }
 
@@ -110,12 +111,17 @@ void benchmark_end(uint64_t frame) {
     FILE* out = run_in_branch ? run_branch_stdout_file : stdout;
     const std::string& suffix = run_in_branch ? run_branch_suffix : run_benchmark_suffix;
     if (out) {
-        std::fprintf(out,
-                     "KESTRUM_BENCHMARK {\"game\":\"zarn2\",\"frames\":%llu,\"seconds\":%.9f,\"fps\":%.3f,"
-                     "\"ms_per_frame\":%.6f,\"requested_frames\":%llu,\"complete\":true,\"runner\":\"native\"%s}\n",
-                     (unsigned long long)frame, seconds, fps, ms_per_frame,
-                     (unsigned long long)run_benchmark_frames, suffix.c_str());
-        std::fflush(out);
+        char line[512];
+        int n = std::snprintf(line, sizeof line,
+                              "KESTRUM_BENCHMARK {\"game\":\"zarn2\",\"frames\":%llu,\"seconds\":%.9f,\"fps\":%.3f,"
+                              "\"ms_per_frame\":%.6f,\"requested_frames\":%llu,\"complete\":true,"
+                              "\"runner\":\"native\"%s}\n",
+                              (unsigned long long)frame, seconds, fps, ms_per_frame,
+                              (unsigned long long)run_benchmark_frames, suffix.c_str());
+        // The line is the run's result: one that cannot be written (stdout
+        // on a full disk, say) ends the run with 2, not as a success.
+        harness_write(out, line, size_t(n) < sizeof line ? size_t(n) : sizeof line - 1);
+        harness_flush(out);
     }
     if (run_in_branch) {
         runner_write_counters(run_branch_log_file);
@@ -238,8 +244,11 @@ void runner_frame_end(uint64_t frame) {
 
     if (run_quit_after != 0 && frame >= run_quit_after) {
         harness_outputs_flush();
-        if (!run_screenshot_path.empty())
-            present_save_bmp(run_screenshot_path.c_str(), frame_picture.pixels, Framebuffer::kWidth, width, height);
+        // The screenshot is what the run was asked for: without it the run
+        // does not end as a success.
+        if (!run_screenshot_path.empty() &&
+            !present_save_bmp(run_screenshot_path.c_str(), frame_picture.pixels, Framebuffer::kWidth, width, height))
+            std::exit(2);
         std::exit(0);
     }
     if (run_benchmark_frames != 0 && frame >= run_benchmark_frames) benchmark_end(frame);

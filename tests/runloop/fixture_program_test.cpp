@@ -92,6 +92,18 @@ TEST_F(FixtureProgram, UnwritableHashFileEndsWithTwoInsteadOfTheBenchmarkLine) {
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_TRUE(has(r.err, "[native] cannot write /dev/full: ")) << r.err;
     EXPECT_EQ(r.out, "");
+
+    // The benchmark line itself on a full stdout.
+    if (rom.empty()) rom = rom_with(zt::RomBuilder().game_vectors());
+    zt::RunOptions o;
+    o.program = "/bin/sh";
+    o.cwd = dir.path();
+    o.env["ZARN2_TEST_ROM_SHA1"] = digest;
+    r = zt::run_program({"-c", "exec \"$0\" \"$@\" >/dev/full", zt::zarn2_fixture_path().string(), rom,
+                         "--benchmark", "10"},
+                        o);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(has(r.err, "[native] cannot write /dev/full: ")) << r.err;
 }
 
 TEST_F(FixtureProgram, QuitAfterWritesTheScreenshotAndComesBeforeTheBenchmarkEnd) {
@@ -100,6 +112,12 @@ TEST_F(FixtureProgram, QuitAfterWritesTheScreenshotAndComesBeforeTheBenchmarkEnd
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(zt::read_file(shot).substr(0, 2), "BM");
+
+    // A screenshot that cannot be written is no success.
+    std::string lost = (dir / "no" / "shot.bmp").string();
+    r = run({"--benchmark", "10", "--quit-after", "5", "--screenshot", lost});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(has(r.err, "[native] screenshot " + lost + ": ")) << r.err;
 }
 
 TEST_F(FixtureProgram, WindowedRunQuitsWithTheLastPicture) {

@@ -242,6 +242,7 @@ TEST_F(Harness, CountersLineIsJsonAtEveryEnd) {
         {"fiber yields for no reason", {"--benchmark", "9"}, {{"ZARN2_FIXTURE_STRAY_YIELD", "4"}}, 5},
         {"unwritable dump", {"--benchmark", "9", "--game-rows", "g.csv"},
          {{"ZARN2_DUMP_DIR", "no/such/folder"}, {"ZARN2_GAME_DUMP", "2"}}, 2},
+        {"unwritable picture dump", {"--benchmark", "9"}, {{"ZARN2_DUMP_DIR", "no/such/folder"}, {"ZARN2_SHOTS", "2"}}, 2},
     };
     for (const End& e : ends) {
         std::vector<std::string> words = e.words;
