@@ -69,7 +69,8 @@ void flip_scan_step() {
 void probe_step(uint64_t sync) {
     uint64_t period = run_probe_period, length = run_probe_len;
     if (period == 0 || sync % period != 0) return;
-    if (run_benchmark_frames != 0 && sync + length > run_benchmark_frames) return;
+    // S + L past the run's end, without wrap-around for a huge L.
+    if (run_benchmark_frames != 0 && (length > run_benchmark_frames || sync > run_benchmark_frames - length)) return;
 
     state_snapshot(probe_snapshot);
     run_snapshot_bytes = probe_snapshot.data.size();

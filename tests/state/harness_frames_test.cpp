@@ -94,6 +94,8 @@ TEST_F(HarnessFrames, ProbesStopShortOfTheRunsEnd) {
     run_benchmark_frames = 8;
     frames(5);
     harness_probe_step(sync_counter);  // 5 + 4 > 8
+    run_probe_len = ~0ull - 2;         // 5 + L wraps around to 2
+    harness_probe_step(sync_counter);
     run_benchmark_frames = 0;
     EXPECT_TRUE(seen.size() == 5 && machine_frame() == 5u);
 }
