@@ -55,6 +55,9 @@ void sha1_init(Sha1Context& c) {
 }
 
 void sha1_update(Sha1Context& c, const void* data, size_t bytes) {
+    // Nothing to add (an empty buffer may come with a null pointer, which
+    // memcpy must not be handed even for zero bytes).
+    if (bytes == 0) return;
     const uint8_t* p = static_cast<const uint8_t*>(data);
     c.length += bytes;
     if (c.block_used) {
