@@ -253,7 +253,8 @@ TEST_F(Harness, CountersLineIsJsonAtEveryEnd) {
         std::string error;
         EXPECT_TRUE(zt::json_parse(zt::counters_json(r.err), &counters, &error)) << e.what << ": " << error << "\n"
                                                                                    << r.err;
-        EXPECT_EQ(counters.keys().front(), "dispatch_misses") << e.what;
+        std::vector<std::string> keys = counters.keys();
+        EXPECT_EQ(keys.empty() ? "" : keys.front(), "dispatch_misses") << e.what;
     }
 }
 

@@ -57,7 +57,10 @@ protected:
     // A crafted copy of the state at frame 30.
     std::string crafted(const std::string& name, void (*edit)(std::vector<zt::StatePiece>&)) {
         std::vector<zt::StatePiece> pieces;
-        EXPECT_TRUE(zt::split_state(*state, pieces));
+        if (!zt::split_state(*state, pieces)) {
+            ADD_FAILURE() << "the saved state does not split into its pieces";
+            return p->write(name, *state);
+        }
         edit(pieces);
         return p->write(name, zt::join_state(pieces));
     }
