@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/sound/audio_queue.h"
+#include "machine/sound/dac_retimer.h"
 
 namespace {
 
@@ -370,9 +371,17 @@ void sound_units_set_ym3438(int on) {
 }
 
 std::string sound_chip_stats_json() {
-    std::string s = "{\"queue_overflow\": " + std::to_string(audio_queue_overflows()) + ", \"fm_dropped\": [";
+    std::string s = "{\"queue_overflow\": " + std::to_string(audio_queue_overflows()) +
+                    ", \"dac_dropped\": " + std::to_string(dac_retimer_m1.dropped) + ", \"fm_dropped\": [";
     for (int i = 0; i < 5; i++) s += (i ? ", " : "") + std::to_string(g_units[i].fm_frames_dropped);
     s += "], \"psg_dropped\": [";
     for (int i = 0; i < 5; i++) s += (i ? ", " : "") + std::to_string(g_units[i].psg_samples_dropped);
     return s + "]}";
+}
+
+bool sound_chip_losses() {
+    if (audio_queue_overflows() != 0 || dac_retimer_m1.dropped != 0) return true;
+    for (const SoundChipUnit& u : g_units)
+        if (u.fm_frames_dropped != 0 || u.psg_samples_dropped != 0) return true;
+    return false;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine/sound/audio_queue.h"
+#include "machine/sound/dac_retimer.h"
 #include "machine/sound/sound_chip_unit.h"
 
 namespace {
@@ -387,8 +388,10 @@ TEST(SoundUnits, LossesReachTheStatistics) {
     sound_chip_ops[1].fm_clock(1008 * (8192 + 3));
     sound_chip_ops[3].psg_clock(240 * (8192 + 7));
     std::string want = "{\"queue_overflow\": " + std::to_string(audio_queue_overflows()) +
+                       ", \"dac_dropped\": " + std::to_string(dac_retimer_m1.dropped) +
                        ", \"fm_dropped\": [0, 0, 3, 0, 0], \"psg_dropped\": [0, 0, 0, 0, 7]}";
     EXPECT_EQ(sound_chip_stats_json(), want);
+    EXPECT_TRUE(sound_chip_losses());
 }
 
 }  // namespace
