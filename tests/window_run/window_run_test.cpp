@@ -70,6 +70,21 @@ TEST_F(FixtureRun, WindowedRunLeavesTheSamePictureAsAHeadlessRun) {
     ASSERT_GT(a.size(), 320u * 224u * 3u);
     EXPECT_EQ(a.substr(0, 2), "BM");
     EXPECT_TRUE(a == b) << "the windowed run's picture differs from the headless run's";
+    // The VDP's whole 40-cell picture, and one the game drew: its backdrop
+    // is a CRAM colour, not black.
+    auto le32 = [&a](size_t at) {
+        return uint32_t(uint8_t(a[at])) | uint32_t(uint8_t(a[at + 1])) << 8 | uint32_t(uint8_t(a[at + 2])) << 16 |
+               uint32_t(uint8_t(a[at + 3])) << 24;
+    };
+    EXPECT_EQ(le32(18), 320u);
+    EXPECT_EQ(int32_t(le32(22)) < 0 ? -int32_t(le32(22)) : int32_t(le32(22)), 224);
+    ASSERT_EQ(uint8_t(a[28]), 32) << "32 bits a pixel";
+    const size_t pixels = le32(10);
+    ASSERT_LE(pixels + 320u * 224u * 4u, a.size());
+    bool coloured = false;
+    for (size_t i = pixels; i < pixels + 320u * 224u * 4u && !coloured; i += 4)
+        coloured = a[i] != 0 || a[i + 1] != 0 || a[i + 2] != 0;   // blue, green, red
+    EXPECT_TRUE(coloured) << "an all-black picture";
 }
 
 // A window whose host cannot give it sound (here an audio driver that does
