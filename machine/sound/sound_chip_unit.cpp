@@ -304,8 +304,12 @@ int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
     if (remainder >= kPsgClocksPerSample || r.noise_control > 7 || r.latch > 7 || r.noise_toggle > 1 ||
         r.noise_out > 1)
         return 0;
+    // A counter below 1 is reloaded at once with a period of at most
+    // 1,023, so between samples every counter lies in 1 ... 1,023.
+    auto counter_ok = [](int32_t c) { return c >= 1 && c <= 0x3FF; };
+    if (!counter_ok(r.noise_counter)) return 0;
     for (int i = 0; i < 3; i++)
-        if (r.period[i] > 0x3FF || r.flipflop[i] > 1) return 0;
+        if (r.period[i] > 0x3FF || r.flipflop[i] > 1 || !counter_ok(r.counter[i])) return 0;
     for (auto a : r.atten)
         if (a > 15) return 0;
     u.psg = r;

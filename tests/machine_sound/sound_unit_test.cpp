@@ -353,6 +353,15 @@ TEST(SoundUnitPsg, RefusedBlobsLeaveTheUnitAsItWas) {
     bad.back()[23] = 16;  // attenuation beyond the table
     bad.push_back(good);
     bad.back()[48] = 240;  // remainder
+    // Down-counters the PSG never holds: between samples each lies in
+    // 1 ... 1,023, since a counter below 1 is reloaded with its period.
+    const int32_t counters[] = {0, -5, INT32_MIN, 1024, INT32_MAX};
+    for (int32_t c : counters) {
+        bad.push_back(good);
+        std::memcpy(&bad.back()[8 + 4 * (bad.size() % 3)], &c, 4);  // a tone counter
+        bad.push_back(good);
+        std::memcpy(&bad.back()[28], &c, 4);  // the noise counter
+    }
 
     for (size_t k = 0; k < bad.size(); k++) {
         auto u = make_unit();
