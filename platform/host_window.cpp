@@ -105,7 +105,10 @@ bool present_parse_display_test(const char* text, int* width, int* height, int* 
 int present_open_window(const char* title) {
     HostWindow& w = host_window;
     SDL_SetMainReady();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    // Audio is started on its own below: a host whose sound system cannot
+    // start (no sound server, an SDL_AUDIODRIVER that is not there) plays
+    // silent rather than losing the window.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "[native] SDL: %s\n", SDL_GetError());
         return 0;
     }
@@ -138,7 +141,9 @@ int present_open_window(const char* title) {
     hd_enable_output();
     pad_open_controllers();
 
-    if (audio_open(kAudioInternalRate) == 0) {
+    bool audio_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!audio_started) std::fprintf(stderr, "audio: SDL audio: %s\n", SDL_GetError());
+    if (audio_started && audio_open(kAudioInternalRate) == 0) {
         w.audio_ready = 1;
         audio_set_running(1);
     } else {

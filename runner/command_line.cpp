@@ -15,6 +15,23 @@ namespace {
 // reading stops at the first non-digit, no digits gives 0.
 uint64_t decimal(const char* text) { return std::strtoull(text, nullptr, 10); }
 
+// Reads exactly `count` unsigned decimals separated by ':' and nothing else
+// (no sign, no spaces, no trailing text, none past 64 bits).
+bool unsigned_fields(const char* text, unsigned long long* out, int count) {
+    for (int n = 0; n < count; ++n) {
+        if (n > 0 && *text++ != ':') return false;
+        if (*text < '0' || *text > '9') return false;
+        unsigned long long v = 0;
+        for (; *text >= '0' && *text <= '9'; ++text) {
+            unsigned digit = unsigned(*text - '0');
+            if (v > (~0ull - digit) / 10) return false;
+            v = v * 10 + digit;
+        }
+        out[n] = v;
+    }
+    return *text == '\0';
+}
+
 
 }  // namespace
 
@@ -69,16 +86,20 @@ std::string command_line_parse(int argc, char** argv, CommandLine& cl) {
             cl.scene = int32_t(scene);
             ++i;
         } else if (is("--flip-scan") && has_value) {
-            unsigned long long lo, hi, len;
-            if (std::sscanf(value, "%llu:%llu:%llu", &lo, &hi, &len) != 3 || lo < 1 || hi <= lo || len < 1)
+            unsigned long long f[3];
+            if (!unsigned_fields(value, f, 3)) return "[native] --flip-scan LO:HI:L\n";
+            unsigned long long lo = f[0], hi = f[1], len = f[2];
+            if (lo < 1 || hi <= lo || len < 1)
                 return "[native] --flip-scan LO:HI:L\n";
             cl.flip_scan_lo = lo;
             cl.flip_scan_hi = hi;
             cl.flip_scan_len = len;
             ++i;
         } else if (is("--state-probe") && has_value) {
-            unsigned long long period, len;
-            if (std::sscanf(value, "%llu:%llu", &period, &len) != 2 || period < 1 || len < 1)
+            unsigned long long f[2];
+            if (!unsigned_fields(value, f, 2)) return "[native] --state-probe P:L\n";
+            unsigned long long period = f[0], len = f[1];
+            if (period < 1 || len < 1)
                 return "[native] --state-probe P:L\n";
             cl.probe_period = period;
             cl.probe_len = len;

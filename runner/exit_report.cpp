@@ -6,6 +6,7 @@
 #include "extensions/widescreen.h"
 #include "machine/fiber_stack.h"
 #include "machine/machine_block.h"
+#include "machine/sound/sound_chip_unit.h"
 #include "machine/sound_machines.h"
 #include "platform/present.h"
 #include "runner/harness_probe.h"
@@ -37,6 +38,15 @@ std::string snprintf_text(Writer write) {
 
 std::string decimal(unsigned long long value) { return std::to_string(value); }
 
+// A JSON object with one more member at its end.
+std::string with_member(const std::string& object, const char* key, const std::string& value) {
+    size_t close = object.find_last_of('}');
+    if (close == std::string::npos) return object;
+    size_t open = object.find('{');
+    bool empty = object.find_first_not_of(" \t\r\n", open + 1) == close;
+    return object.substr(0, close) + (empty ? "" : ", ") + "\"" + key + "\": " + value + object.substr(close);
+}
+
 }  // namespace
 
 CounterMembers counter_members() {
@@ -55,6 +65,10 @@ CounterMembers counter_members() {
     m.session = session_live ? "true" : "false";
     m.mp = p34_stats_json();
     m.sound = snd_stats_json();
+    // Sound that the chips' buffers, the write queue or the DAC retimer had
+    // to let go is reported here rather than lost without a trace; a run
+    // that lost nothing has the sound machines' figures alone.
+    if (sound_chip_losses()) m.sound = with_member(m.sound, "losses", sound_chip_stats_json());
     m.options = options_effective_json();
     return m;
 }

@@ -44,7 +44,15 @@ std::string rom_load(const std::string& path, std::vector<uint8_t>* bytes) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return "cannot open the ROM " + path;
     struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) > kRomSpace) {
+    const bool known = fstat(fileno(f), &st) == 0;
+    // A folder opens for reading here but gives no bytes: it cannot be
+    // opened as a ROM, rather than being a file whose digest is that of
+    // empty input.
+    if (known && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return "cannot open the ROM " + path;
+    }
+    if (known && S_ISREG(st.st_mode) && uint64_t(st.st_size) > kRomSpace) {
         std::fclose(f);
         return too_large(path, std::to_string(uint64_t(st.st_size)));
     }

@@ -2,6 +2,8 @@
 # Installs what is missing, builds, and runs the program with the words given.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Their output goes to stderr: the program's stdout (the options schema, the
+# benchmark line) stays its own.
+"$root/scripts/install-deps.sh" >&2
+"$root/scripts/build.sh" >&2
 exec "${ZARN2_BUILD_DIR:-$root/build}/runner/zarn2" "$@"

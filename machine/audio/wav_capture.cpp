@@ -1,6 +1,7 @@
 #include "machine/audio/wav_capture.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #include "machine/audio/audio_device.h"
@@ -30,12 +31,18 @@ void put_u32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Rewrites the header with the final size and closes the file.
+// Rewrites the header with the final size and closes the file; a file
+// whose header or last bytes cannot be written is said to be unfinished.
 uint32_t finish_file() {
     uint32_t bytes = wav.data_bytes;
-    std::fseek(wav.file, 0, SEEK_SET);
-    audio_wav_header(wav.file, kAudioInternalRate, bytes);
-    std::fclose(wav.file);
+    bool ok = std::fflush(wav.file) == 0 && std::fseek(wav.file, 0, SEEK_SET) == 0;
+    if (ok) audio_wav_header(wav.file, kAudioInternalRate, bytes);
+    ok = ok && !std::ferror(wav.file);
+    int error = errno;
+    ok = (std::fclose(wav.file) == 0) && ok;
+    if (!ok)
+        std::fprintf(stderr, "[audio] WAV capture: cannot finish %s: %s\n", wav.path.c_str(),
+                     std::strerror(error ? error : errno));
     wav.file = nullptr;
     wav.data_bytes = 0;
     return bytes;
@@ -47,15 +54,18 @@ std::FILE* open_with_header(const std::string& path) {
     return f;
 }
 
-void write_frames(const int16_t* frames, uint64_t count) {
+// Writes whole stereo frames; returns how many were written.
+uint64_t write_frames(const int16_t* frames, uint64_t count) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::fwrite(frames, 4, count, wav.file);
+        return std::fwrite(frames, 4, count, wav.file);
     } else {
-        for (uint64_t i = 0; i < count * 2; i++) {
-            uint8_t b[2];
-            put_u16(b, static_cast<uint16_t>(frames[i]));
-            std::fwrite(b, 1, 2, wav.file);
+        for (uint64_t i = 0; i < count; i++) {
+            uint8_t b[4];
+            put_u16(b, static_cast<uint16_t>(frames[2 * i]));
+            put_u16(b + 2, static_cast<uint16_t>(frames[2 * i + 1]));
+            if (std::fwrite(b, 1, 4, wav.file) != 4) return i;
         }
+        return count;
     }
 }
 
@@ -138,8 +148,18 @@ void audio_wav_append(const int16_t* frames, uint64_t count) {
             continue;
         }
         uint64_t n = count < room ? count : room;
-        write_frames(frames, n);
-        wav.data_bytes += static_cast<uint32_t>(n * 4);
+        uint64_t written = write_frames(frames, n);
+        wav.data_bytes += static_cast<uint32_t>(written * 4);
+        if (written < n) {
+            // A full disk or a failing device: the header keeps to the bytes
+            // that are really in the file, and the capture ends.
+            int error = errno;
+            std::string path = wav.path;
+            uint32_t bytes = finish_file();
+            std::fprintf(stderr, "[audio] WAV capture stopped: cannot write %s (%s) after %u bytes\n", path.c_str(),
+                         std::strerror(error), bytes);
+            return;
+        }
         frames += n * 2;
         count -= n;
     }

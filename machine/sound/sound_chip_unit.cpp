@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/sound/audio_queue.h"
+#include "machine/sound/dac_retimer.h"
 
 namespace {
 
@@ -303,8 +304,12 @@ int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
     if (remainder >= kPsgClocksPerSample || r.noise_control > 7 || r.latch > 7 || r.noise_toggle > 1 ||
         r.noise_out > 1)
         return 0;
+    // A counter below 1 is reloaded at once with a period of at most
+    // 1,023, so between samples every counter lies in 1 ... 1,023.
+    auto counter_ok = [](int32_t c) { return c >= 1 && c <= 0x3FF; };
+    if (!counter_ok(r.noise_counter)) return 0;
     for (int i = 0; i < 3; i++)
-        if (r.period[i] > 0x3FF || r.flipflop[i] > 1) return 0;
+        if (r.period[i] > 0x3FF || r.flipflop[i] > 1 || !counter_ok(r.counter[i])) return 0;
     for (auto a : r.atten)
         if (a > 15) return 0;
     u.psg = r;
@@ -370,9 +375,17 @@ void sound_units_set_ym3438(int on) {
 }
 
 std::string sound_chip_stats_json() {
-    std::string s = "{\"queue_overflow\": " + std::to_string(audio_queue_overflows()) + ", \"fm_dropped\": [";
+    std::string s = "{\"queue_overflow\": " + std::to_string(audio_queue_overflows()) +
+                    ", \"dac_dropped\": " + std::to_string(dac_retimer_m1.dropped) + ", \"fm_dropped\": [";
     for (int i = 0; i < 5; i++) s += (i ? ", " : "") + std::to_string(g_units[i].fm_frames_dropped);
     s += "], \"psg_dropped\": [";
     for (int i = 0; i < 5; i++) s += (i ? ", " : "") + std::to_string(g_units[i].psg_samples_dropped);
     return s + "]}";
+}
+
+bool sound_chip_losses() {
+    if (audio_queue_overflows() != 0 || dac_retimer_m1.dropped != 0) return true;
+    for (const SoundChipUnit& u : g_units)
+        if (u.fm_frames_dropped != 0 || u.psg_samples_dropped != 0) return true;
+    return false;
 }

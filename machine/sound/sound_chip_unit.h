@@ -160,10 +160,15 @@ uint64_t sound_unit_psg_save(SoundChipUnit& u, uint8_t* dst, uint64_t capacity);
 int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size);      // lazy
 
 // What the sound path lost, for the statistics: writes the timed write
-// queue refused, and FM frames and PSG samples each unit could not buffer,
-// units in the order main, snd2, snd_music, snd_parts, snd_parts34:
-// {"queue_overflow": N, "fm_dropped": [5 counts], "psg_dropped": [5 counts]}.
+// queue refused, DAC writes the main machine's retimer could not queue
+// (they were played at their own time instead), and FM frames and PSG
+// samples each unit could not buffer, units in the order main, snd2,
+// snd_music, snd_parts, snd_parts34:
+// {"queue_overflow": N, "dac_dropped": N, "fm_dropped": [5 counts],
+//  "psg_dropped": [5 counts]}.
 std::string sound_chip_stats_json();
+// True once any of those counts is not 0.
+bool sound_chip_losses();
 
 // One step of the PSG (one sample at 223,721 Hz); appends nothing.
 int16_t psg_sample(SoundChipUnit& u);

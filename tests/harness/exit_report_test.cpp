@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/sound/dac_retimer.h"
 #include "runner/options.h"
 #include "runner/options_startup.h"
 #include "runner/output_files.h"
@@ -128,6 +129,28 @@ TEST_F(Counters, PresentAndWidescreenMembersWhenTheirOptionsAreOn) {
     std::fclose(f);
     EXPECT_EQ(v.find("enhance")->keys(), (std::vector<std::string>{"two_player_frames", "two_player_step_frames",
                                                                    "frame_tick_waits", "present", "ws"}));
+}
+
+// Lost sound shows in the "sound" member; a run that lost none has the
+// sound machines' own object unchanged.
+TEST_F(Counters, SoundLossesAreReported) {
+    auto sound_of = [] {
+        FILE* f = std::tmpfile();
+        runner_write_counters(f);
+        zt::JsonValue v = parse_line(written(f));
+        std::fclose(f);
+        return v.find("sound") ? *v.find("sound") : zt::JsonValue{};
+    };
+    ASSERT_EQ(dac_retimer_m1.dropped, 0u);
+    EXPECT_EQ(sound_of().find("losses"), nullptr);
+
+    dac_retimer_m1.dropped = 3;
+    zt::JsonValue sound = sound_of();
+    dac_retimer_m1.dropped = 0;
+    const zt::JsonValue* losses = sound.find("losses");
+    ASSERT_NE(losses, nullptr);
+    EXPECT_EQ(losses->find("dac_dropped")->text, "3");
+    EXPECT_EQ(losses->find("queue_overflow")->text, "0");
 }
 
 TEST_F(Counters, RowFilesAreFlushedFirst) {

@@ -203,6 +203,20 @@ TEST_F(DeviceTest, WavRecordsTheDeliveredFrames) {
     EXPECT_FALSE(audio_wav_active());
 }
 
+TEST_F(DeviceTest, AWavWriteThatFailsEndsTheCaptureAndSaysSo) {
+    // /dev/full takes the open and then refuses every byte, as a full disk does.
+    open_device();
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(audio_wav_start("/dev/full"), 0);
+    std::vector<int16_t> psg(3732, 100);
+    for (uint32_t f = 1; f <= 4 && audio_wav_active(); f++) audio_deliver(f, nullptr, 0, psg.data(), 3732);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(audio_wav_active());
+    EXPECT_NE(err.find("[audio] WAV capture stopped: cannot write /dev/full (No space left on device) after "),
+              std::string::npos) << err;
+    EXPECT_NE(err.find("[audio] WAV capture: cannot finish /dev/full: "), std::string::npos) << err;
+}
+
 TEST_F(DeviceTest, LongWavRecordingGoesOnInNumberedFilesWithCorrectHeaders) {
     open_device();
     zt::TempDir dir;

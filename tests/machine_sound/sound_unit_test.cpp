@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine/sound/audio_queue.h"
+#include "machine/sound/dac_retimer.h"
 #include "machine/sound/sound_chip_unit.h"
 
 namespace {
@@ -352,6 +353,15 @@ TEST(SoundUnitPsg, RefusedBlobsLeaveTheUnitAsItWas) {
     bad.back()[23] = 16;  // attenuation beyond the table
     bad.push_back(good);
     bad.back()[48] = 240;  // remainder
+    // Down-counters the PSG never holds: between samples each lies in
+    // 1 ... 1,023, since a counter below 1 is reloaded with its period.
+    const int32_t counters[] = {0, -5, INT32_MIN, 1024, INT32_MAX};
+    for (int32_t c : counters) {
+        bad.push_back(good);
+        std::memcpy(&bad.back()[8 + 4 * (bad.size() % 3)], &c, 4);  // a tone counter
+        bad.push_back(good);
+        std::memcpy(&bad.back()[28], &c, 4);  // the noise counter
+    }
 
     for (size_t k = 0; k < bad.size(); k++) {
         auto u = make_unit();
@@ -387,8 +397,10 @@ TEST(SoundUnits, LossesReachTheStatistics) {
     sound_chip_ops[1].fm_clock(1008 * (8192 + 3));
     sound_chip_ops[3].psg_clock(240 * (8192 + 7));
     std::string want = "{\"queue_overflow\": " + std::to_string(audio_queue_overflows()) +
+                       ", \"dac_dropped\": " + std::to_string(dac_retimer_m1.dropped) +
                        ", \"fm_dropped\": [0, 0, 3, 0, 0], \"psg_dropped\": [0, 0, 0, 0, 7]}";
     EXPECT_EQ(sound_chip_stats_json(), want);
+    EXPECT_TRUE(sound_chip_losses());
 }
 
 }  // namespace

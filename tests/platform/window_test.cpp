@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -250,6 +254,60 @@ TEST_F(Window, TheFrameEndPresentsOnlyUnderDisplayOrContentPacing) {
         EXPECT_TRUE(present_frame_end(7, frame_picture.pixels, 512, 320, 224, true));
         EXPECT_GT(pacing.last_present, before) << "display-paced";
     }
+}
+
+// Keys pressed on the X server itself (through its XTEST extension, as a
+// keyboard would) reach pad 1 by their position.
+TEST_F(Window, RealKeyPressesReachPadOne) {
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!xtst) GTEST_SKIP() << "no XTEST client library: " << dlerror();
+    using FakeKey = int (*)(Display*, unsigned, int, unsigned long);
+    auto fake_key = reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent"));
+    ASSERT_NE(fake_key, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(host_window.window, &info)) << SDL_GetError();
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* d = info.info.x11.display;
+    XSetInputFocus(d, info.info.x11.window, RevertToParent, CurrentTime);
+    XSync(d, False);
+    pump();
+
+    // Polls until pad 1 reads `want` (the key's events take a moment).
+    auto pad1_becomes = [](uint16_t want) {
+        PadWords p{};
+        for (int i = 0; i < 100; ++i) {
+            pad_poll_input(&p);
+            if (p.pad[0] == want) break;
+            SDL_Delay(5);
+        }
+        return p.pad[0];
+    };
+    const struct {
+        KeySym key;
+        uint16_t bit;
+    } keys[] = {{XK_Up, kPadUp}, {XK_Right, kPadRight}, {XK_z, kPadA}, {XK_x, kPadB},
+                {XK_Return, kPadStart}, {XK_a, kPadX}, {XK_q, kPadMode}};
+    for (const auto& k : keys) {
+        const unsigned code = XKeysymToKeycode(d, k.key);
+        ASSERT_NE(code, 0u) << k.key;
+        fake_key(d, code, True, 0);
+        XSync(d, False);
+        EXPECT_EQ(pad1_becomes(k.bit), k.bit) << XKeysymToString(k.key);
+        fake_key(d, code, False, 0);
+        XSync(d, False);
+        EXPECT_EQ(pad1_becomes(0), 0) << XKeysymToString(k.key) << " released";
+    }
+    // Two keys at once, and a key that is no button.
+    const unsigned left = XKeysymToKeycode(d, XK_Left), c = XKeysymToKeycode(d, XK_c),
+                   w = XKeysymToKeycode(d, XK_w);
+    for (unsigned code : {left, c, w}) fake_key(d, code, True, 0);
+    XSync(d, False);
+    EXPECT_EQ(pad1_becomes(kPadLeft | kPadC), kPadLeft | kPadC);
+    for (unsigned code : {left, c, w}) fake_key(d, code, False, 0);
+    XSync(d, False);
+    EXPECT_EQ(pad1_becomes(0), 0);
+    dlclose(xtst);
 }
 
 TEST(WindowLayout, ScaleAndLetterboxTables) {

@@ -42,6 +42,11 @@ TEST(CommandLine, RefusesBadWordsAtOnce) {
         {{"--state-probe", "0:10"}, "[native] --state-probe P:L\n"},
         {{"--state-probe", "4"}, "[native] --state-probe P:L\n"},
         {{"--state-probe", "4:0"}, "[native] --state-probe P:L\n"},
+        // Unsigned decimals only: no sign, no trailing text, nothing past 64 bits.
+        {{"--flip-scan", "1:-1:5"}, "[native] --flip-scan LO:HI:L\n"},
+        {{"--flip-scan", "1:9:5x"}, "[native] --flip-scan LO:HI:L\n"},
+        {{"--state-probe", "4:18446744073709551616"}, "[native] --state-probe P:L\n"},
+        {{"--state-probe", "+4:2"}, "[native] --state-probe P:L\n"},
         {{"--hash-frames"}, "[native] unknown option --hash-frames\n"},
         {{"a.bin", "b.bin"}, "[native] unknown option b.bin\n"},
         {{"--bogus", "a.bin"}, "[native] unknown option --bogus\n"},

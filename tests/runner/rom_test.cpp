@@ -59,6 +59,8 @@ TEST_F(Rom, AcceptsTheImageAndHandsOverItsBytes) {
 TEST_F(Rom, RefusalsNameTheFileAndTheCause) {
     std::string expected = sha1_of(accepted);
     EXPECT_EQ(rom_check_file((dir / "missing.bin").string()), "cannot open the ROM " + (dir / "missing.bin").string());
+    std::filesystem::create_directory(dir / "folder.bin");
+    EXPECT_EQ(rom_check_file((dir / "folder.bin").string()), "cannot open the ROM " + (dir / "folder.bin").string());
 
     std::string empty = put("empty.bin", {});
     EXPECT_EQ(rom_check_file(empty), empty + " is not Zarn 2: Vorthane (USA/Europe): SHA-1 "

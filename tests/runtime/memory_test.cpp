@@ -99,6 +99,12 @@ TEST_F(GameMemory, StoresThatAreRefused) {
         {"a 4-byte write at $FFFFFE runs off work RAM", [] { zn::store32(zn::host(0xFFFFFFFE), 1); }},
         {"a 2-byte read at $FFFFFF runs off work RAM", [] { zn::load16(ram(0xFFFF)); }},
         {"a 4-byte read at $FFFFFE runs off work RAM", [] { zn::load32(ram(0xFFFE)); }},
+        // A word or long that starts in the last bytes of the ROM image or
+        // of the players-3/4 RAM would be read or written past its end.
+        {"a 2-byte read at $3FFFFF runs off the ROM image", [] { zn::load16(zn::host(0x3FFFFF)); }},
+        {"a 4-byte read at $3FFFFD runs off the ROM image", [] { zn::load32(zn::host(0x3FFFFD)); }},
+        {"a 2-byte read at $FEFFFF runs off the players-3/4 RAM", [] { zn::load16(zn::host(0x00FEFFFF)); }},
+        {"a 4-byte write at $FEFFFE runs off the players-3/4 RAM", [] { zn::store32(zn::host(0x00FEFFFE), 1); }},
     };
     for (const Case& c : cases) EXPECT_EXIT(c.store(), testing::ExitedWithCode(5), fatal(c.message)) << c.message;
 }
@@ -169,6 +175,12 @@ TEST_F(GameMemory, PlayersRamIsBigEndianAndHostObjectsHostOrder) {
     EXPECT_EQ(zn::players34_ram[0x11], 0x34);
     zn::store32(p + 2, 0xA1B2C3D4);
     EXPECT_EQ(zn::load32(p), 0x1234A1B2u);
+    // The last whole long of each region is still in it.
+    zn::store32(zn::host(0x00FEFFFC), 0xCAFEF00D);
+    EXPECT_EQ(zn::load32(zn::host(0x00FEFFFC)), 0xCAFEF00Du);
+    zn::rom_image[0x3FFFFC] = 0x12;
+    zn::rom_image[0x3FFFFF] = 0x34;
+    EXPECT_EQ(zn::load32(zn::host(0x3FFFFC)), 0x12000034u);
 
     uint8_t object[4] = {};
     zn::store16(object, 0x1234);

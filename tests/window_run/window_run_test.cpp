@@ -29,11 +29,12 @@ protected:
     }
 
     // Runs the fixture program; `display` empty means no display at all.
-    zt::RunResult run(std::vector<std::string> words, const std::string& display = "") {
+    zt::RunResult run(std::vector<std::string> words, const std::string& display = "",
+                      const char* audio_driver = "dummy") {
         zt::RunOptions o;
         o.program = zt::zarn2_fixture_path();
         o.cwd = dir_.path();
-        o.env = {{"ZARN2_TEST_ROM_SHA1", digest_}, {"SDL_AUDIODRIVER", "dummy"}};
+        o.env = {{"ZARN2_TEST_ROM_SHA1", digest_}, {"SDL_AUDIODRIVER", audio_driver}};
         if (display.empty()) {
             o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
         } else {
@@ -69,6 +70,39 @@ TEST_F(FixtureRun, WindowedRunLeavesTheSamePictureAsAHeadlessRun) {
     ASSERT_GT(a.size(), 320u * 224u * 3u);
     EXPECT_EQ(a.substr(0, 2), "BM");
     EXPECT_TRUE(a == b) << "the windowed run's picture differs from the headless run's";
+    // The VDP's whole 40-cell picture, and one the game drew: its backdrop
+    // is a CRAM colour, not black.
+    auto le32 = [&a](size_t at) {
+        return uint32_t(uint8_t(a[at])) | uint32_t(uint8_t(a[at + 1])) << 8 | uint32_t(uint8_t(a[at + 2])) << 16 |
+               uint32_t(uint8_t(a[at + 3])) << 24;
+    };
+    EXPECT_EQ(le32(18), 320u);
+    EXPECT_EQ(int32_t(le32(22)) < 0 ? -int32_t(le32(22)) : int32_t(le32(22)), 224);
+    ASSERT_EQ(uint8_t(a[28]), 32) << "32 bits a pixel";
+    const size_t pixels = le32(10);
+    ASSERT_LE(pixels + 320u * 224u * 4u, a.size());
+    bool coloured = false;
+    for (size_t i = pixels; i < pixels + 320u * 224u * 4u && !coloured; i += 4)
+        coloured = a[i] != 0 || a[i + 1] != 0 || a[i + 2] != 0;   // blue, green, red
+    EXPECT_TRUE(coloured) << "an all-black picture";
+}
+
+// A window whose host cannot give it sound (here an audio driver that does
+// not exist) still opens, and the game runs silent.
+TEST_F(FixtureRun, AWindowWithoutSoundPlaysSilent) {
+    std::string display = zt::use_xvfb();
+    ASSERT_FALSE(display.empty()) << "no virtual display could be started";
+
+    zt::RunResult silent =
+        run({"--quit-after", "30", "--screenshot", path("silent.bmp")}, display, "no-such-audio-driver");
+    ASSERT_EQ(silent.exit_code, 0) << silent.err;
+    EXPECT_NE(silent.err.find("[native] no audio device: playing silent\n"), std::string::npos) << silent.err;
+    EXPECT_EQ(zt::read_file(path("silent.bmp")).substr(0, 2), "BM");
+
+    zt::RunResult sound = run({"--quit-after", "30"}, display);
+    ASSERT_EQ(sound.exit_code, 0) << sound.err;
+    EXPECT_EQ(sound.err.find("no audio device"), std::string::npos) << sound.err;
+    EXPECT_NE(sound.err.find("[audio] DRC bridge: 223721 Hz internal -> "), std::string::npos) << sound.err;
 }
 
 TEST_F(FixtureRun, RecordedInputsReplayToTheSameDigests) {
