@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -11,12 +13,14 @@
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "runner/harness_probe.h"
+#include "runner/input_script.h"
 #include "runner/run_state.h"
 #include "runner/state_registry.h"
 #include "runner/sync_rows.h"
 #include "tests/fixture_game/fixture_game.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -128,6 +132,46 @@ TEST_F(HarnessFrames, FlipScanRunsFlippedFramesAndPutsTheRunBack) {
     EXPECT_EQ(seen[4], (Seen{14, 0x20, 0, 11}));
     EXPECT_EQ(seen[5], (Seen{11, 0, 0, 0}));
     EXPECT_EQ(machine_frame(), 11u);
+}
+
+// Each branch gets 1 MiB-buffered copies of the run's row files; closing a
+// copy gives its buffer back, so a long plan does not pile them up.
+TEST_F(HarnessFrames, BranchCopiesGiveTheirBuffersBack) {
+    zt::TempDir dir;
+    std::string script = dir.write("s.txt", "PADS 80\nWAIT 1000\n").string();
+    run_digest_path = (dir / "d.csv").string();
+    run_digest_file = std::fopen(run_digest_path.c_str(), "w");
+    ASSERT_NE(run_digest_file, nullptr);
+    constexpr int kBranches = 40;
+    std::string plan;
+    for (int i = 0; i < kBranches; ++i) {
+        std::filesystem::path folder = dir / ("b" + std::to_string(i));
+        std::filesystem::create_directories(folder);
+        plan += "5 6 " + folder.string() + " " + script + "\n";
+    }
+    branch_plan_read(dir.write("plan.txt", plan).string());
+    run_benchmark_frames = 100;
+    frames(5);
+    auto heap = [] {
+        struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    size_t before = heap();
+    branch_run_all();
+    size_t after = heap();
+    EXPECT_EQ(run_branch_next, size_t(kBranches));
+    EXPECT_EQ(machine_frame(), 5u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "b39" / "digest.csv"));
+    // 40 buffers kept would be 40 MiB.
+    EXPECT_LT(after, before + (8u << 20)) << "heap grew by " << (after - before);
+
+    std::fclose(run_digest_file);
+    run_digest_file = nullptr;
+    run_digest_path.clear();
+    branch_plan.clear();
+    run_branch_next = 0;
+    run_benchmark_frames = 0;
+    input_script.clear();
 }
 
 }  // namespace
