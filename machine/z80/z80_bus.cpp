@@ -239,8 +239,10 @@ void ym_timer_control(uint8_t v) {
     ym_status &= uint8_t(~unsigned(v) >> 4);  // bit 4 clears flag A, bit 5 flag B
 }
 
-void ym_timers_reset(uint32_t t) {
-    ym_timers_advance(t);
+namespace {
+
+// The timers' power-on values: both stopped, flags clear, the longest periods.
+void ym_timers_power_on() {
     ym_control = 0x30;
     ym_status = 0;
     ym_ta_counter = 0;
@@ -248,6 +250,13 @@ void ym_timers_reset(uint32_t t) {
     ym_ta_value = 0;
     ym_ta_period = 1024;
     ym_tb_period = 4096;
+}
+
+}  // namespace
+
+void ym_timers_reset(uint32_t t) {
+    ym_timers_advance(t);
+    ym_timers_power_on();
 }
 
 // --- PSG mirror -------------------------------------------------------------------------
@@ -354,13 +363,7 @@ void z80_bus_reset() {
     z80_granted = 0;
     z80_ei_flag = 0;
     ym_timer_clock = ym_tick_carry = 0;
-    ym_ta_value = 0;
-    ym_ta_period = 1024;
-    ym_ta_counter = 0;
-    ym_tb_period = 4096;
-    ym_tb_counter = 0;
-    ym_control = 0x30;
-    ym_status = 0;
+    ym_timers_power_on();
     ym_addr_latch = 0;
     std::memset(ym_regs, 0, sizeof ym_regs);
     std::memset(ym_half_addr, 0, sizeof ym_half_addr);
