@@ -1,6 +1,7 @@
 #include "runner/state_registry.h"
 
 #include "runner/sha1.h"
+#include "runtime/fatal.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -271,14 +272,9 @@ std::string Snapshot_Json(size_t figure) {
 }
 
 void State_Fatal(const char* format, ...) {
-    char message[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    std::fprintf(stderr, "[native] state: %s\n", message);
-    std::fflush(stderr);
-    std::exit(5);
+    native_fatal_tagged("state: ", format, args);
 }
 
 void state_registry_reset() { registry() = Registry{}; }
