@@ -150,9 +150,10 @@ void setup_line(const VdpState& s, int y, LineSetup& L) {
 // ---------------------------------------------------------------------------
 // Plane drawing.
 //
-// A plane pixel is stored as priority << 6 | palette << 4 | pen; a
-// transparent pixel (pen 0) keeps only its cell's priority, which still
-// decides shadow and highlight.
+// A plane pixel is stored as priority << 6 | palette << 4 | pen.  A
+// transparent pixel (pen 0) is 0, or $80 in a high-priority cell: its cell's
+// priority still decides shadow and highlight, and as a signed byte every
+// opaque pixel is above 0 and every transparent one is not.
 
 // Each with 8 positions of slack for the last cell of a run.
 uint8_t plane_a_line[512 + 8];
@@ -174,10 +175,10 @@ constexpr PixelPairs make_pixel_pairs() {
             for (int byte = 0; byte < 256; ++byte) {
                 const int first = flip ? byte & 15 : byte >> 4;
                 const int second = flip ? byte >> 4 : byte & 15;
-                const int priority = (attr >> 2) << 6;
-                const int bits = priority | ((attr & 3) << 4);
-                const int p0 = first ? bits | first : priority;
-                const int p1 = second ? bits | second : priority;
+                const int bits = ((attr >> 2) << 6) | ((attr & 3) << 4);
+                const int clear = (attr >> 2) << 7;
+                const int p0 = first ? bits | first : clear;
+                const int p1 = second ? bits | second : clear;
                 t.pair[flip][attr][byte] = static_cast<uint16_t>(p0 | (p1 << 8));
             }
     return t;
@@ -316,8 +317,10 @@ void draw_planes(const VdpState& s, const LineSetup& L) {
 // normal position shadowed; a highlight operator lifts a normal position to
 // highlight and a shadowed one to normal.
 
-constexpr uint8_t kPixelPriority = 0x40;
-constexpr uint8_t kPixelPen = 0x0F;
+constexpr uint8_t kPixelPriority = 0x40;      // of an opaque pixel
+constexpr uint8_t kCellPriority = 0xC0;       // of any pixel
+
+inline bool opaque(uint8_t pixel) { return static_cast<int8_t>(pixel) > 0; }
 
 // Whether an operator mark (0, kVdpOperatorLow or kVdpOperatorHigh) works
 // at a position; `plane_high` when a high opaque plane pixel lies there.
@@ -336,9 +339,8 @@ void compose_line(const LineSetup& L, uint8_t* index_line) {
     const int end = L.left_fill + L.rendered;
     for (int i = L.left_fill; i < end; ++i) {
         const uint8_t a = plane_a_line[i], b = plane_b_line[i];
-        const bool a_opaque = a & kPixelPen, b_opaque = b & kPixelPen;
-        const bool a_high = a_opaque && (a & kPixelPriority);
-        const bool b_high = b_opaque && (b & kPixelPriority);
+        const bool a_opaque = opaque(a), b_opaque = opaque(b);
+        const bool a_high = a & kPixelPriority, b_high = b & kPixelPriority;
         const bool take_a = a_high || (a_opaque && !b_high);
         const bool plane_high = a_high || b_high;
         const uint8_t under = take_a ? (a & 63) : b_opaque ? (b & 63) : backdrop;
@@ -371,7 +373,7 @@ void compose_line(const LineSetup& L, uint8_t* index_line) {
         }
         if constexpr (kShadowHighlight) {
             const bool lit = operator_works(S.highlight[i], plane_high);
-            const bool normal = (((a | b) & kPixelPriority) || sprite_high ||
+            const bool normal = (((a | b) & kCellPriority) || sprite_high ||
                                  (sprite && never_shadowed(S.colour[i]))) &&
                                 !operator_works(S.shadow[i], plane_high);
             if (lit) {
@@ -392,6 +394,7 @@ void compose_line(const LineSetup& L, uint8_t* index_line) {
 // The same choice 16 positions at a time (GCC vector extensions; a
 // comparison gives 0 or all ones per byte), for lines without HD tags.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using SignedBytes16 = int8_t __attribute__((vector_size(16)));
 
 inline Bytes16 load16(const uint8_t* p) {
     Bytes16 v;
@@ -403,20 +406,19 @@ template <bool kShadowHighlight>
 void compose_line_fast(const LineSetup& L, uint8_t* index_line) {
     const VdpSpriteLine& S = vdp_sprite_line;
     const Bytes16 zero = {};
-    const Bytes16 priority_bit = zero + kPixelPriority, pen_bits = zero + kPixelPen;
+    const Bytes16 priority_bit = zero + kPixelPriority;
     const Bytes16 index_bits = zero + 63, backdrop = zero + L.backdrop;
     const int end = L.left_fill + L.rendered;
     int i = L.left_fill;
     for (; i + 16 <= end; i += 16) {
         const Bytes16 a = load16(plane_a_line + i), b = load16(plane_b_line + i);
-        const Bytes16 a_opaque = (Bytes16)((a & pen_bits) != zero);
-        const Bytes16 b_opaque = (Bytes16)((b & pen_bits) != zero);
-        const Bytes16 a_high = a_opaque & (Bytes16)((a & priority_bit) != zero);
-        const Bytes16 b_high = b_opaque & (Bytes16)((b & priority_bit) != zero);
+        const Bytes16 a_opaque = (Bytes16)((SignedBytes16)a > (SignedBytes16)zero);
+        const Bytes16 a_high = (Bytes16)((a & priority_bit) != zero);
+        const Bytes16 b_high = (Bytes16)((b & priority_bit) != zero);
         const Bytes16 take_a = a_high | (a_opaque & ~b_high);
-        const Bytes16 plane_high = a_high | b_high;
         const Bytes16 bg = (take_a & a) | (~take_a & b);
-        const Bytes16 bg_opaque = take_a | b_opaque;
+        const Bytes16 plane_high = a_high | b_high;
+        const Bytes16 bg_opaque = (Bytes16)((SignedBytes16)bg > (SignedBytes16)zero);
         const Bytes16 sprite = (Bytes16)(load16(S.present + i) != zero);
         const Bytes16 sprite_high = sprite & (Bytes16)(load16(S.priority + i) != zero);
         const Bytes16 take_sprite = sprite_high | (sprite & ~plane_high);
@@ -424,12 +426,15 @@ void compose_line_fast(const LineSetup& L, uint8_t* index_line) {
         const Bytes16 colour = load16(S.colour + i);
         Bytes16 index = (take_sprite & colour) | (~take_sprite & under);
         if constexpr (kShadowHighlight) {
-            const Bytes16 one_if_high = plane_high & (zero + 1);
-            const Bytes16 lit = (Bytes16)(load16(S.highlight + i) > one_if_high);
-            const Bytes16 darkened = (Bytes16)(load16(S.shadow + i) > one_if_high);
-            const Bytes16 cell_high = (Bytes16)(((a | b) & priority_bit) != zero);
-            const Bytes16 pen14 = sprite & (Bytes16)((colour & pen_bits) == zero + 14) &
-                                  (Bytes16)(colour < zero + 48);
+            // Marks (0-2) compare as signed bytes, which SSE2 does in one
+            // instruction.  Of the colours 0-63 exactly 14, 30 and 46 (pen
+            // 14 of palettes 0-2) give a multiple of 16 below 64 when 2 is
+            // added.
+            const SignedBytes16 one_if_high = (SignedBytes16)(plane_high & (zero + 1));
+            const Bytes16 lit = (Bytes16)((SignedBytes16)load16(S.highlight + i) > one_if_high);
+            const Bytes16 darkened = (Bytes16)((SignedBytes16)load16(S.shadow + i) > one_if_high);
+            const Bytes16 cell_high = (Bytes16)(((a | b) & (zero + kCellPriority)) != zero);
+            const Bytes16 pen14 = sprite & (Bytes16)(((colour + 2) & (zero + 0x4F)) == zero);
             const Bytes16 normal = (cell_high | sprite_high | pen14) & ~darkened;
             index += (lit & normal & (zero + 128)) | (~lit & ~normal & (zero + 64));
         }
