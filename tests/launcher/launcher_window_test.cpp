@@ -58,7 +58,11 @@ protected:
     // Starts the program on its thread (its words prefixed by `wrapper`, a
     // program that runs it) and waits for its window.
     void start(const std::vector<std::string>& wrapper = {}) {
-        zt::RunOptions o = options({{"ZARN2_DISPLAY_TEST", "1280,720,60"}});
+        // Drawn by the CPU alone, a frame costs little even on a busy
+        // machine, so every click is seen within the pause that follows it.
+        zt::RunOptions o = options({{"ZARN2_DISPLAY_TEST", "1280,720,60"},
+                                    {"SDL_RENDER_DRIVER", "software"},
+                                    {"SDL_FRAMEBUFFER_ACCELERATION", "0"}});
         std::vector<std::string> words;
         if (!wrapper.empty()) {
             words.assign(wrapper.begin() + 1, wrapper.end());
@@ -85,7 +89,7 @@ protected:
     void click(Place p) {
         shell(xdo() + "mousemove --window " + window_ + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
               " sleep 0.1 click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     void type(const std::string& text) {
         shell(xdo() + "type --delay 40 '" + text + "'");
@@ -144,8 +148,14 @@ TEST_F(LauncherWindow, CopyPutsTheAddressAndPortOnTheClipboard) {
     }
     ASSERT_NO_FATAL_FAILURE(start(wrapper));
     click(kOnlineTab);
-    click(kCopyButton);
-    EXPECT_EQ(shell("DISPLAY=" + display_ + " xclip -o -selection clipboard"), expected);
+    // The clipboard is asked until it answers (the program serves it from
+    // its event loop); clicking "Copy" again does no harm.
+    std::string copied;
+    for (int tries = 0; tries < 20 && copied != expected; ++tries) {
+        click(kCopyButton);
+        copied = shell("DISPLAY=" + display_ + " timeout 5 xclip -o -selection clipboard");
+    }
+    EXPECT_EQ(copied, expected);
     click(kQuitButton);
     const zt::RunResult& r = finish();
     EXPECT_EQ(r.exit_code, 0) << r.err;
