@@ -83,12 +83,6 @@ std::vector<OptionInfo> make_option_infos() {
 
 const char* const kGroups[] = {"Picture", "Sound", "Gameplay", "Cheats", "Other"};
 
-int option_index(const std::string& name) {
-    for (int i = 0; i < options_count(); ++i)
-        if (name == options_name(i)) return i;
-    return -1;
-}
-
 const OptionInfo* info_of(int option_index) { return launcher_option_info(options_name(option_index)); }
 
 const char* group_note(const char* group) {
@@ -98,6 +92,12 @@ const char* group_note(const char* group) {
 }
 
 }  // namespace
+
+int launcher_option_index(const std::string& name) {
+    for (int i = 0; i < options_count(); ++i)
+        if (name == options_name(i)) return i;
+    return -1;
+}
 
 const std::vector<OptionInfo>& launcher_option_infos() {
     static const std::vector<OptionInfo> infos = make_option_infos();
@@ -162,7 +162,7 @@ std::vector<std::string> launcher_option_items(int option_index) {
 std::vector<LauncherOptionGroup> launcher_option_groups() {
     std::vector<std::pair<std::string, int>> rows;   // group, option index
     for (const OptionInfo& info : launcher_option_infos())
-        if (int i = option_index(info.name); i >= 0) rows.emplace_back(info.group, i);
+        if (int i = launcher_option_index(info.name); i >= 0) rows.emplace_back(info.group, i);
     for (int i = 0; i < options_count(); ++i)
         if (!launcher_option_info(options_name(i)) && std::strcmp(options_name(i), "hd_dump") != 0)
             rows.emplace_back("Other", i);

@@ -20,6 +20,8 @@ struct OptionInfo {
 
 // The table, in page order; built once.
 const std::vector<OptionInfo>& launcher_option_infos();
+// The index of the option named exactly `name`, or -1.
+int launcher_option_index(const std::string& name);
 // The row of the option named exactly `name`, or null.
 const OptionInfo* launcher_option_info(const std::string& name);
 

@@ -22,12 +22,6 @@
 
 namespace {
 
-int option(const char* name) {
-    for (int i = 0; i < options_count(); ++i)
-        if (std::string(name) == options_name(i)) return i;
-    return -1;
-}
-
 // A UI context of the launcher's size and fonts, drawn without a window.
 class Headless : public ::testing::Test {
 protected:
@@ -94,17 +88,17 @@ TEST(LauncherLabels, ValuesShowTheirLabels) {
         {"hd_dump", "1", "1"},
     };
     for (const auto& c : cases) {
-        ASSERT_GE(option(c.option), 0) << c.option;
-        EXPECT_EQ(launcher_value_label(option(c.option), c.value), c.label) << c.option << "=" << c.value;
+        ASSERT_GE(launcher_option_index(c.option), 0) << c.option;
+        EXPECT_EQ(launcher_value_label(launcher_option_index(c.option), c.value), c.label) << c.option << "=" << c.value;
     }
     ASSERT_NE(launcher_option_info("fm_chip"), nullptr);
     EXPECT_EQ(launcher_option_info("FM_CHIP"), nullptr);
-    EXPECT_EQ(launcher_option_label(option("hd_dump")), "hd_dump");
+    EXPECT_EQ(launcher_option_label(launcher_option_index("hd_dump")), "hd_dump");
 }
 
 TEST(LauncherLabels, RowsListTheirValuesAndMarkChanges) {
     reset_options();
-    const int lives = option("lives");
+    const int lives = launcher_option_index("lives");
     // A valid value outside the list is offered as the list's last item.
     ASSERT_TRUE(options_set(lives, "7"));
     std::vector<std::string> items = launcher_option_items(lives);
@@ -115,7 +109,7 @@ TEST(LauncherLabels, RowsListTheirValuesAndMarkChanges) {
     EXPECT_EQ(launcher_option_items(lives), options_values(lives));
 
     // The mark compares with the default, which for sample_retime is "1".
-    const int retime = option("sample_retime");
+    const int retime = launcher_option_index("sample_retime");
     EXPECT_FALSE(launcher_option_changed(retime));
     ASSERT_TRUE(options_set(retime, "0"));
     EXPECT_TRUE(launcher_option_changed(retime));
@@ -139,10 +133,10 @@ TEST(LauncherLabels, GroupsWithoutRowsHaveNoHeading) {
 
 TEST_F(Headless, ChangedOptionsShowOnThePlayPageUntilReset) {
     EXPECT_TRUE(launcher_changed_lines().empty());
-    ASSERT_TRUE(options_set(option("lives"), "inf"));
-    ASSERT_TRUE(options_set(option("sample_retime"), "0"));
-    ASSERT_TRUE(options_set(option("start_stage"), "halcyra_a4"));
-    ASSERT_TRUE(options_set(option("high_fps"), "144"));
+    ASSERT_TRUE(options_set(launcher_option_index("lives"), "inf"));
+    ASSERT_TRUE(options_set(launcher_option_index("sample_retime"), "0"));
+    ASSERT_TRUE(options_set(launcher_option_index("start_stage"), "halcyra_a4"));
+    ASSERT_TRUE(options_set(launcher_option_index("high_fps"), "144"));
     EXPECT_EQ(launcher_changed_lines(),
               (std::vector<std::string>{"Frame rate: 144 Hz", "Lives: Infinite", "Start at: Halcyra A4 (Ferrox)",
                                         "Steady sample timing: off"}));
@@ -178,7 +172,7 @@ TEST_F(Headless, TheHelpBoxKeepsTheLastRowPointedAt) {
     frame(1000, 300);   // empty space to the right of the rows
     frame(1000, 300);
     EXPECT_EQ(state.hovered_option, "widescreen");
-    EXPECT_EQ(launcher_help_option(state), option("widescreen"));
+    EXPECT_EQ(launcher_help_option(state), launcher_option_index("widescreen"));
 
     state.hovered_option = "no_such_option";
     EXPECT_EQ(launcher_help_option(state), -1);
@@ -269,12 +263,12 @@ TEST(LauncherScript, LinesAreReadAndRunAsCommands) {
     EXPECT_EQ(shot, "out dir/a.bmp");
 
     launcher_test_step(s, "set lives inf", shot);
-    EXPECT_EQ(options_value(option("lives")), "inf");
+    EXPECT_EQ(options_value(launcher_option_index("lives")), "inf");
     testing::internal::CaptureStderr();
     launcher_test_step(s, "set lives 200", shot);
     launcher_test_step(s, "set no_such 1", shot);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[launcher] test: lives=200 refused\n");
-    EXPECT_EQ(options_value(option("lives")), "inf");
+    EXPECT_EQ(options_value(launcher_option_index("lives")), "inf");
     reset_options();
 }
 

@@ -1,5 +1,6 @@
 // The launcher's record: the settings it reads and writes in "zarn2.ini",
 // the ROM status, the netplay words of each press and the address list.
+#include "frontend/launcher_options.h"
 #include "frontend/launcher_state.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-int option(const char* name) {
-    for (int i = 0; i < options_count(); ++i)
-        if (std::string(name) == options_name(i)) return i;
-    return -1;
-}
 
 class LauncherStateTest : public ::testing::Test {
 protected:
@@ -188,7 +183,7 @@ TEST_F(LauncherStateTest, EachPressGivesItsWords) {
 }
 
 TEST_F(LauncherStateTest, HostingMorePlayersRaisesThePlayersOption) {
-    const int players = option("players");
+    const int players = launcher_option_index("players");
     ASSERT_GE(players, 0);
     const struct {
         const char* before;
@@ -234,7 +229,7 @@ TEST_F(LauncherStateTest, SavingMovesTheWrittenSectionsToTheEnd) {
     // HOST GAME with a changed option: [options], [launcher], [netplay], [rom].
     {
         LauncherState s = load(before);
-        ASSERT_TRUE(options_set(option("lives"), "inf"));
+        ASSERT_TRUE(options_set(launcher_option_index("lives"), "inf"));
         s.action = kLauncherHost;
         s.host_players = 3;
         s.seat = 2;

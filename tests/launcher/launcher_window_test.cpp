@@ -38,6 +38,7 @@ std::string shell(const std::string& command) {
 struct Place {
     int x, y;
 };
+constexpr Place kBrowseButton{1011, 150};
 constexpr Place kOnlineTab{190, 82};
 constexpr Place kJoinRadio{192, 122};
 constexpr Place kPlayersCombo{497, 199};   // the first row of the Online page's form
@@ -57,12 +58,14 @@ protected:
 
     // Starts the program on its thread (its words prefixed by `wrapper`, a
     // program that runs it) and waits for its window.
-    void start(const std::vector<std::string>& wrapper = {}) {
+    void start(const std::vector<std::string>& wrapper = {}, const std::map<std::string, std::string>& env = {}) {
         // Drawn by the CPU alone, a frame costs little even on a busy
         // machine, so every click is seen within the pause that follows it.
-        zt::RunOptions o = options({{"ZARN2_DISPLAY_TEST", "1280,720,60"},
-                                    {"SDL_RENDER_DRIVER", "software"},
-                                    {"SDL_FRAMEBUFFER_ACCELERATION", "0"}});
+        std::map<std::string, std::string> e = {{"ZARN2_DISPLAY_TEST", "1280,720,60"},
+                                                {"SDL_RENDER_DRIVER", "software"},
+                                                {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
+        e.insert(env.begin(), env.end());
+        zt::RunOptions o = options(e);
         std::vector<std::string> words;
         if (!wrapper.empty()) {
             words.assign(wrapper.begin() + 1, wrapper.end());
@@ -125,6 +128,28 @@ TEST_F(LauncherWindow, ClicksAndTypingJoinLikeTheTestScript) {
     EXPECT_EQ(lt::plan_of(r.out), expected) << r.out;
     EXPECT_NE(ini().find("[netplay]\n# the launcher's online settings, as last used\nmode = join\nplayers = 3\n"
                          "seat = 2\nconnection = direct\nport = 7000\nhost = 10.0.0.5\n"),
+              std::string::npos)
+        << ini();
+}
+
+// Without a ROM the main button does nothing; "Browse..." (its chooser
+// answered by ZARN2_PICK_ROM_TEST) brings one that the check accepts.
+TEST_F(LauncherWindow, BrowseBringsTheRomThatPlayNeeds) {
+    const std::string rom = (dir_ / "roms" / "picked.bin").string();
+    std::filesystem::create_directory(dir_ / "roms");
+    zt::RomBuilder builder;
+    builder.image() = image_;
+    builder.write(rom);
+
+    ASSERT_NO_FATAL_FAILURE(start({}, {{"ZARN2_PICK_ROM_TEST", rom}}));
+    click(kMainButton);
+    click(kBrowseButton);
+    click(kMainButton);
+    const zt::RunResult& r = finish();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(lt::plan_of(r.out), lt::plan_for(rom, "")) << r.out;
+    EXPECT_NE(ini().find("[rom]\n# the ROM the game plays when started without one (set when you chose it)\npath = " +
+                         rom + "\n"),
               std::string::npos)
         << ini();
 }
