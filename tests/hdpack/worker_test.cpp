@@ -2,6 +2,7 @@
 // the tests' HTTPS server publishing real part archives and manifests.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <thread>
 
