@@ -145,7 +145,6 @@ void Match::tick(uint32_t tick) {
 
 int Match::run(uint32_t first, uint32_t ticks, int tick_ms, uint32_t check_age, std::string* first_problem) {
     int problems = 0;
-    auto next = std::chrono::steady_clock::now();
     for (uint32_t t = first; t < first + ticks; ++t) {
         tick(t);
         if (t >= check_age) {
@@ -162,7 +161,9 @@ int Match::run(uint32_t first, uint32_t ticks, int tick_ms, uint32_t check_age, 
                 }
             }
         }
-        next += std::chrono::milliseconds(tick_ms);
+        // Paced from now, not from a fixed start: a stall of this thread
+        // must not run ticks back to back without pumping between them.
+        const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(tick_ms);
         while (std::chrono::steady_clock::now() < next) {
             pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <iostream>
 #include <mutex>
@@ -109,8 +110,18 @@ std::vector<uint8_t> make_hostile(std::mt19937& random, const std::vector<uint8_
     const uint16_t kind = kind_of(d);
     auto flip = [&] {
         if (d.empty()) d.push_back(0);
+        // One to three distinct bits, so the copy always differs.
+        const size_t bits = d.size() * 8;
         const int flips = 1 + static_cast<int>(random() % 3);
-        for (int i = 0; i < flips; ++i) d[random() % d.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
+        size_t chosen[3];
+        for (int i = 0; i < flips; ++i) {
+            size_t bit;
+            do {
+                bit = random() % bits;
+            } while (std::find(chosen, chosen + i, bit) != chosen + i);
+            chosen[i] = bit;
+            d[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+        }
     };
     if (d.size() < 18) form = HostileForm::bit_flip;
     switch (form) {
