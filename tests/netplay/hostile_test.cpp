@@ -178,7 +178,9 @@ TEST(NetplayHostile, RunningSessionsKeepTheirRowsUnderForgedTraffic) {
                 if (other == seat->slot) continue;
                 for (uint32_t t = 60; t <= 105; ++t) EXPECT_EQ(rnet_get_row(s, other, t, nullptr), 1);
                 for (const RnetRow& row : s->slot_rows[other]) {
-                    if (row.valid) EXPECT_TRUE(nt::same_row(row, nt::expected_row(other, row.tick, 5))) << row.tick;
+                    if (row.valid) {
+                        EXPECT_TRUE(nt::same_row(row, nt::expected_row(other, row.tick, 5))) << row.tick;
+                    }
                 }
             }
             Snapshot after(s);

@@ -13,6 +13,7 @@
 
 #include "netplay/rnet_link.h"
 #include "netplay/rnet_wire.h"
+#include "tests/netplay/netplay_fixture.h"
 #include "tests/netplay/sim_env.h"
 #include "tests/support/udp_relay.h"
 
@@ -22,39 +23,7 @@ using Bytes = std::vector<uint8_t>;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-// A plain socket standing for another seat or a stranger.
-struct Endpoint {
-    RnetSocket socket = RNET_INVALID_SOCKET;
-    Endpoint() {
-        socket = rnet_udp_socket();
-        sockaddr_in any = zt::loopback(0);
-        rnet_udp_bind(socket, &any);
-        rnet_udp_nonblocking(socket);
-    }
-    ~Endpoint() { rnet_udp_close(&socket); }
-    sockaddr_in address() const {
-        sockaddr_in a{};
-        rnet_udp_local_address(socket, &a);
-        return a;
-    }
-    std::string text() const { return zt::address_text(address()); }
-    void send(const Bytes& d, const sockaddr_in& to) { rnet_udp_sendto(socket, d.data(), static_cast<int>(d.size()), &to); }
-    // Datagrams that arrive within `ms`.
-    std::vector<Bytes> take(int ms = 50) {
-        std::vector<Bytes> got;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            uint8_t buffer[2048];
-            int n = rnet_udp_recvfrom(socket, buffer, sizeof buffer, nullptr, nullptr);
-            if (n > 0) {
-                got.emplace_back(buffer, buffer + n);
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-        return got;
-    }
-};
+using Endpoint = nt::LoopbackSocket;
 
 Bytes ready(uint8_t slot, uint32_t game = RNET_GAME_ID) {
     Bytes d(18);
@@ -102,7 +71,7 @@ TEST_F(LinkTest, LanGuestHearsOnlyItsPeer) {
     EXPECT_EQ(buffer[10], 0);
     EXPECT_EQ(recv_within(link, buffer, sizeof buffer, 30), 0);
     EXPECT_EQ(rnet_link_send(&link, buffer, 18), 18);
-    EXPECT_EQ(peer.take().size(), 1u);
+    EXPECT_EQ(peer.take(50).size(), 1u);
 }
 
 TEST_F(LinkTest, LanHostLearnsItsPeerOnlyWhenTheSessionSaysSo) {
@@ -119,7 +88,7 @@ TEST_F(LinkTest, LanHostLearnsItsPeerOnlyWhenTheSessionSaysSo) {
     rnet_link_learn_peer(&link);  // the session found this one of its game
     ASSERT_TRUE(link.peer_known);
     EXPECT_EQ(rnet_link_send(&link, buffer, 18), 18);
-    EXPECT_EQ(second.take().size(), 1u);
+    EXPECT_EQ(second.take(50).size(), 1u);
     EXPECT_TRUE(first.take(10).empty());
     first.send(ready(1), me);
     EXPECT_EQ(recv_within(link, buffer, sizeof buffer, 30), 0);  // others are dropped now
@@ -150,23 +119,23 @@ TEST_F(LinkTest, HubHostRelaysBetweenItsGuests) {
     ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
     guest2.send(ready(2), host);
     ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
-    EXPECT_EQ(guest1.take().size(), 1u);  // slot 2's datagram went to slot 1
+    EXPECT_EQ(guest1.take(50).size(), 1u);  // slot 2's datagram went to slot 1
     EXPECT_TRUE(guest2.take(10).empty());
 
     EXPECT_EQ(rnet_link_send(&link, ready(0).data(), 18), 18);  // once to each guest
-    EXPECT_EQ(guest1.take().size(), 1u);
-    EXPECT_EQ(guest2.take().size(), 1u);
+    EXPECT_EQ(guest1.take(50).size(), 1u);
+    EXPECT_EQ(guest2.take(50).size(), 1u);
 
     guest1.send(ready(1), host);
     ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
-    EXPECT_EQ(guest2.take().size(), 1u);
+    EXPECT_EQ(guest2.take(50).size(), 1u);
     EXPECT_TRUE(guest1.take(10).empty());
 
     // START carries no sender: relayed, but it teaches no address.
     stranger.send(start_datagram(), host);
     ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
-    EXPECT_EQ(guest1.take().size(), 1u);
-    EXPECT_EQ(guest2.take().size(), 1u);
+    EXPECT_EQ(guest1.take(50).size(), 1u);
+    EXPECT_EQ(guest2.take(50).size(), 1u);
     EXPECT_TRUE(stranger.take(10).empty());
     EXPECT_TRUE(rnet_address_equal(link.hub_slots[1].address, guest1.address()));
 
@@ -175,9 +144,9 @@ TEST_F(LinkTest, HubHostRelaysBetweenItsGuests) {
     guest1_moved.send(ready(1), host);
     ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
     EXPECT_EQ(rnet_link_send(&link, ready(0).data(), 18), 18);
-    EXPECT_EQ(guest1_moved.take().size(), 1u);
+    EXPECT_EQ(guest1_moved.take(50).size(), 1u);
     EXPECT_TRUE(guest1.take(10).empty());
-    EXPECT_EQ(guest2.take().size(), 2u);  // the moved guest's READY and the host's own
+    EXPECT_EQ(guest2.take(50).size(), 2u);  // the moved guest's READY and the host's own
 }
 
 // The hub host passes on and learns from nothing but datagrams of its own
@@ -200,7 +169,7 @@ TEST_F(LinkTest, HubHostIgnoresForeignTrafficAndClaimsOfSlotZero) {
     EXPECT_TRUE(guest.take(30).empty());
     stranger.send(ready(0), host);  // of the session: passed on, but slot 0 stays the host's
     ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
-    EXPECT_EQ(guest.take().size(), 1u);
+    EXPECT_EQ(guest.take(50).size(), 1u);
     EXPECT_FALSE(link.hub_slots[0].known);
     EXPECT_FALSE(link.hub_slots[2].known);
     guest.send(ready(1), host);

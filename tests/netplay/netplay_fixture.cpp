@@ -49,6 +49,48 @@ bool same_row(const RnetRow& a, const RnetRow& b) {
            std::memcmp(a.data, b.data, a.length) == 0;
 }
 
+LoopbackSocket::LoopbackSocket() {
+    fd = rnet_udp_socket();
+    sockaddr_in any = zt::loopback(0);
+    rnet_udp_bind(fd, &any);
+    rnet_udp_nonblocking(fd);
+}
+
+LoopbackSocket::~LoopbackSocket() { rnet_udp_close(&fd); }
+
+sockaddr_in LoopbackSocket::address() const {
+    sockaddr_in a{};
+    rnet_udp_local_address(fd, &a);
+    return a;
+}
+
+std::string LoopbackSocket::text() const { return zt::address_text(address()); }
+
+void LoopbackSocket::send(const std::vector<uint8_t>& datagram, const sockaddr_in& to) {
+    rnet_udp_sendto(fd, datagram.data(), static_cast<int>(datagram.size()), &to);
+}
+
+std::vector<std::vector<uint8_t>> LoopbackSocket::take(int ms) {
+    std::vector<std::vector<uint8_t>> got;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        uint8_t buffer[2048];
+        int n;
+        while ((n = rnet_udp_recvfrom(fd, buffer, sizeof buffer, nullptr, nullptr)) > 0) got.emplace_back(buffer, buffer + n);
+        if (std::chrono::steady_clock::now() >= until) return got;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::vector<RnetMessage> LoopbackSocket::take_messages(int ms) {
+    std::vector<RnetMessage> got;
+    for (const auto& d : take(ms)) {
+        RnetMessage m;
+        if (rnet_decode(d.data(), static_cast<int>(d.size()), RNET_MAGIC, &m) == 0) got.push_back(m);
+    }
+    return got;
+}
+
 Seat::~Seat() {
     if (!session) return;
     rnet_link_close(&session->link);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "netplay/rnet_session.h"
+#include "oslayer/rnet_udp.h"
 #include "tests/support/udp_relay.h"
 
 namespace nt {
@@ -18,6 +19,22 @@ RnetRow sampled_row(int slot, uint32_t tick);
 // tick - delay.
 RnetRow expected_row(int slot, uint32_t tick, uint8_t delay);
 bool same_row(const RnetRow& a, const RnetRow& b);
+
+// A plain UDP socket on 127.0.0.1, standing for another seat or a stranger.
+struct LoopbackSocket {
+    RnetSocket fd = RNET_INVALID_SOCKET;
+    LoopbackSocket();
+    ~LoopbackSocket();
+    LoopbackSocket(const LoopbackSocket&) = delete;
+    LoopbackSocket& operator=(const LoopbackSocket&) = delete;
+    sockaddr_in address() const;
+    std::string text() const;  // "127.0.0.1:PORT"
+    void send(const std::vector<uint8_t>& datagram, const sockaddr_in& to);
+    // Every datagram that arrives within `ms` milliseconds.
+    std::vector<std::vector<uint8_t>> take(int ms);
+    // The datagrams of the session format waiting after `ms`, decoded.
+    std::vector<RnetMessage> take_messages(int ms = 3);
+};
 
 // A session with a clock the test sets (when `manual_clock`) and the
 // sampler above.  Freed with the seat.

@@ -11,31 +11,16 @@
 #include <string>
 
 #include "oslayer/rnet_udp.h"
+#include "tests/netplay/netplay_fixture.h"
 #include "tests/support/udp_relay.h"
 
 namespace {
 
-struct Socket {
-    RnetSocket fd;
-    Socket() {
-        fd = rnet_udp_socket();
-        sockaddr_in any = zt::loopback(0);
-        rnet_udp_bind(fd, &any);
-        rnet_udp_nonblocking(fd);
-    }
-    ~Socket() { rnet_udp_close(&fd); }
-    sockaddr_in address() const {
-        sockaddr_in a{};
-        rnet_udp_local_address(fd, &a);
-        return a;
-    }
+struct Socket : nt::LoopbackSocket {
     std::set<uint32_t> numbers(int ms) {
         std::set<uint32_t> got;
-        for (int waited = 0; waited < ms; ++waited) {
-            uint32_t n;
-            while (rnet_udp_recvfrom(fd, &n, sizeof n, nullptr, nullptr) == 4) got.insert(n);
-            rnet_sleep_us(1000);
-        }
+        for (const auto& d : take(ms))
+            if (d.size() == 4) got.insert(d[0] | d[1] << 8 | d[2] << 16 | static_cast<uint32_t>(d[3]) << 24);
         return got;
     }
 };

@@ -18,34 +18,21 @@ namespace {
 struct Running {
     nt::SimEnv no_sim{nullptr, nullptr};
     nt::Seat seat;
-    RnetSocket peer = RNET_INVALID_SOCKET;
+    nt::LoopbackSocket peer;
     RnetSession* s = nullptr;
 
     Running(RnetSessionConfig config, uint32_t tick) {
-        peer = rnet_udp_socket();
-        sockaddr_in any = zt::loopback(0);
-        rnet_udp_bind(peer, &any);
-        rnet_udp_nonblocking(peer);
-        sockaddr_in a{};
-        rnet_udp_local_address(peer, &a);
         EXPECT_EQ(seat.create(config, true), 0);
         s = seat.session;
-        EXPECT_EQ(rnet_start_udp(s, "127.0.0.1:0", zt::address_text(a).c_str()), 0);
+        EXPECT_EQ(rnet_start_udp(s, "127.0.0.1:0", peer.text().c_str()), 0);
         s->state = RNET_STATE_RUNNING;
         s->session_tick = tick;
     }
-    ~Running() { rnet_udp_close(&peer); }
-
     std::vector<RnetMessage> sent() {
-        rnet_sleep_us(3000);
-        std::vector<RnetMessage> got;
-        uint8_t buffer[1200];
-        int n;
-        while ((n = rnet_udp_recvfrom(peer, buffer, sizeof buffer, nullptr, nullptr)) > 0) {
-            RnetMessage m;
-            if (rnet_decode(buffer, n, RNET_MAGIC, &m) == 0 && m.kind == RNET_INPUT) got.push_back(m);
-        }
-        return got;
+        std::vector<RnetMessage> inputs;
+        for (const RnetMessage& m : peer.take_messages())
+            if (m.kind == RNET_INPUT) inputs.push_back(m);
+        return inputs;
     }
     void hold_local(uint32_t from, uint32_t to) {
         for (uint32_t t = from; t <= to; ++t) {

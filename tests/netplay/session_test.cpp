@@ -18,33 +18,9 @@ namespace {
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-// The other end of a session's link: a socket that takes what it sends.
-struct Peer {
-    RnetSocket socket;
-    Peer() {
-        socket = rnet_udp_socket();
-        sockaddr_in any = zt::loopback(0);
-        rnet_udp_bind(socket, &any);
-        rnet_udp_nonblocking(socket);
-    }
-    ~Peer() { rnet_udp_close(&socket); }
-    std::string text() const {
-        sockaddr_in a{};
-        rnet_udp_local_address(socket, &a);
-        return zt::address_text(a);
-    }
-    // The kinds of every datagram waiting (after a moment for loopback).
-    std::vector<RnetMessage> take() {
-        rnet_sleep_us(3000);
-        std::vector<RnetMessage> got;
-        uint8_t buffer[1200];
-        int n;
-        while ((n = rnet_udp_recvfrom(socket, buffer, sizeof buffer, nullptr, nullptr)) > 0) {
-            RnetMessage m;
-            if (rnet_decode(buffer, n, RNET_MAGIC, &m) == 0) got.push_back(m);
-        }
-        return got;
-    }
+// The other end of a session's link.
+struct Peer : nt::LoopbackSocket {
+    std::vector<RnetMessage> take() { return take_messages(); }
     static int count(const std::vector<RnetMessage>& list, uint16_t kind) {
         int n = 0;
         for (const RnetMessage& m : list) n += m.kind == kind;
@@ -259,7 +235,7 @@ TEST(NetplaySession, WaitAndSend) {
     sockaddr_in to = zt::loopback(nt::bound_port(guest.s));
     uint8_t d[18];
     rnet_encode_ready(d, 18, RNET_MAGIC, RNET_GAME_ID, 0);
-    rnet_udp_sendto(guest.peer.socket, d, 18, &to);
+    rnet_udp_sendto(guest.peer.fd, d, 18, &to);
     const auto ready_at = std::chrono::steady_clock::now();
     EXPECT_EQ(rnet_wait(guest.s, 5000), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - ready_at, std::chrono::milliseconds(1000));
