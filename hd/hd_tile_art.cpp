@@ -34,13 +34,15 @@ std::unordered_map<ArtKey, HdTileArt, ArtKeyHash> art_cache;
 // Files that could not be decoded: each is reported once and not tried again.
 std::unordered_set<std::string> unreadable;
 
-// The frame's lookups by (tile, palette line), for the runs of the lines.
-struct FrameSlot {
-    uint32_t stamp;  // hd_frame_counter + 1; 0 = never
+// The last lookup of each (tile, palette line), for the runs of the lines:
+// valid while the tile and the palette line keep their keys.
+struct LookupSlot {
+    HdTileKey tile;
     HdPaletteKey palette;
+    bool made;
     const uint32_t* pixels;
 };
-FrameSlot frame_slots[kHdTiles * 4];
+LookupSlot lookup_slots[kHdTiles * 4];
 bool composing = false;
 
 bool load(const std::string& path, int side, std::vector<uint32_t>& pixels) {
@@ -85,7 +87,9 @@ bool differs_from_reference(const uint32_t* colours, const uint32_t* reference) 
     return false;
 }
 
-uint32_t blend(uint32_t art, uint32_t under) {
+// An art pixel over what lies under it: opaque art replaces it, clear art
+// leaves it, partial alpha mixes the two into an opaque pixel.
+inline __attribute__((always_inline)) uint32_t blend(uint32_t art, uint32_t under) {
     const uint32_t a = art >> 24;
     if (a == 255) return art;
     if (a == 0) return under;
@@ -97,20 +101,48 @@ uint32_t blend(uint32_t art, uint32_t under) {
     return out;
 }
 
-// Where the art row of HD row i of a block starts, and the step along it.
-struct BlockAddress {
-    const uint32_t* art;
-    int side, row0, col0, scale;
-    bool hflip, vflip;
-    const uint32_t* row(int i) const {
-        return art + size_t((vflip ? scale - 1 - i : i) + row0) * side + (hflip ? col0 + scale - 1 : col0);
+// The block of one source pixel at scale S: HD row i of the block shows
+// art row (v-flip ? S - 1 - i : i) + S x the pattern row, read from
+// S x the pattern column left to right, or right to left with h-flip.
+// kOverlay blends over the block itself, else over `colour`.
+template <int S, bool kOverlay>
+void write_block(uint32_t* out, int stride, uint32_t colour, HdTag tag, const uint32_t* art) {
+    constexpr int side = 8 * S;
+    const uint32_t* base = art + size_t(S * hd_tag::row(tag)) * side + S * hd_tag::column(tag);
+    const bool hflip = hd_tag::hflip(tag), vflip = hd_tag::vflip(tag);
+    for (int i = 0; i < S; ++i, out += stride) {
+        const uint32_t* src = base + size_t(vflip ? S - 1 - i : i) * side;
+        uint32_t opaque = 0xFF000000u;
+        for (int j = 0; j < S; ++j) opaque &= src[j];
+        if (opaque == 0xFF000000u) {
+            // The usual case: a row of opaque art is copied.
+            if (hflip)
+                for (int j = 0; j < S; ++j) out[j] = src[S - 1 - j];
+            else
+                for (int j = 0; j < S; ++j) out[j] = src[j];
+            continue;
+        }
+        for (int j = 0; j < S; ++j) {
+            const uint32_t p = src[hflip ? S - 1 - j : j];
+            out[j] = blend(p, kOverlay ? out[j] : colour);
+        }
     }
-    int step() const { return hflip ? -1 : 1; }
-};
+}
 
-BlockAddress address_of(int scale, HdTag tag, const uint32_t* art) {
-    return {art, 8 * scale, scale * hd_tag::row(tag), scale * hd_tag::column(tag), scale,
-            hd_tag::hflip(tag), hd_tag::vflip(tag)};
+template <bool kOverlay>
+void write_block(uint32_t* out, int stride, int scale, uint32_t colour, HdTag tag, const uint32_t* art) {
+    switch (scale) {
+    case 2: write_block<2, kOverlay>(out, stride, colour, tag, art); break;
+    case 3: write_block<3, kOverlay>(out, stride, colour, tag, art); break;
+    case 4: write_block<4, kOverlay>(out, stride, colour, tag, art); break;
+    default: break;
+    }
+}
+
+template <int S>
+void fill_block(uint32_t* out, int stride, uint32_t colour) {
+    for (int i = 0; i < S; ++i, out += stride)
+        for (int j = 0; j < S; ++j) out[j] = colour;
 }
 
 }  // namespace
@@ -139,45 +171,41 @@ const HdTileArt& hd_tile_art(HdTileKey key, int tile, const uint32_t* colours, H
 }
 
 const uint32_t* hd_tile_art_pixels(int tile, int line, const uint32_t* cram, const HdPaletteKey* keys) {
-    FrameSlot& slot = frame_slots[(tile & (kHdTiles - 1)) * 4 + (line & 3)];
+    LookupSlot& slot = lookup_slots[(tile & (kHdTiles - 1)) * 4 + (line & 3)];
     const HdPaletteKey palette = keys[line & 3];
-    if (slot.stamp == hd_frame_counter + 1 && slot.palette == palette) return slot.pixels;
-    const HdTileArt& art = hd_tile_art(hd_tile_key(tile), tile, cram + 16 * (line & 3), palette);
+    const HdTileKey key = hd_tile_key(tile);
+    if (slot.made && slot.tile == key && slot.palette == palette) return slot.pixels;
+    const HdTileArt& art = hd_tile_art(key, tile, cram + 16 * (line & 3), palette);
     const uint32_t* pixels = art.missing ? nullptr : art.pixels.data();
     // While lines are composed the table is only read.
-    if (!composing) slot = {hd_frame_counter + 1, palette, pixels};
+    if (!composing) slot = {key, palette, true, pixels};
     return pixels;
 }
 
 void hd_set_composing(bool on) { composing = on; }
 
 void hd_blit_tile_block(uint32_t* out, int stride, int scale, uint32_t colour, HdTag tag, const uint32_t* art) {
-    if (!art) {
-        for (int i = 0; i < scale; ++i, out += stride) std::fill_n(out, scale, colour);
+    if (art) {
+        write_block<false>(out, stride, scale, colour, tag, art);
         return;
     }
-    const BlockAddress a = address_of(scale, tag, art);
-    const int step = a.step();
-    for (int i = 0; i < scale; ++i, out += stride) {
-        const uint32_t* src = a.row(i);
-        for (int j = 0; j < scale; ++j, src += step) out[j] = blend(*src, colour);
+    switch (scale) {
+    case 2: fill_block<2>(out, stride, colour); break;
+    case 3: fill_block<3>(out, stride, colour); break;
+    case 4: fill_block<4>(out, stride, colour); break;
+    default: break;
     }
 }
 
 void hd_overlay_tile_block(uint32_t* out, int stride, int scale, HdTag tag, const uint32_t* art) {
-    const BlockAddress a = address_of(scale, tag, art);
-    const int step = a.step();
-    for (int i = 0; i < scale; ++i, out += stride) {
-        const uint32_t* src = a.row(i);
-        for (int j = 0; j < scale; ++j, src += step) out[j] = blend(*src, out[j]);
-    }
+    write_block<true>(out, stride, scale, 0, tag, art);
 }
 
 void hd_art_reset() {
     std::lock_guard<std::mutex> hold(art_lock);
     art_cache.clear();
     unreadable.clear();
-    std::memset(frame_slots, 0, sizeof frame_slots);
+    std::memset(lookup_slots, 0, sizeof lookup_slots);
     composing = false;
     hd_keys_reset();
 }
