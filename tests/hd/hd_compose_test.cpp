@@ -16,17 +16,13 @@ namespace {
 
 using ht::art_name;
 using ht::hd_pixel;
+using ht::kCells;
+using ht::kPlaneA;
 using vt::name;
-
-constexpr uint16_t kPlaneA = 0xC000, kPlaneB = 0xE000;
-constexpr int kCells = 64;
 
 class HdCompose : public ht::HdTest {
 protected:
-    void plane_b_everywhere(int tile, int palette) {
-        for (int cy = 0; cy < 32; ++cy)
-            for (int cx = 0; cx < kCells; ++cx) vt::put_name(kPlaneB, kCells, cx, cy, name(tile, palette));
-    }
+    static void plane_b_everywhere(int tile, int palette) { ht::fill_plane(ht::kPlaneB, tile, palette); }
     // The block of source pixel (x, y) is all `colour`.
     static bool block_is(int x, int y, uint32_t colour) {
         const int s = hd_scale();
@@ -112,8 +108,7 @@ TEST_F(HdCompose, CheckerboardSpriteTilesAreTakenOutBelowTheHud) {
     vt::put_tile(1899, checker);
     vt::put_tile(1900, checker);
     vt::fill_tile(1, 2);
-    for (int cy = 0; cy < 32; ++cy)
-        for (int cx = 0; cx < kCells; ++cx) vt::put_name(0xA000, kCells, cx, cy, name(1, 0));
+    ht::fill_plane(0xA000, 1, 0);
     vt::put_sprite(0, 100, 50, 1, 1, 1, name(1899, 2));
     vt::put_sprite(1, 140, 50, 1, 1, 0, name(1900, 2));
     machine_render_frame();

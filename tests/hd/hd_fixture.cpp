@@ -37,6 +37,11 @@ void HdTest::TearDown() {
     vt::reset_machine();
 }
 
+void fill_plane(uint16_t table, int tile, int palette) {
+    for (int cy = 0; cy < 32; ++cy)
+        for (int cx = 0; cx < kCells; ++cx) vt::put_name(table, kCells, cx, cy, vt::name(tile, palette));
+}
+
 std::string art_name(HdTileKey key) {
     char name[64];
     std::snprintf(name, sizeof name, "p%016" PRIx64 ".png", key);

@@ -14,6 +14,14 @@
 
 namespace ht {
 
+// The tables of vt::standard_mode: plane A at $C000, plane B at $E000, 64
+// cells a row.
+inline constexpr uint16_t kPlaneA = 0xC000, kPlaneB = 0xE000;
+inline constexpr int kCells = 64;
+
+// Every cell of the name table at `table` shows `tile` in `palette`.
+void fill_plane(uint16_t table, int tile, int palette);
+
 class HdTest : public ::testing::Test {
 protected:
     // The machine in 40-cell mode with distinct colours, the renderer as at

@@ -21,10 +21,9 @@ namespace {
 
 using ht::art_name;
 using ht::hd_picture;
+using ht::kCells;
+using ht::kPlaneA;
 using vt::name;
-
-constexpr uint16_t kPlaneA = 0xC000, kPlaneB = 0xE000;
-constexpr int kCells = 64;
 
 class HdPipeline : public ht::HdTest {
 protected:
@@ -39,8 +38,7 @@ protected:
         vt::put_tile(2, rows);
         vt::fill_tile(3, 5);
         vt::fill_tile(4, 9);
-        for (int cy = 0; cy < 32; ++cy)
-            for (int cx = 0; cx < kCells; ++cx) vt::put_name(kPlaneB, kCells, cx, cy, name(1, 0));
+        ht::fill_plane(ht::kPlaneB, 1, 0);
         vt::put_name(kPlaneA, kCells, 3, 2, name(2, 1));
         vt::put_name(kPlaneA, kCells, 5, 2, name(2, 1, false, true));
         vt::put_name(kPlaneA, kCells, 7, 2, name(2, 1, false, false, true));

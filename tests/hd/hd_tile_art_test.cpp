@@ -38,32 +38,28 @@ protected:
 };
 
 TEST_F(HdTileArtTest, ArtIsScaledToTheTileSideByNearestNeighbour) {
-    // 64 x 64 at scale 2: every fourth pixel.
-    const std::vector<uint32_t> big = ht::numbered_art(64, 64);
-    ht::write_art(art, art_name(ht::vram_tile_key(7)), big, 64, 64);
-    const HdTileArt& a = lookup();
-    ASSERT_FALSE(a.missing);
-    ASSERT_EQ(a.pixels.size(), 16u * 16u);
-    int wrong = 0;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) wrong += a.pixels[y * 16 + x] != big[(4 * y) * 64 + 4 * x];
-    EXPECT_EQ(wrong, 0);
-}
-
-TEST_F(HdTileArtTest, SmallArtIsEnlargedByRepeatingPixels) {
-    hd_reset_for_tests();
-    opt_hd_textures = 4;
-    hd_vram = machine.vdp.vram;
-    hd_frame_counter = 1;
-    const std::vector<uint32_t> small = ht::numbered_art(8, 8);
-    ht::write_art(art, art_name(ht::vram_tile_key(7)), small, 8, 8);
-    const HdTileArt& a = lookup();
-    ASSERT_FALSE(a.missing);
-    ASSERT_EQ(a.pixels.size(), 32u * 32u);
-    int wrong = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) wrong += a.pixels[y * 32 + x] != small[(y / 4) * 8 + x / 4];
-    EXPECT_EQ(wrong, 0);
+    // 64 x 64 at scale 2 takes every fourth pixel; 8 x 8 at scale 4 repeats
+    // each pixel 4 times.
+    const struct {
+        int scale, size;
+    } cases[] = {{2, 64}, {4, 8}};
+    for (const auto& c : cases) {
+        hd_reset_for_tests();
+        opt_hd_textures = c.scale;
+        hd_vram = machine.vdp.vram;
+        hd_frame_counter = 1;
+        const std::vector<uint32_t> file = ht::numbered_art(c.size, c.size);
+        ht::write_art(art, art_name(ht::vram_tile_key(7)), file, c.size, c.size);
+        const HdTileArt& a = lookup();
+        ASSERT_FALSE(a.missing);
+        const int side = 8 * c.scale;
+        ASSERT_EQ(a.pixels.size(), size_t(side) * side);
+        int wrong = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                wrong += a.pixels[y * side + x] != file[(y * c.size / side) * c.size + x * c.size / side];
+        EXPECT_EQ(wrong, 0) << "scale " << c.scale;
+    }
 }
 
 TEST_F(HdTileArtTest, AVariantForThePaletteWinsAndIsNeverRecoloured) {
