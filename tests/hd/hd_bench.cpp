@@ -118,11 +118,17 @@ void BM_HdFrame(benchmark::State& state) {
         setenv("ZARN2_HD_TEST", "1", 1);
         build_screen();
     }
-    hd_reset_for_tests();
-    opt_hd_textures = scale;
     hd_set_thread_count(pool ? hd_thread_count_for(std::getenv("ZARN2_HD_THREADS"), std::thread::hardware_concurrency()) : 1);
-    hd_bind_framebuffer(&frame_picture);
-    hd_frame();  // indexes the folder and loads the art
+    // The benchmark library calls this several times per case: the art is
+    // loaded again only for a new scale.
+    static int loaded_scale = 0;
+    if (scale != loaded_scale) {
+        loaded_scale = scale;
+        hd_reset_for_tests();
+        opt_hd_textures = scale;
+        hd_bind_framebuffer(&frame_picture);
+        hd_frame();  // indexes the folder and loads the art
+    }
     for (auto _ : state) hd_frame();
     state.counters["workers"] = hd_thread_count();
 }
