@@ -13,6 +13,7 @@
 #include "hd/hd_targets.h"
 #include "runner/framebuffer.h"
 #include "runner/options.h"
+#include "platform/osd.h"
 #include "runtime/arena.h"
 #include "tests/hd/hd_fixture.h"
 #include "tests/machine_vdp/vdp_fixture.h"
@@ -205,6 +206,26 @@ TEST_F(HdPipeline, LinesNotRenderedKeepTheirLastContent) {
     EXPECT_EQ(hd_lines[235].colour[10], old);
     EXPECT_EQ(ht::hd_pixel(20, 470), old);
     EXPECT_EQ(ht::hd_pixel(20, 200), frame_picture.row(100)[10]);
+}
+
+TEST_F(HdPipeline, F7AndF8AreTakenUpByTheNextFrame) {
+    build_screen();
+    hd_arm_snapshot();
+    EXPECT_STREQ(osd_message.text, "HD SNAPSHOT: NEXT FRAME");
+    hd_arm_level_dump();
+    EXPECT_STREQ(osd_message.text, "HD LEVEL: NEXT FRAME");
+    testing::internal::CaptureStderr();
+    machine_render_frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("\n[hd] level: no map in this scene (boot)\n"), std::string::npos) << log;
+    EXPECT_STREQ(osd_message.text, "HD LEVEL: NO MAP HERE");
+    EXPECT_FALSE(hd_level_dump_armed);
+    EXPECT_FALSE(hd_snapshot_armed);
+    // The snapshot frame kept every line's tags.
+    ASSERT_EQ(hd_snapshot_tags.size(), size_t(512) * 480);
+    EXPECT_EQ(hd_snapshot_tags[50 * 512 + 100], hd_lines[50].tag[100]);
+    EXPECT_EQ(hd_snapshot_tags[16 * 512 + 24], hd_lines[16].tag[24]);
+    EXPECT_NE(hd_snapshot_tags[16 * 512 + 24], 0u);
 }
 
 TEST(HdScreenName, TheSceneTableNamesTheScreenForFiles) {
