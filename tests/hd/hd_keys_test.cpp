@@ -82,6 +82,8 @@ TEST_F(HdKeys, TheFolderIndexTakesOnlyWellFormedNames) {
     ht::write_art(art, art_name(k1, 0xBEEF), px, 8, 8);
     ht::write_art(art, "p1111111111111111.PNG", px, 8, 8);     // capitals: not art
     ht::write_art(art, "p2222222222222222_cXYZ.png", px, 8, 8);  // no hexadecimal palette key
+    ht::write_art(art, "p2222222222222222_c12.txt", px, 8, 8);   // not a PNG name
+    ht::write_art(art, "p2222222222222222_c123456789.png", px, 8, 8);  // more than 8 digits
     ht::write_art(art, "q3333333333333333.png", px, 8, 8);
     ht::write_art(art, "p123.png", px, 8, 8);
     std::filesystem::create_directories(art / "p4444444444444444.png");  // a folder, not a file
@@ -99,6 +101,7 @@ TEST_F(HdKeys, TheFolderIndexTakesOnlyWellFormedNames) {
     EXPECT_EQ(e->base, (art / art_name(k1)).string());
     ASSERT_EQ(e->variants.count(0xBEEF), 1u);
     EXPECT_EQ(e->variants.at(0xBEEF), (art / art_name(k1, 0xBEEF)).string());
+    EXPECT_EQ(e->variants.size(), 1u);
     EXPECT_EQ(hd_art_entry(k2), nullptr);
     EXPECT_EQ(hd_art_entry(k3), nullptr);
     EXPECT_EQ(hd_art_entry(0x4444444444444444ull), nullptr);
