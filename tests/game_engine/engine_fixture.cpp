@@ -78,7 +78,7 @@ void RunLoopTest::SetUp() {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     zt::reset_game_memory();
     zt::load_rom(cartridge());
-    zt::use_game_routines({{kFirstScene, &first_scene}});
+    use_routines();
     machine_reset();
     frame_counter = sync_counter = frame_tick_waits = 0;
     wake_counter = 0;
@@ -88,6 +88,10 @@ void RunLoopTest::SetUp() {
     reached.clear();
     scene = nullptr;
     machine_make_fiber();
+}
+
+void RunLoopTest::use_routines(std::initializer_list<const zn::RoutineModule*> extra) {
+    zt::use_game_routines({{kFirstScene, &first_scene}}, extra);
 }
 
 void RunLoopTest::run_frames(int n) {

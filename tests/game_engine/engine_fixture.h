@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/memory.h"
+#include "runtime/routine_table.h"
 #include "runtime/zarn2_globals.h"
 #include "tests/support/rom_builder.h"
 
@@ -40,6 +41,9 @@ public:
 protected:
     void SetUp() override;
     virtual zt::RomBuilder cartridge();
+    // Installs the game's tables with scene 0's fixture and the given extra
+    // fixture modules (SetUp installs them without extras).
+    static void use_routines(std::initializer_list<const zn::RoutineModule*> extra = {});
     static void run_frames(int n);
 };
 
