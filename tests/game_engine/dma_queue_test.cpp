@@ -11,7 +11,6 @@
 #include "machine/run_loop.h"
 #include "runner/options.h"
 #include "tests/game_engine/engine_fixture.h"
-#include "tests/support/sound_driver_image.h"
 
 namespace {
 
@@ -29,10 +28,7 @@ protected:
         EngineTest::SetUp();
         et::vdp_mode5();
         display(true);
-        // The flush holds the sound driver off the bus: a driver that answers.
-        et::rom_put(zt::SoundDriverImage::kRomAddress, zt::SoundDriverImage().bytes);
-        Snd_LoadDriver();
-        Snd_ResetDriver();
+        et::start_sound_driver();  // the flush holds it off the bus
         for (uint32_t i = 0; i < 256; ++i) et::set16(kSource + 2 * i, 0x0100 + i);
     }
     void TearDown() override { opt_players = 2; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/engine/engine_data.h"
+#include "game/engine/frame_routines.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_ports.h"
@@ -126,6 +127,13 @@ void rom_put_words(uint32_t address, const std::vector<uint16_t>& words) {
         zn::rom_image[address + 2 * i + 1] = static_cast<uint8_t>(words[i]);
     }
 }
+
+void start_sound_driver(const zt::SoundDriverImage& image) {
+    rom_put(zt::SoundDriverImage::kRomAddress, image.bytes);
+    Snd_LoadDriver();
+    Snd_ResetDriver();
+}
+void start_sound_driver() { start_sound_driver(zt::SoundDriverImage()); }
 
 std::string fatal(const std::string& message) { return zt::literal("[native] " + message + "\n"); }
 

@@ -14,6 +14,7 @@
 #include "runtime/routine_table.h"
 #include "runtime/zarn2_globals.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/sound_driver_image.h"
 
 namespace et {
 
@@ -55,6 +56,12 @@ zt::RomBuilder boot_cartridge();
 extern const std::vector<uint8_t> kBootZ80Program;
 extern const std::vector<uint8_t> kBootLayoutRow1;
 extern const std::vector<uint8_t> kBootLayoutRow2;
+
+// The synthetic sound driver (by default one that answers the DMA
+// handshake) put into the cartridge, loaded and started, as power-on does:
+// the routines that take the Z80's bus need a Z80 out of reset.
+void start_sound_driver(const zt::SoundDriverImage& image);
+void start_sound_driver();
 
 // The console's power-on state without the run loop.
 void reset_console();
