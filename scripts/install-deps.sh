@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libstb-dev libimgui-dev libboost-context-dev
   libz80ex-dev libnice-dev libcurl4-openssl-dev libunwind-dev zlib1g-dev
   xvfb xauth zenity
+  fonts-karla fonts-roboto-unhinted xdotool xclip iproute2
 )
 
 missing=()
