@@ -60,30 +60,21 @@ void draw(uint8_t* rec, int16_t X, int16_t Y, uint16_t tile, const DrawerTables&
     const SpriteList list = sprite_list();
     const int32_t index = m68k::sx16(zn::load16(g_SprIndex));
     Frame frame;
-    int32_t count;
-    if constexpr (C == Clip::none) {
-        if (!loaded_frame(rec, frame)) return;
-        const int32_t room = static_cast<int32_t>(list.cap) - index;
-        if (room < 1) {
-            P34_CountDroppedSprites(frame.pieces);
-            return;
-        }
-        count = frame.pieces;
-        if (count >= room) {
-            P34_CountDroppedSprites(count - room);
-            count = room;
-        }
-    } else {
-        if (!loaded_frame(rec, frame)) return;
-        if (index >= static_cast<int32_t>(list.cap)) {
-            P34_CountDroppedSprites(frame.pieces);
-            return;
-        }
-        count = frame.pieces;
+    if (!loaded_frame(rec, frame)) return;
+    // Room: the unclipped drawers write at most up to the sink; the clipped
+    // ones need a displayable entry left and look for the end as they go.
+    int32_t count = frame.pieces;
+    const int32_t room = static_cast<int32_t>(list.cap) - index;
+    if (room < 1) {
+        P34_CountDroppedSprites(count);
+        return;
+    }
+    if (C == Clip::none && count >= room) {
+        P34_CountDroppedSprites(count - room);
+        count = room;
     }
 
-    uint16_t base = spr::base_attribute(flags);
-    if constexpr (L == Layout::type32) base &= 0xF800;
+    const uint16_t base = spr::base_attribute(flags);
     const uint8_t* p = spr::piece_list(frame.table, frame.record);
     uint8_t* last = zn::load_ptr(g_SprWritePtr);
     uint32_t written = 0;
