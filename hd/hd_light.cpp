@@ -60,26 +60,47 @@ void run_lines(int first, int last, HdPoolFunction line) {
     }
 }
 
+// c / 255 + 0.35 for every channel value c: how strongly the wide light
+// brightens a pixel.
+struct LevelTable {
+    float value[256];
+    LevelTable() {
+        for (int c = 0; c < 256; ++c) value[c] = float(c) / 255.0f + 0.35f;
+    }
+    float operator[](int c) const { return value[c]; }
+};
+const LevelTable kLevel;
+
 void light_item(uint32_t y) { hd_light_line(int(y)); }
 void glow_item(uint32_t y) { hd_glow_line(int(y)); }
 
-// The wide light at (fx, fy) of its grid, bilinear; with `clamp_fractions`
-// the fractions stay within 0..1.
-void wide_at(float fx, float fy, bool clamp_fractions, float* out) {
-    const int cx = std::max(int(fx), 0), cy = std::max(int(fy), 0);
-    float ax = std::max(fx - float(cx), 0.0f), ay = std::max(fy - float(cy), 0.0f);
-    if (clamp_fractions) {
-        ax = std::min(ax, 1.0f);
-        ay = std::min(ay, 1.0f);
-    }
-    const int cx1 = std::min(cx + 1, kWideColumns - 1), cy1 = std::min(cy + 1, kWideRows - 2);
-    const float* q00 = wide_light.data() + size_t(cy) * kWideRow + cx * 3;
-    const float* q10 = wide_light.data() + size_t(cy) * kWideRow + cx1 * 3;
-    const float* q01 = wide_light.data() + size_t(cy1) * kWideRow + cx * 3;
-    const float* q11 = wide_light.data() + size_t(cy1) * kWideRow + cx1 * 3;
-    for (int c = 0; c < 3; ++c)
-        out[c] = (q00[c] * (1.0f - ax) + q10[c] * ax) * (1.0f - ay) + (q01[c] * (1.0f - ax) + q11[c] * ax) * ay;
+// One axis of a bilinear lookup in the wide light's grid: the two cells and
+// the fraction between them.
+struct WideAxis {
+    int cell, next;
+    float fraction;
+};
+
+// Position f on an axis of the grid (the second cell clamped to `last`);
+// with `clamp_fraction` the fraction stays within 0..1.
+inline WideAxis wide_axis(float f, int last, bool clamp_fraction) {
+    const int cell = std::max(int(f), 0);
+    float fraction = std::max(f - float(cell), 0.0f);
+    if (clamp_fraction) fraction = std::min(fraction, 1.0f);
+    return {cell, std::min(cell + 1, last), fraction};
 }
+
+// Row `cell` of the wide light interpolated across at `ax`.
+inline void wide_across(int cell, const WideAxis& ax, float* out) {
+    const float* q = wide_light.data() + size_t(cell) * kWideRow;
+    const float *q0 = q + ax.cell * 3, *q1 = q + ax.next * 3;
+    for (int c = 0; c < 3; ++c) out[c] = q0[c] * (1.0f - ax.fraction) + q1[c] * ax.fraction;
+}
+
+// Per composing thread: the wide light of the grid rows a line's HD rows
+// fall between, interpolated across at every HD column of the line.
+constexpr int kHdColumns = kHdLineWidth * 4;
+thread_local float wide_rows[3][kHdColumns * 3];
 
 const float* near_at(int x, int y) { return near_light.data() + size_t(y) * kRow + size_t(x) * 3; }
 
@@ -218,26 +239,30 @@ void hd_blur_rgb(float* image, float* scratch, int width, int height, int row_le
     for (int k = 0; k <= 2 * radius; ++k) weights[k] /= total;
     const float* w = weights + radius;
     const size_t stride = size_t(row_length) * 3;
+    const size_t n = size_t(std::max(width, 0)) * 3;
 
+    // Each sum adds its terms in the order of k, pixel by pixel; the loops
+    // run over k outside and the row inside only so that they vectorise.
     const int r0 = std::max(first, 0), r1 = std::min(last, height - 1);
     for (int r = r0; r <= r1; ++r) {
         const float* in = image + size_t(r) * stride;
         float* o = scratch + size_t(r) * stride;
-        for (int x = 0; x < width; ++x) {
-            float s[3] = {0.0f, 0.0f, 0.0f};
-            for (int k = std::max(-radius, -x); k <= std::min(radius, width - 1 - x); ++k)
-                for (int c = 0; c < 3; ++c) s[c] += w[k] * in[size_t(x + k) * 3 + c];
-            for (int c = 0; c < 3; ++c) o[size_t(x) * 3 + c] = s[c];
+        std::fill_n(o, n, 0.0f);
+        for (int k = -radius; k <= radius; ++k) {
+            // Pixels x with 0 <= x + k < width.
+            const size_t x0 = size_t(std::max(-k, 0)) * 3, x1 = size_t(std::max(std::min(width, width - k), 0)) * 3;
+            const float wk = w[k];
+            const ptrdiff_t shift = 3 * ptrdiff_t(k);
+            for (size_t i = x0; i < x1; ++i) o[i] += wk * in[ptrdiff_t(i) + shift];
         }
     }
     for (int r = std::max(first - radius, 0); r <= std::min(last + radius, height - 1); ++r) {
         float* o = image + size_t(r) * stride;
-        const int k0 = std::max(-radius, r0 - r), k1 = std::min(radius, r1 - r);
-        for (int x = 0; x < width; ++x) {
-            float s[3] = {0.0f, 0.0f, 0.0f};
-            for (int k = k0; k <= k1; ++k)
-                for (int c = 0; c < 3; ++c) s[c] += w[k] * scratch[size_t(r + k) * stride + size_t(x) * 3 + c];
-            for (int c = 0; c < 3; ++c) o[size_t(x) * 3 + c] = s[c];
+        std::fill_n(o, n, 0.0f);
+        for (int k = std::max(-radius, r0 - r); k <= std::min(radius, r1 - r); ++k) {
+            const float wk = w[k];
+            const float* src = scratch + size_t(r + k) * stride;
+            for (size_t i = 0; i < n; ++i) o[i] += wk * src[i];
         }
     }
 }
@@ -289,16 +314,56 @@ void hd_light_frame(int lines) {
 }
 
 void hd_light_line(int y) {
+    constexpr int kLastColumn = kWideColumns - 1, kLastRow = kWideRows - 2;
     const int width = recorded_width.load(std::memory_order_relaxed);
     const int scale = hd_scale();
     const int stride = kHdLineWidth * scale;
     uint32_t* const row = hd_targets[hd_current_slot].pixels.data() + size_t(y) * scale * stride;
     const HdLine& L = hd_lines[y];
     const float s = float(scale);
+
+    // What depends only on the HD row or column inside a block.
+    float near_wy[4], near_wx[4];
+    int near_row[4];
+    bool right[4];
+    for (int i = 0; i < scale; ++i) {
+        const float e = (float(i) + 0.5f) / s - 0.5f;
+        near_wy[i] = near_wx[i] = std::fabs(e);
+        near_row[i] = std::clamp(e < 0.0f ? y - 1 : y + 1, 0, kHdLines - 1);
+        right[i] = !(e < 0.0f);
+    }
+    // The wide light of each HD row lies between two grid rows: at most
+    // three distinct ones for the line, each interpolated across once.
+    int cells[3], cell_count = 0;
+    auto slot = [&](int cell) {
+        for (int k = 0; k < cell_count; ++k)
+            if (cells[k] == cell) return k;
+        cells[cell_count] = cell;
+        return cell_count++;
+    };
+    int top[4], bottom[4];
+    float down[4];
+    for (int i = 0; i < scale; ++i) {
+        const WideAxis ay = wide_axis((float(y * scale + i) + 0.5f) / s * 0.25f - 0.5f, kLastRow, true);
+        top[i] = slot(ay.cell);
+        bottom[i] = slot(ay.next);
+        down[i] = ay.fraction;
+    }
+    const int columns = width * scale;
+    for (int X = 0; X < columns; ++X) {
+        const WideAxis ax = wide_axis((float(X) + 0.5f) / s * 0.25f - 0.5f, kLastColumn, true);
+        for (int k = 0; k < cell_count; ++k) wide_across(cells[k], ax, wide_rows[k] + size_t(X) * 3);
+    }
+    const WideAxis centre_row = wide_axis((float(y) + 0.5f) * 0.25f - 0.5f, kLastRow, false);
+
     for (int x = 0; x < width; ++x) {
         if (hud_sprite(L.tag[x])) continue;
-        float wide[3];
-        wide_at((float(x) + 0.5f) * 0.25f - 0.5f, (float(y) + 0.5f) * 0.25f - 0.5f, false, wide);
+        // The wide light at the pixel's centre.
+        float wide[3], upper[3], lower[3];
+        const WideAxis centre = wide_axis((float(x) + 0.5f) * 0.25f - 0.5f, kLastColumn, false);
+        wide_across(centre_row.cell, centre, upper);
+        wide_across(centre_row.next, centre, lower);
+        for (int c = 0; c < 3; ++c) wide[c] = upper[c] * (1.0f - centre_row.fraction) + lower[c] * centre_row.fraction;
         if (wide[0] + wide[1] + wide[2] < 0.004f) {
             // No wide light: only near light can reach the pixel.
             const int xl = std::max(x - 1, 0), xr = std::min(x + 1, width - 1);
@@ -311,27 +376,27 @@ void hd_light_line(int y) {
             }
             if (most < 0.004f) continue;
         }
+        const int xn[2] = {std::max(x - 1, 0), std::min(x + 1, width - 1)};
+        const float* b00 = near_at(x, y);
         uint32_t* block = row + size_t(x) * scale;
         for (int i = 0; i < scale; ++i, block += stride) {
-            const float ey = (float(i) + 0.5f) / s - 0.5f;
-            const float wy = std::fabs(ey);
-            const int yn = std::clamp(ey < 0.0f ? y - 1 : y + 1, 0, kHdLines - 1);
-            const float fy = (float(y * scale + i) + 0.5f) / s * 0.25f - 0.5f;
+            const float wy = near_wy[i];
+            const float* b01 = near_at(x, near_row[i]);
             for (int j = 0; j < scale; ++j) {
-                const float ex = (float(j) + 0.5f) / s - 0.5f;
-                const float wx = std::fabs(ex);
-                const int xn = std::clamp(ex < 0.0f ? x - 1 : x + 1, 0, width - 1);
-                wide_at((float(x * scale + j) + 0.5f) / s * 0.25f - 0.5f, fy, true, wide);
-                const float *b00 = near_at(x, y), *b10 = near_at(xn, y), *b01 = near_at(x, yn),
-                            *b11 = near_at(xn, yn);
+                const float wx = near_wx[j];
+                const float* b10 = near_at(xn[right[j]], y);
+                const float* b11 = near_at(xn[right[j]], near_row[i]);
+                const size_t X = size_t(x * scale + j) * 3;
+                const float *up = wide_rows[top[i]] + X, *dn = wide_rows[bottom[i]] + X;
+                const float fy = down[i];
+                for (int c = 0; c < 3; ++c) wide[c] = up[c] * (1.0f - fy) + dn[c] * fy;
                 const uint32_t old = block[j];
                 uint32_t v = 0xFF000000u;
                 for (int c = 0; c < 3; ++c) {
                     const float nearc =
                         (b00[c] * (1.0f - wx) + b10[c] * wx) * (1.0f - wy) + (b01[c] * (1.0f - wx) + b11[c] * wx) * wy;
                     const int ch = int((old >> (16 - 8 * c)) & 0xFF);
-                    const float lit =
-                        (wide[c] * 0.85f * (float(ch) / 255.0f + 0.35f) + nearc * 1.15f) * 255.0f + float(ch);
+                    const float lit = (wide[c] * 0.85f * kLevel[ch] + nearc * 1.15f) * 255.0f + float(ch);
                     v |= uint32_t(std::min(255, int(lit))) << (16 - 8 * c);
                 }
                 block[j] = v;
