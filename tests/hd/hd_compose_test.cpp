@@ -118,7 +118,8 @@ TEST_F(HdCompose, CheckerboardSpriteTilesAreTakenOutBelowTheHud) {
     const uint32_t plane = vt::colour(2), sprite = vt::colour(35);
     // Tile 1,899: the plane beneath with the colour kept for the glow, which
     // blends it smoothly over the checkerboard and its gaps (and then
-    // clears the marks).
+    // clears the marks).  The glow runs whatever F5's light switch says:
+    // without it the see-through sprite would vanish.
     EXPECT_EQ(hd_dither_colour[50 * 512 + 100], sprite);
     EXPECT_EQ(hd_dither_colour[50 * 512 + 101], 0u);
     for (int x : {100, 101, 103}) {
