@@ -91,6 +91,8 @@ TEST_F(HdSpriteSets, BadPicturesGiveNoArtAndStayMissing) {
         {"two", "2 5", true, false},       {"words", "two 1 1", true, false}, {"no_png", "2 0 0", false, false},
         {"bad_png", "2 0 0", false, true},
     };
+    std::filesystem::create_directories(art / "_spr" / "100000");
+    testing::internal::CaptureStderr();
     for (const auto& c : cases) {
         const std::string p = std::string("_spr/100000/") + c.name;
         if (c.text) art.write(p + ".txt", c.text);
@@ -100,6 +102,7 @@ TEST_F(HdSpriteSets, BadPicturesGiveNoArtAndStayMissing) {
         EXPECT_FALSE(hd_load_art(path(p), a)) << c.name;
         EXPECT_FALSE(a.loaded) << c.name;
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // silently
 
     // A frame whose art is missing stays missing for the run.
     EXPECT_EQ(hd_sprite_set_art(0x100000, 3), nullptr);
