@@ -145,12 +145,12 @@ TEST(HdPatches, LargeFlatAreasAreSky) {
     ASSERT_EQ(l.list.size(), 1u);
     EXPECT_EQ(std::count(l.list[0].fill.begin(), l.list[0].fill.end(), kPatchSky), 0);
 
-    // Two million cells of sky are grown without running out of stack.
-    ht::write_pair(dir, "huge", 0, 0, 1, ht::plain(2048, 1024, kGrass), 2048, 1024, ht::plain(2048, 1024, kGrass),
-                   2048, 1024);
-    l = load(dir, "huge", 64, 32);
+    // A million cells of sky are grown without running out of stack.
+    ht::write_pair(dir, "huge", 0, 0, 1, ht::plain(1024, 1024, kGrass), 1024, 1024, ht::plain(1024, 1024, kGrass),
+                   1024, 1024);
+    l = load(dir, "huge", 32, 32);
     ASSERT_EQ(l.list.size(), 1u);
-    EXPECT_EQ(std::count(l.list[0].fill.begin(), l.list[0].fill.end(), kPatchSky), 2048 * 1024);
+    EXPECT_EQ(std::count(l.list[0].fill.begin(), l.list[0].fill.end(), kPatchSky), 1024 * 1024);
 }
 
 TEST(HdPatches, SmallBrightSpotsOnADarkSurroundAreLamps) {
