@@ -380,12 +380,22 @@ TEST(NetplayBlob, AForgedChunkOnTheWayCostsARestartNotTheBlob) {
     nt::SimEnv no_sim(nullptr, nullptr);
     nt::MatchOptions options;
     options.through_relay = true;
-    // The relay rewrites the bytes of the first chunk it carries and seals
-    // the datagram again, so only the blob's checksum can tell.
-    auto forged = std::make_shared<int>(0);
-    options.faults.tamper = [forged](std::vector<uint8_t>& d) {
-        if (*forged || d.size() < 40 || (d[4] | (d[5] << 8)) != RNET_BLOB_CHUNK) return;
-        ++*forged;
+    // Until the sender's first pass reaches the end of the blob, the relay
+    // rewrites the bytes of every copy of the first chunk and seals the
+    // datagram again, so only the blob's checksum can tell.
+    constexpr uint32_t kSize = 600000;
+    struct Forgery {
+        int forged = 0;
+        bool pass_done = false;
+    };
+    auto forgery = std::make_shared<Forgery>();
+    options.faults.tamper = [forgery](std::vector<uint8_t>& d) {
+        if (forgery->pass_done || d.size() < 40 || (d[4] | (d[5] << 8)) != RNET_BLOB_CHUNK) return;
+        const uint32_t offset = d[18] | d[19] << 8 | d[20] << 16 | static_cast<uint32_t>(d[21]) << 24;
+        const uint32_t length = d[22] | d[23] << 8;
+        if (offset + length >= kSize) forgery->pass_done = true;
+        if (offset != 0) return;
+        ++forgery->forged;
         d[30] ^= 0xFF;
         zt::reseal(d);
     };
@@ -393,11 +403,11 @@ TEST(NetplayBlob, AForgedChunkOnTheWayCostsARestartNotTheBlob) {
     ASSERT_TRUE(match.start(5000));
     CaptureStderr();
     std::string problem;
-    const bool carried = carry_blob(match, pattern(40000, 10), 10000, &problem);
+    const bool carried = carry_blob(match, pattern(kSize, 10), 10000, &problem);
     const std::string log = GetCapturedStderr();
     EXPECT_TRUE(carried) << problem;
-    EXPECT_EQ(*forged, 1);
-    EXPECT_NE(log.find("failed its checksum; starting over"), std::string::npos) << log;
+    EXPECT_GE(forgery->forged, 1);
+    EXPECT_NE(log.find("failed its checksum; starting over"), std::string::npos);
 }
 
 }  // namespace

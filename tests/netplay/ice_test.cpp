@@ -33,17 +33,13 @@ struct Agent {
     std::vector<RNetIceSignal> out;
     size_t delivered = 0;  // signals already handed to the other agent
 
-    explicit Agent(bool gather_at_once) { make(gather_at_once); }
-    ~Agent() { rnet_ice_destroy(ice); }
-    void make(bool gather_at_once) {
-        rnet_ice_destroy(ice);
+    explicit Agent(bool gather_at_once, const char* bind = "127.0.0.1") {
         RNetIceConfig config{};
-        std::snprintf(config.bind_address, sizeof config.bind_address, "127.0.0.1");
+        std::snprintf(config.bind_address, sizeof config.bind_address, "%s", bind);
         config.gather_at_once = gather_at_once ? 1 : 0;
         ice = rnet_ice_create(&config, collect, this);
-        out.clear();
-        delivered = 0;
     }
+    ~Agent() { rnet_ice_destroy(ice); }
     static void collect(const RNetIceSignal* signal, void* context) {
         static_cast<Agent*>(context)->out.push_back(*signal);
     }
@@ -137,6 +133,20 @@ TEST(NetplayIce, TwoAgentsSwapSignalsConnectAndCarryDatagrams) {
     // Each agent logs its pair once, however often its state changes.
     EXPECT_EQ(count_of(log, "rnet_ice: selected candidates\n  local:  a=candidate:"), 2u) << log;
     EXPECT_EQ(count_of(log, "rnet_ice: selected addresses local=127.0.0.1:"), 2u) << log;
+}
+
+TEST(NetplayIce, WithoutABindAddressTheAgentsMeetOnThisMachinesAddresses) {
+    CaptureStderr();
+    Agent host(true, ""), guest(false, "");
+    ASSERT_EQ(rnet_ice_start(host.ice), 0);
+    ASSERT_EQ(rnet_ice_start(guest.ice), 0);
+    host.deliver_to(guest);
+    const bool connected = connect(host, guest);
+    GetCapturedStderr();
+    ASSERT_TRUE(connected);
+    const uint8_t byte = 5;
+    ASSERT_EQ(rnet_ice_send(guest.ice, &byte, 1), 1);
+    EXPECT_EQ(next_datagram(host.ice), std::vector<uint8_t>{5});
 }
 
 TEST(NetplayIce, SendingBeforeTheConnectionIsRefused) {
