@@ -29,16 +29,8 @@ std::vector<uint8_t> pattern(size_t size, uint32_t seed) {
     return bytes;
 }
 
-RnetMessage message(uint16_t kind, uint8_t sender) {
-    RnetMessage m{};
-    m.kind = kind;
-    m.game_id = RNET_GAME_ID;
-    m.sender = sender;
-    return m;
-}
-
 RnetMessage begin_of(uint8_t sender, uint8_t kind, uint32_t id, const std::vector<uint8_t>& bytes) {
-    RnetMessage m = message(RNET_BLOB_BEGIN, sender);
+    RnetMessage m = nt::message_of(RNET_BLOB_BEGIN, sender);
     m.blob_kind = kind;
     m.blob_id = id;
     m.blob_size = static_cast<uint32_t>(bytes.size());
@@ -47,7 +39,7 @@ RnetMessage begin_of(uint8_t sender, uint8_t kind, uint32_t id, const std::vecto
 }
 
 RnetMessage chunk_of(uint8_t sender, uint32_t id, const std::vector<uint8_t>& bytes, uint32_t offset) {
-    RnetMessage m = message(RNET_BLOB_CHUNK, sender);
+    RnetMessage m = nt::message_of(RNET_BLOB_CHUNK, sender);
     m.blob_id = id;
     m.blob_offset = offset;
     m.chunk_length = static_cast<uint16_t>(std::min<size_t>(RNET_CHUNK_MAX, bytes.size() - offset));
@@ -56,7 +48,7 @@ RnetMessage chunk_of(uint8_t sender, uint32_t id, const std::vector<uint8_t>& by
 }
 
 RnetMessage ack_of(uint8_t sender, uint32_t id, uint32_t count) {
-    RnetMessage m = message(RNET_BLOB_ACK, sender);
+    RnetMessage m = nt::message_of(RNET_BLOB_ACK, sender);
     m.blob_id = id;
     m.blob_acked = count;
     return m;

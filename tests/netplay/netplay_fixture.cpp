@@ -58,6 +58,14 @@ bool same_row(const RnetRow& a, const RnetRow& b) {
            std::memcmp(a.data, b.data, a.length) == 0;
 }
 
+RnetMessage message_of(uint16_t kind, uint8_t sender) {
+    RnetMessage m{};
+    m.kind = kind;
+    m.game_id = RNET_GAME_ID;
+    m.sender = sender;
+    return m;
+}
+
 LoopbackSocket::LoopbackSocket() {
     fd = rnet_udp_socket();
     sockaddr_in any = zt::loopback(0);

@@ -22,6 +22,9 @@ RnetRow sampled_row(int slot, uint32_t tick);
 // tick - delay.
 RnetRow expected_row(int slot, uint32_t tick, uint8_t delay);
 bool same_row(const RnetRow& a, const RnetRow& b);
+// A decoded datagram of `kind` from `sender` with the session's game id and
+// every other field zero.
+RnetMessage message_of(uint16_t kind, uint8_t sender);
 
 // A plain UDP socket on 127.0.0.1, standing for another seat or a stranger.
 struct LoopbackSocket {

@@ -24,19 +24,8 @@ struct Running : nt::RunningSeat {
 };
 
 RnetMessage sync_from(uint8_t sender, uint32_t epoch) {
-    RnetMessage m{};
-    m.kind = RNET_RB_SYNC;
-    m.game_id = RNET_GAME_ID;
-    m.sender = sender;
+    RnetMessage m = nt::message_of(RNET_RB_SYNC, sender);
     m.sync_epoch = epoch;
-    return m;
-}
-
-RnetMessage of_kind(uint16_t kind, uint8_t sender) {
-    RnetMessage m{};
-    m.kind = kind;
-    m.game_id = RNET_GAME_ID;
-    m.sender = sender;
     return m;
 }
 
@@ -187,12 +176,12 @@ TEST(NetplayServices, TheChainInboxDropsItsOldestQuietlyAndMarksDropSilently) {
     Running seat(2, 0);
     CaptureStderr();
     for (uint32_t i = 0; i < 257; ++i) {
-        RnetMessage m = of_kind(RNET_RB_CHAIN, 1);
+        RnetMessage m = nt::message_of(RNET_RB_CHAIN, 1);
         m.chain_tick = i;
         rnet_dispatch(seat.s, &m, 1);
     }
     for (uint32_t i = 0; i < 33; ++i) {
-        RnetMessage m = of_kind(RNET_RB_MARK, 1);
+        RnetMessage m = nt::message_of(RNET_RB_MARK, 1);
         m.mark_tick = i;
         rnet_dispatch(seat.s, &m, 1);
     }
@@ -226,7 +215,7 @@ TEST(NetplayServices, ThePeerFilterAndTheSendersChecks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " from " << int(c.sender));
         const uint32_t before = queued();
-        RnetMessage m = of_kind(c.kind, c.sender);
+        RnetMessage m = nt::message_of(c.kind, c.sender);
         rnet_dispatch(seat.s, &m, c.sender);
         EXPECT_EQ(queued(), before + (c.kept ? 1 : 0));
     }
@@ -239,7 +228,7 @@ TEST(NetplayServices, ThePeerFilterAndTheSendersChecks) {
 TEST(NetplayServices, ReportsComeLowestSlotFirstAndModsetWaitsForRoom) {
     Running seat(4, 0);
     for (uint8_t slot : {3, 1}) {
-        RnetMessage m = of_kind(RNET_PEER_REPORT, slot);
+        RnetMessage m = nt::message_of(RNET_PEER_REPORT, slot);
         m.text_flag = slot;
         std::snprintf(m.report_text, sizeof m.report_text, "report of %d", slot);
         rnet_dispatch(seat.s, &m, slot);
@@ -255,7 +244,7 @@ TEST(NetplayServices, ReportsComeLowestSlotFirstAndModsetWaitsForRoom) {
     EXPECT_EQ(rnet_last_sender(seat.s), 3);
     EXPECT_EQ(rnet_pop_peer_report(seat.s, &flag, text, sizeof text), 0);
 
-    RnetMessage m = of_kind(RNET_MODSET, 1);
+    RnetMessage m = nt::message_of(RNET_MODSET, 1);
     std::snprintf(m.modset_text, sizeof m.modset_text, "%s", "twenty characters!!!");
     rnet_dispatch(seat.s, &m, 1);
     char small[10], room[21];
@@ -305,7 +294,7 @@ TEST(NetplayStats, TransferFieldsFollowARunningBlob) {
     ASSERT_EQ(rnet_blob_send(host.s, 2, 0, bytes.data(), 5000), 0);
     const uint32_t id = host.s->blob_out.id;
     auto ack = [&](uint8_t slot, uint32_t count) {
-        RnetMessage m = of_kind(RNET_BLOB_ACK, slot);
+        RnetMessage m = nt::message_of(RNET_BLOB_ACK, slot);
         m.blob_id = id;
         m.blob_acked = count;
         rnet_dispatch(host.s, &m, slot);
@@ -325,12 +314,12 @@ TEST(NetplayStats, TransferFieldsFollowARunningBlob) {
     EXPECT_EQ(stats.incoming_mask, 0u);
 
     Running guest(2, 1);
-    RnetMessage begin = of_kind(RNET_BLOB_BEGIN, 0);
+    RnetMessage begin = nt::message_of(RNET_BLOB_BEGIN, 0);
     begin.blob_kind = 2;
     begin.blob_id = 3;
     begin.blob_size = 5000;
     rnet_dispatch(guest.s, &begin, 0);
-    RnetMessage chunk = of_kind(RNET_BLOB_CHUNK, 0);
+    RnetMessage chunk = nt::message_of(RNET_BLOB_CHUNK, 0);
     chunk.blob_id = 3;
     chunk.chunk_length = RNET_CHUNK_MAX;
     rnet_dispatch(guest.s, &chunk, 0);
