@@ -16,6 +16,12 @@ void ws_before_render();
 void ws_after_render();
 // The view's current horizontal shift in source pixels (0 without it).
 int ws_current_shift();
+// The extra pixels shown on each side of the 320-pixel view while the 16:9
+// view applies to gameplay, else 0.
+int ws_gameplay_margin();
+// The extra width on each side of the view that objects and map streaming
+// must cover (0 without the wide view).
+int ws_activation_reach();
 // Paints the left and right side-bar pixels of one output line opaque black
 // ($FF000000), except inside the HUD windows; nothing when there are no bars.
 void ws_paint_bars(int row, uint32_t* argb, int width);

@@ -17,6 +17,8 @@ void ws_before_render() {}
 void ws_after_render() {}
 void ws_paint_bars(int, uint32_t*, int) {}
 int ws_current_shift() { return 0; }
+int ws_gameplay_margin() { return 0; }
+int ws_activation_reach() { return 0; }
 
 std::string ws_report_json() { return "{}"; }
 

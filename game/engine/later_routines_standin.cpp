@@ -49,8 +49,6 @@ uint8_t Scene_Add_body(uint32_t name, zn::RoutineCell* routine) {
     return index;
 }
 
-void Map_ResetState_body() {}
-
 void Spr_InitTable_body() {}
 
 // No art is loaded: the next free tile is the one given.
@@ -58,12 +56,6 @@ uint16_t Spr_InitRecord_body(uint8_t*, uint8_t, uint8_t*, int16_t, uint16_t, uin
 uint16_t Spr_UploadDefTiles_body(uint8_t*, uint16_t tile) { return tile; }
 
 uint16_t Player_MaxTileCount_body() { return 0; }
-
-// No plane scroll is requested yet: nothing to write to the H-scroll table
-// or VSRAM, and no request flags to clear.
-void Scroll_FrameUpload_body() {}
-void Map_ClearScrollDirty_body() {}
-void Map_ClearScrollDirtyCol_body() {}
 
 // The unsigned product of two 8.8 values, as 8.8: (a x b) >> 8.
 uint16_t Math_MulFrac8_body(uint16_t a, uint16_t b) { return static_cast<uint16_t>(m68k::mulu(a, b) >> 8); }
