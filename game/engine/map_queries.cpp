@@ -130,9 +130,9 @@ uint8_t Map_ObjectTileHooks_body(uint8_t* object, uint8_t* shape, int16_t x, int
     return result;
 }
 
-// Stage effects on block definition base + k - 1: every tile in front of
-// the sprites' low priority, or on another palette line.  Blocks already on
-// screen keep their look until they are drawn again.
+// Stage effects on block definition base + k - 1: all its tiles to high
+// priority, or to another palette line.  Blocks already on screen keep
+// their look until they are drawn again.
 void Map_SetRowPriority_body(uint8_t* defs, uint16_t base, uint16_t k) {
     uint8_t* def = defs + kBlockDefSize * static_cast<uint16_t>(base + k - 1);
     for (uint32_t i = 0; i < 16; ++i) zn::or16(def + 2 * i, 0x8000);
