@@ -117,7 +117,7 @@ TEST_F(MapEdit, RedrawOnlyNearTheCameraAndInsideTheWindow) {
                 continue;
             }
             for (int i = 0; i < 4; ++i)
-                EXPECT_EQ(vram16(kPlaneA + 2 * (64 * ((4 * c.by + i) & 31) + (tx & 63))), kUntouched) << j;
+                EXPECT_EQ(zt::plane_cell(machine.vdp.vram, kPlaneA, (4 * c.by + i) & 31, tx & 63), kUntouched) << j;
         }
     }
 }

@@ -31,19 +31,12 @@ std::vector<uint8_t> vram_tile(uint32_t tile) {
     return {machine.vdp.vram + 32 * tile, machine.vdp.vram + 32 * tile + 32};
 }
 
-void fill_plane(uint32_t plane, uint16_t word) {
-    for (uint32_t i = 0; i < 64 * 32; ++i) {
-        machine.vdp.vram[plane + 2 * i] = static_cast<uint8_t>(word >> 8);
-        machine.vdp.vram[plane + 2 * i + 1] = static_cast<uint8_t>(word);
-    }
-}
+void fill_plane(uint32_t plane, uint16_t word) { zt::fill_plane(machine.vdp.vram, plane, word); }
 
+// Plane rows whose first cell was written.
 int rows_drawn(uint32_t plane) {
     int rows = 0;
-    for (int r = 0; r < 32; ++r) {
-        const uint8_t* p = machine.vdp.vram + plane + 128 * r;
-        rows += !(p[0] == 0xDE && p[1] == 0xAD);
-    }
+    for (int r = 0; r < 32; ++r) rows += zt::plane_cell(machine.vdp.vram, plane, r, 0) != kUntouched;
     return rows;
 }
 

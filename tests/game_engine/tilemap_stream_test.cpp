@@ -24,17 +24,8 @@ constexpr uint32_t kPlaneA = 0xE000, kPlaneB = 0x0000;
 constexpr uint32_t kFgAt = 0xFF0000, kBgAt = 0xFF6000;
 constexpr uint16_t kUntouched = 0xDEAD;
 
-uint16_t cell(uint32_t plane, int row, int col) {
-    const uint8_t* p = machine.vdp.vram + plane + 2 * (64 * row + col);
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-
-void fill_plane(uint32_t plane, uint16_t word) {
-    for (uint32_t i = 0; i < 64 * 32; ++i) {
-        machine.vdp.vram[plane + 2 * i] = static_cast<uint8_t>(word >> 8);
-        machine.vdp.vram[plane + 2 * i + 1] = static_cast<uint8_t>(word);
-    }
-}
+uint16_t cell(uint32_t plane, int row, int col) { return zt::plane_cell(machine.vdp.vram, plane, row, col); }
+void fill_plane(uint32_t plane, uint16_t word) { zt::fill_plane(machine.vdp.vram, plane, word); }
 
 zt::PlaneMap drawn(const zt::LevelMap& m, uint16_t attr) { return {m.width, m.height, m.entries, m.defs, attr}; }
 
@@ -165,7 +156,8 @@ TEST_F(MapStreamLimits, OnlyTheFgWindowStopsAtTheMapBottom) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stream_y);
-        for (const auto& [stream, scroll] : {std::pair{g_FgStreamY, g_FgScrollY}, std::pair{g_BgStreamY, g_BgScrollY}}) {
+        const std::pair<GameGlobal, GameGlobal> planes[] = {{g_FgStreamY, g_FgScrollY}, {g_BgStreamY, g_BgScrollY}};
+        for (const auto& [stream, scroll] : planes) {
             set16(stream, static_cast<uint32_t>(c.stream_y));
             set16(scroll, static_cast<uint32_t>(c.scroll_y));
         }

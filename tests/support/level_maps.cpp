@@ -94,8 +94,6 @@ std::vector<uint8_t> art_header(const LevelMap& map) {
     return out;
 }
 
-uint16_t word_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-
 // Numbers the members of a set in order.
 std::map<int, int> ranks(const std::set<int>& members) {
     std::map<int, int> rank;
@@ -115,7 +113,8 @@ std::vector<int> compact_into(PlaneMap& out, const LevelMap& map, bool compact) 
     out.width = map.width;
     out.height = map.height;
     out.entries.clear();
-    for (uint16_t e : map.entries) out.entries.push_back(static_cast<uint16_t>(block_rank.at(e & 0x1FF) | (e & 0xFE00)));
+    for (uint16_t e : map.entries)
+        out.entries.push_back(static_cast<uint16_t>(block_rank.at(e & 0x1FF) | (e & 0xFE00)));
     out.defs.clear();
     for (int b : blocks) out.defs.insert(out.defs.end(), map.defs.begin() + 16 * b, map.defs.begin() + 16 * b + 16);
 
@@ -307,6 +306,18 @@ PlaneWindow view_window(int scroll_x, int scroll_y, int extra) {
     return w;
 }
 
+uint16_t plane_cell(const uint8_t* vram, uint32_t plane, int row, int col) {
+    const uint8_t* p = vram + plane + 2 * (64 * row + col);
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+
+void fill_plane(uint8_t* vram, uint32_t plane, uint16_t word) {
+    for (uint32_t i = 0; i < 64 * 32; ++i) {
+        vram[plane + 2 * i] = static_cast<uint8_t>(word >> 8);
+        vram[plane + 2 * i + 1] = static_cast<uint8_t>(word);
+    }
+}
+
 std::string plane_mismatches(const uint8_t* vram, uint32_t plane, const PlaneMap& map, const PlaneWindow& window,
                              int limit) {
     std::string out;
@@ -314,7 +325,7 @@ std::string plane_mismatches(const uint8_t* vram, uint32_t plane, const PlaneMap
     for (int ty = window.ty; ty < window.ty + window.rows; ++ty) {
         for (int tx = window.tx; tx < window.tx + window.cols; ++tx) {
             const int row = (ty + (window.adj_y >> 3)) & 31, col = (tx + (window.adj_x >> 3)) & 63;
-            const uint16_t have = word_at(vram + plane + 2 * (64 * row + col));
+            const uint16_t have = plane_cell(vram, plane, row, col);
             const uint16_t want = map.cell_word(tx, ty);
             if (have == want) continue;
             if (count++ < limit) {

@@ -121,6 +121,11 @@ PlaneWindow streamed_window(bool bg, int cols);
 // `extra` pixels on each side.
 PlaneWindow view_window(int scroll_x, int scroll_y, int extra = 0);
 
+// A plane cell's word as VRAM holds it, and every cell of a plane set to
+// one word (a marker that shows which cells a routine wrote).
+uint16_t plane_cell(const uint8_t* vram, uint32_t plane, int row, int col);
+void fill_plane(uint8_t* vram, uint32_t plane, uint16_t word);
+
 // The cells of the window whose word in the plane at VRAM address `plane`
 // differs from the map's, described (at most `limit` of them, then the
 // count); empty when every cell matches.
