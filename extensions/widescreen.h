@@ -19,8 +19,11 @@ int ws_current_shift();
 // The extra pixels shown on each side of the 320-pixel view while the 16:9
 // view applies to gameplay, else 0.
 int ws_gameplay_margin();
-// The extra width on each side of the view that objects and map streaming
-// must cover (0 without the wide view).
+// Asked by the recompiled game: how many pixels the view reaches left and
+// right of the 4:3 picture, and how far beyond it the view can reach once
+// shifted (0 without a wide view).
+int ws_left_extent();
+int ws_right_extent();
 int ws_activation_reach();
 // Paints the left and right side-bar pixels of one output line opaque black
 // ($FF000000), except inside the HUD windows; nothing when there are no bars.
