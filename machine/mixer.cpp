@@ -119,7 +119,7 @@ void mixer_run_frame(uint32_t frame_clocks, int16_t* fm, uint64_t fm_capacity, u
         n++;
     }
     if (!g_switches.no_pairguard) pair_guard(n);
-    std::sort(g_work, g_work + n, mixer_compare_writes);
+    mixer_order_writes(g_work, n);
     const uint32_t replay = (!g_switches.no_spread && n > 0) ? spread(n, frame_clocks) : n;
 
     // Each chip is brought to a write's time before it takes the write; a
