@@ -55,6 +55,8 @@ public:
     uint8_t read_status();
     // Advances the chip by one output sample (144 chip clocks).
     void generate(Output* out);
+    // The same n times, into out[0..n-1].
+    void generate(Output* out, size_t n);
 
     // The chip's whole state as one byte stream, and back.  Restoring checks
     // the stream (magic, version, exact length, every value in range) and

@@ -80,7 +80,7 @@ struct Operator {
     // Taken from the registers, rebuilt after a restore.
     uint16_t block_fnum = 0;     // frequency source: block in bits 11-13, F-number in 0-10
     uint32_t inc = 0;            // phase increment without vibrato
-    uint32_t inc_vib = 0;        // phase increment at the channel's cached vibrato step
+    uint32_t inc_now = 0;        // what the phase moves by: inc, or inc at the channel's vibrato step
     uint16_t eg_out = 0x3FF;     // envelope output before tremolo: attenuation as shown
                                  // (SSG-EG inversion) plus total level, at most $3FF
     uint16_t tl = 0;             // total level in envelope units (TL x 8)
@@ -103,8 +103,11 @@ struct Channel {
     uint8_t pan_right = 1;
     uint8_t am_shift = 8;
     uint8_t pms = 0;
-    int8_t vib_step = kNoVibStep;  // the vibrato step inc_vib was computed for
-    static constexpr int8_t kNoVibStep = -128;
+    // The vibrato step inc_now of the operators was worked out for, kPlain
+    // without vibrato, kStale after a register change that moves it.
+    int8_t inc_step = kStale;
+    static constexpr int8_t kStale = -128;
+    static constexpr int8_t kPlain = 127;
 };
 
 class Engine {
@@ -143,7 +146,9 @@ public:
 
 private:
     void key(int channel, unsigned slots);
-    void update_operator(int channel, int slot);
+    void update_pitch(int channel, int slot);
+    void update_rates(int channel, int slot);
+    void update_levels(int channel, int slot);
     void update_channel(int channel);
     void update_frequency(int channel);
     uint32_t increment(const Operator& op, int pm_step, unsigned pms) const;
@@ -151,7 +156,6 @@ private:
     bool envelope_step(Operator& op);
     bool ssg_step(Operator& op);
     static void update_eg_out(Operator& op);
-    int channel_output(int channel, unsigned am_level);
 
     Interface* iface_;
     const Tables* t_;
