@@ -29,10 +29,22 @@ void merge(const MixerWrite* src, MixerWrite* dst, uint32_t a, uint32_t m, uint3
         std::memcpy(dst + a, src + a, sizeof(MixerWrite) * (b - a));
         return;
     }
-    uint32_t i = a, j = m, k = a;
-    while (i < m && j < b) dst[k++] = src[j].write.clock < src[i].write.clock ? src[j++] : src[i++];
-    if (i < m) std::memcpy(dst + k, src + i, sizeof(MixerWrite) * (m - i));
-    if (j < b) std::memcpy(dst + k, src + j, sizeof(MixerWrite) * (b - j));
+    // Which run gives the next write depends on the data, so the choice is
+    // made without a branch.
+    const MixerWrite* i = src + a;
+    const MixerWrite* const i_end = src + m;
+    const MixerWrite* j = src + m;
+    const MixerWrite* const j_end = src + b;
+    MixerWrite* k = dst + a;
+    while (i < i_end && j < j_end) {
+        const bool right = j->write.clock < i->write.clock;
+        *k++ = right ? *j : *i;
+        j += right;
+        i += !right;
+    }
+    std::memcpy(k, i, sizeof(MixerWrite) * (i_end - i));
+    k += i_end - i;
+    std::memcpy(k, j, sizeof(MixerWrite) * (j_end - j));
 }
 
 }  // namespace

@@ -110,7 +110,10 @@ void Engine::rebuild() {
     for (int c = 0; c < kChannels; c++) {
         update_channel(c);
         update_frequency(c);
-        for (int s = 0; s < 4; s++) update_levels(c, s);
+        for (int s = 0; s < 4; s++) {
+            update_rates(c, s);
+            update_levels(c, s);
+        }
     }
 }
 
@@ -132,6 +135,7 @@ void Engine::write_data(int part, uint8_t data) {
             if (!(data & 8)) {
                 lfo_counter_ = 0;
                 lfo_sub_ = 0;
+                for (int c = 0; c < kChannels; c++) update_env4(c);
             }
             break;
         case 0x27:
@@ -225,7 +229,7 @@ void Engine::key(int c, unsigned slots) {
             if ((op.ssg & 8) && (op.ssg_inv ^ ((op.ssg >> 2) & 1))) op.att = (0x200 - op.att) & 0x3FF;
             op.state = kRelease;
         }
-        update_eg_out(op);
+        update_eg_out(c, op);
     }
 }
 
@@ -266,7 +270,7 @@ void Engine::update_levels(int c, int s) {
     const unsigned sl = regs_[base + 0x80] >> 4;
     op.sl = static_cast<uint16_t>(sl == 15 ? 0x3E0 : sl << 5);
     op.ssg = regs_[base + 0x90] & 15;
-    update_eg_out(op);
+    update_eg_out(c, op);
 }
 
 void Engine::update_channel(int c) {
@@ -278,6 +282,7 @@ void Engine::update_channel(int c) {
     ch.pan_left = rb4 >> 7;
     ch.pan_right = (rb4 >> 6) & 1;
     ch.am_shift = t_->am_shift[(rb4 >> 4) & 3];
+    update_env4(c);
     // The vibrato depth moves the increments.
     if (ch.pms != (rb4 & 7)) ch.inc_step = Channel::kStale;
     ch.pms = rb4 & 7;
@@ -292,13 +297,14 @@ void Engine::update_frequency(int c) {
         bf[1] = special_fnum_[2];
         bf[2] = special_fnum_[0];
     }
-    for (int s = 0; s < 4; s++) {
+    for (int s = 0; s < 4; s++)
         if (op_[c][s].block_fnum != bf[s]) ch_[c].inc_step = Channel::kStale;
-        op_[c][s].block_fnum = bf[s];
-    }
     for (int s = 0; s < 4; s++) {
+        // Key scaling sees only the key code.
+        const bool new_key_code = key_code(op_[c][s].block_fnum) != key_code(bf[s]);
+        op_[c][s].block_fnum = bf[s];
         update_pitch(c, s);
-        update_rates(c, s);
+        if (new_key_code) update_rates(c, s);
     }
 }
 
@@ -323,21 +329,54 @@ uint32_t Engine::increment(const Operator& op, int pm_step, unsigned pms) const 
 // ---------------------------------------------------------------------------
 // Envelope generator: one tick every third sample.
 
+namespace {
+
+// Envelope rates update every 2^(11 - rate / 4) ticks (every tick from rate
+// 44 on): the mask of the counter bits that must be 0.
+inline unsigned rate_mask(unsigned rate) {
+    const unsigned group = rate >> 2;
+    return group < 11 ? (1u << (11 - group)) - 1 : 0;
+}
+
+}  // namespace
+
 void Engine::envelope_tick() {
     eg_counter_ = (eg_counter_ + 1) & 0xFFF;
     if (eg_counter_ == 0) eg_counter_ = 1;
     for (int c = 0; c < kChannels; c++)
-        for (int s = 0; s < 4; s++)
-            if (envelope_step(op_[c][s])) update_eg_out(op_[c][s]);
+        for (int s = 0; s < 4; s++) {
+            Operator& op = op_[c][s];
+            // Most operators have nothing to do on most ticks; SSG-EG may
+            // act on any.
+            if (!(op.ssg & 8) && (eg_counter_ & rate_mask(op.rate[op.state]))) continue;
+            if (envelope_step(op)) update_eg_out(c, op);
+        }
+}
+
+// The LFO's tremolo level: a triangle over the 128 LFO steps that starts at
+// its deepest attenuation (126 at step 0), reaches 0 at mid-period and
+// climbs back.  With the LFO off the counter rests at 0, so tremolo
+// operators keep the deepest attenuation.
+unsigned Engine::am_level() const {
+    return lfo_counter_ < 64 ? (63u - lfo_counter_) * 2u : (lfo_counter_ - 64u) * 2u;
 }
 
 // What the envelope shows: an SSG-EG envelope in its inverted half counts
 // from the other end of its 48 dB range.  The total level adds on top.
-void Engine::update_eg_out(Operator& op) {
+void Engine::update_eg_out(int c, Operator& op) {
     unsigned env = op.att;
     if ((op.ssg & 8) && op.state != kRelease && (op.ssg_inv ^ ((op.ssg >> 2) & 1))) env = (0x200 - env) & 0x3FF;
     env += op.tl;
     op.eg_out = static_cast<uint16_t>(env > 0x3FF ? 0x3FF : env);
+    const unsigned am = op.am ? am_level() >> ch_[c].am_shift : 0;
+    op.env4 = static_cast<uint16_t>((op.eg_out + am) << 2);
+}
+
+// The channel's env4 after a change of the tremolo (the LFO step, the
+// channel's depth).
+void Engine::update_env4(int c) {
+    const unsigned am = am_level() >> ch_[c].am_shift;
+    for (Operator& op : op_[c]) op.env4 = static_cast<uint16_t>((op.eg_out + (op.am ? am : 0)) << 2);
 }
 
 // SSG-EG at the bottom of its range ($200): hold, or start again (with the
@@ -369,7 +408,7 @@ bool Engine::envelope_step(Operator& op) {
     unsigned rate = op.rate[op.state];
     unsigned group = rate >> 2;
     unsigned shift = group < 11 ? 11 - group : 0;
-    if (eg_counter_ & ((1u << shift) - 1)) return changed;
+    if (eg_counter_ & rate_mask(rate)) return changed;
     unsigned inc = t_->eg_step[rate][(eg_counter_ >> shift) & 7];
     int att = op.att;
     switch (op.state) {
@@ -444,12 +483,11 @@ constexpr Routing kRouting[8] = {
 // the wave; its log-sine and the envelope attenuation (with tremolo) add up
 // in the log domain, and the power table turns the sum into a 14-bit value
 // with the wave's sign.  The phase then moves on by one sample.
-inline int operator_output(const Tables& t, Operator& op, unsigned am, int mod) {
+inline int operator_output(const Tables& t, Operator& op, int mod) {
     const uint32_t phase = op.phase;
     op.phase = (phase + op.inc_now) & 0xFFFFF;
-    const unsigned env = op.eg_out + (am & (0u - op.am));
     const unsigned w = t.wave_log[((phase >> 10) + static_cast<unsigned>(mod)) & 0x3FF];
-    const int v = t.power[(w & 0x7FFF) + (env << 2)];
+    const int v = t.power[(w & 0x7FFF) + op.env4];
     const int negative = -static_cast<int>(w >> 15);
     return (v ^ negative) - negative;
 }
@@ -459,22 +497,15 @@ inline int operator_output(const Tables& t, Operator& op, unsigned am, int mod) 
 void Engine::step(int16_t out[kChannels]) {
     const Tables& t = *t_;
     bool lfo = lfo_on();
-    // Tremolo: a triangle over the 128 LFO steps that starts at its deepest
-    // attenuation (126 at step 0), reaches 0 at mid-period and climbs back.
-    // With the LFO off the counter rests at 0, so tremolo operators keep
-    // the deepest attenuation.
-    unsigned am_level = lfo_counter_ < 64 ? (63u - lfo_counter_) * 2u : (lfo_counter_ - 64u) * 2u;
-    // Vibrato: a triangle over 32 steps of four LFO steps, 0..8..0..-8..0.
+    // Tremolo is in each operator's env4.  Vibrato: a triangle over 32 steps of four LFO steps, 0..8..0..-8..0.
     int pos = lfo_counter_ >> 2;
     int pm = pos < 8 ? pos : pos < 16 ? 16 - pos : pos < 24 ? -(pos - 16) : -(32 - pos);
 
-    // Each channel's tremolo, and what its phases move by: with vibrato the
-    // increments change every fourth LFO step and are worked out again only
-    // then (or after a register write that moves them).
-    unsigned am[kChannels];
+    // What each channel's phases move by: with vibrato the increments
+    // change every fourth LFO step and are worked out again only then (or
+    // after a register write that moves them).
     for (int c = 0; c < kChannels; c++) {
         Channel& ch = ch_[c];
-        am[c] = am_level >> ch.am_shift;
         const bool vib = lfo && ch.pms && pm;
         const int8_t step = vib ? static_cast<int8_t>(pm) : Channel::kPlain;
         if (ch.inc_step != step) {
@@ -495,25 +526,25 @@ void Engine::step(int16_t out[kChannels]) {
         Channel& ch = ch_[c];
         Operator& op = op_[c][0];
         const int fb = ch.fb ? (ch.feedback[0] + ch.feedback[1]) >> (10 - ch.fb) : 0;
-        s1[c] = operator_output(t, op, am[c], fb);
+        s1[c] = operator_output(t, op, fb);
         ch.feedback[0] = ch.feedback[1];
         ch.feedback[1] = static_cast<int16_t>(s1[c]);
     }
     for (int c = 0; c < voiced; c++) {
         const Routing& r = kRouting[ch_[c].alg];
         Operator& op = op_[c][1];
-        s2[c] = operator_output(t, op, am[c], (s1[c] & r.s2[0]) >> 1);
+        s2[c] = operator_output(t, op, (s1[c] & r.s2[0]) >> 1);
     }
     for (int c = 0; c < voiced; c++) {
         const Routing& r = kRouting[ch_[c].alg];
         Operator& op = op_[c][2];
-        s3[c] = operator_output(t, op, am[c], ((s1[c] & r.s3[0]) + (s2[c] & r.s3[1])) >> 1);
+        s3[c] = operator_output(t, op, ((s1[c] & r.s3[0]) + (s2[c] & r.s3[1])) >> 1);
     }
     for (int c = 0; c < voiced; c++) {
         const Routing& r = kRouting[ch_[c].alg];
         Operator& op = op_[c][3];
         const int mod = ((s1[c] & r.s4[0]) + (s2[c] & r.s4[1]) + (s3[c] & r.s4[2])) >> 1;
-        const int s4 = operator_output(t, op, am[c], mod);
+        const int s4 = operator_output(t, op, mod);
         int sum = (s1[c] & r.out[0]) + (s2[c] & r.out[1]) + (s3[c] & r.out[2]) + (s4 & r.out[3]);
         if (sum > 8191) sum = 8191;
         if (sum < -8192) sum = -8192;
@@ -537,6 +568,7 @@ void Engine::step(int16_t out[kChannels]) {
     if (lfo && ++lfo_sub_ >= t.lfo_period[regs_[0x22] & 7]) {
         lfo_sub_ = 0;
         lfo_counter_ = (lfo_counter_ + 1) & 127;
+        for (int c = 0; c < kChannels; c++) update_env4(c);
     }
 }
 

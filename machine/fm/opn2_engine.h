@@ -83,6 +83,8 @@ struct Operator {
     uint32_t inc_now = 0;        // what the phase moves by: inc, or inc at the channel's vibrato step
     uint16_t eg_out = 0x3FF;     // envelope output before tremolo: attenuation as shown
                                  // (SSG-EG inversion) plus total level, at most $3FF
+    uint16_t env4 = 0x3FF << 2;  // eg_out plus the channel's tremolo when on, times 4: the
+                                 // attenuation the output adds to the log-sine
     uint16_t tl = 0;             // total level in envelope units (TL x 8)
     uint16_t sl = 0;             // sustain level in envelope units
     uint8_t rate[4] = {};        // effective envelope rate (0-63) per state
@@ -155,7 +157,9 @@ private:
     void envelope_tick();
     bool envelope_step(Operator& op);
     bool ssg_step(Operator& op);
-    static void update_eg_out(Operator& op);
+    void update_eg_out(int channel, Operator& op);
+    void update_env4(int channel);
+    unsigned am_level() const;
 
     Interface* iface_;
     const Tables* t_;

@@ -79,6 +79,11 @@ void sound_unit_fm_clock(SoundChipUnit& u, uint32_t clocks) {
     fm_lazy(u);
     if (clocks == 0) return;
     const uint64_t total = static_cast<uint64_t>(u.fm_remainder) + clocks;
+    if (total < kFmClocksPerFrame) {
+        // Writes come closer together than one frame: nothing to make.
+        u.fm_remainder = static_cast<uint32_t>(total);
+        return;
+    }
     u.fm_remainder = static_cast<uint32_t>(total % kFmClocksPerFrame);
     // Frames that find the buffer full are not made (the chip stays where
     // it is) but counted.
