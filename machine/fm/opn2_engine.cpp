@@ -515,37 +515,24 @@ void Engine::step(int16_t out[kChannels]) {
         }
     }
 
-    // The channels go through their operators side by side, S1 of every
-    // channel first, so that the six chains of table look-ups overlap.
-    // With the DAC on, channel 6's output is the DAC's: of its operators
-    // only S1 is worked out, since its feedback goes on.
+    // Each channel's operators in turn, routed by its algorithm without a
+    // branch.  With the DAC on, channel 6's output is the DAC's: of its
+    // operators only S1 is worked out, since its feedback goes on.
     const bool dac = regs_[0x2B] & 0x80;
     const int voiced = dac ? kChannels - 1 : kChannels;
-    int s1[kChannels], s2[kChannels], s3[kChannels];
     for (int c = 0; c < kChannels; c++) {
         Channel& ch = ch_[c];
-        Operator& op = op_[c][0];
+        Operator* ops = op_[c];
         const int fb = ch.fb ? (ch.feedback[0] + ch.feedback[1]) >> (10 - ch.fb) : 0;
-        s1[c] = operator_output(t, op, fb);
+        const int s1 = operator_output(t, ops[0], fb);
         ch.feedback[0] = ch.feedback[1];
-        ch.feedback[1] = static_cast<int16_t>(s1[c]);
-    }
-    for (int c = 0; c < voiced; c++) {
-        const Routing& r = kRouting[ch_[c].alg];
-        Operator& op = op_[c][1];
-        s2[c] = operator_output(t, op, (s1[c] & r.s2[0]) >> 1);
-    }
-    for (int c = 0; c < voiced; c++) {
-        const Routing& r = kRouting[ch_[c].alg];
-        Operator& op = op_[c][2];
-        s3[c] = operator_output(t, op, ((s1[c] & r.s3[0]) + (s2[c] & r.s3[1])) >> 1);
-    }
-    for (int c = 0; c < voiced; c++) {
-        const Routing& r = kRouting[ch_[c].alg];
-        Operator& op = op_[c][3];
-        const int mod = ((s1[c] & r.s4[0]) + (s2[c] & r.s4[1]) + (s3[c] & r.s4[2])) >> 1;
-        const int s4 = operator_output(t, op, mod);
-        int sum = (s1[c] & r.out[0]) + (s2[c] & r.out[1]) + (s3[c] & r.out[2]) + (s4 & r.out[3]);
+        ch.feedback[1] = static_cast<int16_t>(s1);
+        if (c >= voiced) break;
+        const Routing& r = kRouting[ch.alg];
+        const int s2 = operator_output(t, ops[1], (s1 & r.s2[0]) >> 1);
+        const int s3 = operator_output(t, ops[2], ((s1 & r.s3[0]) + (s2 & r.s3[1])) >> 1);
+        const int s4 = operator_output(t, ops[3], ((s1 & r.s4[0]) + (s2 & r.s4[1]) + (s3 & r.s4[2])) >> 1);
+        int sum = (s1 & r.out[0]) + (s2 & r.out[1]) + (s3 & r.out[2]) + (s4 & r.out[3]);
         if (sum > 8191) sum = 8191;
         if (sum < -8192) sum = -8192;
         // The DAC takes the top 9 bits.
