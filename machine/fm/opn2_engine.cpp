@@ -107,6 +107,7 @@ void Engine::reset() {
 }
 
 void Engine::rebuild() {
+    incs_checked_ = false;
     for (int c = 0; c < kChannels; c++) {
         update_channel(c);
         update_frequency(c);
@@ -131,6 +132,7 @@ void Engine::write_data(int part, uint8_t data) {
     if (a < 0x30) {
         switch (a) {
         case 0x22:
+            incs_checked_ = false;
             // LFO off holds its counter at the start of the cycle.
             if (!(data & 8)) {
                 lfo_counter_ = 0;
@@ -244,7 +246,7 @@ void Engine::update_pitch(int c, int s) {
     Operator& op = op_[c][s];
     const uint8_t r30 = regs_[operator_base(c, s) + 0x30];
     const uint8_t dt = (r30 >> 4) & 7, mul = r30 & 15;
-    if (dt != op.dt || mul != op.mul) ch_[c].inc_step = Channel::kStale;
+    if (dt != op.dt || mul != op.mul) make_stale(c);
     op.dt = dt;
     op.mul = mul;
     op.inc = increment(op, 0, 0);
@@ -284,7 +286,7 @@ void Engine::update_channel(int c) {
     ch.am_shift = t_->am_shift[(rb4 >> 4) & 3];
     update_env4(c);
     // The vibrato depth moves the increments.
-    if (ch.pms != (rb4 & 7)) ch.inc_step = Channel::kStale;
+    if (ch.pms != (rb4 & 7)) make_stale(c);
     ch.pms = rb4 & 7;
 }
 
@@ -298,7 +300,7 @@ void Engine::update_frequency(int c) {
         bf[2] = special_fnum_[0];
     }
     for (int s = 0; s < 4; s++)
-        if (op_[c][s].block_fnum != bf[s]) ch_[c].inc_step = Channel::kStale;
+        if (op_[c][s].block_fnum != bf[s]) make_stale(c);
     for (int s = 0; s < 4; s++) {
         // Key scaling sees only the key code.
         const bool new_key_code = key_code(op_[c][s].block_fnum) != key_code(bf[s]);
@@ -503,16 +505,20 @@ void Engine::step(int16_t out[kChannels]) {
 
     // What each channel's phases move by: with vibrato the increments
     // change every fourth LFO step and are worked out again only then (or
-    // after a register write that moves them).
-    for (int c = 0; c < kChannels; c++) {
-        Channel& ch = ch_[c];
-        const bool vib = lfo && ch.pms && pm;
-        const int8_t step = vib ? static_cast<int8_t>(pm) : Channel::kPlain;
-        if (ch.inc_step != step) {
-            Operator* ops = op_[c];
-            for (int s = 0; s < 4; s++) ops[s].inc_now = vib ? increment(ops[s], pm, ch.pms) : ops[s].inc;
-            ch.inc_step = step;
+    // after a register write that moves them).  Nothing is looked at
+    // between an LFO step or such a write and the next.
+    if (!incs_checked_) {
+        for (int c = 0; c < kChannels; c++) {
+            Channel& ch = ch_[c];
+            const bool vib = lfo && ch.pms && pm;
+            const int8_t step = vib ? static_cast<int8_t>(pm) : Channel::kPlain;
+            if (ch.inc_step != step) {
+                Operator* ops = op_[c];
+                for (int s = 0; s < 4; s++) ops[s].inc_now = vib ? increment(ops[s], pm, ch.pms) : ops[s].inc;
+                ch.inc_step = step;
+            }
         }
+        incs_checked_ = true;
     }
 
     // Each channel's operators in turn, routed by its algorithm without a
@@ -555,6 +561,7 @@ void Engine::step(int16_t out[kChannels]) {
     if (lfo && ++lfo_sub_ >= t.lfo_period[regs_[0x22] & 7]) {
         lfo_sub_ = 0;
         lfo_counter_ = (lfo_counter_ + 1) & 127;
+        incs_checked_ = false;
         for (int c = 0; c < kChannels; c++) update_env4(c);
     }
 }

@@ -151,6 +151,11 @@ private:
     void update_pitch(int channel, int slot);
     void update_rates(int channel, int slot);
     void update_levels(int channel, int slot);
+    // A register change moved the channel's increments.
+    void make_stale(int channel) {
+        ch_[channel].inc_step = Channel::kStale;
+        incs_checked_ = false;
+    }
     void update_channel(int channel);
     void update_frequency(int channel);
     uint32_t increment(const Operator& op, int pm_step, unsigned pms) const;
@@ -172,6 +177,7 @@ private:
     uint16_t lfo_sub_;           // samples into the current LFO step
     uint16_t eg_counter_;        // 12-bit envelope counter, never 0
     uint8_t eg_sub_;             // samples into the current envelope tick (0-2)
+    bool incs_checked_ = false;  // every channel's inc_step is up to date for this LFO step
     uint16_t special_fnum_[3];   // channel 3's special frequencies of $A8, $A9, $AA
     Channel ch_[kChannels];
     Operator op_[kChannels][4];

@@ -196,7 +196,8 @@ namespace {
 // counters and the noise shift register, their sum through the output's
 // one-pole filter.  The registers are held in locals; the attenuations
 // cannot change within a run, so each tone's amplitude is signed once and
-// flips with its output.
+// flips with its output, and between two counters running out the sum
+// stays the same.
 void psg_run(SoundChipUnit& u, int16_t* dst, uint64_t n) {
     PsgRegisters& r = u.psg;
     const int16_t* vol = u.psg_volume;
@@ -218,7 +219,28 @@ void psg_run(SoundChipUnit& u, int16_t* dst, uint64_t n) {
     uint16_t shift = r.noise_shift;
     uint8_t toggle = r.noise_toggle, noise_out = r.noise_out;
     int32_t x1 = r.filter_x1, y1 = r.filter_y1;
-    for (uint64_t k = 0; k < n; k++) {
+    auto filter = [&x1, &y1](int32_t x) {
+        const int16_t out =
+            clamp16((static_cast<int64_t>(y1) * 60504 + (static_cast<int64_t>(x) + x1) * 2517) / 65536);
+        x1 = x;
+        y1 = out;
+        return out;
+    };
+    uint64_t k = 0;
+    while (k < n) {
+        // The samples before the next counter runs out: every output holds,
+        // only the filter moves.
+        const int32_t quiet = std::min({counter[0], counter[1], counter[2], noise_counter}) - 1;
+        const uint64_t run = std::min<uint64_t>(static_cast<uint64_t>(quiet), n - k);
+        if (run > 0) {
+            const int32_t x = level[0] + level[1] + level[2] + (noise_out ? noise_amp : -noise_amp);
+            for (uint64_t j = 0; j < run; j++) dst[k + j] = filter(x);
+            k += run;
+            for (int i = 0; i < 3; i++) counter[i] -= static_cast<int32_t>(run);
+            noise_counter -= static_cast<int32_t>(run);
+            if (k == n) break;
+        }
+        // The sample in which one or more run out.
         int32_t x = 0;
         for (int i = 0; i < 3; i++) {
             if (--counter[i] < 1) {
@@ -238,11 +260,7 @@ void psg_run(SoundChipUnit& u, int16_t* dst, uint64_t n) {
             }
         }
         x += noise_out ? noise_amp : -noise_amp;
-        const int16_t out =
-            clamp16((static_cast<int64_t>(y1) * 60504 + (static_cast<int64_t>(x) + x1) * 2517) / 65536);
-        x1 = x;
-        y1 = out;
-        dst[k] = out;
+        dst[k++] = filter(x);
     }
     for (int i = 0; i < 3; i++) {
         r.counter[i] = counter[i];
