@@ -10,6 +10,7 @@
 // not later: every write of an earlier run arrived before every write of a
 // later one, so writes of one clock keep their arrival order and the result
 // is exactly the order of mixer_compare_writes.
+#include <algorithm>
 #include <cstring>
 
 #include "machine/mixer.h"
@@ -29,22 +30,49 @@ void merge(const MixerWrite* src, MixerWrite* dst, uint32_t a, uint32_t m, uint3
         std::memcpy(dst + a, src + a, sizeof(MixerWrite) * (b - a));
         return;
     }
-    // Which run gives the next write depends on the data, so the choice is
-    // made without a branch.
     const MixerWrite* i = src + a;
     const MixerWrite* const i_end = src + m;
     const MixerWrite* j = src + m;
     const MixerWrite* const j_end = src + b;
     MixerWrite* k = dst + a;
-    while (i < i_end && j < j_end) {
-        const bool right = j->write.clock < i->write.clock;
-        *k++ = right ? *j : *i;
-        j += right;
-        i += !right;
+    auto copy = [&k](const MixerWrite* from, const MixerWrite* to) {
+        std::memcpy(k, from, sizeof(MixerWrite) * (to - from));
+        k += to - from;
+    };
+    auto clock_below = [](const MixerWrite& w, uint32_t clock) { return w.write.clock < clock; };
+    auto clock_above = [](uint32_t clock, const MixerWrite& w) { return clock < w.write.clock; };
+    const uint32_t left = m - a, right = b - m;
+    if (left * 8 <= right) {
+        // A few writes (the 68000's, or those kept back) into a long run:
+        // each goes in front of the first of the long run's writes that is
+        // not earlier.
+        for (; i < i_end; ++i) {
+            const MixerWrite* at = std::lower_bound(j, j_end, i->write.clock, clock_below);
+            copy(j, at);
+            j = at;
+            *k++ = *i;
+        }
+    } else if (right * 8 <= left) {
+        // A long run and a few later-arrived writes: each goes behind every
+        // write of the long run that is not later.
+        for (; j < j_end; ++j) {
+            const MixerWrite* at = std::upper_bound(i, i_end, j->write.clock, clock_above);
+            copy(i, at);
+            i = at;
+            *k++ = *j;
+        }
+    } else {
+        // Which run gives the next write depends on the data, so the choice
+        // is made without a branch.
+        while (i < i_end && j < j_end) {
+            const bool right_first = j->write.clock < i->write.clock;
+            *k++ = right_first ? *j : *i;
+            j += right_first;
+            i += !right_first;
+        }
     }
-    std::memcpy(k, i, sizeof(MixerWrite) * (i_end - i));
-    k += i_end - i;
-    std::memcpy(k, j, sizeof(MixerWrite) * (j_end - j));
+    copy(i, i_end);
+    copy(j, j_end);
 }
 
 }  // namespace

@@ -73,6 +73,13 @@ inline unsigned key_code(uint16_t block_fnum) {
     return block << 2 | f11 << 1 | n3;
 }
 
+// Envelope rates update every 2^(11 - rate / 4) ticks (every tick from rate
+// 44 on): the mask of the counter bits that must be 0.
+inline unsigned rate_mask(unsigned rate) {
+    const unsigned group = rate >> 2;
+    return group < 11 ? (1u << (11 - group)) - 1 : 0;
+}
+
 inline unsigned effective_rate(unsigned r, unsigned ksr) {
     if (r == 0) return 0;
     unsigned v = 2 * r + ksr;
@@ -262,6 +269,12 @@ void Engine::update_rates(int c, int s) {
     op.rate[kDecay] = static_cast<uint8_t>(effective_rate(r60 & 31, ksr));
     op.rate[kSustain] = static_cast<uint8_t>(effective_rate(r70 & 31, ksr));
     op.rate[kRelease] = static_cast<uint8_t>(effective_rate((r80 & 15) * 2 + 1, ksr));
+    update_tick_mask(op);
+}
+
+void Engine::update_tick_mask(Operator& op) {
+    for (int state = 0; state < 4; state++)
+        op.tick_mask[state] = static_cast<uint16_t>((op.ssg & 8) ? 0 : rate_mask(op.rate[state]));
 }
 
 void Engine::update_levels(int c, int s) {
@@ -272,6 +285,7 @@ void Engine::update_levels(int c, int s) {
     const unsigned sl = regs_[base + 0x80] >> 4;
     op.sl = static_cast<uint16_t>(sl == 15 ? 0x3E0 : sl << 5);
     op.ssg = regs_[base + 0x90] & 15;
+    update_tick_mask(op);
     update_eg_out(c, op);
 }
 
@@ -331,17 +345,6 @@ uint32_t Engine::increment(const Operator& op, int pm_step, unsigned pms) const 
 // ---------------------------------------------------------------------------
 // Envelope generator: one tick every third sample.
 
-namespace {
-
-// Envelope rates update every 2^(11 - rate / 4) ticks (every tick from rate
-// 44 on): the mask of the counter bits that must be 0.
-inline unsigned rate_mask(unsigned rate) {
-    const unsigned group = rate >> 2;
-    return group < 11 ? (1u << (11 - group)) - 1 : 0;
-}
-
-}  // namespace
-
 void Engine::envelope_tick() {
     eg_counter_ = (eg_counter_ + 1) & 0xFFF;
     if (eg_counter_ == 0) eg_counter_ = 1;
@@ -350,7 +353,7 @@ void Engine::envelope_tick() {
             Operator& op = op_[c][s];
             // Most operators have nothing to do on most ticks; SSG-EG may
             // act on any.
-            if (!(op.ssg & 8) && (eg_counter_ & rate_mask(op.rate[op.state]))) continue;
+            if (eg_counter_ & op.tick_mask[op.state]) continue;
             if (envelope_step(op)) update_eg_out(c, op);
         }
 }

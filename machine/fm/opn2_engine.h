@@ -88,6 +88,8 @@ struct Operator {
     uint16_t tl = 0;             // total level in envelope units (TL x 8)
     uint16_t sl = 0;             // sustain level in envelope units
     uint8_t rate[4] = {};        // effective envelope rate (0-63) per state
+    uint16_t tick_mask[4] = {};  // per state, the envelope counter bits that must all be 0
+                                 // for a tick to do anything (0 with SSG-EG: any tick may)
     uint8_t ssg = 0;             // SSG-EG: bit 3 on, 2 attack (start inverted), 1 alternate, 0 hold
     uint8_t am = 0;              // tremolo on
     uint8_t dt = 0;              // detune, 0-7
@@ -151,6 +153,7 @@ private:
     void update_pitch(int channel, int slot);
     void update_rates(int channel, int slot);
     void update_levels(int channel, int slot);
+    static void update_tick_mask(Operator& op);
     // A register change moved the channel's increments.
     void make_stale(int channel) {
         ch_[channel].inc_step = Channel::kStale;

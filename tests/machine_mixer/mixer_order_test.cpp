@@ -61,6 +61,8 @@ TEST(MixerOrder, MergingTheRunsGivesTheStableOrder) {
         {"three runs, equal clocks across them", {5, 5, 6, 5, 5, 6, 5, 6, 6}},
         {"an address write the pair guard moved later", {10, 20, 5000, 30, 40, 5000, 5000, 6000}},
         {"a later run wholly after an earlier one", {1, 2, 3, 4, 5, 6, 0, 1, 2}},
+        {"a short run into a long one, ties", {5, 9, 0, 1, 5, 5, 5, 6, 9, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+        {"a long run, then a short one, ties", {0, 1, 5, 5, 5, 6, 9, 9, 10, 11, 12, 13, 14, 15, 16, 17, 5, 9}},
     };
     for (const Case& c : cases) {
         const std::vector<MixerWrite> w = work_of(c.clocks);
