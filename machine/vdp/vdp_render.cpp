@@ -624,6 +624,13 @@ void machine_render_frame() {
         for (int k = 0; k < (interlaced ? 2 : 1); ++k) {
             const int row = interlaced ? 2 * i + k : i;
             width = vdp_render_line(&s, row, vdp_lines.index);
+            if (!opt_widescreen && !tags) {
+                // Nothing paints over the line or looks at it: its colours go
+                // straight to the target's row, as runner_put_line would put them.
+                if (row < Framebuffer::kHeight)
+                    to_colours(vdp_lines.index, palette, render_target->row(row), std::min(width, Framebuffer::kWidth));
+                continue;
+            }
             to_colours(vdp_lines.index, palette, argb, width);
             if (opt_widescreen) {
                 if (tags) std::memcpy(vdp_lines.compare, argb, sizeof(uint32_t) * width);
