@@ -13,15 +13,6 @@ Ym2612::Ym2612(Interface& iface, Variant variant) : iface_(iface), engine_(&ifac
 
 void Ym2612::reset() { engine_.reset(); }
 
-void Ym2612::write(uint32_t offset, uint8_t data) {
-    switch (offset & 3) {
-    case 0: engine_.write_address(0, data); break;
-    case 1: engine_.write_data(0, data); break;
-    case 2: engine_.write_address(1, data); break;
-    default: engine_.write_data(1, data); break;
-    }
-}
-
 uint8_t Ym2612::read_status() {
     // Timer flags in bits 0-1; bit 7 while the chip is still taking in a
     // write, as far as the host models that.
