@@ -113,11 +113,9 @@ void mixer_run_frame(uint32_t frame_clocks, int16_t* fm, uint64_t fm_capacity, u
                      uint64_t psg_capacity, uint64_t* psg_samples) {
     if (!g_settled) settle_switches();
 
-    uint32_t n = 0;
-    while (n < kAudioQueueSlots && audio_queue_pop(&g_work[n].write)) {
-        g_work[n].arrival = n;
-        n++;
-    }
+    // Drained through the deferral array, which is free until the spread.
+    const uint32_t n = static_cast<uint32_t>(audio_queue_pop_all(g_deferred, kAudioQueueSlots));
+    for (uint32_t i = 0; i < n; i++) g_work[i] = {g_deferred[i], i};
     if (!g_switches.no_pairguard) pair_guard(n);
     mixer_order_writes(g_work, n);
     const uint32_t replay = (!g_switches.no_spread && n > 0) ? spread(n, frame_clocks) : n;
