@@ -14,6 +14,8 @@ int ws_toggle_view();
 // drawing was skipped (restore what was patched, run the view's checks).
 void ws_before_render();
 void ws_after_render();
+// The view's current horizontal shift in source pixels (0 without it).
+int ws_current_shift();
 // Paints the left and right side-bar pixels of one output line opaque black
 // ($FF000000), except inside the HUD windows; nothing when there are no bars.
 void ws_paint_bars(int row, uint32_t* argb, int width);

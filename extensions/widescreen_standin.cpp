@@ -16,6 +16,7 @@ int ws_toggle_view() {
 void ws_before_render() {}
 void ws_after_render() {}
 void ws_paint_bars(int, uint32_t*, int) {}
+int ws_current_shift() { return 0; }
 
 std::string ws_report_json() { return "{}"; }
 

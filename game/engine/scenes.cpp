@@ -10,6 +10,7 @@
 #include "extensions/players34.h"
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
+#include "game/engine/frame_routines.h"
 #include "game/engine/later_routines_standin.h"
 #include "game/engine/other_modules_standin.h"
 #include "runner/options.h"
