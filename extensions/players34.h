@@ -33,6 +33,10 @@ void p34_after_render();
 // afterwards.
 uint8_t P34_UpdateLives(uint8_t* has_health);
 
+// The sound driver's character id of player n (3 or 4) when in play, else 0
+// (the extra sound machines' settings 11 and 12).
+uint8_t p34_player_character(int n);
+
 // The mode's per-sync checks and statistics; called first at every sync point.
 void p34_log_frame();
 // The mode's statistics as one JSON object (the exit report's "mp").
