@@ -272,4 +272,40 @@ TEST(MusicVoicesRun, TheExtraMachinesNotesAreRecorded) {
     EXPECT_GT(peaks[1], 4 * peaks[0] + 2000) << peaks[0] << " " << peaks[1];
 }
 
+// The machines' state travels in state files: a live run cut at frame 12
+// and continued from there ends with the statistics of the whole run.
+TEST(MusicVoicesRun, AStateFileCarriesTheMachines) {
+    const zt::SoundDriverImage driver = zt::SoundDriverImage().song_channel(0x25, 0);
+    FixtureRun fixture(&driver);
+    {
+        std::ofstream(fixture.dir / "script.txt") << "PADS 0\nWAIT 100\n";
+        std::ofstream(fixture.dir / "at.txt") << "12 " << (fixture.dir / "s12.zns").string() << "\n";
+    }
+    const std::vector<std::string> words = {"--benchmark", "30", "--session", "5", "--options", "music_voices=1",
+                                            "--input-script", "script.txt"};
+    const std::map<std::string, std::string> env = {{"ZARN2_FIXTURE_SONG", "25"}};
+    std::vector<std::string> save = words;
+    save.insert(save.end(), {"--state-at", "at.txt"});
+    zt::RunResult whole = fixture.run(save, env);
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    std::vector<std::string> load = words;
+    load.insert(load.end(), {"--state-load", (fixture.dir / "s12.zns").string()});
+    zt::RunResult rest = fixture.run(load, env);
+    ASSERT_EQ(rest.exit_code, 0) << rest.err;
+    const zt::JsonValue whole_report = counters(whole.err), rest_report = counters(rest.err);
+    const zt::JsonValue* a = whole_report.find("sound");
+    const zt::JsonValue* b = rest_report.find("sound");
+    ASSERT_TRUE(a && b) << whole.err << rest.err;
+    for (const char* machine : {"m1", "music", "parts"}) {
+        SCOPED_TRACE(machine);
+        EXPECT_EQ(a->find(machine)->find("frames")->text, "30");
+        EXPECT_EQ(b->find(machine)->find("frames")->text, "30");
+        EXPECT_EQ(a->find(machine)->find("songs")->keys(), b->find(machine)->find("songs")->keys());
+    }
+    const zt::JsonValue* song = b->find("music")->find("songs")->find("25");
+    ASSERT_NE(song, nullptr) << rest.err;
+    EXPECT_EQ(song->find("fm")->text, "1") << "the continued run did not start the song again";
+    EXPECT_EQ(song->find("fm_ms")->text, a->find("music")->find("songs")->find("25")->find("fm_ms")->text);
+}
+
 }  // namespace
