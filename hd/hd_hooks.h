@@ -17,3 +17,10 @@ void hd_set_layer_buffers(uint8_t* index_line, uint32_t* tag_line);
 void hd_line(int row, const uint32_t* argb, const uint32_t* tags, int width, const uint32_t* palette);
 // Composes the HD picture of the frame.
 void hd_frame_end(int last_width, int lines);
+
+// The game's sprite drawer notes each sprite record it draws: the sprite
+// origin's screen position, the record's flag byte, the frame table's 68000
+// address, the loaded frame, the table's format byte (type) and the VRAM
+// tile range the frame uses, first to last.
+void hd_note_sprite(int32_t x, int32_t y, int32_t flags, uint32_t def, uint32_t frame, int32_t type, int32_t first,
+                    int32_t last);
