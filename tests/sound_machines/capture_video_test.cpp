@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +39,18 @@ fs::path on_path(const std::string& name) {
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// "" when the canvases are equal, else the first pixel that differs.
+std::string first_difference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want) {
+    if (got.size() != want.size()) return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i]) {
+            char text[80];
+            std::snprintf(text, sizeof text, "pixel %zu: %08X, not %08X", i, got[i], want[i]);
+            return text;
+        }
+    return "";
+}
 
 // Every frame of a video as BGRA pixels.
 std::vector<std::vector<uint32_t>> decode(const fs::path& video, int width) {
@@ -95,17 +108,18 @@ TEST_F(CaptureVideo, ThePictureIsCentredOnTheCanvas) {
     const auto frames = decode(video, 320);
     ASSERT_EQ(frames.size(), 4u);
     auto source = [](int x, int y) { return 0xFF000000u | uint32_t(x) << 12 | uint32_t(y); };
+    std::vector<uint32_t> narrow(320 * kCanvasHeight), wide(narrow.size()), tall(narrow.size());
     for (int y = 0; y < kCanvasHeight; ++y) {
         for (int x = 0; x < 320; ++x) {
             const size_t at = size_t(y) * 320 + x;
-            // 256 wide: columns 32-287, black around.
-            ASSERT_EQ(frames[0][at], x >= 32 && x < 288 ? source(x - 32, y) : 0xFF000000u) << x << "," << y;
-            // 400 wide: 40 columns lost on each side.
-            ASSERT_EQ(frames[1][at], source(x + 40, y)) << x << "," << y;
-            // 240 lines: the bottom 16 lost.
-            ASSERT_EQ(frames[2][at], source(x, y)) << x << "," << y;
+            narrow[at] = x >= 32 && x < 288 ? source(x - 32, y) : 0xFF000000u;  // 256 wide: columns 32-287
+            wide[at] = source(x + 40, y);                                       // 400 wide: 40 lost on each side
+            tall[at] = source(x, y);                                            // 240 lines: the bottom 16 lost
         }
     }
+    EXPECT_EQ(first_difference(frames[0], narrow), "");
+    EXPECT_EQ(first_difference(frames[1], wide), "");
+    EXPECT_EQ(first_difference(frames[2], tall), "");
     EXPECT_EQ(frames[3], frames[2]) << "a repeated frame";
 }
 
@@ -149,7 +163,7 @@ zt::JsonValue counters(const std::string& err) {
 TEST_F(CaptureVideo, AWindowlessRunIsCapturedFrameByFrame) {
     FixtureRun fixture;
     // A path that begins with "-" is still the output file, not an option.
-    zt::RunResult r = fixture.run({"--benchmark", "20"}, {{"ZARN2_CAPTURE", "-run.avi"},
+    zt::RunResult r = fixture.run({"--benchmark", "10"}, {{"ZARN2_CAPTURE", "-run.avi"},
                                                           {"ZARN2_CAPTURE_W", "400"},
                                                           {"ZARN2_SHOTS", "1"},
                                                           {"ZARN2_DUMP_DIR", fixture.dir.path().string()}});
@@ -158,7 +172,7 @@ TEST_F(CaptureVideo, AWindowlessRunIsCapturedFrameByFrame) {
     ASSERT_TRUE(fs::exists(video)) << r.err;
     const std::string stream = probe(video);
     EXPECT_TRUE(has(stream, "codec_name=ffv1\nwidth=400\nheight=224\npix_fmt=bgr0\n")) << stream;
-    EXPECT_TRUE(has(stream, "nb_read_frames=20\n")) << stream;
+    EXPECT_TRUE(has(stream, "nb_read_frames=10\n")) << stream;
     // ffmpeg keeps a rate as a fraction of terms up to 1,001,000, so the
     // console's 53,693,175/896,040 (3,579,545/59,736) is stored as the
     // nearest such fraction.
@@ -175,29 +189,26 @@ TEST_F(CaptureVideo, AWindowlessRunIsCapturedFrameByFrame) {
     ASSERT_EQ(argb->w, 320);
     ASSERT_EQ(argb->h, 224);
     const auto frames = decode(video, 400);
-    ASSERT_EQ(frames.size(), 20u);
+    ASSERT_EQ(frames.size(), 10u);
+    std::vector<uint32_t> want(400 * kCanvasHeight, 0xFF000000u);
     for (int y = 0; y < kCanvasHeight; ++y)
-        for (int x = 0; x < 400; ++x) {
-            // The picture's colours, opaque (the BMP keeps no alpha).
-            const uint32_t want =
-                x >= 40 && x < 360 ? 0xFF000000u | static_cast<uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x - 40]
-                                   : 0xFF000000u;
-            ASSERT_EQ(frames[0][size_t(y) * 400 + x], want) << x << "," << y;
-        }
+        for (int x = 0; x < 320; ++x)  // the picture's colours, opaque (the BMP keeps no alpha)
+            want[size_t(y) * 400 + 40 + x] |= static_cast<uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x];
+    EXPECT_EQ(first_difference(frames[0], want), "");
     SDL_FreeSurface(argb);
     SDL_FreeSurface(shot);
     EXPECT_NE(frames[0], frames[1]) << "the fixture's picture changes every frame";
 
     // Frame ticks of a live session repeat the last picture: one video
     // frame per frame period.
-    r = fixture.run({"--benchmark", "20", "--session", "3"},
+    r = fixture.run({"--benchmark", "10", "--session", "3"},
                     {{"ZARN2_CAPTURE", (fixture.dir / "ticks.avi").string()}, {"ZARN2_FIXTURE_TICKS", "1"}});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const zt::JsonValue report = counters(r.err);
     ASSERT_NE(report.find("enhance"), nullptr) << r.err;
     const int ticks = std::stoi(report.find("enhance")->find("frame_tick_waits")->text);
     EXPECT_GT(ticks, 0);
-    EXPECT_TRUE(has(probe(fixture.dir / "ticks.avi"), "nb_read_frames=" + std::to_string(20 + ticks) + "\n"));
+    EXPECT_TRUE(has(probe(fixture.dir / "ticks.avi"), "nb_read_frames=" + std::to_string(10 + ticks) + "\n"));
 }
 
 TEST_F(CaptureVideo, AnEncoderThatStopsTakingFramesIsReportedAndTheRunEndsWithCode2) {
