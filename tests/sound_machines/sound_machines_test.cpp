@@ -233,13 +233,15 @@ TEST(SoundMachines, SongScan) {
         .song(0x92, {at_limit})
         .song(0x93, {{0x72, 0x05, 0x01, 0x60}, {0x72, 0x04, 0x60}})
         .song(0x94, {{0x71, 0x68, 0x68, 0x68, 0x68, 0x6C, 0x70, 0x70, 0x64, 0x68, 0x60}})
-        .song(0x95, {{0x6F, 0x02, 0x00, 0x60, 0x60, 0x7F}});
+        .song(0x95, {{0x6F, 0x02, 0x00, 0x60, 0x60, 0x7F}})
+        .song(0x96, {{0x72, 0x05, 0x68, 0x60}});
     EXPECT_FALSE(snd_song_affects_music(0x90));
     EXPECT_TRUE(snd_song_affects_music(0x91)) << "the 65,536th step is taken";
     EXPECT_FALSE(snd_song_affects_music(0x92)) << "the 65,537th is not";
     EXPECT_TRUE(snd_song_affects_music(0x93)) << "$72 with an operand of at most 4, in the second channel";
     EXPECT_FALSE(snd_song_affects_music(0x94)) << "operands are skipped";
     EXPECT_TRUE(snd_song_affects_music(0x95)) << "a jump forward";
+    EXPECT_TRUE(snd_song_affects_music(0x96)) << "$72 above 4 is skipped with its one operand";
     EXPECT_FALSE(snd_song_affects_music(0x33)) << "a song without channels";
 
     // The answer is kept: a changed table is not read again.
