@@ -51,6 +51,10 @@ protected:
 TEST_F(HdArtByMap, TheKeyIsTheScreenTheMapHashAndThePlane) {
     const std::string key = "SiberiaB1" + ht::map_suffix(map.words, 1);
     ASSERT_EQ(key.size(), 9u + 16u);
+    // Without a "_position" folder: no art, not a word.
+    EXPECT_EQ(step(), "");
+    EXPECT_TRUE(hd_plane_art(1).key.empty());
+    hd_position_reset();  // the folder is looked for once per run
     art_folder(key);
     const std::string log = step();
     const HdPlaneArt& a = hd_plane_art(1);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "hd/hd_sprite_art.h"
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
+#include "hd/hd_targets.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "runner/framebuffer.h"
@@ -89,6 +91,17 @@ TEST_F(HdBeams, RedStripsOfTheBeamCharacterBecomeBeams) {
     zn::ram_base[kBeamFiring] = 1;
     hd_player.def = 0x123456;
     EXPECT_TRUE(rough().empty());
+
+    // Without a "_hw" folder the pass does nothing for the run, silently.
+    hd_player.def = kBeamCharacterTable;
+    hd_reset_for_tests();
+    hd_bind_framebuffer(&frame_picture);
+    note_player(50, 100);
+    std::filesystem::remove(art / "_hw");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(rough().empty());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("_hw"), std::string::npos) << log;
 }
 
 TEST_F(HdBeams, AStripNeedsSeventeenPixelsMostlyRed) {
