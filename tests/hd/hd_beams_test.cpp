@@ -84,6 +84,10 @@ TEST_F(HdBeams, RedStripsOfTheBeamCharacterBecomeBeams) {
     EXPECT_FLOAT_EQ(beams[0].y0, 50.0f);
     EXPECT_FLOAT_EQ(beams[0].y1, 92.0f);
     EXPECT_FLOAT_EQ(beams[0].width, 8.0f);
+    // The frame drew it as glowing light: a near-white core over the red.
+    const uint32_t core = ht::hd_pixel(2 * 107, 2 * 70);
+    EXPECT_GT((core >> 8) & 0xFF, 150u) << std::hex << core;
+    EXPECT_EQ(frame_picture.row(70)[107] & 0xFF00, 0u);
 
     // Not while the character does not fire, nor for another character.
     zn::ram_base[kBeamFiring] = 0;
