@@ -121,6 +121,40 @@ void Pictures::clear() {
     requested.clear();
 }
 
+Places::Places(int w, int h) : u(float(h) / 100.0f), W(float(w)), H(float(h)), L(menu_hero_layout(w, h, 1, 1)) {}
+
+ImVec2 Places::hero_arrow(bool right) const { return right ? L.right_arrow : L.left_arrow; }
+
+ImVec2 Places::stage_arrow(bool right) const {
+    return ImVec2(right ? L.R1 - 2.4f * u - 5.8f * u : L.R0 + 2.4f * u + 5.8f * u, 33.8f * u);
+}
+
+ImVec2 Places::lives_cell(int i) const {
+    const float x0 = L.R0 + 2.4f * u, x1 = L.R1 - 2.4f * u;
+    return ImVec2(x0 + (x1 - x0) / 4.0f * (float(i) + 0.5f), 61.3f * u);
+}
+
+ImVec2 Places::toggle(bool wide) const {
+    const float x0 = L.R0 + 2.4f * u, x1 = L.R1 - 2.4f * u;
+    return ImVec2(wide ? x1 - 5 * u : x0 + 5 * u, 73.0f * u);
+}
+
+ImVec2 Places::card(int j) const {
+    const float P0 = (W - L.m) - std::min(W - 2 * L.m - 89 * u - 2.5f * u, L.pw);
+    const float start = L.m + std::max(0.0f, (P0 - 2.5f * u - L.m - 89 * u) / 2.0f);
+    return ImVec2(start + float(j) * 12.9f * u + 5.8f * u, 91.0f * u);
+}
+
+ImVec2 Places::play() const { return ImVec2(W - L.m - 10 * u, 90.0f * u); }
+
+ImVec2 Places::pill(float margin) const { return ImVec2(W - margin - 2.0f * u, 6.8f * u); }
+
+ImVec2 Places::lang_row(float margin, int i) const {
+    return ImVec2(W - margin - 20.0f * u, 12.5f * u + 6.8f * u + float(i) * 10.2f * u + 4.8f * u);
+}
+
+ImVec2 Places::stage_picture() const { return ImVec2((L.R0 + L.R1) / 2.0f, 40.0f * u); }
+
 void write_png(const std::string& path, int w, int h, uint32_t rgba) {
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)

@@ -66,6 +66,22 @@ private:
     static std::map<std::string, SDL_Texture*> textures;
 };
 
+// Where the main screen puts its controls in a W x H output (the centres).
+struct Places {
+    Places(int W, int H);
+    ImVec2 hero_arrow(bool right) const;
+    ImVec2 stage_arrow(bool right) const;
+    ImVec2 lives_cell(int i) const;
+    ImVec2 toggle(bool wide) const;
+    ImVec2 card(int j) const;
+    ImVec2 play() const;
+    ImVec2 pill(float margin) const;  // the language pill, right edge at W - margin
+    ImVec2 lang_row(float margin, int i) const;
+    ImVec2 stage_picture() const;
+    float u, W, H;
+    MenuHeroLayout L;
+};
+
 // Writes a w x h PNG of one colour (RGBA) with a darker diagonal.
 void write_png(const std::string& path, int w, int h, uint32_t rgba);
 

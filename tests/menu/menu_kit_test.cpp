@@ -234,17 +234,14 @@ TEST(MenuCards, OfferResultPrefersSkip) {
 
 TEST(MenuCards, LanguageChangesOnACard) {
     mt::MenuContext ctx(kW, kH);
-    const float u = ctx.u;
     menu_language = 1;
     auto draw = [&] { menu_update_prompt(ctx.W, ctx.H, "v2.0"); };
     ctx.frame(ImVec2(-1, -1), false, draw);
     const float f = menu_card.f;
-    const ImVec2 pill(float(ctx.W) - f - 2.0f * u, 3.2f * u + 3.6f * u);
-    ctx.click(pill, draw);
+    const mt::Places places(ctx.W, ctx.H);
+    ctx.click(places.pill(f), draw);
     ASSERT_TRUE(menu_lang_open);
-    // The German row: the box's top at 12.5 u, rows 10.2 u apart from 6.8 u.
-    const ImVec2 german(float(ctx.W) - f - 20.0f * u, 12.5f * u + 6.8f * u + 4 * 10.2f * u + 4.8f * u);
-    ctx.click(german, draw);
+    ctx.click(places.lang_row(f, 4), draw);
     EXPECT_FALSE(menu_lang_open);
     EXPECT_EQ(menu_language, 4);
     EXPECT_EQ(menu_update_badge("v2.0"), "NEUE VERSION  v2.0");

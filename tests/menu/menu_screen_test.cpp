@@ -55,27 +55,13 @@ protected:
         return q.empty() ? mt::Rect{} : q[0];
     }
     float u() const { return ctx.u; }
-    // Places of the right panel and the bottom row.
-    ImVec2 lives_cell(int i) const {
-        const MenuHeroLayout L = layout();
-        const float x0 = L.R0 + 2.4f * u(), x1 = L.R1 - 2.4f * u();
-        return ImVec2(x0 + (x1 - x0) / 4.0f * (float(i) + 0.5f), 61.3f * u());
-    }
-    ImVec2 switch_at(bool wide) const {
-        const MenuHeroLayout L = layout();
-        const float x0 = L.R0 + 2.4f * u(), x1 = L.R1 - 2.4f * u();
-        return ImVec2(wide ? x1 - 5 * u() : x0 + 5 * u(), 73.0f * u());
-    }
-    ImVec2 card(int j) const {
-        const MenuHeroLayout L = layout();
-        const float W = float(ctx.W);
-        const float P0 = (W - L.m) - std::min(W - 2 * L.m - 89 * u() - 2.5f * u(), L.pw);
-        const float start = L.m + std::max(0.0f, (P0 - 2.5f * u() - L.m - 89 * u()) / 2.0f);
-        return ImVec2(start + float(j) * 12.9f * u() + 5.8f * u(), 91.0f * u());
-    }
-    ImVec2 play_button() const { return ImVec2(float(ctx.W) - layout().m - 10 * u(), 90.0f * u()); }
+    ImVec2 lives_cell(int i) const { return places.lives_cell(i); }
+    ImVec2 switch_at(bool wide) const { return places.toggle(wide); }
+    ImVec2 card(int j) const { return places.card(j); }
+    ImVec2 play_button() const { return places.play(); }
 
     mt::MenuContext ctx;
+    mt::Places places{ctx.W, ctx.H};
     MenuState state;
     bool play = false;
 };
@@ -195,8 +181,7 @@ TEST_F(MainScreen, PicturesOfTheChoicesAndTheStageFade) {
     menu_language = 1;
 
     // The stage's right arrow: the old backdrop under the new one while it fades in.
-    const MenuHeroLayout L = layout();
-    click(ImVec2(L.R1 - 2.4f * u() - 5.8f * u(), 33.8f * u()));
+    click(places.stage_arrow(true));
     EXPECT_EQ(state.stage, 1);
     EXPECT_EQ(state.prev_stage, 0);
     frame();
@@ -284,10 +269,9 @@ TEST(MenuLabels, NamesAndHdTags) {
 }
 
 TEST_F(MainScreen, LanguageMenuOpensChoosesAndCloses) {
-    const MenuHeroLayout L = layout();
-    const ImVec2 pill(float(ctx.W) - L.m - 2.0f * u(), 6.8f * u());
-    const float right = float(ctx.W) - L.m;
-    auto row = [&](int i) { return ImVec2(right - 20.0f * u(), 12.5f * u() + 6.8f * u() + float(i) * 10.2f * u() + 4.8f * u()); };
+    const float m = layout().m;
+    const ImVec2 pill = places.pill(m);
+    auto row = [&](int i) { return places.lang_row(m, i); };
     frame();
     click(pill);
     ASSERT_TRUE(menu_lang_open);
