@@ -60,6 +60,16 @@ void open_in_browser(const std::string& address) {
         std::fprintf(stderr, "[menu] cannot open %s: %s\n", address.c_str(), SDL_GetError());
 }
 
+// Whether the video driver SDL chose shows windows to a person: not the
+// offscreen and dummy ones, unless SDL_VIDEODRIVER asked for them.
+bool shown_on_a_display() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") && std::strcmp(driver, "dummy")) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && !std::strcmp(asked, driver);
+}
+
 // One pass's screen; true when it asks for PLAY.
 bool run_screen(int W, int H, MenuState& state, bool& card_shown) {
     const HdPackPhase phase = hdpack_phase();
@@ -178,10 +188,18 @@ void menu_rewrite_words(int& argc, char**& argv, const std::string& options) {
 }
 
 MenuRunResult menu_run(std::string& options) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return MenuRunResult::unavailable;
+    // The pictures first: without them the platform's video is not even
+    // started (on a machine without a display that alone prints messages).
     menu_ui_dir = menu_find_ui_dir();
     if (menu_ui_dir.empty()) {
         std::fputs("[menu] no ui/ folder: the mobile menu needs its pictures\n", stderr);
+        return MenuRunResult::unavailable;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return MenuRunResult::unavailable;
+    // Without a display SDL falls back to drivers whose windows nobody sees:
+    // a menu there would wait for a press that can never come.
+    if (!shown_on_a_display()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return MenuRunResult::unavailable;
     }
     menu_language = starting_language();

@@ -218,12 +218,22 @@ TEST_F(MenuWindow, ReturnPlaysWithTheDefaultsAndKeepsTheOtherWords) {
     EXPECT_FALSE(fs::exists(lang_file()));
 }
 
-TEST_F(MenuWindow, SkipWordsAndDryRunNeverOpenTheWindow) {
+TEST_F(MenuWindow, SkipWordsDryRunAndNoDisplayNeverOpenTheWindow) {
     zt::RunResult r = zt::run_program({"--benchmark", "5"}, options({}, MENU_PROBE));
     EXPECT_EQ(r.out, "[probe] go --benchmark 5\n[probe] phase 0\n");
     r = zt::run_program({"--mobile-menu", "--netplay-json", "x"}, options({{"ZARN2_LAUNCHER_DRYRUN", ""}}, MENU_PROBE));
     EXPECT_EQ(r.out, "[probe] go --mobile-menu --netplay-json x\n[probe] phase 0\n");
     EXPECT_EQ(r.err, "");
+
+    // Without a display SDL would open an offscreen window nobody sees: the
+    // menu steps aside instead of waiting there for ever.
+    zt::RunOptions o = options({}, MENU_PROBE);
+    o.env.erase("DISPLAY");
+    o.unset_env.push_back("DISPLAY");
+    o.timeout_seconds = 10;
+    r = zt::run_program({"--mobile-menu"}, o);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, "[probe] go --mobile-menu\n[probe] phase 0\n");
 }
 
 TEST_F(MenuWindow, ClicksAndSwipesChooseEveryOption) {
