@@ -12,6 +12,13 @@
 int menu_language = 0;
 bool menu_lang_open = false;
 
+// Entries 27 to 73 are read by no screen of the menu; they keep their places
+// so that the card texts after them keep their numbers.
+#define MENU_UNREAD_TEXTS \
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", \
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", \
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""
+
 // One row per language, in the order of the language codes.
 const char* const UiStrings[kMenuLanguages][kUiStringCount] = {
     // 0: Portuguese (Brazil)
@@ -44,10 +51,7 @@ const char* const UiStrings[kMenuLanguages][kUiStringCount] = {
         "Ataca à distância com raios elétricos crepitantes.",
         "Ondas psíquicas que atordoam os inimigos e os arremessam longe.",
         "Fera alada que alça voo e faz chover fogo do alto.",
-        // 27-73: read by no screen
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+        MENU_UNREAD_TEXTS,
         "REMASTER HD",
         "Baixar os gráficos HD",
         "Atualização dos gráficos HD",
@@ -94,10 +98,7 @@ const char* const UiStrings[kMenuLanguages][kUiStringCount] = {
         "Strikes from a distance with crackling bolts of lightning.",
         "Psychic waves that stun enemies and hurl them across the stage.",
         "A winged beast that takes to the air and rains fire from above.",
-        // 27-73: read by no screen
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+        MENU_UNREAD_TEXTS,
         "HD REMASTER",
         "Download the HD graphics",
         "HD graphics update",
@@ -144,10 +145,7 @@ const char* const UiStrings[kMenuLanguages][kUiStringCount] = {
         "Ataca a distancia con rayos eléctricos chisporroteantes.",
         "Ondas psíquicas que aturden a los enemigos y los lanzan lejos.",
         "Bestia alada que alza el vuelo y hace llover fuego desde arriba.",
-        // 27-73: read by no screen
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+        MENU_UNREAD_TEXTS,
         "REMASTER HD",
         "Descargar los gráficos HD",
         "Actualización de los gráficos HD",
@@ -194,10 +192,7 @@ const char* const UiStrings[kMenuLanguages][kUiStringCount] = {
         "Frappe à distance avec des éclairs crépitants.",
         "Des ondes psychiques qui étourdissent les ennemis et les projettent au loin.",
         "Bête ailée qui prend son envol et fait pleuvoir le feu d'en haut.",
-        // 27-73: read by no screen
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+        MENU_UNREAD_TEXTS,
         "REMASTER HD",
         "Télécharger les graphismes HD",
         "Mise à jour des graphismes HD",
@@ -244,10 +239,7 @@ const char* const UiStrings[kMenuLanguages][kUiStringCount] = {
         "Greift aus der Ferne mit knisternden Blitzen an.",
         "Psychische Wellen, die Gegner betäuben und quer über die Bühne schleudern.",
         "Geflügelte Bestie, die sich in die Lüfte erhebt und Feuer regnen lässt.",
-        // 27-73: read by no screen
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+        MENU_UNREAD_TEXTS,
         "HD-REMASTER",
         "HD-Grafik herunterladen",
         "Update der HD-Grafik",
@@ -294,10 +286,7 @@ const char* const UiStrings[kMenuLanguages][kUiStringCount] = {
         "Colpisce a distanza con fulmini crepitanti.",
         "Onde psichiche che stordiscono i nemici e li scagliano lontano.",
         "Bestia alata che prende il volo e fa piovere fuoco dall'alto.",
-        // 27-73: read by no screen
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-        "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+        MENU_UNREAD_TEXTS,
         "REMASTER HD",
         "Scarica la grafica HD",
         "Aggiornamento della grafica HD",
@@ -315,6 +304,8 @@ const char* const UiStrings[kMenuLanguages][kUiStringCount] = {
         "SCARICA",
     },
 };
+
+#undef MENU_UNREAD_TEXTS
 
 namespace {
 const char* const kLanguageCodes[kMenuLanguages] = {"pt", "en", "es", "fr", "de", "it"};

@@ -23,6 +23,7 @@
 #include "tests/menu/menu_fixture.h"
 #include "tests/support/https_server.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shell.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
 #include "tests/support/zip_builder.h"
@@ -36,16 +37,7 @@ namespace {
 constexpr int kW = 1191, kH = 670;
 const std::string kDefaults = "start_char=varko,start_stage=0,lives=0,hd_textures=4,widescreen=0,high_fps=0,ferrox=0";
 
-std::string shell(const std::string& command) {
-    std::string out;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
+using zt::shell;
 
 template <typename Pred>
 bool wait_for(Pred pred, std::chrono::milliseconds limit = 15s) {
