@@ -20,6 +20,7 @@
 #include "frontend/hdpack_parts.h"
 #include "frontend/ui_imgui.h"
 #include "tests/launcher/x11_close.h"
+#include "tests/menu/frame_watch.h"
 #include "tests/menu/menu_fixture.h"
 #include "tests/support/https_server.h"
 #include "tests/support/run_program.h"
@@ -94,7 +95,7 @@ protected:
                  {"SDL_AUDIODRIVER", "dummy"}};
         for (const auto& [k, v] : env) o.env[k] = v;
         o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "LANGUAGE", "LC_ALL", "LC_MESSAGES"};
-        o.timeout_seconds = 40;
+        o.timeout_seconds = 150;  // a busy machine draws slowly; the waits follow its frames
         return o;
     }
 
@@ -107,43 +108,57 @@ protected:
             result_ = zt::run_program(words, o);
             done_ = true;
         });
+        // SDL may make the window again for its renderer: the menu's window
+        // is the one that keeps being redrawn.
         wait_for([&] {
-            window_ = shell(xdo() + "search --onlyvisible --name '^Zarn 2 HD$' | head -n 1");
-            return !window_.empty() || done_;
-        }, 20s);
+            window_ = shell(xdo() + "search --onlyvisible --name '^Zarn 2 HD$' | tail -n 1");
+            if (window_.empty()) return bool(done_);
+            watch_ = std::make_unique<FrameWatch>(display_, std::stoul(window_));
+            return watch_->ok() && watch_->wait(2, [this] { return bool(done_); }, 2s);
+        }, 30s);
         ASSERT_FALSE(window_.empty()) << "the menu's window did not appear: " << (done_ ? result_.err : "");
-        std::this_thread::sleep_for(400ms);
+        ASSERT_TRUE(watch_ && watch_->ok()) << "the display cannot report redraws";
         shell(xdo() + "windowfocus --sync " + window_);
+        frames(4);
     }
     const zt::RunResult& finish() {
         runner_.join();
         return result_;
     }
+    // Waits until the menu has drawn a few frames after what was just sent
+    // (or has ended).
+    void frames(int count) {
+        EXPECT_TRUE(watch_->wait(count, [this] { return bool(done_); })) << "the menu stopped drawing";
+    }
     // The program is still in its menu after what was just sent.
-    bool running() const {
-        std::this_thread::sleep_for(300ms);
+    bool running() {
+        frames(3);
         return !done_;
     }
 
     std::string xdo() const { return "DISPLAY=" + display_ + " xdotool "; }
     void key(const char* name) {
         shell(xdo() + "key " + name);
-        std::this_thread::sleep_for(250ms);
+        frames(4);
     }
-    std::string at(ImVec2 p) const {
-        return "mousemove --window " + window_ + " " + std::to_string(int(p.x)) + " " + std::to_string(int(p.y));
+    void move(ImVec2 p) {
+        shell(xdo() + "mousemove --window " + window_ + " " + std::to_string(int(p.x)) + " " + std::to_string(int(p.y)));
+        frames(2);
     }
+    // A press and a release together, as a tap: the menu sees both in one frame.
     void click(ImVec2 p) {
-        shell(xdo() + at(p) + " sleep 0.1 click 1");
-        std::this_thread::sleep_for(300ms);
+        move(p);
+        shell(xdo() + "click 1");
+        frames(4);
     }
     // Presses at `from`, moves to `to` in steps, and releases.
     void drag(ImVec2 from, ImVec2 to) {
-        std::string steps;
-        for (int i = 1; i <= 5; ++i)
-            steps += " " + at(ImVec2(from.x + (to.x - from.x) * float(i) / 5.0f, from.y)) + " sleep 0.05";
-        shell(xdo() + at(from) + " sleep 0.1 mousedown 1 sleep 0.1" + steps + " sleep 0.1 mouseup 1");
-        std::this_thread::sleep_for(300ms);
+        move(from);
+        shell(xdo() + "mousedown 1");
+        frames(2);
+        for (int i = 1; i <= 4; ++i) move(ImVec2(from.x + (to.x - from.x) * float(i) / 4.0f, from.y));
+        shell(xdo() + "mouseup 1");
+        frames(4);
     }
 
     // The centre of a card's button: which 0 (download, or cancel in mode
@@ -187,7 +202,9 @@ protected:
     // Waits until the pack card can be up (the check has its part list).
     void wait_for_offer() {
         ASSERT_TRUE(wait_for([&] { return server_.requests("/pack/manifest.json") > 0; }));
-        std::this_thread::sleep_for(600ms);
+        std::this_thread::sleep_for(300ms);
+    frames(4);
+        frames(4);
     }
     bool installed() const { return fs::exists(dir_ / "hdtex/index.tsv") && fs::exists(dir_ / "hdtex/tiles/s1.png"); }
 
@@ -197,6 +214,7 @@ protected:
     std::thread runner_;
     zt::RunResult result_;
     std::atomic<bool> done_{false};
+    std::unique_ptr<FrameWatch> watch_;
     const mt::Places places_{kW, kH};
 };
 
@@ -342,7 +360,8 @@ TEST_F(MenuWindow, PackCardDownloadsThenTheMainScreenPlays) {
     click(places_.lang_row(f, 3));
     click(card_button(0, 0, 3));
     ASSERT_TRUE(wait_for([&] { return installed(); }));
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(300ms);
+    frames(4);
     key("Return");
     const zt::RunResult& r = finish();
     EXPECT_EQ(r.out, "[probe] go --no-launcher --options " + kDefaults + "\n[probe] phase 5\n");
@@ -356,7 +375,8 @@ TEST_F(MenuWindow, AutomaticDownload) {
     env["ZARN2_PACK_AUTO"] = "";
     ASSERT_NO_FATAL_FAILURE(start({"--mobile-menu"}, env));
     ASSERT_TRUE(wait_for([&] { return installed(); }));
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(300ms);
+    frames(4);
     key("Return");
     const zt::RunResult& r = finish();
     EXPECT_EQ(r.out.substr(r.out.size() - 16), "[probe] phase 5\n");
@@ -369,7 +389,8 @@ TEST_F(MenuWindow, FailedPartThenSkip) {
     ASSERT_NO_FATAL_FAILURE(wait_for_offer());
     click(card_button(0, 0, 1));
     ASSERT_TRUE(wait_for([&] { return server_.requests("/pack/stage1.zip") > 0; }));
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(300ms);
+    frames(4);
     key("Return");  // the failed card is up
     EXPECT_TRUE(running());
     click(card_button(1, 2, 1));  // "Play without HD"
@@ -402,7 +423,7 @@ TEST_F(MenuWindow, CancelReturnsToTheOffer) {
     click(card_button(0, 0, 1));
     ASSERT_TRUE(wait_for([&] { return server_.requests("/pack/stage1.zip") > 0; }));
     click(card_button(0, 1, 1));  // Cancel
-    std::this_thread::sleep_for(300ms);
+    frames(4);
     click(card_button(1, 0, 1));  // the offer again: skip it
     key("Return");
     const zt::RunResult& r = finish();
