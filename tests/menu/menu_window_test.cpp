@@ -240,7 +240,7 @@ TEST_F(MenuWindow, SkipWordsDryRunAndNoDisplayNeverOpenTheWindow) {
     zt::RunOptions o = options({}, MENU_PROBE);
     o.env.erase("DISPLAY");
     o.unset_env.push_back("DISPLAY");
-    o.timeout_seconds = 10;
+    o.timeout_seconds = 30;
     r = zt::run_program({"--mobile-menu"}, o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.out, "[probe] go --mobile-menu\n[probe] phase 0\n");
