@@ -33,6 +33,12 @@ void p34_after_render();
 // afterwards.
 uint8_t P34_UpdateLives(uint8_t* has_health);
 
+// The game's sprite drawers and the scaler, with the number of sprites that
+// found the sprite list full (n > 0 adds to the statistics' sprites_dropped).
+void P34_CountDroppedSprites(int n);
+// The statistics' sprites_dropped counter.
+uint64_t p34_sprites_dropped();
+
 // The mode's per-sync checks and statistics; called first at every sync point.
 void p34_log_frame();
 // The mode's statistics as one JSON object (the exit report's "mp").

@@ -11,8 +11,10 @@
 #include "extensions/widescreen.h"
 #include "hd/hd_art.h"
 #include "hd/hd_hooks.h"
+#include "hd/hd_light.h"
 #include "hd/hd_pool.h"
 #include "hd/hd_renderer.h"
+#include "hd/hd_sprite_art.h"
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
 #include "hd/hd_targets.h"
@@ -84,7 +86,7 @@ bool hd_test() {
 }
 
 // HD is switched on: by the options, and with a window or the test switch.
-bool switched_on() { return (opt_hd_textures >= 1 || opt_hd_dump) && (hd_output_enabled || hd_test()); }
+bool switched_on() { return (opt_hd_textures >= 1 || opt_hd_dump) && hd_window_or_test(); }
 
 // The Cognara screen is its player select.
 bool player_select_screen() {
@@ -160,6 +162,8 @@ int hd_scale() {
 }
 
 bool hd_art_enabled() { return opt_hd_textures >= 1; }
+
+bool hd_window_or_test() { return hd_output_enabled || hd_test(); }
 
 uint8_t hd_read8(uint32_t address) {
     address &= 0xFFFFFF;
@@ -350,7 +354,7 @@ void hd_frame_end(int last_width, int lines) {
 // The presenter and the hotkeys.
 
 bool hd_picture_for(const uint32_t* picture, const uint32_t** hd_pixels, int* scale) {
-    if (opt_hd_textures < 1 || !(hd_output_enabled || hd_test()) || !hd_folder_indexed) return false;
+    if (opt_hd_textures < 1 || !hd_window_or_test() || !hd_folder_indexed) return false;
     for (const HdTarget& t : hd_targets) {
         if (t.key && t.key == picture && !t.pixels.empty()) {
             *hd_pixels = t.pixels.data();
@@ -422,4 +426,6 @@ void hd_reset_for_tests() {
     hd_test_setting = -1;
     hd_art_reset();
     hd_tracking_reset();
+    hd_sprites_reset();
+    hd_light_reset();
 }

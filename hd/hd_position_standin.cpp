@@ -35,6 +35,13 @@ void hd_snow_line(int, int, const HdTag*, uint32_t*, int, int) {}
 
 void hd_beam_line(int, int, uint32_t*, int, int) {}
 
+bool hd_beam_span(const BeamSegment&, int, float, float, float*, float*) { return false; }
+
+float HdBeam_Glow(const BeamSegment&, float, float, float* core) {
+    *core = 0.0f;
+    return 0.0f;
+}
+
 bool hd_level_dump(const std::string&, int, int) { return false; }
 
 void hd_plane_dump() {}

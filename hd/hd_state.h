@@ -56,6 +56,18 @@ extern HdTarget hd_targets[4];
 extern int hd_current_slot;
 
 // ---------------------------------------------------------------------------
+// What the game hooks record besides the sprite notes and the player.
+
+extern int hd_pose_sweep_frame;          // the frame the pose sweep forces (-1 = none)
+extern int32_t hd_override_tile;         // first tile of the forced frame, as drawn
+extern int32_t hd_override_tile_count;   // ... and its ROM tile count
+extern uint32_t hd_pose_def;             // player 1's frame table and frame as last drawn
+extern uint32_t hd_pose_frame;
+extern uint32_t hd_last_sprite_type;     // the type of the last noted sprite (32, 24 or 25)
+extern std::string hd_capture_name;      // not empty while a sprite capture waits for its snapshot
+extern HdSpriteNote hd_captured_note;    // the sprite that capture shows
+
+// ---------------------------------------------------------------------------
 // Tables the line composer reads, prepared before the compose step.
 
 // Player 1 as last drawn, and the noted sprites of the current frame.
@@ -102,6 +114,8 @@ void hd_tracking_reset();
 
 // The HD scale, 2, 3 or 4, fixed at its first use for the run.
 int hd_scale();
+// The game window exists or ZARN2_HD_TEST is set (read once).
+bool hd_window_or_test();
 // The art is switched on (hd_textures >= 1).
 bool hd_art_enabled();
 // The current screen's name for file and folder names ("boot" when unknown).

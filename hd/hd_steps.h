@@ -23,6 +23,12 @@ void hd_decide_light();
 void hd_sprite_list_swap();
 
 // ---------------------------------------------------------------------------
+// While the game runs.
+
+// ZARN2_SPR_RENDER: a clean crop of every sprite frame the game draws.
+void hd_render_crop(uint32_t def, uint32_t frame, int32_t type, int32_t flags, int32_t first_tile);
+
+// ---------------------------------------------------------------------------
 // Lines.
 
 // hd_dump: writes a tile met in a line with its palette line.
@@ -70,5 +76,10 @@ void hd_background_block(int y, int x, int width, const HdTag* tags, uint32_t* o
 void hd_draw_sprite_art(const HdSpriteArt& art, int x, int y, int flags, int line, int width,
                         const HdTag* tags, uint32_t* hd_row, int stride, int scale, bool over_priority);
 void hd_beam_line(int line, int width, uint32_t* out, int stride, int scale);
+// The x range of a beam on a line (widened by `widen`), when the beam
+// widened by `margin` touches it; and its glow at a point (source pixels:
+// active-area x, line), with the strength of its core in *core.
+bool hd_beam_span(const BeamSegment& beam, int line, float margin, float widen, float* x0, float* x1);
+float HdBeam_Glow(const BeamSegment& beam, float x, float y, float* core);
 void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, int stride, int scale);
 void hd_snow_line(int y, int width, const HdTag* tags, uint32_t* out, int stride, int scale);

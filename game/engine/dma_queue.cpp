@@ -10,9 +10,9 @@
 #include "extensions/players34.h"
 #include "game/engine/frame_data.h"
 #include "game/engine/frame_routines.h"
+#include "game/engine/sprite_list.h"
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_ports.h"
-#include "runner/options.h"
 #include "runtime/fatal.h"
 #include "runtime/mem_helpers.h"
 
@@ -40,16 +40,6 @@ void wait_dma() {
 }
 
 void write_reg1(uint32_t extra) { vdp_control_write_word(static_cast<uint16_t>(zn::load16(g_VdpReg1) | extra)); }
-
-// The hardware sprite table of this frame: the game's own with two
-// players, the wider one with more, or an extra player's list while that
-// player's context has it selected.
-uint32_t sprite_table() {
-    const uint32_t selected = zn::load16(host(kP34SpriteListSel));
-    if (selected == 3 || selected == 4) return 0xFE0000 + 768 * selected - 1280;
-    if (opt_players > 2) return kP34SpriteTable;
-    return g_SpriteTable.address;
-}
 
 }  // namespace
 
@@ -106,7 +96,7 @@ void Dma_TransferNow_body(uint32_t source, uint16_t dest, uint16_t length) {
 // in order, emptied.
 void Dma_Flush_body() {
     Snd_DmaBegin();
-    const uint32_t sprites = sprite_table();
+    const uint32_t sprites = zn::addr(sprite_list().first) & 0xFFFFFF;
     write_reg1(0x10);
     vdp_control_write_word(0x9340);
     vdp_control_write_word(0x9401);

@@ -12,6 +12,7 @@
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/later_routines_standin.h"
+#include "game/engine/sprite_routines.h"
 #include "game/engine/other_modules_standin.h"
 #include "runner/options.h"
 #include "runtime/arg_record.h"

@@ -116,11 +116,18 @@ TEST_F(HdCompose, CheckerboardSpriteTilesAreTakenOutBelowTheHud) {
     EXPECT_EQ(hd_dither_tile_colour[1900], 3);
 
     const uint32_t plane = vt::colour(2), sprite = vt::colour(35);
-    // Tile 1,899: the plane beneath, the colour kept for the glow.
-    EXPECT_TRUE(block_is(100, 50, plane));
-    EXPECT_TRUE(hd_line_has_dither[50]);
-    EXPECT_EQ(hd_dither_mark[50 * 512 + 100], 1);
+    // Tile 1,899: the plane beneath with the colour kept for the glow, which
+    // blends it smoothly over the checkerboard and its gaps (and then
+    // clears the marks).  The glow runs whatever F5's light switch says:
+    // without it the see-through sprite would vanish.
     EXPECT_EQ(hd_dither_colour[50 * 512 + 100], sprite);
+    EXPECT_EQ(hd_dither_colour[50 * 512 + 101], 0u);
+    for (int x : {100, 101, 103}) {
+        EXPECT_FALSE(block_is(x, 52, plane)) << x;
+        EXPECT_FALSE(block_is(x, 52, sprite)) << x;
+    }
+    EXPECT_FALSE(hd_line_has_dither[50]);
+    EXPECT_EQ(hd_dither_mark[50 * 512 + 100], 0);
     // Tile 1,900: an ordinary sprite pixel.
     EXPECT_TRUE(block_is(140, 50, sprite));
     EXPECT_EQ(hd_dither_mark[50 * 512 + 140], 0);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "hd/hd_art.h"
+#include "hd/hd_renderer.h"
 #include "hd/hd_state.h"
 #include "hd/hd_targets.h"
 #include "runner/framebuffer.h"
@@ -25,12 +26,14 @@ void HdTest::SetUp() {
     setenv("ZARN2_HD_DIR", art.path().c_str(), 1);
     opt_hd_textures = 2;
     opt_hd_dump = 0;
+    hd_light_glow = 0;  // the light passes are switched on by their own tests
     hd_bind_framebuffer(&frame_picture);
 }
 
 void HdTest::TearDown() {
     opt_hd_textures = 0;
     opt_hd_dump = 0;
+    hd_light_glow = 1;
     unsetenv("ZARN2_HD_TEST");
     unsetenv("ZARN2_HD_DIR");
     hd_reset_for_tests();

@@ -25,7 +25,8 @@ void fill_plane(uint16_t table, int tile, int palette);
 class HdTest : public ::testing::Test {
 protected:
     // The machine in 40-cell mode with distinct colours, the renderer as at
-    // program start, hd_textures 2, slot 0 keyed to the frame's picture.
+    // program start, hd_textures 2, the light and glow switch (F5) off,
+    // slot 0 keyed to the frame's picture.
     void SetUp() override;
     void TearDown() override;
 
