@@ -19,7 +19,7 @@ struct SDL_Texture;
 // ---- The menu's record and its choices --------------------------------------
 
 struct MenuChoice {
-    const char* label;  // what the screen shows (Part of it, see menu_split_hd)
+    const char* label;  // what the screen shows (less " (HD)", see menu_split_hd)
     const char* value;  // the option value handed on
 };
 extern const MenuChoice menu_hero_choices[7];   // start_char values
