@@ -197,7 +197,7 @@ void runner_frame_audio(uint64_t frame) {
         retimed_writes.clear();
         snd_dac_retime_frame(&dac_retimer_m1, m1_pending_writes.data(), m1_pending_writes.size(), &retimed_writes);
         m1_pending_writes.clear();
-        for (const TimedWrite& w : retimed_writes) audio_queue_push(w.clock, w.port, w.value);
+        audio_queue_push_all(retimed_writes.data(), retimed_writes.size());
     }
     audio_pump_frame(frame, quiet_frame());
 }
