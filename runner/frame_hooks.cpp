@@ -130,7 +130,7 @@ void benchmark_end(uint64_t frame) {
     }
     state_list_step();
     if (run_branch_next < branch_plan.size()) branch_run_all();
-    std::exit(0);
+    std::exit(harness_exit_code());
 }
 
 }  // namespace
@@ -249,7 +249,7 @@ void runner_frame_end(uint64_t frame) {
         if (!run_screenshot_path.empty() &&
             !present_save_bmp(run_screenshot_path.c_str(), frame_picture.pixels, Framebuffer::kWidth, width, height))
             std::exit(2);
-        std::exit(0);
+        std::exit(harness_exit_code());
     }
     if (run_benchmark_frames != 0 && frame >= run_benchmark_frames) benchmark_end(frame);
 }
