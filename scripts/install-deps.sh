@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libstb-dev libimgui-dev libboost-context-dev
   libz80ex-dev libnice-dev libcurl4-openssl-dev libunwind-dev zlib1g-dev libssl-dev
   xvfb xauth zenity ffmpeg
-  fonts-karla fonts-roboto-unhinted xdotool xclip iproute2
+  fonts-karla fonts-roboto-unhinted xdotool xclip iproute2 libgl1-mesa-dri libxdamage-dev
 )
 
 missing=()

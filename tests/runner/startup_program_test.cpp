@@ -60,18 +60,21 @@ TEST_F(Startup, RefusalsOfTheCommandLineAndOptions) {
         std::vector<std::string> words;
         std::string err;
     };
+    // Without a skip word the picture menu is looked for first; it has no
+    // pictures here, and start-up goes on.
+    const std::string no_menu = "[menu] no ui/ folder: the mobile menu needs its pictures\n";
     const Case cases[] = {
-        {{"--bogus"}, "[native] unknown option --bogus\n"},
-        {{"a.bin", "b.bin"}, "[native] unknown option b.bin\n"},
+        {{"--bogus"}, no_menu + "[native] unknown option --bogus\n"},
+        {{"a.bin", "b.bin"}, no_menu + "[native] unknown option b.bin\n"},
         {{"--benchmark", "1", "--hash-frames"}, "[native] unknown option --hash-frames\n"},
-        {{"--flip-scan", "0:9:3"}, "[native] --flip-scan LO:HI:L\n"},
-        {{"--state-probe", "4"}, "[native] --state-probe P:L\n"},
-        {{"--scene", "60"}, "[native] --scene 60: the game's scenes are 0 to 48\n"},
+        {{"--flip-scan", "0:9:3"}, no_menu + "[native] --flip-scan LO:HI:L\n"},
+        {{"--state-probe", "4"}, no_menu + "[native] --state-probe P:L\n"},
+        {{"--scene", "60"}, no_menu + "[native] --scene 60: the game's scenes are 0 to 48\n"},
         {{"--options", "lives"}, "[native] --options: lives is not K=V\n"},
         {{"--options", "=5"}, "[native] --options: unknown option \n"},
         {{"--options", "lives=100", "--options", "--json"}, "[native] --options: lives=100 is not one of its values\n"},
         {{"--options"}, "[native] unknown option --options\n"},
-        {{"--options=lives=5"}, "[native] unknown option --options=lives=5\n"},
+        {{"--options=lives=5"}, no_menu + "[native] unknown option --options=lives=5\n"},
     };
     for (const Case& c : cases) {
         zt::RunResult r = run(c.words);
