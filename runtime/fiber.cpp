@@ -297,10 +297,10 @@ size_t fiber_snapshot_save(const Fiber* fiber, void* buffer, size_t capacity) {
     return length + kFiberSnapshotFixed;
 }
 
-int fiber_snapshot_load(Fiber* fiber, const void* blob, size_t size) {
+int fiber_snapshot_check(const Fiber* fiber, const void* blob, size_t size) {
     if (!is_created(fiber)) return -1;
-    check_not_running(fiber, "fiber_snapshot_load");
-    FiberCoroutine* co = fiber->coroutine;
+    check_not_running(fiber, "fiber_snapshot_check");
+    const FiberCoroutine* co = fiber->coroutine;
     if (!blob || co->state != kSuspended) return -1;
 
     auto* in = static_cast<const uint8_t*>(blob);
@@ -327,9 +327,18 @@ int fiber_snapshot_load(Fiber* fiber, const void* blob, size_t size) {
                     context.r12 == fiber->alloc_base;
     if (!at_resume && !at_entry) return -4;
     if (context.mxcsr > 0xFFFF) return -4;
+    return 0;
+}
 
+int fiber_snapshot_load(Fiber* fiber, const void* blob, size_t size) {
+    if (is_created(fiber)) check_not_running(fiber, "fiber_snapshot_load");
+    if (int code = fiber_snapshot_check(fiber, blob, size); code != 0) return code;
+    auto* in = static_cast<const uint8_t*>(blob);
+    uint64_t start = get_u64(in + 24);
+    uint64_t length = get_u64(in + 32);
+    FiberCoroutine* co = fiber->coroutine;
     std::memcpy(reinterpret_cast<void*>(start), in + kFiberSnapshotFixed, length);
-    co->context = context;
+    std::memcpy(&co->context, in + kFiberSnapshotHeader, sizeof co->context);
     co->state = kSuspended;
     co->has_caller = 0;
     return 0;

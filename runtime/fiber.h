@@ -150,6 +150,8 @@ size_t fiber_snapshot_save(const Fiber* fiber, void* buffer, size_t capacity);
 //   -4  its copy range or its context does not fit its stack.
 // The three snapshot operations on the running fiber end the process.
 int fiber_snapshot_load(Fiber* fiber, const void* blob, size_t size);
+// The code fiber_snapshot_load would give, without loading anything.
+int fiber_snapshot_check(const Fiber* fiber, const void* blob, size_t size);
 
 // The fiber report: "[fiber] FATAL: %s" on stderr, then the process ends
 // through the normal exit path with code 5 (abort when that path itself
