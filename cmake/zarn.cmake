@@ -22,8 +22,10 @@ endif()
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g")
 set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g")
-add_compile_options(-fno-pie -fno-ipa-icf -fno-stack-protector
-                    -Wall -Wextra -Wno-unused-parameter)
+add_compile_options(-fno-pie -fno-stack-protector -Wall -Wextra -Wno-unused-parameter)
+# GCC folds identical functions unless told not to; clang (the sanitizer and
+# fuzzer builds) has no such pass and no such flag.
+add_compile_options($<$<OR:$<COMPILE_LANG_AND_ID:C,GNU>,$<COMPILE_LANG_AND_ID:CXX,GNU>>:-fno-ipa-icf>)
 add_link_options(-no-pie -Wl,--build-id)
 # Every program gets its linker map beside it (the program's file name plus
 # ".map"): the crash report names the program's own functions from it.

@@ -128,7 +128,11 @@ std::string rom_find(bool allow_picker) {
         std::string path = picked;
         std::string refusal = rom_load(path, nullptr);
         if (refusal.empty()) {
-            if (!options_save_rom_path(path)) std::fputs("[native] could not write the ROM's path to zarn2.ini\n", stderr);
+            if (!options_save_rom_path(path))
+                std::fputs(settings_text_ok(path)
+                               ? "[native] could not write the ROM's path to zarn2.ini\n"
+                               : "[native] could not write the ROM's path to zarn2.ini: it holds a line break\n",
+                           stderr);
             return path;
         }
         host_message_box(refusal.c_str());

@@ -164,6 +164,19 @@ TEST_F(Startup, AcceptedPickIsSavedAndFoundFirstNextTime) {
     EXPECT_NE(r.exit_code, 2) << r.err;
 }
 
+// A picked ROM whose path holds a line break is played, but its path is
+// not written: the settings file stays byte for byte, and the program says
+// why.
+TEST_F(Startup, APickedPathWithALineBreakIsNotWritten) {
+    std::string odd = roms.write("two\nlines.bin", std::string(image.begin(), image.end())).string();
+    const std::string before = "# mine\n[launcher]\nshow = 0\n";
+    folder.write("zarn2.ini", before);
+    zt::RunResult r = run({}, {{"ZARN2_PICK_ROM_TEST", odd}});
+    EXPECT_FALSE(has(r.err, kUsage)) << r.err;
+    EXPECT_TRUE(has(r.err, "[native] could not write the ROM's path to zarn2.ini: it holds a line break\n")) << r.err;
+    EXPECT_EQ(zt::read_file(folder / "zarn2.ini"), before);
+}
+
 // The picker's test hook answers the same refused file every time: the loop
 // shows the refusal once and ends as a cancelled picker does.
 TEST_F(Startup, RefusedPickEndsLikeACancelledPicker) {
