@@ -105,6 +105,10 @@ void machine_fiber_entry(uintptr_t) {
 
 void machine_make_fiber() {
     main_fiber = fiber_convert_thread();
+    // A new game starts on a new fiber: the old one (its place with it) is
+    // given back.
+    fiber_delete(game_fiber);
+    game_fiber = nullptr;
     fiber_set_stack_place(fiber_game_stack_place());
     game_fiber = main_fiber ? fiber_create(kFiberStack, kFiberStack, machine_fiber_entry, 0) : nullptr;
     if (!main_fiber || !game_fiber) machine_fatal("cannot make the game's fiber");

@@ -88,7 +88,9 @@ std::string rom_check_file(const std::string& path) { return rom_load(path, null
 void rom_refuse(const std::string& text, bool show_box) {
     std::fprintf(stderr, "[native] %s\n", text.c_str());
     std::fflush(stderr);
-    if (show_box) host_message_box(text.c_str());
+    // The text is on stderr already: a box that cannot be shown does not
+    // print it a second time.
+    if (show_box) host_show_message_box(text.c_str());
     std::exit(2);
 }
 

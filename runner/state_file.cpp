@@ -28,7 +28,6 @@ namespace {
 constexpr char kMagic[] = "ZNSTATE1";
 constexpr size_t kMagicBytes = 8;
 constexpr size_t kCopyPiece = 65536;
-constexpr size_t kRowBuffer = 1 << 20;
 constexpr size_t kExportStatsBytes = 32;
 // The FiberSnapshot's header: the copy start at byte 24, the copy length at
 // 32, the context size at 40, the context from 48.
@@ -217,7 +216,7 @@ void copy_prefix(const std::string& path, const OutputFileEntry& entry, const Sa
                  LoadPlan& plan) {
     std::fprintf(stderr, "[state] prefix %s %lld\n", entry.name, (long long)saved.length);
     std::string from(saved.path);
-    std::fclose(*entry.slot);
+    harness_close(*entry.slot);
     *entry.slot = nullptr;
     FILE* in = std::fopen(from.c_str(), "rb");
     FILE* out = in ? std::fopen(entry.path.c_str(), "wb") : nullptr;
@@ -241,7 +240,7 @@ void copy_prefix(const std::string& path, const OutputFileEntry& entry, const Sa
     if (!written) refuse(path, "cannot write " + entry.path, &plan);
     FILE* reopened = std::fopen(entry.path.c_str(), "ab");
     if (!reopened) refuse(path, "cannot write " + entry.path, &plan);
-    std::setvbuf(reopened, static_cast<char*>(std::malloc(kRowBuffer)), _IOFBF, kRowBuffer);
+    harness_row_buffer(reopened);
     *entry.slot = reopened;
 }
 

@@ -243,6 +243,17 @@ Fiber* fiber_create(size_t size_a, size_t size_b, FiberEntry entry, uintptr_t ar
     return f;
 }
 
+void fiber_delete(Fiber* fiber) {
+    if (!fiber) return;
+    if (!is_created(fiber)) fiber_fatal("fiber_delete of the thread or of an invalid fiber");
+    check_not_running(fiber, "fiber_delete");
+    fiber->coroutine->magic = 0;
+    os_forget_guard(reinterpret_cast<void*>(fiber->alloc_base + fiber->header_size));
+    os_unmap(reinterpret_cast<void*>(fiber->alloc_base), fiber->alloc_size);
+    fiber->magic = 0;
+    std::free(fiber);
+}
+
 void fiber_switch(Fiber* target) {
     if (!target || target == current_fiber) return;
     if (!current_fiber || target->magic != kFiberMagic)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <vector>
 
@@ -368,6 +369,31 @@ TEST(FiberPlacement, ATakenPlaceGivesOneNoticeAndASnapshotFromThePlaceIsRefused)
     std::vector<uint8_t> blob = save(at_place);
     EXPECT_EQ(fiber_snapshot_load(moved, blob.data(), blob.size()), -3);
     munmap(squatter, 4096);
+}
+
+// A deleted fiber gives its place and its record back: a new game fiber can
+// be made at the same place again and again, started or not, without a
+// notice and without the heap growing.
+TEST(FiberPlacement, ADeletedFiberGivesItsPlaceAndRecordBack) {
+    g_thread = thread_record();
+    auto heap = [] {
+        struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    testing::internal::CaptureStderr();
+    size_t before = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (i == 10) before = heap();
+        Fiber* f = make_fiber(14, 64 * 1024, tally_entry, 1);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->alloc_base, reinterpret_cast<uintptr_t>(test_place(14)));
+        if (i % 2) fiber_switch(f);  // a started fiber is dropped where it stands
+        fiber_delete(f);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // 190 records kept would be 18 KB.
+    EXPECT_LT(heap(), before + 4096);
+    fiber_delete(nullptr);
 }
 
 TEST(FiberPlacement, TheGameFibersPlaceUnlessAnywhereIsAsked) {

@@ -21,7 +21,7 @@ uint8_t* ram(uint32_t address) { return zn::host(address); }
 
 void Sys_WaitFrame_body() {}
 
-void Irq_VBlankVector_body() {
+uint32_t Irq_VBlankVector_body() {
     uint32_t count = zn::load32(ram(kVintCount)) + 1;
     zn::store32(ram(kVintCount), count);
     zn::store32(ram(kVintA7), zn::a7_get());
@@ -34,6 +34,7 @@ void Irq_VBlankVector_body() {
     // A frame wait inside the V-int returns at once.
     Sys_WaitFrame();
     if (behaviour.on_vint) behaviour.on_vint();
+    return count;
 }
 
 void EntryPoint_body() {

@@ -116,14 +116,19 @@ TEST_F(Startup, NoRomWithBenchmarkPrintsOnlyTheUsage) {
     EXPECT_EQ(r.out, "");
 }
 
+// The refusal is printed once; without a display the message box it would
+// also show cannot open, and the text is not printed a second time.
 TEST_F(Startup, RefusedRomOnTheCommandLineEndsTheStart) {
     std::string other = roms.write("other.bin", "not a cartridge").string();
-    zt::RunResult r = run({other, "--benchmark", "1"});
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(r.err, "[native] " + other + " is not Zarn 2: Vorthane (USA/Europe): SHA-1 "
-                                           "c84e02d00eb52d359a4ce198507059176ac4643c, expected " + digest +
-                         ". A zipped ROM must be unzipped first; another version of the cartridge is refused.\n");
-    r = run({(roms / "missing.bin").string(), "--benchmark", "1"});
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{other, "--benchmark", "1"}, std::vector<std::string>{other, "--no-launcher"}}) {
+        zt::RunResult r = run(words);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, "[native] " + other + " is not Zarn 2: Vorthane (USA/Europe): SHA-1 "
+                                               "c84e02d00eb52d359a4ce198507059176ac4643c, expected " + digest +
+                             ". A zipped ROM must be unzipped first; another version of the cartridge is refused.\n");
+    }
+    zt::RunResult r = run({(roms / "missing.bin").string(), "--benchmark", "1"});
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.err, "[native] cannot open the ROM " + (roms / "missing.bin").string() + "\n");
 }
