@@ -96,7 +96,10 @@ void rom_refuse(const std::string& text, bool show_box) {
 
 void rom_fill_image(const std::vector<uint8_t>& bytes) {
     std::memset(zn::rom_image, 0, sizeof zn::rom_image);
-    std::memcpy(zn::rom_image, bytes.data(), std::min<size_t>(bytes.size(), sizeof zn::rom_image));
+    // An empty image (accepted when its digest is the expected one) has no
+    // bytes, and no pointer to them.
+    if (!bytes.empty())
+        std::memcpy(zn::rom_image, bytes.data(), std::min<size_t>(bytes.size(), sizeof zn::rom_image));
 }
 
 std::string rom_find(bool allow_picker) {

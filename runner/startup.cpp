@@ -293,6 +293,9 @@ int startup_main(int argc, char** argv) {
         std::string early = check_loaded_frame(*cl.state_load, run_loaded_frame, run_benchmark_frames, branch_plan,
                                                state_list, run_flip_frame, run_flip_scan_lo, run_flip_scan_hi);
         if (!early.empty()) return refuse(early);
+        // Branches planned at the loaded frame leave from here, as they left
+        // the saving run right after the state was saved.
+        if (run_branch_next < branch_plan.size()) branch_run_all();
         harness_probe_step(run_sync_number);
         machine_run();
     }
