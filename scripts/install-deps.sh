@@ -10,6 +10,11 @@ packages=(
   libz80ex-dev libnice-dev libcurl4-openssl-dev libunwind-dev zlib1g-dev
   xvfb xauth zenity
 )
+# The sanitizer and fuzz builds (scripts/sanitize.sh, scripts/fuzz.sh) use
+# clang with its sanitizer and libFuzzer runtimes.
+if [ "${1:-}" = "--clang" ]; then
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -66,7 +66,7 @@ std::vector<int16_t> wav_frames(const std::filesystem::path& path) {
     EXPECT_EQ(data, f.size() - 44) << path;
     EXPECT_EQ(le32(f, 4), data + 36) << path;
     std::vector<int16_t> frames((f.size() - 44) / 2);
-    std::memcpy(frames.data(), f.data() + 44, frames.size() * 2);
+    if (!frames.empty()) std::memcpy(frames.data(), f.data() + 44, frames.size() * 2);
     return frames;
 }
 
