@@ -16,6 +16,12 @@ extern uint16_t g_ExtraPadWords[2];
 // in the active extra player's pattern memory and the word was stored there
 // (VRAM is then left unchanged); false lets the VDP write VRAM itself.
 bool p34_vram_write(uint16_t address, uint16_t word);
+// The game's DMA requests inside a players-3/4 context (Dma_Queue): 1 when
+// the copy went to that player's pattern memory, 0 to queue it as usual.
+int P34_DmaToPatterns(uint32_t source, uint16_t destination, uint16_t length);
+// The raw pad word of player n (3 or 4) in the game's pad-port format,
+// read in V-blank (Pad_ReadRaw).
+uint16_t P34_ReadPad(int n);
 // Before and after each VDP picture render.
 void p34_before_render();
 void p34_after_render();
@@ -26,6 +32,12 @@ void p34_after_render();
 // one of them had health; sets *has_health to 1 when one of them has health
 // afterwards.
 uint8_t P34_UpdateLives(uint8_t* has_health);
+
+// The game's sprite drawers and the scaler, with the number of sprites that
+// found the sprite list full (n > 0 adds to the statistics' sprites_dropped).
+void P34_CountDroppedSprites(int n);
+// The statistics' sprites_dropped counter.
+uint64_t p34_sprites_dropped();
 
 // The mode's per-sync checks and statistics; called first at every sync point.
 void p34_log_frame();

@@ -14,6 +14,14 @@ int ws_toggle_view();
 // drawing was skipped (restore what was patched, run the view's checks).
 void ws_before_render();
 void ws_after_render();
+// The view's current horizontal shift in source pixels (0 without it).
+int ws_current_shift();
+// Asked by the recompiled game: how many pixels the view reaches left and
+// right of the 4:3 picture, and how far beyond it the view can reach once
+// shifted (0 without a wide view).
+int ws_left_extent();
+int ws_right_extent();
+int ws_activation_reach();
 // Paints the left and right side-bar pixels of one output line opaque black
 // ($FF000000), except inside the HUD windows; nothing when there are no bars.
 void ws_paint_bars(int row, uint32_t* argb, int width);

@@ -4,6 +4,8 @@
 #include "runtime/routine_list.h"
 
 ZN_DECLARE_ROUTINE_MODULE(engine)
+ZN_DECLARE_ROUTINE_MODULE(frame)
+ZN_DECLARE_ROUTINE_MODULE(sprite)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(engine_later_standin)
@@ -14,6 +16,8 @@ namespace zn {
 const RoutineModule* const* game_routine_modules(size_t* count) {
     static const RoutineModule* const modules[] = {
         ZN_ROUTINE_MODULE(engine),
+        ZN_ROUTINE_MODULE(frame),
+        ZN_ROUTINE_MODULE(sprite),
         ZN_ROUTINE_MODULE(engine_later_standin),
         ZN_ROUTINE_MODULE(other_modules_standin),
         nullptr,  // end of the list, not counted

@@ -15,9 +15,9 @@ void hd_arm_level_dump();
 bool hd_art_loading();
 // Marks the HD picture as presentable (once the window exists).
 void hd_enable_output();
-// True when the HD renderer drew this very picture this frame: *hd_pixels
-// then points at the HD picture ((scale x 512) pixels a row) and *scale is
-// 2, 3 or 4.
+// True when HD art is on and the HD renderer holds an HD form of this
+// picture (the last one it composed for it): *hd_pixels then points at the
+// HD picture ((scale x 512) pixels a row) and *scale is 2, 3 or 4.
 bool hd_picture_for(const uint32_t* picture, const uint32_t** hd_pixels, int* scale);
 // For every pixel that differs between original and changed (both `stride`
 // pixels a row), fills the scale x scale block at the same place of the HD

@@ -12,6 +12,10 @@
 
 // Forgets the previous picture and the sprite owner marks (high-fps in-between pictures).
 void present_reset();
+// Called by every sprite drawer before it writes: while high_fps is on, the
+// sprite entries written after it belong to that sprite record (host
+// pointer), drawn at sprite-table position (x, y).
+void present_mark_sprite(const void* record, int x, int y);
 // Opens the present log (null: none); a file that cannot be written ends the program with 2.
 void present_open_log(const char* path);
 // Searches the first sync point whose picture differs in a flip scan of length `length`.

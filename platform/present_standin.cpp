@@ -13,6 +13,8 @@ FILE* present_log = nullptr;
 }  // namespace
 
 void present_reset() {}
+// There are no in-between pictures yet, so no owner marks to keep.
+void present_mark_sprite(const void*, int, int) {}
 
 void present_open_log(const char* path) {
     if (!path) return;

@@ -1,6 +1,7 @@
 // The engine module's routine table and the routine addresses its routines
 // take as data, with the value the cartridge's code stored for each.
 #include "game/engine/engine_routines.h"
+#include "game/engine/frame_routines.h"
 #include "game/engine/later_routines_standin.h"
 #include "game/engine/other_modules_standin.h"
 

@@ -4,10 +4,11 @@
 
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
-#include "machine/vdp/vdp_ports.h"
+#include "game/engine/frame_routines.h"
 #include "runner/options.h"
 #include "runner/options_shared.h"
 #include "runtime/arg_record.h"
+#include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
 // The engine's game set-up after power-on: the power-on state, the frame
@@ -49,85 +50,65 @@ uint8_t Scene_Add_body(uint32_t name, zn::RoutineCell* routine) {
     return index;
 }
 
-// After the frame wait: the next V-blank uploads the next game frame.
-void Sys_WaitFrame_body() { zn::store8(g_FrameUpdated, 0); }
-
-// Counts the V-blank and runs the engine's V-blank hook.
-void Irq_VBlankHandler_body() {
-    zn::add32(g_VBlankCount, 1);
-    const uint32_t hook = zn::load32(g_VBlankHook);
-    if (hook) call_native(hook, nullptr, 0);
-}
-
-void Irq_HBlankHandler_body() {}
-
-void Sys_FrameUpload_body() { zn::store8(g_FrameTick, 1); }
-
-// The signed byte of the current button layout's row.
-int8_t Pad_ActionMask_body(uint16_t index) {
-    const uint32_t layout = zn::load16(g_PadLayout);
-    return static_cast<int8_t>(zn::load8(zn::host(kRomPadLayouts + 8 * layout + index)));
-}
-
-void Pal_Upload_body() {}
-
-void Dma_ClearQueue_body() { zn::store16(g_DmaQueueCount, 0); }
-
-// The DMA command words, then one short 68000-to-VRAM transfer (two words
-// from g_VBlankCount to VRAM $ED00) with the display off.
-void Vdp_DmaProbe_body() {
-    zn::store16(g_VdpCmdHi, 0x6D00);
-    zn::store16(g_VdpCmdLo, 0x0083);
-    vdp_control_write_word(0x8114);
-    vdp_control_write_word(0x9302);
-    vdp_control_write_word(0x9400);
-    const uint32_t source = (g_VBlankCount.address & 0xFFFFFF) >> 1;
-    vdp_control_write_word(static_cast<uint16_t>(0x9500 | (source & 0xFF)));
-    vdp_control_write_word(static_cast<uint16_t>(0x9600 | ((source >> 8) & 0xFF)));
-    vdp_control_write_word(static_cast<uint16_t>(0x9700 | ((source >> 16) & 0x7F)));
-    vdp_control_write_word(0x6D00);
-    vdp_control_write_word(0x0083);
-    vdp_control_write_word(0x8104);
-}
-
-void Vdp_ClearCram_body() {
-    vdp_control_write_long(0xC0000000);
-    for (int i = 0; i < 64; ++i) vdp_data_write_word(0);
-}
-
-// A VRAM fill of 0 over the whole of VRAM.
-void Vdp_ClearVram_body() {
-    const uint16_t reg1 = zn::load16(g_VdpReg1);
-    vdp_control_write_word(0x8F01);
-    vdp_control_write_word(static_cast<uint16_t>(reg1 | 0x10));
-    vdp_control_write_word(0x93FF);
-    vdp_control_write_word(0x94FF);
-    vdp_control_write_word(0x9780);
-    vdp_control_write_word(0x4000);
-    vdp_control_write_word(0x0080);
-    vdp_data_write_byte(0);
-    while (vdp_status_read() & 2) {
-    }
-    vdp_control_write_word(reg1);
-    vdp_control_write_word(0x8F02);
-}
-
-void Vdp_ClearVsram_body() {
-    vdp_control_write_long(0x40000010);
-    for (int i = 0; i < 40; ++i) vdp_data_write_word(0);
-}
-
 void Map_ResetState_body() {}
 
-void Spr_InitTable_body() {}
-
-// No art is loaded: the next free tile is the one given.
-uint16_t Spr_InitRecord_body(uint8_t*, uint8_t, uint8_t*, int16_t, uint16_t, uint16_t tile, uint8_t) { return tile; }
-uint16_t Spr_UploadDefTiles_body(uint8_t*, uint16_t tile) { return tile; }
-
-// The sound driver is not started: the Z80 stays held in reset.
-void Snd_Init_body(uint32_t, uint32_t, uint32_t, uint32_t) {}
-
 uint16_t Player_MaxTileCount_body() { return 0; }
+
+// No plane scroll is requested yet: nothing to write to the H-scroll table
+// or VSRAM, and no request flags to clear.
+void Scroll_FrameUpload_body() {}
+void Map_ClearScrollDirty_body() {}
+void Map_ClearScrollDirtyCol_body() {}
+
+// The unsigned product of two 8.8 values, as 8.8: (a x b) >> 8.
+uint16_t Math_MulFrac8_body(uint16_t a, uint16_t b) { return static_cast<uint16_t>(m68k::mulu(a, b) >> 8); }
+
+// The level loop's exit countdown (the demo player ends a demo with it).
+void Level_SetExitTimer_body(uint16_t frames) { zn::store16(g_SceneExitTimer, frames); }
+
+namespace {
+// The current frame's record of an object's sprite (frame 255 read as 0,
+// no table read as ROM address 0).
+const uint8_t* object_frame(const uint8_t* object) {
+    const uint32_t frame = zn::load8(object + 47);
+    return zn::load_ptr(object + 48) + 36 + 20 * (frame == 255 ? 0 : frame);
+}
+}  // namespace
+
+// The object's boxes A (+76) and B (+84) as top, left, bottom, right from
+// its position and the frame's offsets, mirrored by the sprite's flips.
+// (The platform segment that an object may carry with box A is left to the
+// object core.)
+void Obj_UpdateBoxes_body(uint8_t* object) {
+    const uint8_t* r = object_frame(object);
+    const int32_t px = static_cast<int32_t>(zn::load32(object + 8)) >> 8;
+    const int32_t py = static_cast<int32_t>(zn::load32(object + 12)) >> 8;
+    const uint8_t flags = zn::load8(object + 46);
+    const auto off = [&](uint32_t i) { return m68k::sx8(zn::load8(r + i)); };
+    for (uint32_t box = 0; box < 2; ++box) {
+        const uint32_t o = 4 + 4 * box;  // left, top, right, bottom offsets
+        uint8_t* out = object + 76 + 8 * box;
+        const bool fx = flags & 0x10, fy = flags & 0x08;
+        zn::store16(out + 0, static_cast<uint32_t>(fy ? py - off(o + 3) : py + off(o + 1)));
+        zn::store16(out + 2, static_cast<uint32_t>(fx ? px - off(o + 2) : px + off(o + 0)));
+        zn::store16(out + 4, static_cast<uint32_t>(fy ? py - off(o + 1) : py + off(o + 3)));
+        zn::store16(out + 6, static_cast<uint32_t>(fx ? px - off(o + 0) : px + off(o + 2)));
+    }
+}
+
+// Calls the routine with (object, child) for each child, along the sibling
+// links; the next sibling is read before the call.
+void Obj_ForEachChild_body(uint8_t* object, zn::RoutineCell* routine) {
+    const uint32_t address = zn::load32(routine->bytes);
+    uint8_t* table = zn::load_ptr(g_ObjTable);
+    for (uint32_t c = zn::load8(object + 59); c != 255;) {
+        uint8_t* child = zn::load_ptr(table + 4 * c);
+        c = zn::load8(child + 60);
+        zn::ArgRecord args[2];
+        zn::arg_ptr(args[0], object, 0);
+        zn::arg_ptr(args[1], child, 0);
+        call_native(address, args, 2);
+    }
+}
 
 ZN_DEFINE_ROUTINE_MODULE(engine_later_standin, ENGINE_LATER_STANDIN_ROUTINES, ENGINE_LATER_STANDIN_TAKES)

@@ -11,24 +11,15 @@
     X(Game_Init, 0x1F9850, common, void())                                                           \
     X(Game_NewGame, 0x005C7C, common, void())                                                        \
     X(Scene_Add, 0x1F9464, common, uint8_t(uint32_t, zn::RoutineCell*))                              \
-    X(Sys_WaitFrame, 0x1FDC5C, frame_wait, void())                                                   \
-    X(Irq_VBlankHandler, 0x1FDCCA, common, void())                                                   \
-    X(Irq_HBlankHandler, 0x1FDD0C, common, void())                                                   \
-    X(Sys_FrameUpload, 0x1FDC90, common, void())                                                     \
-    X(Pad_ActionMask, 0x1FDD26, common, int8_t(uint16_t))                                            \
-    X(Pal_Upload, 0x1FD8D2, common, void())                                                          \
-    X(Dma_ClearQueue, 0x1FD720, common, void())                                                      \
-    X(Vdp_DmaProbe, 0x1FE05C, common, void())                                                        \
-    X(Vdp_ClearCram, 0x1FDFE8, common, void())                                                       \
-    X(Vdp_ClearVram, 0x1FDF6C, common, void())                                                       \
-    X(Vdp_ClearVsram, 0x1FDFCE, common, void())                                                      \
     X(Map_ResetState, 0x1F5254, common, void())                                                      \
-    X(Spr_InitTable, 0x1FA956, common, void())                                                       \
-    X(Spr_InitRecord, 0x1FB026, common,                                                              \
-      uint16_t(uint8_t*, uint8_t, uint8_t*, int16_t, uint16_t, uint16_t, uint8_t))                   \
-    X(Spr_UploadDefTiles, 0x1FAD08, common, uint16_t(uint8_t*, uint16_t))                            \
-    X(Snd_Init, 0x1FE544, common, void(uint32_t, uint32_t, uint32_t, uint32_t))                      \
-    X(Player_MaxTileCount, 0x006672, common, uint16_t())
+    X(Player_MaxTileCount, 0x006672, common, uint16_t())                                             \
+    X(Scroll_FrameUpload, 0x1F4EFC, common, void())                                                  \
+    X(Map_ClearScrollDirty, 0x1F5228, common, void())                                                \
+    X(Map_ClearScrollDirtyCol, 0x1F523E, common, void())                                             \
+    X(Math_MulFrac8, 0x1F6258, common, uint16_t(uint16_t, uint16_t))                                 \
+    X(Level_SetExitTimer, 0x1F944E, common, void(uint16_t))                                          \
+    X(Obj_UpdateBoxes, 0x1F4A40, common, void(uint8_t*))                                             \
+    X(Obj_ForEachChild, 0x1F669A, common, void(uint8_t*, zn::RoutineCell*))
 ZN_DECLARE_ROUTINES(ENGINE_LATER_STANDIN_ROUTINES)
 
 // Game_Init installs the frame upload as the V-blank hook, stored as the

@@ -9,7 +9,9 @@
 // the interrupt mask, byte copies and fills, the stack pointer.
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
+#include "game/engine/frame_routines.h"
 #include "game/engine/later_routines_standin.h"
+#include "game/engine/sprite_routines.h"
 #include "machine/bus.h"
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_ports.h"

@@ -349,9 +349,13 @@ bool Engine::envelope_step(Operator& op) {
     case kSustain:
         if (op.ssg & 8) {
             // SSG-EG runs four times as fast over the top 48 dB and stops at
-            // $200, where ssg_step holds it or starts it again.
-            if (att < 0x200) att += 4 * inc;
-            if (att > 0x200) att = 0x200;
+            // $200, where ssg_step holds it or starts it again.  At or past
+            // $200 it does not move: a hold that parked it at $3FF stays
+            // silent.
+            if (att < 0x200) {
+                att += 4 * inc;
+                if (att > 0x200) att = 0x200;
+            }
         } else {
             att += inc;
             if (att > 0x3FF) att = 0x3FF;
@@ -459,8 +463,11 @@ int Engine::channel_output(int c, unsigned am_level) {
 void Engine::step(int16_t out[kChannels]) {
     const Tables& t = *t_;
     bool lfo = lfo_on();
-    // Tremolo: a triangle 0..126..0 over the 128 LFO steps.
-    unsigned am_level = lfo_counter_ < 64 ? lfo_counter_ * 2u : (127u - lfo_counter_) * 2u;
+    // Tremolo: a triangle over the 128 LFO steps that starts at its deepest
+    // attenuation (126 at step 0), reaches 0 at mid-period and climbs back.
+    // With the LFO off the counter rests at 0, so tremolo operators keep
+    // the deepest attenuation.
+    unsigned am_level = lfo_counter_ < 64 ? (63u - lfo_counter_) * 2u : (lfo_counter_ - 64u) * 2u;
     // Vibrato: a triangle over 32 steps of four LFO steps, 0..8..0..-8..0.
     int pos = lfo_counter_ >> 2;
     int pm = pos < 8 ? pos : pos < 16 ? 16 - pos : pos < 24 ? -(pos - 16) : -(32 - pos);

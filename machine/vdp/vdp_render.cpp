@@ -112,13 +112,18 @@ void setup_line(const VdpState& s, int y, LineSetup& L) {
     L.plane_b = {(uint32_t(s.regs[4]) * 0x2000) & 0xFFFF, uint32_t(width_cells), hmask};
     const bool wide = vdp_reg::wide(s);
     const uint32_t window_cells = wide ? 64 : 32;
-    const uint32_t window_reg = wide ? (s.regs[3] & 0xFE) : s.regs[3];
-    L.window = {(window_reg * 0x400) & 0xFFFF, window_cells, window_cells * 8 - 1};
+    // The window's table lies on a $800 boundary, $1000 in 40-cell mode
+    // (register 3 bits 1-5, bit 1 ignored when wide).
+    const uint32_t window_reg = s.regs[3] & (wide ? 0x3C : 0x3E);
+    L.window = {window_reg * 0x400, window_cells, window_cells * 8 - 1};
 
-    // Horizontal scroll: one entry for the screen, per 8-line band, or per line.
+    // Horizontal scroll: one entry for the screen, per 8-line band, or per
+    // line.  Mode 1 is the VDP's unused setting: it reads the entries of the
+    // first eight lines over and over.
     int entry = 0;
     switch (s.regs[11] & 3) {
     case 0: entry = 0; break;
+    case 1: entry = L.f & 7; break;
     case 2: entry = L.f & ~7; break;
     default: entry = L.f; break;
     }
@@ -145,8 +150,10 @@ void setup_line(const VdpState& s, int y, LineSetup& L) {
 // ---------------------------------------------------------------------------
 // Plane drawing.
 //
-// A plane pixel is stored as 0 (pen 0, transparent) or as
-// priority << 6 | palette << 4 | pen.
+// A plane pixel is stored as priority << 6 | palette << 4 | pen.  A
+// transparent pixel (pen 0) is 0, or $80 in a high-priority cell: its cell's
+// priority still decides shadow and highlight, and as a signed byte every
+// opaque pixel is above 0 and every transparent one is not.
 
 // Each with 8 positions of slack for the last cell of a run.
 uint8_t plane_a_line[512 + 8];
@@ -169,7 +176,9 @@ constexpr PixelPairs make_pixel_pairs() {
                 const int first = flip ? byte & 15 : byte >> 4;
                 const int second = flip ? byte >> 4 : byte & 15;
                 const int bits = ((attr >> 2) << 6) | ((attr & 3) << 4);
-                const int p0 = first ? bits | first : 0, p1 = second ? bits | second : 0;
+                const int clear = (attr >> 2) << 7;
+                const int p0 = first ? bits | first : clear;
+                const int p1 = second ? bits | second : clear;
                 t.pair[flip][attr][byte] = static_cast<uint16_t>(p0 | (p1 << 8));
             }
     return t;
@@ -295,8 +304,31 @@ void draw_planes(const VdpState& s, const LineSetup& L) {
 //
 // Priority: a high sprite pixel; else a high plane A/window pixel; else, when
 // plane B is transparent or low: a sprite pixel, plane A/window, plane B, the
-// backdrop; else plane B.  Merging the two planes first (A over B unless B
-// alone is high) gives the same choice with one compare against the sprite.
+// backdrop; else plane B.  Only opaque pixels take part.  Merging the two
+// planes first (A over B unless B alone is high) gives the same choice with
+// one compare against the sprite.
+//
+// Shadow and highlight: a position is normal where a high-priority cell of
+// plane A/window or plane B lies (whether its pixel is opaque or not), under
+// a high sprite pixel, and under a low sprite pixel of pen 14 in palettes
+// 0-2; everywhere else it is shadowed.  An operator pixel (palette 3: pen 15
+// shadow, pen 14 highlight) carries its sprite's priority: a low one does
+// nothing where a high opaque plane pixel lies.  A shadow operator makes a
+// normal position shadowed; a highlight operator lifts a normal position to
+// highlight and a shadowed one to normal.
+
+constexpr uint8_t kPixelPriority = 0x40;      // of an opaque pixel
+constexpr uint8_t kCellPriority = 0xC0;       // of any pixel
+
+inline bool opaque(uint8_t pixel) { return static_cast<int8_t>(pixel) > 0; }
+
+// Whether an operator mark (0, kVdpOperatorLow or kVdpOperatorHigh) works
+// at a position; `plane_high` when a high opaque plane pixel lies there.
+inline bool operator_works(uint8_t mark, bool plane_high) { return mark > (plane_high ? 1 : 0); }
+
+// Pen 14 of palettes 0-2: a sprite colour the VDP never shadows.
+inline bool never_shadowed(uint8_t colour) { return (colour & 15) == 14 && colour < 48; }
+
 template <bool kShadowHighlight, bool kTags, bool kLayer2>
 void compose_line(const LineSetup& L, uint8_t* index_line) {
     const VdpSpriteLine& S = vdp_sprite_line;
@@ -307,26 +339,29 @@ void compose_line(const LineSetup& L, uint8_t* index_line) {
     const int end = L.left_fill + L.rendered;
     for (int i = L.left_fill; i < end; ++i) {
         const uint8_t a = plane_a_line[i], b = plane_b_line[i];
-        const bool take_a = (a & 0x40) || (a && !(b & 0x40));
-        const uint8_t bg = take_a ? a : b;
+        const bool a_opaque = opaque(a), b_opaque = opaque(b);
+        const bool a_high = a & kPixelPriority, b_high = b & kPixelPriority;
+        const bool take_a = a_high || (a_opaque && !b_high);
+        const bool plane_high = a_high || b_high;
+        const uint8_t under = take_a ? (a & 63) : b_opaque ? (b & 63) : backdrop;
         const bool sprite = S.present[i];
         const bool sprite_high = sprite && S.priority[i];
-        const bool take_sprite = sprite_high || (sprite && !(bg & 0x40));
-        uint8_t index = take_sprite ? S.colour[i] : (bg ? (bg & 63) : backdrop);
+        const bool take_sprite = sprite_high || (sprite && !plane_high);
+        uint8_t index = take_sprite ? S.colour[i] : under;
         uint32_t tag = 0;
         if constexpr (kTags) {
-            const uint32_t bg_tag = bg ? (take_a ? plane_a_tags[i] : plane_b_tags[i]) : 0;
-            tag = take_sprite ? S.tag[i] : bg_tag;
+            const uint32_t under_tag = take_a ? plane_a_tags[i] : b_opaque ? plane_b_tags[i] : 0;
+            tag = take_sprite ? S.tag[i] : under_tag;
             if constexpr (kLayer2) {
                 // What the top pixel hides: the same choice without its layer.
                 if (take_sprite) {
-                    layer2_index[i] = bg ? (bg & 63) : backdrop;
-                    layer2_tag[i] = bg_tag;
-                } else if (bg && take_a) {
-                    if (sprite && !(b & 0x40)) {
+                    layer2_index[i] = under;
+                    layer2_tag[i] = under_tag;
+                } else if (take_a) {
+                    if (sprite && !b_high) {
                         layer2_index[i] = S.colour[i];
                         layer2_tag[i] = S.tag[i];
-                    } else if (b) {
+                    } else if (b_opaque) {
                         layer2_index[i] = b & 63;
                         layer2_tag[i] = plane_b_tags[i];
                     } else {
@@ -337,11 +372,11 @@ void compose_line(const LineSetup& L, uint8_t* index_line) {
             }
         }
         if constexpr (kShadowHighlight) {
-            // Normal where some layer has a high pixel and no shadow mark
-            // lies; otherwise shadowed.  A highlight mark lifts either by one
-            // step.
-            const bool normal = (sprite_high || (bg & 0x40)) && !S.shadow[i];
-            if (S.highlight[i]) {
+            const bool lit = operator_works(S.highlight[i], plane_high);
+            const bool normal = (((a | b) & kCellPriority) || sprite_high ||
+                                 (sprite && never_shadowed(S.colour[i]))) &&
+                                !operator_works(S.shadow[i], plane_high);
+            if (lit) {
                 if (normal) {
                     index = static_cast<uint8_t>(index + 128);
                     tag = 0;
@@ -359,6 +394,7 @@ void compose_line(const LineSetup& L, uint8_t* index_line) {
 // The same choice 16 positions at a time (GCC vector extensions; a
 // comparison gives 0 or all ones per byte), for lines without HD tags.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using SignedBytes16 = int8_t __attribute__((vector_size(16)));
 
 inline Bytes16 load16(const uint8_t* p) {
     Bytes16 v;
@@ -370,25 +406,36 @@ template <bool kShadowHighlight>
 void compose_line_fast(const LineSetup& L, uint8_t* index_line) {
     const VdpSpriteLine& S = vdp_sprite_line;
     const Bytes16 zero = {};
-    const Bytes16 high_bit = zero + 0x40, index_bits = zero + 63, backdrop = zero + L.backdrop;
+    const Bytes16 priority_bit = zero + kPixelPriority;
+    const Bytes16 index_bits = zero + 63, backdrop = zero + L.backdrop;
     const int end = L.left_fill + L.rendered;
     int i = L.left_fill;
     for (; i + 16 <= end; i += 16) {
         const Bytes16 a = load16(plane_a_line + i), b = load16(plane_b_line + i);
-        const Bytes16 a_high = (Bytes16)((a & high_bit) != zero);
-        const Bytes16 b_high = (Bytes16)((b & high_bit) != zero);
-        const Bytes16 take_a = a_high | ((Bytes16)(a != zero) & ~b_high);
+        const Bytes16 a_opaque = (Bytes16)((SignedBytes16)a > (SignedBytes16)zero);
+        const Bytes16 a_high = (Bytes16)((a & priority_bit) != zero);
+        const Bytes16 b_high = (Bytes16)((b & priority_bit) != zero);
+        const Bytes16 take_a = a_high | (a_opaque & ~b_high);
         const Bytes16 bg = (take_a & a) | (~take_a & b);
-        const Bytes16 bg_high = (Bytes16)((bg & high_bit) != zero);
-        const Bytes16 bg_opaque = (Bytes16)(bg != zero);
+        const Bytes16 plane_high = a_high | b_high;
+        const Bytes16 bg_opaque = (Bytes16)((SignedBytes16)bg > (SignedBytes16)zero);
         const Bytes16 sprite = (Bytes16)(load16(S.present + i) != zero);
         const Bytes16 sprite_high = sprite & (Bytes16)(load16(S.priority + i) != zero);
-        const Bytes16 take_sprite = sprite_high | (sprite & ~bg_high);
+        const Bytes16 take_sprite = sprite_high | (sprite & ~plane_high);
         const Bytes16 under = (bg_opaque & (bg & index_bits)) | (~bg_opaque & backdrop);
-        Bytes16 index = (take_sprite & load16(S.colour + i)) | (~take_sprite & under);
+        const Bytes16 colour = load16(S.colour + i);
+        Bytes16 index = (take_sprite & colour) | (~take_sprite & under);
         if constexpr (kShadowHighlight) {
-            const Bytes16 normal = (sprite_high | bg_high) & (Bytes16)(load16(S.shadow + i) == zero);
-            const Bytes16 lit = (Bytes16)(load16(S.highlight + i) != zero);
+            // Marks (0-2) compare as signed bytes, which SSE2 does in one
+            // instruction.  Of the colours 0-63 exactly 14, 30 and 46 (pen
+            // 14 of palettes 0-2) give a multiple of 16 below 64 when 2 is
+            // added.
+            const SignedBytes16 one_if_high = (SignedBytes16)(plane_high & (zero + 1));
+            const Bytes16 lit = (Bytes16)((SignedBytes16)load16(S.highlight + i) > one_if_high);
+            const Bytes16 darkened = (Bytes16)((SignedBytes16)load16(S.shadow + i) > one_if_high);
+            const Bytes16 cell_high = (Bytes16)(((a | b) & (zero + kCellPriority)) != zero);
+            const Bytes16 pen14 = sprite & (Bytes16)(((colour + 2) & (zero + 0x4F)) == zero);
+            const Bytes16 normal = (cell_high | sprite_high | pen14) & ~darkened;
             index += (lit & normal & (zero + 128)) | (~lit & ~normal & (zero + 64));
         }
         std::memcpy(index_line + i, &index, 16);

@@ -30,13 +30,18 @@ struct VdpLineBuffers {
 };
 extern VdpLineBuffers vdp_lines;
 
+// The operator marks a sprite pixel of palette 3, pen 15 (shadow) or 14
+// (highlight), leaves with shadow/highlight on, by its sprite's priority.
+inline constexpr uint8_t kVdpOperatorLow = 1;
+inline constexpr uint8_t kVdpOperatorHigh = 2;
+
 // The sprite pass's output for one line, by buffer position 0..width-1.
 struct VdpSpriteLine {
     uint8_t colour[512];      // palette x 16 + pen
     uint8_t present[512];
     uint8_t priority[512];
-    uint8_t shadow[512];      // shadow mark (palette 3, pen 15, shadow/highlight on)
-    uint8_t highlight[512];   // highlight mark (palette 3, pen 14)
+    uint8_t shadow[512];      // shadow operator mark: 0 or kVdpOperatorLow/High
+    uint8_t highlight[512];   // highlight operator mark
     uint32_t tag[512];
     uint8_t occupancy[512 + 64];   // positions -32 .. width + 31
 };

@@ -6,8 +6,10 @@
 // 40-cell mode) and at most one line width of sprite dots; a sprite at X = 0
 // masks the rest of the line once an earlier sprite of the line had another
 // X, or the previous line ran out of dots.  Sprites that meet set the
-// collision flag; the first one in list order stays on top.  Occupancy of the
-// 32 positions left and right of the line is carried to the next line.
+// collision flag; the first one in list order stays on top.  With shadow and
+// highlight on, pens 14 and 15 of palette 3 are operators: they only mark
+// their positions, but take them like any other sprite pixel.  Occupancy of
+// the 32 positions left and right of the line is carried to the next line.
 #include <algorithm>
 #include <cstring>
 
@@ -160,15 +162,13 @@ void draw_sprite(VdpState& s, const ChainEntry& e, uint16_t pattern, int x, int 
                 s.sprite_collision = 1;
                 continue;
             }
-            if (pos < 0 || pos >= width) {
-                occupied = 1;
-                continue;
-            }
-            if (shadow_highlight && palette == 3 && pen >= 14) {
-                (pen == 14 ? L.highlight : L.shadow)[pos] = 1;
-                continue;
-            }
             occupied = 1;
+            if (pos < 0 || pos >= width) continue;
+            if (shadow_highlight && palette == 3 && pen >= 14) {
+                // An operator: not drawn, but it takes the position.
+                (pen == 14 ? L.highlight : L.shadow)[pos] = priority ? kVdpOperatorHigh : kVdpOperatorLow;
+                continue;
+            }
             L.present[pos] = 1;
             L.colour[pos] = static_cast<uint8_t>(colour_base + pen);
             L.priority[pos] = priority;
@@ -246,9 +246,9 @@ void vdp_render_sprites(VdpState* state, int y, int width, int offset, int fine_
         if (++count > limit && !unlimited) break;
         uint16_t a = static_cast<uint16_t>(table + e.entry * 8 + 4);
         uint16_t pattern = static_cast<uint16_t>((s.vram[a] << 8) | s.vram[(a + 1) & 0xFFFF]);
-        int x = ((s.vram[(a + 2) & 0xFFFF] << 8) | s.vram[(a + 3) & 0xFFFF]) & 0x3FF;
+        int x = ((s.vram[(a + 2) & 0xFFFF] << 8) | s.vram[(a + 3) & 0xFFFF]) & 0x1FF;
         int sprite_width = ((e.size >> 2) & 3) * 8 + 8;
-        if ((x & 0x1FF) == 0 && mask_enable) masked = true;
+        if (x == 0 && mask_enable) masked = true;
         int draw_width = sprite_width;
         bool out_of_dots = false;
         if (!unlimited) {
@@ -264,7 +264,7 @@ void vdp_render_sprites(VdpState* state, int y, int width, int offset, int fine_
             if (tags) draw_sprite<true>(s, e, pattern, x, y, draw_width, width, offset, sh);
             else draw_sprite<false>(s, e, pattern, x, y, draw_width, width, offset, sh);
         }
-        if (x & 0x1FF) mask_enable = true;
+        if (x != 0) mask_enable = true;
         if (out_of_dots) {
             s.dot_overflow_prev = 1;
             break;

@@ -69,5 +69,9 @@ inline bool shadow_highlight(const VdpState& s) { return s.regs[12] & 0x08; }
 inline uint32_t auto_increment(const VdpState& s) { return s.regs[15]; }
 inline uint32_t dma_length(const VdpState& s) { return (uint32_t(s.regs[20]) << 8) | s.regs[19]; }
 inline uint32_t dma_source(const VdpState& s) { return (uint32_t(s.regs[22]) << 8) | s.regs[21]; }
-inline uint16_t sprite_table(const VdpState& s) { return uint16_t(s.regs[5] << 9); }
+// The sprite table's base: register 5 x $200; in 40-cell mode the table is
+// 1 KB long and bit 0 of the register is ignored.
+inline uint16_t sprite_table(const VdpState& s) {
+    return uint16_t((s.regs[5] & (wide(s) ? 0x7E : 0x7F)) << 9);
+}
 }  // namespace vdp_reg

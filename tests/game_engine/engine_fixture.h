@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "runtime/memory.h"
+#include "runtime/routine_table.h"
 #include "runtime/zarn2_globals.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/sound_driver_image.h"
 
 namespace et {
 
@@ -21,6 +24,44 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;
 };
+
+// The game on the real run loop from power-on: a synthetic cartridge (by
+// default boot_cartridge()), EntryPoint on a game fiber of its own, and
+// scene 0 a fixture that notes it was reached, runs the test's `scene` (on
+// the game fiber) and then waits for frames for ever.
+class RunLoopTest : public ::testing::Test {
+public:
+    struct Reached {
+        uint64_t frame;
+        int32_t scene;
+        uint16_t sr;  // the status register as scene 0 found it
+    };
+    static std::function<void()> scene;  // cleared before each test
+    static std::vector<Reached> reached;
+
+protected:
+    void SetUp() override;
+    virtual zt::RomBuilder cartridge();
+    // Installs the game's tables with scene 0's fixture and the given extra
+    // fixture modules (SetUp installs them without extras).
+    static void use_routines(std::initializer_list<const zn::RoutineModule*> extra = {});
+    static void run_frames(int n);
+};
+
+// A cartridge that boots into the scene runner: the game's vectors, its
+// V-blank routine and frame-upload jump stubs, the hardware start-up table
+// (with kBootZ80Program), button layouts 1 and 2, and the synthetic sound
+// driver (tests/support/sound_driver_image.h).
+zt::RomBuilder boot_cartridge();
+extern const std::vector<uint8_t> kBootZ80Program;
+extern const std::vector<uint8_t> kBootLayoutRow1;
+extern const std::vector<uint8_t> kBootLayoutRow2;
+
+// The synthetic sound driver (by default one that answers the DMA
+// handshake) put into the cartridge, loaded and started, as power-on does:
+// the routines that take the Z80's bus need a Z80 out of reset.
+void start_sound_driver(const zt::SoundDriverImage& image);
+void start_sound_driver();
 
 // The console's power-on state without the run loop.
 void reset_console();

@@ -259,6 +259,7 @@ TEST_F(Scenes, LevelLoadHooks) {
     et::rom_put_words(kRomPlayersPal3, {0x0444, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0888});
     et::set16(g_VramTileCursor, 0x100);
     et::set16(g_PlayerTiles, 0x40);
+    et::set32(g_HeapTop, 0x00FF0000);  // the effect art is made resident in the game heap
     Game_ScenePreLoad();
     Game_ScenePostLoad();
     EXPECT_EQ(u16(g_HScrollFreeTile), 0x7A1u);

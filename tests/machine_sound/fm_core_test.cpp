@@ -3,6 +3,7 @@
 // and the saved state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -255,6 +256,32 @@ TEST(Opn2Lfo, TremoloSwingsTheLevel) {
     }
 }
 
+// The tremolo triangle starts at its deepest attenuation: with AMS 3 a held
+// note is quietest at the start of the LFO period and loudest half a period
+// (384 samples at 6 samples a step) later.  With the LFO off the counter
+// rests at 0, so the note stays at the deepest attenuation.
+TEST(Opn2Lfo, TremoloStartsAtItsDeepestAttenuation) {
+    auto levels = [](bool lfo_on) {
+        Fm fm(opn2::Variant::Ym3438);
+        fm.setup(0, 7, 0b1000, 1083, 7);
+        fm.op(0, 3, 0x60, 0x80);            // tremolo on for S4
+        fm.chan(0, 0xB4, 0xC0 | 3 << 4);    // AMS 3
+        fm.reg(0, 0x22, lfo_on ? 0x08 | 7 : 0);
+        fm.key(0, 0xF);
+        std::vector<double> x = fm.left(768), peaks;
+        for (int w = 0; w < 768; w += 32) peaks.push_back(fmt_test::peak(x, w, w + 32));
+        return peaks;
+    };
+    std::vector<double> on = levels(true);
+    const double lo = *std::min_element(on.begin(), on.end()), hi = *std::max_element(on.begin(), on.end());
+    EXPECT_LT(on[0], lo * 1.05);            // samples 0-31: LFO steps 0-5
+    EXPECT_GT(on[12], hi * 0.95);           // samples 384-415: steps 64-69
+    EXPECT_NEAR(20 * std::log10(on[12] / on[0]), 11, 1.5);
+    std::vector<double> off = levels(false);
+    for (double p : off) EXPECT_NEAR(p, off[0], off[0] * 0.05);
+    EXPECT_NEAR(off[0], on[0], on[0] * 0.1);
+}
+
 // Vibrato: PMS 7 moves the phase step by up to 80 cents at the deepest LFO
 // step and back down as far; PMS 0 leaves it alone.
 TEST(Opn2Lfo, VibratoMovesThePitch) {
@@ -310,6 +337,44 @@ TEST(Opn2Envelope, SsgEgShapes) {
         }
         Shape got = hi - lo < 500 ? (hi > 4000 ? HeldLoud : HeldSilent) : (jump > 0.6 * (hi - lo) ? Saw : Triangle);
         EXPECT_EQ(got, c.shape) << "SSG " << c.ssg << " levels " << lo << ".." << hi << " jump " << jump;
+    }
+}
+
+// Once the first cycle of a held SSG-EG shape ends, its envelope parks: $09
+// and $0F at full attenuation, so the output is exactly 0; $0B and $0D at
+// full level.  For 0.5 s nothing moves.  $08 keeps starting again.
+TEST(Opn2Envelope, SsgEgHoldParksAndRepeatRestarts) {
+    const int half_second = static_cast<int>(fmt_test::kSampleRate / 2);
+    struct Case {
+        int ssg;
+        int parked;   // the envelope output while held; -1: not held
+    } cases[] = {{0x09, 0x3FF}, {0x0F, 0x3FF}, {0x0B, 0}, {0x0D, 0}, {0x08, -1}};
+    for (const Case& c : cases) {
+        Fm fm(opn2::Variant::Ym3438);
+        fm.setup(0, 7, 0b1000, 1083, 6);
+        fm.op(0, 3, 0x60, 24);  // decay rate: a cycle of about 200 samples
+        fm.op(0, 3, 0x80, 0xFF);
+        fm.op(0, 3, 0x90, static_cast<uint8_t>(c.ssg));
+        fm.key(0, 0xF);
+        EXPECT_GT(fmt_test::peak(fm.left(2000), 0, 2000), 4000) << "SSG " << c.ssg << ": first cycle";
+        int restarts = 0, nonzero = 0;
+        unsigned prev = fm.chip.engine().op(0, 3).eg_out, moved = 0;
+        for (int i = 0; i < half_second; i++) {
+            if (fm.sample().left != 0) ++nonzero;
+            unsigned eg = fm.chip.engine().op(0, 3).eg_out;
+            if (eg != prev) ++moved;
+            if (eg + 0x100 < prev) ++restarts;
+            prev = eg;
+        }
+        if (c.parked >= 0) {
+            EXPECT_EQ(prev, unsigned(c.parked)) << "SSG " << c.ssg;
+            EXPECT_EQ(moved, 0u) << "SSG " << c.ssg;
+            if (c.parked == 0x3FF) {
+                EXPECT_EQ(nonzero, 0) << "SSG " << c.ssg;
+            }
+        } else {
+            EXPECT_GT(restarts, 50) << "SSG " << c.ssg;
+        }
     }
 }
 

@@ -125,6 +125,39 @@ TEST_F(Planes, WindowBands) {
     EXPECT_EQ(vt::render_picture().pixels, p.pixels);
 }
 
+// The window's table lies on a $1000 boundary in 40-cell mode and on a $800
+// boundary in 32-cell mode: register 3's lower bits are ignored.
+TEST_F(Planes, WindowTableBase) {
+    const struct { bool wide; uint8_t reg3; int pen; } cases[] = {
+        {true, 0x28, 1},  {true, 0x29, 1},  {true, 0x2A, 1},  {true, 0x2B, 1},
+        {false, 0x28, 1}, {false, 0x29, 1}, {false, 0x2A, 3}, {false, 0x2B, 3},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        vt::standard_mode(c.wide);
+        vdp().regs[3] = c.reg3;
+        vdp().regs[18] = 0x1F;                   // the window on every line
+        // Cell (0, 0) of a table at $A000, $A400 and $A800: pens 1, 2, 3.
+        for (int k = 0; k < 3; ++k) vt::put_name(static_cast<uint16_t>(0xA000 + k * 0x400), 64, 0, 0, name(1 + k, 0));
+        uint8_t line[512];
+        vdp_render_line(&vdp(), 0, line);
+        EXPECT_EQ(line[0], c.pen) << "wide " << c.wide << " register 3 = " << int(c.reg3);
+    }
+}
+
+// Horizontal scroll mode 1 reads the entry of line AND 7: the first eight
+// lines' entries repeat down the screen.
+TEST_F(Planes, HscrollMode1RepeatsTheFirstEightEntries) {
+    vt::standard_mode(false);
+    vdp().regs[11] = 0x01;
+    checker(kPlaneB, 64, 32, 0);
+    // Entry e (e < 8) scrolls plane B left by 8e pixels: screen x 0 shows cell e.
+    for (int y = 0; y < 224; ++y) vt::put_hscroll(y, 0, y < 8 ? (-8 * y) & 0x3FF : 0);
+    vt::Picture p = vt::render_picture();
+    for (int y : {0, 3, 7, 8, 11, 100, 223})
+        EXPECT_EQ(p.at(0, y), colour(cell_colour(y & 7, y / 8))) << "line " << y;
+}
+
 TEST_F(Planes, WideViewMarginsAndMinimumWidth) {
     vt::standard_mode(true);
     vdp().regs[7] = 7;

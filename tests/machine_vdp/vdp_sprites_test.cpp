@@ -308,9 +308,9 @@ TEST_F(Sprites, ShadowAndHighlight) {
         {name(1, 0), name(2, 0, true), 0, 3, "high plane A over low B"},
         {name(1, 0), 0, name(3, 1), 20 + 64, "low sprite over low plane"},
         {name(1, 0), 0, name(3, 1, true), 20, "high sprite"},
-        {name(1, 0, true), 0, name(4, 3), 1 + 64, "shadow mark over a high plane"},
+        {name(1, 0, true), 0, name(4, 3), 1, "low shadow mark over a high plane: no effect"},
         {name(1, 0), 0, name(5, 3), 1, "highlight mark over a shadowed pixel"},
-        {name(1, 0, true), 0, name(5, 3), 1 + 128, "highlight mark over a normal pixel"},
+        {name(1, 0, true), 0, name(5, 3), 1, "low highlight mark over a high plane: no effect"},
         {0, 0, 0, 5 + 64, "backdrop: shadowed"},
         {name(1, 0), 0, name(6, 3), 61 + 64, "palette 3 pen 13 draws"},
     };
@@ -330,6 +330,82 @@ TEST_F(Sprites, ShadowAndHighlight) {
     EXPECT_EQ(colour(1 + 64), 0xFF1B0077u);      // red 1, green 0, blue 6 at shadow levels
     EXPECT_EQ(colour(1 + 128), 0xFF9282E4u);     // highlight levels
     EXPECT_TRUE(vt::matches_golden(p, "shadow_highlight"));
+}
+
+// The finer shadow/highlight rules, one 8-pixel cell each on line 4: a
+// cell's priority counts where its pixel is transparent, an operator carries
+// its sprite's priority and takes its position, and pen 14 of palettes 0-2
+// is never shadowed.  Plain lines and lines with HD tags must agree.
+TEST_F(Sprites, ShadowHighlightByCellPriorityAndOperatorPriority) {
+    vt::standard_mode(false);
+    vdp().regs[12] |= 0x08;
+    vdp().regs[7] = 5;
+    vt::fill_tile(1, 1);     // plane B pen 1, palette 0
+    vt::fill_tile(3, 4);     // sprite pen 4 (palette 1: 20)
+    vt::fill_tile(4, 15);    // shadow operator in palette 3
+    vt::fill_tile(5, 14);    // highlight operator in palette 3, else pen 14
+    const uint16_t clear_high = name(0, 0, true);    // tile 0 is transparent
+    const struct { uint16_t b, a, first, second; int expect; const char* what; } cells[] = {
+        {clear_high, 0, 0, 0, 5, "backdrop in a clear high B cell: normal"},
+        {name(1, 0), clear_high, 0, 0, 1, "low B under a clear high A cell: normal"},
+        {name(1, 0), clear_high, name(3, 1), 0, 20, "low sprite under a clear high A cell: normal"},
+        {clear_high, 0, name(4, 3), 0, 5 + 64, "low shadow operator over a clear high cell"},
+        {name(1, 0, true), 0, name(4, 3, true), 0, 1 + 64, "high shadow operator over a high plane"},
+        {name(1, 0, true), 0, name(5, 3, true), 0, 1 + 128, "high highlight operator over a high plane"},
+        {name(1, 0), 0, name(5, 1), 0, 16 + 14, "low sprite of pen 14 in palette 1: normal"},
+        {name(1, 0), 0, name(5, 3), name(3, 1), 1, "no later sprite under a highlight operator"},
+    };
+    int entry = 0;
+    for (int k = 0; k < 8; ++k) {
+        if (cells[k].b) vt::put_name(kPlaneB, 64, k, 0, cells[k].b);
+        if (cells[k].a) vt::put_name(kPlaneA, 64, k, 0, cells[k].a);
+        for (uint16_t pattern : {cells[k].first, cells[k].second}) {
+            if (!pattern) continue;
+            vt::put_sprite(entry, 8 * k, 0, 1, 1, entry + 1, pattern);
+            ++entry;
+        }
+    }
+    uint16_t last = static_cast<uint16_t>(vdp_reg::sprite_table(vdp()) + (entry - 1) * 8 + 2);
+    vdp_vram_write_word(&vdp(), last, 0);
+
+    uint8_t line[512], layer2[512];
+    uint32_t tags[512], layer2_tags[512];
+    for (bool tagged : {false, true}) {
+        vdp_set_tag_line(tagged ? tags : nullptr);
+        vdp_set_layer2_lines(tagged ? layer2 : nullptr, tagged ? layer2_tags : nullptr);
+        vdp().sprite_collision = 0;
+        vdp_render_line(&vdp(), 4, line);
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(line[8 * k + 4], cells[k].expect) << cells[k].what << (tagged ? " (tags)" : "");
+        EXPECT_EQ(vdp().sprite_collision, 1);    // the sprite that met the operator
+    }
+}
+
+// The sprite table's base ignores bit 0 of register 5 in 40-cell mode, for
+// the pattern and X words as for the VDP's own copy; in 32-cell mode the bit
+// counts.  X is 9 bits.
+TEST_F(Sprites, TableBaseAndNineBitX) {
+    for (bool wide : {true, false}) {
+        vt::reset_machine();
+        vt::distinct_palette();
+        vt::standard_mode(wide);
+        vt::fill_tile(9, 9);
+        vdp().regs[5] = 0x7D;
+        // One sprite at $F800 (x 40, palette 1) and one at $FA00 (X word
+        // $200 + 128 + 80, palette 2).
+        const struct { uint16_t base, pattern, x; } tables[] = {{0xF800, name(9, 1), 128 + 40},
+                                                                {0xFA00, name(9, 2), 0x200 + 128 + 80}};
+        for (const auto& t : tables) {
+            vdp_vram_write_word(&vdp(), t.base, 128);
+            vdp_vram_write_word(&vdp(), t.base + 2, 0);
+            vdp_vram_write_word(&vdp(), t.base + 4, t.pattern);
+            vdp_vram_write_word(&vdp(), t.base + 6, t.x);
+        }
+        uint8_t line[512];
+        vdp_render_line(&vdp(), 0, line);
+        EXPECT_EQ(line[40], wide ? 16 + 9 : 0) << "wide " << wide;
+        EXPECT_EQ(line[80], wide ? 0 : 32 + 9) << "wide " << wide;
+    }
 }
 
 struct HookLog {

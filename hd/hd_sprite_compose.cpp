@@ -1,0 +1,195 @@
+// Sprites drawn as whole pictures: the list of sprites the game noted, kept
+// from frame to frame; the mask of tiles whose pixels the line composer
+// leaves to those pictures; and the drawing of one picture over a composed
+// line, clipped by a soft coverage mask so that the picture hides where the
+// game's own sprite was hidden (behind high-priority planes or other
+// sprites), lit by the scene's tint and rim light.
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "hd/hd_light.h"
+#include "hd/hd_sprite_art.h"
+#include "hd/hd_state.h"
+#include "hd/hd_steps.h"
+#include "machine/machine_block.h"
+#include "machine/run_loop.h"
+
+namespace {
+
+// Noted sprites stay listed this many frames after the game last noted any.
+constexpr uint64_t kLingerFrames = 12;
+
+struct TileRange {
+    uint32_t def;
+    int first;
+    int last;
+};
+
+uint64_t swap_time = 0;
+std::vector<TileRange> previous_ranges;  // of the notes with art at the last swap
+std::vector<TileRange> collected;
+
+void mark_tiles(int first, int last) {
+    for (int t = std::max(first, 0); t <= std::min(last, kHdTiles - 1); ++t) hd_sprite_art_tiles[t] = 1;
+}
+
+// Per pixel of a line: whether the game's sprite may show there.
+void covered_flags(const HdLine& L, int width, bool over_priority, uint8_t* flags) {
+    const bool snow = hd_siberia_b;
+    for (int x = 0; x < width; ++x) {
+        const HdTag t = L.tag[x];
+        const int layer = hd_tag::layer(t);
+        const bool p = hd_tag::priority(t) && !over_priority;
+        bool covered;
+        switch (layer) {
+        case 0: covered = true; break;
+        case hd_tag::kPlaneB: covered = !(p && (snow || hd_dither_tile_colour[hd_tag::tile(t)] < 0)); break;
+        case hd_tag::kPlaneA: covered = snow || !p; break;
+        default: covered = hd_is_sprite_art_tile(hd_tag::tile(t)); break;
+        }
+        if (snow && layer == hd_tag::kPlaneA && L.has_layer2) {
+            const HdTag u = L.layer2_tag[x];
+            if (hd_tag::layer(u) == hd_tag::kPlaneB && hd_tag::priority(u)) covered = false;
+        }
+        flags[x] = covered;
+    }
+}
+
+}  // namespace
+
+void hd_sprite_list_swap() {
+    const uint64_t now = machine_frame();
+    if (!hd_sprite_notes_pending.empty()) {
+        std::swap(hd_sprite_notes, hd_sprite_notes_pending);
+        hd_sprite_notes_pending.clear();
+        swap_time = now;
+    } else if (swap_time + kLingerFrames < now) {
+        hd_sprite_notes.clear();
+    }
+
+    // A sprite's tiles, and the tiles its frame table used a frame ago (the
+    // VDP may still show the old frame), go to its picture.
+    std::memset(hd_sprite_art_tiles, 0, sizeof hd_sprite_art_tiles);
+    collected.clear();
+    if (hd_pose_sweep_bank < 0) {
+        for (const HdSpriteNote& n : hd_sprite_notes) {
+            if (!n.art) continue;
+            mark_tiles(n.first_tile, n.last_tile);
+            for (const TileRange& r : previous_ranges)
+                if (r.def == n.def) mark_tiles(r.first, r.last);
+            collected.push_back({n.def, n.first_tile, n.last_tile});
+        }
+    }
+    std::swap(previous_ranges, collected);
+}
+
+void Hd_CoverageMask(int line, int width, uint16_t* out, bool over_priority) {
+    width = std::clamp(width, 0, kHdLineWidth);
+    uint8_t here[kHdLineWidth], above[kHdLineWidth];
+    covered_flags(hd_lines[line], width, over_priority, here);
+    const bool has_above = line > 0 && hd_lines[line - 1].valid;
+    if (has_above) covered_flags(hd_lines[line - 1], width, over_priority, above);
+    for (int x = 0; x < width; ++x) {
+        int sum = 0, n = 0;
+        for (int c = std::max(x - 1, 0); c <= std::min(x + 2, width - 1); ++c) {
+            sum += here[c];
+            ++n;
+            if (has_above) {
+                sum += above[c];
+                ++n;
+            }
+        }
+        const int value = sum * 255 / n;
+        out[x] = uint16_t(here[x] ? std::max(value, 128) : std::min(value, 160));
+    }
+}
+
+void hd_draw_sprite_art(const HdSpriteArt& art, int x, int y, int flags, int line, int width, const HdTag*,
+                        uint32_t* hd_row, int stride, int scale, bool over_priority) {
+    if (!art.loaded || art.width < 1 || art.height < 1 || width < 2 || line < 0 || line >= kHdLines) return;
+    width = std::min(width, kHdLineWidth);
+    HdLineContext& ctx = hd_line_context();
+    const int active = ctx.regs ? ctx.regs->active_width : (machine.vdp.regs[12] & 1) ? 320 : 256;
+    const int o = (width - active) / 2;
+    const bool vflip = flags & 0x08, hflip = flags & 0x10;
+    const int w = art.width, h = art.height;
+    auto art_row = [&](int k) {
+        return vflip ? art.origin_y - (line * scale + k) - 1 + y * scale : art.origin_y + line * scale + k - y * scale;
+    };
+    bool meets = false;
+    for (int k = 0; k < scale && !meets; ++k) meets = unsigned(art_row(k)) < unsigned(h);
+    if (!meets) return;
+
+    uint16_t m0[kHdLineWidth], m1[kHdLineWidth];
+    Hd_CoverageMask(line, width, m0, over_priority);
+    if (line > 0 && hd_lines[line - 1].valid) Hd_CoverageMask(line - 1, width, m1, over_priority);
+    else std::memcpy(m1, m0, sizeof(uint16_t) * width);
+
+    const bool lit = hd_fx_on && !(flags & 0x100);
+    const float bright = art.brightness;
+    const bool brighten = bright < 0.97f || bright > 1.03f;
+    float light[3], ambient[3];
+    for (int c = 0; c < 3; ++c) {
+        light[c] = hd_tint[c] * 0.22f + 0.78f;
+        ambient[c] = hd_ambient[c];
+    }
+    const int hd_width = width * scale;
+    const int base = hflip ? x * scale - 1 + art.origin_x + o * scale : x * scale - art.origin_x + o * scale;
+
+    for (int k = 0; k < scale; ++k) {
+        const int r = art_row(k);
+        if (unsigned(r) >= unsigned(h)) continue;
+        const uint32_t* src = art.pixels.data() + size_t(r) * w;
+        const int rim_row = vflip ? r + scale : r - scale;
+        const uint32_t* rim_src = unsigned(rim_row) < unsigned(h) ? art.pixels.data() + size_t(rim_row) * w : nullptr;
+        uint32_t* out = hd_row + size_t(k) * stride;
+        uint8_t* coverage = ctx.coverage.empty() ? nullptr : ctx.coverage.data() + size_t(k) * hd_width;
+        const float g = std::min((float(k) + 0.5f) / float(scale) + 0.5f, 1.0f);
+        for (int j = 0; j < w; ++j) {
+            const uint32_t P = src[j];
+            const int alpha = int(P >> 24);
+            if (alpha == 0) continue;
+            const int X = hflip ? base - j : base + j;
+            if (X < 0 || X >= hd_width) continue;
+
+            const float fx = (float(X) + 0.5f) / float(scale) - 0.5f;
+            const int i = std::clamp(int(fx), 0, width - 2);
+            const float f = std::clamp(fx - float(i), 0.0f, 1.0f);
+            const int cov = int((float(m1[i]) * (1.0f - f) + float(m1[i + 1]) * f) * (1.0f - g) +
+                                (float(m0[i]) * (1.0f - f) + float(m0[i + 1]) * f) * g);
+            if (cov <= 8) continue;
+            const int a = cov * alpha / 255;
+            if (a == 0) continue;
+
+            int ch[3] = {int((P >> 16) & 0xFF), int((P >> 8) & 0xFF), int(P & 0xFF)};
+            if (lit) {
+                const bool rim = !rim_src || (rim_src[j] >> 24) < 0x60;
+                for (int c = 0; c < 3; ++c)
+                    ch[c] = int(std::min(255.0f, light[c] * float(ch[c]) + (rim ? ambient[c] : 0.0f)));
+            }
+            if (brighten)
+                for (int& c : ch) c = int(std::min(255.0f, float(c) * bright));
+            if (coverage) coverage[X] = uint8_t(std::max(int(coverage[X]), a));
+            if (a >= 255) {
+                out[X] = 0xFF000000u | uint32_t(ch[0]) << 16 | uint32_t(ch[1]) << 8 | uint32_t(ch[2]);
+            } else {
+                const uint32_t old = out[X];
+                const int was[3] = {int((old >> 16) & 0xFF), int((old >> 8) & 0xFF), int(old & 0xFF)};
+                uint32_t v = 0xFF000000u;
+                for (int c = 0; c < 3; ++c) v |= uint32_t((was[c] * (255 - a) + ch[c] * a) / 255) << (16 - 8 * c);
+                out[X] = v;
+            }
+        }
+    }
+}
+
+void hd_sprites_reset() {
+    swap_time = 0;
+    previous_ranges.clear();
+    collected.clear();
+    hd_hooks_reset();
+    hd_sprite_sets_reset();
+    hd_tween_reset();
+}

@@ -1,0 +1,194 @@
+// The link over a UDP socket (one peer, or the hub host's relay) or a pair
+// of hooks, with the link simulator in its receive path.
+
+#include "netplay/rnet_link.h"
+
+#include <cstring>
+
+#include "netplay/rnet_wire.h"
+
+namespace {
+
+// The hub host's relay of one received datagram.  Only a datagram of this
+// session (it decodes with the session's magic and carries its game id)
+// teaches a slot's address or is passed on: anything else that reaches the
+// port stays here, and no datagram can claim slot 0, the host itself.
+void hub_relay(RnetLink* link, const uint8_t* data, int length, const sockaddr_in& from) {
+    if (length < RNET_HEADER_BYTES) return;
+    RnetMessage message;
+    if (rnet_decode(data, length, link->hub_magic, &message) != 0 || message.game_id != link->hub_game_id)
+        return;
+    const uint16_t kind = static_cast<uint16_t>(data[4] | (data[5] << 8));
+    if (kind != RNET_START && kind != RNET_DELAY) {
+        const uint8_t slot = data[10];
+        if (slot >= 1 && slot <= 7) {
+            link->hub_slots[slot].known = 1;
+            link->hub_slots[slot].address = from;
+        }
+    }
+    for (int slot = 0; slot < 8; ++slot) {
+        const RnetHubSlot& hub_slot = link->hub_slots[slot];
+        if (hub_slot.known && !rnet_address_equal(hub_slot.address, from))
+            rnet_udp_sendto(link->socket, data, length, &hub_slot.address);
+    }
+}
+
+// One datagram from the transport: its length, 0 when none waits, -1 on
+// failure.  `*has_sender` tells whether `*from` holds its sender.
+int transport_recv(RnetLink* link, uint8_t* buffer, int capacity, sockaddr_in* from, bool* has_sender) {
+    *has_sender = false;
+    if (link->kind == RNET_LINK_HOOKS) {
+        if (!link->recv_hook) return -1;
+        int got = link->recv_hook(link->hook_context, buffer, capacity);
+        return got < 0 ? -1 : got;
+    }
+    if (link->kind != RNET_LINK_UDP) return -1;
+    for (;;) {
+        bool would_block = false;
+        int got = rnet_udp_recvfrom(link->socket, buffer, capacity, from, &would_block);
+        if (got < 0) return would_block ? 0 : -1;
+        if (got == 0) continue;  // an empty datagram carries nothing
+        if (link->hub_host) {
+            hub_relay(link, buffer, got, *from);
+        } else if (link->peer_known && !rnet_address_equal(*from, link->peer)) {
+            continue;  // not our peer
+        }
+        *has_sender = true;
+        return got;
+    }
+}
+
+void note_sender(RnetLink* link, const sockaddr_in& from) {
+    if (!link->hub_host && link->learn_peer && !link->peer_known) {
+        link->last_sender = from;
+        link->last_sender_known = 1;
+    }
+}
+
+}  // namespace
+
+void rnet_link_init(RnetLink* link) {
+    if (!link) return;
+    std::memset(link, 0, sizeof *link);
+    link->socket = RNET_INVALID_SOCKET;
+}
+
+void rnet_link_close(RnetLink* link) {
+    if (!link) return;
+    rnet_udp_close(&link->socket);
+    if (link->sim) rnet_sim_free(link->sim);
+    rnet_link_init(link);
+}
+
+int rnet_link_open_udp(RnetLink* link, const char* bind) {
+    if (!link) return -1;
+    rnet_link_close(link);
+    rnet_wsa_init();
+    sockaddr_in address{};
+    if (!bind || rnet_address_from_text(bind, &address) != 0) return -1;
+    RnetSocket socket = rnet_udp_socket();
+    if (!rnet_udp_valid(socket)) return -1;
+    // Address reuse stays off: on Linux it would let a second program bind
+    // the same UDP port and take this one's datagrams.
+    rnet_udp_reuseaddr(socket, 0);
+    rnet_udp_rcvbuf(socket, 262144);
+    if (rnet_udp_bind(socket, &address) != 0 || rnet_udp_nonblocking(socket) != 0) {
+        rnet_udp_close(&socket);
+        return -1;
+    }
+    link->socket = socket;
+    link->kind = RNET_LINK_UDP;
+    return 0;
+}
+
+int rnet_link_open_lan(RnetLink* link, const char* bind, const char* peer) {
+    if (rnet_link_open_udp(link, bind) != 0) return -1;
+    if (peer && *peer) {
+        if (rnet_address_from_text(peer, &link->peer) != 0) {
+            rnet_udp_close(&link->socket);
+            link->kind = RNET_LINK_CLOSED;
+            return -1;
+        }
+        link->peer_known = 1;
+        link->learn_peer = 0;
+    } else {
+        link->learn_peer = 1;
+        link->peer_known = 0;
+    }
+    return 0;
+}
+
+int rnet_link_open_hub_host(RnetLink* link, const char* bind, uint32_t magic, uint32_t game_id) {
+    if (rnet_link_open_udp(link, bind) != 0) return -1;
+    link->hub_host = 1;
+    link->peer_known = 0;
+    link->learn_peer = 0;
+    link->hub_magic = magic;
+    link->hub_game_id = game_id;
+    return 0;
+}
+
+int rnet_link_send(RnetLink* link, const uint8_t* data, int length) {
+    if (!link || !data || length <= 0) return -1;
+    if (link->kind == RNET_LINK_HOOKS) {
+        return link->send_hook ? link->send_hook(link->hook_context, data, length) : -1;
+    }
+    if (link->kind != RNET_LINK_UDP || !rnet_udp_valid(link->socket)) return -1;
+    if (link->hub_host) {
+        int result = 0;
+        for (int slot = 1; slot < 8; ++slot) {
+            if (!link->hub_slots[slot].known) continue;
+            int sent = rnet_udp_sendto(link->socket, data, length, &link->hub_slots[slot].address);
+            if (sent >= 0) result = sent;
+        }
+        return result;
+    }
+    if (!link->peer_known) return -1;
+    return rnet_udp_sendto(link->socket, data, length, &link->peer);
+}
+
+int rnet_link_recv(RnetLink* link, uint8_t* buffer, int capacity) {
+    if (!link || !buffer || capacity <= 0) return -1;
+    if (!link->sim_made && (link->kind == RNET_LINK_UDP || link->kind == RNET_LINK_HOOKS)) {
+        link->sim = rnet_sim_create();
+        link->sim_made = 1;
+    }
+    sockaddr_in from{};
+    bool has_sender = false;
+    if (!link->sim) {
+        int got = transport_recv(link, buffer, capacity, &from, &has_sender);
+        if (got > 0 && has_sender) note_sender(link, from);
+        return got;
+    }
+
+    rnet_sim_banner_tick(link->sim);
+    uint8_t incoming[RNET_DATAGRAM_MAX];
+    bool failed = false;
+    for (;;) {
+        int got = transport_recv(link, incoming, sizeof incoming, &from, &has_sender);
+        if (got == 0) break;
+        if (got < 0) {
+            failed = true;
+            break;
+        }
+        if (rnet_sim_hold(link->sim, incoming, got, has_sender ? &from : nullptr)) continue;
+        // The hold queue is full: this one goes through undelayed.
+        if (got > capacity) continue;
+        std::memcpy(buffer, incoming, static_cast<size_t>(got));
+        if (has_sender) note_sender(link, from);
+        return got;
+    }
+    sockaddr_in held_from{};
+    int released = rnet_sim_release(link->sim, buffer, capacity, &held_from);
+    if (released > 0) {
+        if (held_from.sin_family != 0) note_sender(link, held_from);
+        return released;
+    }
+    return failed ? -1 : 0;
+}
+
+void rnet_link_learn_peer(RnetLink* link) {
+    if (!link || link->hub_host || !link->learn_peer || link->peer_known || !link->last_sender_known) return;
+    link->peer = link->last_sender;
+    link->peer_known = 1;
+}

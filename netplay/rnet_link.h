@@ -1,0 +1,73 @@
+// The link: the one object through which the session sends and receives
+// datagrams, whatever the transport.  Kind 1 is a UDP socket, either with
+// one peer ("lan", and every guest of a "hub") or as the host of a "hub",
+// which relays every datagram between its guests; kind 2 is an ICE agent
+// reached through a send and a receive hook.  Every received datagram may
+// pass through the link simulator first.  Main thread only.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstdint>
+
+#include "netplay/rnet_sim.h"
+#include "oslayer/rnet_udp.h"
+
+enum RnetLinkKind : int32_t {
+    RNET_LINK_CLOSED = 0,
+    RNET_LINK_UDP = 1,
+    RNET_LINK_HOOKS = 2,
+};
+
+// Send hook: the datagram's length when taken, -1 otherwise.  Receive hook:
+// the length of the oldest queued datagram copied to the buffer, 0 when none.
+using RnetLinkSendHook = int (*)(void* context, const uint8_t* data, int length);
+using RnetLinkRecvHook = int (*)(void* context, uint8_t* buffer, int capacity);
+
+struct RnetHubSlot {
+    int32_t known;
+    sockaddr_in address;
+};
+
+struct RnetLink {
+    int32_t kind;
+    RnetSocket socket;
+    sockaddr_in peer;         // where a kind-1 link that is no hub host sends
+    sockaddr_in last_sender;  // the most recent sender while the peer is being learned
+    int32_t peer_known;
+    int32_t last_sender_known;
+    int32_t learn_peer;
+    int32_t hub_host;
+    RnetHubSlot hub_slots[8];  // the hub host's guests by slot
+    RnetLinkSendHook send_hook;
+    RnetLinkRecvHook recv_hook;
+    void* hook_context;
+    RnetSim* sim;
+    int32_t sim_made;
+    // The hub host relays and learns guests only from datagrams of this
+    // session: its magic and game id.
+    uint32_t hub_magic;
+    uint32_t hub_game_id;
+};
+
+// Zeroes a link and marks its socket invalid.
+void rnet_link_init(RnetLink* link);
+// Closes the socket, clears the hooks, the peer, the flags and the hub's
+// slots, and frees the simulator; the next receive makes a new one.
+void rnet_link_close(RnetLink* link);
+// Opens a UDP socket bound to "HOST:PORT": 0, or -1 (nothing stays open).
+int rnet_link_open_udp(RnetLink* link, const char* bind);
+// A UDP link with one peer: "HOST:PORT" in `peer`, or (null or empty) the
+// first sender of a datagram of the session, learnt through
+// rnet_link_learn_peer.  0, or -1.
+int rnet_link_open_lan(RnetLink* link, const char* bind, const char* peer);
+// A UDP link that relays between the guests of a hub, learning each guest's
+// address from the datagrams of this session (magic and game id) it sends.
+int rnet_link_open_hub_host(RnetLink* link, const char* bind, uint32_t magic, uint32_t game_id);
+// Sends one datagram: a byte count, 0 when nothing was sent, -1 on failure.
+int rnet_link_send(RnetLink* link, const uint8_t* data, int length);
+// One received datagram: its length, 0 when none waits, -1 on failure.
+int rnet_link_recv(RnetLink* link, uint8_t* buffer, int capacity);
+// Adopts the recorded last sender as the peer of a link still learning it;
+// the session calls it for every datagram that decoded with its game id.
+void rnet_link_learn_peer(RnetLink* link);

@@ -1,0 +1,94 @@
+// The key scanner, the manifest's parts and the ".pack_state" file.
+#include <gtest/gtest.h>
+
+#include "frontend/hdpack_parts.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::string kSha(64, 'a');
+
+TEST(HdPackJson, ValueScan) {
+    const struct {
+        const char* text;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {R"({"tag_name": "v1.4", "html_url":"https://x/r"})", "tag_name", "v1.4"},
+        {R"({"tag_name": "v1.4", "html_url":"https://x/r"})", "html_url", "https://x/r"},
+        {R"({"a": {"b": 7}, "b": 8})", "b", "7"},                // first occurrence, nested too
+        {"{\"bytes\":  123  ,\"x\":1}", "bytes", "123  "},       // trailing spaces stay
+        {"{\"bytes\":\r\n\t 42}", "bytes", "42"},
+        {"{\"n\": 5\r\n}", "n", "5"},
+        {R"({"s": "say \"hi\""})", "s", "say \\"},               // escapes are not read
+        {R"({"s": "runs to the end)", "s", "runs to the end"},
+        {R"({"other": 1})", "s", ""},
+        {R"({"s":)", "s", ""},                                   // the colon is the last character
+        {"{\"s\":   \r\n", "s", ""},                             // only white space after it
+        {R"({"s" 1})", "s", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hdpack_json_value(c.text, c.key), c.value) << c.text;
+}
+
+TEST(HdPackManifest, TakesThisProgramsWellFormedParts) {
+    const std::string sha63(63, 'b');
+    const std::string text = R"({"version": 3, "parts": [
+  {"platform": "pc", "name": "core", "file": "core.zip", "sha256": ")" + kSha + R"(", "bytes": 1000},
+  {"platform": "android", "name": "mobile", "file": "m.zip", "sha256": ")" + kSha + R"(", "bytes": 1},
+  {"name": "noplatform", "file": "n.zip", "sha256": ")" + kSha + R"(", "bytes": 1},
+  {"platform": "all", "name": "stage1", "file": "stage1.zip", "sha256": ")" + kSha + R"(", "bytes": "2048"},
+  {"platform": "pc", "name": "short", "file": "s.zip", "sha256": ")" + sha63 + R"(", "bytes": 1},
+  {"platform": "pc", "name": "nofile", "file": "", "sha256": ")" + kSha + R"(", "bytes": 1},
+  {"platform": "pc", "name": "slash", "file": "a/b.zip", "sha256": ")" + kSha + R"(", "bytes": 1},
+  {"platform": "pc", "name": "back", "file": "a\\b.zip", "sha256": ")" + kSha + R"(", "bytes": 1},
+  {"platform": "pc", "name": "dots", "file": "..zip", "sha256": ")" + kSha + R"(", "bytes": 1},
+  {"platform": "pc", "name": "", "file": "noname.zip", "sha256": ")" + kSha + R"(", "bytes": 1},
+  {"platform": "pc", "name": "stage1", "file": "stage1b.zip", "sha256": ")" + kSha + R"("}
+ ]}
+ {"platform": "pc", "name": "after", "file": "after.zip", "sha256": ")" + kSha + R"(", "bytes": 12x}
+)";
+    const std::vector<PackPart> parts = hdpack_parse_manifest(text);
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0].name, "core");
+    EXPECT_EQ(parts[0].file, "core.zip");
+    EXPECT_EQ(parts[0].sha256, kSha);
+    EXPECT_EQ(parts[0].bytes, 1000);
+    EXPECT_EQ(parts[1].name, "stage1");
+    EXPECT_EQ(parts[1].bytes, 2048);  // a quoted string of digits
+    EXPECT_EQ(parts[2].name, "stage1");  // the same name again, in manifest order
+    EXPECT_EQ(parts[2].file, "stage1b.zip");
+    EXPECT_EQ(parts[2].bytes, 0);  // no "bytes"
+    EXPECT_EQ(parts[3].name, "after");  // an object after the array is read too
+    EXPECT_EQ(parts[3].bytes, 12);
+}
+
+TEST(HdPackManifest, TextsWithoutParts) {
+    const std::string object = R"({"platform":"pc","name":"a","file":"a.zip","sha256":")" + kSha + R"("})";
+    EXPECT_TRUE(hdpack_parse_manifest("").empty());
+    EXPECT_TRUE(hdpack_parse_manifest("\"parts").empty());
+    EXPECT_TRUE(hdpack_parse_manifest("{\"items\": [" + object + "]}").empty());
+    EXPECT_TRUE(hdpack_parse_manifest("{\"parts\": [{\"platform\":\"pc\"").empty());  // no closing brace
+    EXPECT_EQ(hdpack_parse_manifest("{\"parts\": [" + object + "]}").size(), 1u);
+}
+
+TEST(HdPackState, ReadsPairsLaterLineWinsAndWritesSorted) {
+    zt::TempDir dir;
+    const auto file = dir.write(".pack_state", "stage1 aaa\ncore ccc\nstage1 bbb\ndangling\n");
+    PackState state = hdpack_read_state(file);
+    EXPECT_EQ(state, (PackState{{"core", "ccc"}, {"stage1", "bbb"}}));
+
+    state["Zeta"] = "zzz";
+    state["alpha"] = "111";
+    hdpack_write_state(file, state);
+    EXPECT_EQ(zt::read_file(file), "Zeta zzz\nalpha 111\ncore ccc\nstage1 bbb\n");  // byte order of the names
+    EXPECT_EQ(hdpack_read_state(file), state);
+    EXPECT_TRUE(hdpack_read_state(dir / "missing").empty());
+}
+
+TEST(HdPackState, DigestsCompareWithoutCase) {
+    EXPECT_TRUE(hdpack_same_digest("00ab" + kSha.substr(4), "00AB" + kSha.substr(4)));
+    EXPECT_FALSE(hdpack_same_digest("00ab", "00ac"));
+    EXPECT_FALSE(hdpack_same_digest("00ab", "00ab0"));
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The link: peer filtering and learning, the hub host's relay, the hooks of
+// kind 2 and the simulator in the receive path.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <deque>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "netplay/rnet_link.h"
+#include "netplay/rnet_wire.h"
+#include "tests/netplay/netplay_fixture.h"
+#include "tests/netplay/sim_env.h"
+#include "tests/support/udp_relay.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+using Endpoint = nt::LoopbackSocket;
+
+Bytes ready(uint8_t slot, uint32_t game = RNET_GAME_ID) {
+    Bytes d(18);
+    rnet_encode_ready(d.data(), 18, RNET_MAGIC, game, slot);
+    return d;
+}
+
+Bytes start_datagram() {
+    Bytes d(18);
+    rnet_encode_start(d.data(), 18, RNET_MAGIC, RNET_GAME_ID, 0);
+    return d;
+}
+
+sockaddr_in link_address(const RnetLink& link) {
+    sockaddr_in a{};
+    rnet_udp_local_address(link.socket, &a);
+    return zt::loopback(ntohs(a.sin_port));
+}
+
+// Receives on the link until one datagram comes or `ms` pass.
+int recv_within(RnetLink& link, uint8_t* buffer, int capacity, int ms = 500) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        int n = rnet_link_recv(&link, buffer, capacity);
+        if (n != 0 || std::chrono::steady_clock::now() >= until) return n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+struct LinkTest : testing::Test {
+    nt::SimEnv no_sim{nullptr, nullptr};
+    RnetLink link;
+    void SetUp() override { rnet_link_init(&link); }
+    void TearDown() override { rnet_link_close(&link); }
+};
+
+TEST_F(LinkTest, LanGuestHearsOnlyItsPeer) {
+    Endpoint peer, stranger;
+    ASSERT_EQ(rnet_link_open_lan(&link, "127.0.0.1:0", peer.text().c_str()), 0);
+    const sockaddr_in me = link_address(link);
+    stranger.send(ready(1), me);
+    peer.send(ready(0), me);
+    uint8_t buffer[1200];
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    EXPECT_EQ(buffer[10], 0);
+    EXPECT_EQ(recv_within(link, buffer, sizeof buffer, 30), 0);
+    EXPECT_EQ(rnet_link_send(&link, buffer, 18), 18);
+    EXPECT_EQ(peer.take(50).size(), 1u);
+}
+
+TEST_F(LinkTest, LanHostLearnsItsPeerOnlyWhenTheSessionSaysSo) {
+    Endpoint first, second;
+    ASSERT_EQ(rnet_link_open_lan(&link, "127.0.0.1:0", nullptr), 0);
+    const sockaddr_in me = link_address(link);
+    uint8_t buffer[1200];
+    EXPECT_EQ(rnet_link_send(&link, buffer, 18), -1);  // no peer yet
+    first.send(ready(1, 0x12345678), me);
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);  // taken from anyone...
+    EXPECT_EQ(rnet_link_send(&link, buffer, 18), -1);           // ...but not yet a peer
+    second.send(ready(1), me);
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    rnet_link_learn_peer(&link);  // the session found this one of its game
+    ASSERT_TRUE(link.peer_known);
+    EXPECT_EQ(rnet_link_send(&link, buffer, 18), 18);
+    EXPECT_EQ(second.take(50).size(), 1u);
+    EXPECT_TRUE(first.take(10).empty());
+    first.send(ready(1), me);
+    EXPECT_EQ(recv_within(link, buffer, sizeof buffer, 30), 0);  // others are dropped now
+}
+
+TEST_F(LinkTest, RefusedOpensLeaveNothingOpen) {
+    EXPECT_EQ(rnet_link_open_lan(&link, "127.0.0.1:0", "nowhere:no-port"), -1);
+    EXPECT_EQ(link.kind, RNET_LINK_CLOSED);
+    EXPECT_FALSE(rnet_udp_valid(link.socket));
+    EXPECT_EQ(rnet_link_open_udp(&link, "127.0.0.1:99999"), -1);
+    Endpoint taken;
+    EXPECT_EQ(rnet_link_open_udp(&link, taken.text().c_str()), -1);  // the port is in use
+    EXPECT_FALSE(rnet_udp_valid(link.socket));
+    EXPECT_EQ(rnet_link_send(&link, ready(0).data(), 18), -1);
+    uint8_t buffer[1200];
+    EXPECT_EQ(rnet_link_recv(&link, nullptr, 1200), -1);
+    EXPECT_EQ(rnet_link_recv(&link, buffer, 0), -1);
+}
+
+TEST_F(LinkTest, HubHostRelaysBetweenItsGuests) {
+    ASSERT_EQ(rnet_link_open_hub_host(&link, "127.0.0.1:0", RNET_MAGIC, RNET_GAME_ID), 0);
+    const sockaddr_in host = link_address(link);
+    uint8_t buffer[1200];
+    EXPECT_EQ(rnet_link_send(&link, ready(0).data(), 18), 0);  // no guest known yet
+
+    Endpoint guest1, guest2, stranger;
+    guest1.send(ready(1), host);
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    guest2.send(ready(2), host);
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    EXPECT_EQ(guest1.take(50).size(), 1u);  // slot 2's datagram went to slot 1
+    EXPECT_TRUE(guest2.take(10).empty());
+
+    EXPECT_EQ(rnet_link_send(&link, ready(0).data(), 18), 18);  // once to each guest
+    EXPECT_EQ(guest1.take(50).size(), 1u);
+    EXPECT_EQ(guest2.take(50).size(), 1u);
+
+    guest1.send(ready(1), host);
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    EXPECT_EQ(guest2.take(50).size(), 1u);
+    EXPECT_TRUE(guest1.take(10).empty());
+
+    // START carries no sender: relayed, but it teaches no address.
+    stranger.send(start_datagram(), host);
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    EXPECT_EQ(guest1.take(50).size(), 1u);
+    EXPECT_EQ(guest2.take(50).size(), 1u);
+    EXPECT_TRUE(stranger.take(10).empty());
+    EXPECT_TRUE(rnet_address_equal(link.hub_slots[1].address, guest1.address()));
+
+    // A guest that comes back on another port is learnt again.
+    Endpoint guest1_moved;
+    guest1_moved.send(ready(1), host);
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    EXPECT_EQ(rnet_link_send(&link, ready(0).data(), 18), 18);
+    EXPECT_EQ(guest1_moved.take(50).size(), 1u);
+    EXPECT_TRUE(guest1.take(10).empty());
+    EXPECT_EQ(guest2.take(50).size(), 2u);  // the moved guest's READY and the host's own
+}
+
+// The hub host passes on and learns from nothing but datagrams of its own
+// session, and no datagram can make a sender the host's own slot 0.
+TEST_F(LinkTest, HubHostIgnoresForeignTrafficAndClaimsOfSlotZero) {
+    ASSERT_EQ(rnet_link_open_hub_host(&link, "127.0.0.1:0", RNET_MAGIC, RNET_GAME_ID), 0);
+    const sockaddr_in host = link_address(link);
+    uint8_t buffer[1200];
+    Endpoint guest, stranger;
+    guest.send(ready(1), host);
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+
+    Bytes damaged = ready(2);
+    damaged[17] ^= 1;
+    Bytes junk(40, 0x55);
+    for (const Bytes& d : {ready(2, 0x12345678), damaged, junk}) {
+        stranger.send(d, host);
+        ASSERT_GT(recv_within(link, buffer, sizeof buffer), 0);  // the session still sees it, and drops it
+    }
+    EXPECT_TRUE(guest.take(30).empty());
+    stranger.send(ready(0), host);  // of the session: passed on, but slot 0 stays the host's
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    EXPECT_EQ(guest.take(50).size(), 1u);
+    EXPECT_FALSE(link.hub_slots[0].known);
+    EXPECT_FALSE(link.hub_slots[2].known);
+    guest.send(ready(1), host);
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    EXPECT_TRUE(stranger.take(30).empty());
+}
+
+TEST_F(LinkTest, HooksCarryKindTwo) {
+    struct Fake {
+        std::deque<Bytes> inbox;
+        std::vector<Bytes> sent;
+    } fake;
+    link.kind = RNET_LINK_HOOKS;
+    link.hook_context = &fake;
+    link.send_hook = [](void* c, const uint8_t* d, int n) {
+        static_cast<Fake*>(c)->sent.emplace_back(d, d + n);
+        return n;
+    };
+    link.recv_hook = [](void* c, uint8_t* buffer, int capacity) {
+        auto& inbox = static_cast<Fake*>(c)->inbox;
+        if (inbox.empty()) return 0;
+        Bytes d = inbox.front();
+        inbox.pop_front();
+        if (static_cast<int>(d.size()) > capacity) return -1;
+        std::copy(d.begin(), d.end(), buffer);
+        return static_cast<int>(d.size());
+    };
+    EXPECT_EQ(rnet_link_send(&link, ready(0).data(), 18), 18);
+    ASSERT_EQ(fake.sent.size(), 1u);
+    uint8_t buffer[1200];
+    EXPECT_EQ(rnet_link_recv(&link, buffer, sizeof buffer), 0);
+    fake.inbox.push_back(ready(1));
+    EXPECT_EQ(rnet_link_recv(&link, buffer, sizeof buffer), 18);
+    EXPECT_EQ(buffer[10], 1);
+    link.send_hook = nullptr;
+    EXPECT_EQ(rnet_link_send(&link, ready(0).data(), 18), -1);
+    rnet_link_close(&link);
+    EXPECT_EQ(link.kind, RNET_LINK_CLOSED);
+    EXPECT_EQ(link.recv_hook, nullptr);
+}
+
+TEST_F(LinkTest, TooLongADatagramIsAFailureUnlessAHeldOneIsDue) {
+    Endpoint peer;
+    ASSERT_EQ(rnet_link_open_lan(&link, "127.0.0.1:0", peer.text().c_str()), 0);
+    const sockaddr_in me = link_address(link);
+    Bytes huge(1300, 1);
+    uint8_t buffer[1200];
+    peer.send(huge, me);
+    EXPECT_EQ(recv_within(link, buffer, sizeof buffer), -1);
+    rnet_link_close(&link);
+
+    // With the simulator, a held datagram that is due wins over the failure.
+    nt::SimEnv env("1", "0");
+    CaptureStderr();
+    ASSERT_EQ(rnet_link_open_lan(&link, "127.0.0.1:0", peer.text().c_str()), 0);
+    const sockaddr_in again = link_address(link);
+    peer.send(ready(0), again);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(rnet_link_recv(&link, buffer, sizeof buffer), 0);  // held, not yet due
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    peer.send(huge, again);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(rnet_link_recv(&link, buffer, sizeof buffer), 18);
+    EXPECT_EQ(rnet_link_recv(&link, buffer, sizeof buffer), 0);
+    rnet_link_close(&link);
+    GetCapturedStderr();
+}
+
+TEST_F(LinkTest, ClosingMakesAFreshSimulatorOnTheNextReceive) {
+    nt::SimEnv env("0", "20");
+    uint8_t buffer[1200];
+    CaptureStderr();
+    ASSERT_EQ(rnet_link_open_udp(&link, "127.0.0.1:0"), 0);
+    EXPECT_EQ(rnet_link_recv(&link, buffer, sizeof buffer), 0);
+    RnetSim* first = link.sim;
+    ASSERT_NE(first, nullptr);
+    rnet_link_close(&link);
+    EXPECT_EQ(link.sim, nullptr);
+    ASSERT_EQ(rnet_link_open_udp(&link, "127.0.0.1:0"), 0);
+    EXPECT_EQ(rnet_link_recv(&link, buffer, sizeof buffer), 0);
+    EXPECT_NE(link.sim, nullptr);
+    const std::string said = GetCapturedStderr();
+    size_t first_banner = said.find("ENGAGED");
+    size_t released = said.find("link simulator released");
+    ASSERT_NE(first_banner, std::string::npos);
+    ASSERT_NE(released, std::string::npos);
+    EXPECT_NE(said.find("ENGAGED", released), std::string::npos);
+}
+
+}  // namespace
