@@ -14,6 +14,7 @@ FILE* run_present_log_held = nullptr;
 namespace {
 
 bool exiting = false;
+bool failed_later = false;
 
 constexpr size_t kRowBuffer = 1 << 20;
 
@@ -58,6 +59,10 @@ void harness_write_failed(const std::string& path, int error) {
 }
 
 void harness_outputs_exiting() { exiting = true; }
+
+void harness_output_failed_later() { failed_later = true; }
+
+int harness_exit_code() { return failed_later ? 2 : 0; }
 
 void harness_write(FILE* file, const char* text, size_t length) {
     errno = 0;

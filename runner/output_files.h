@@ -58,3 +58,10 @@ int harness_close(FILE* file);
 void harness_write_failed(const std::string& path, int error);
 // Called as the exit work begins: later failures are reported only.
 void harness_outputs_exiting();
+
+// An output that failed while the game goes on (the video capture, whose
+// encoder stopped taking frames): it has reported itself; the run's own
+// successful ends then exit with code 2 instead of 0.
+void harness_output_failed_later();
+// The code a successful end of the run exits with: 0, or 2 after such a failure.
+int harness_exit_code();

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libstb-dev libimgui-dev libboost-context-dev
   libz80ex-dev libnice-dev libcurl4-openssl-dev libunwind-dev zlib1g-dev libssl-dev
-  xvfb xauth zenity
+  xvfb xauth zenity ffmpeg
   fonts-karla fonts-roboto-unhinted xdotool xclip iproute2
 )
 # The sanitizer and fuzz builds (scripts/sanitize.sh, scripts/fuzz.sh) use

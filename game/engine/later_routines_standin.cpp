@@ -50,15 +50,7 @@ uint8_t Scene_Add_body(uint32_t name, zn::RoutineCell* routine) {
     return index;
 }
 
-void Map_ResetState_body() {}
-
 uint16_t Player_MaxTileCount_body() { return 0; }
-
-// No plane scroll is requested yet: nothing to write to the H-scroll table
-// or VSRAM, and no request flags to clear.
-void Scroll_FrameUpload_body() {}
-void Map_ClearScrollDirty_body() {}
-void Map_ClearScrollDirtyCol_body() {}
 
 // The unsigned product of two 8.8 values, as 8.8: (a x b) >> 8.
 uint16_t Math_MulFrac8_body(uint16_t a, uint16_t b) { return static_cast<uint16_t>(m68k::mulu(a, b) >> 8); }

@@ -120,36 +120,40 @@ bool snd_dac_retime_write(DacRetimer* r, const char* name, uint32_t clock, uint8
 void snd_dac_replay(DacReplayFrame& frame, double limit) {
     DacRetimer* r = frame.retimer;
     while (r->queue_count > 0) {
-        double f = r->queue_time[r->queue_head];
-        uint8_t g = r->queue_value[r->queue_head];
-        int m = g;
-        bool between = false;
-        if (opt_sample_smooth && f - r->ramp_start_time < kSilence) {
-            int u = static_cast<int>(std::floor((f - r->ramp_start_time) / kFmSample));
-            if (r->ramp_step < u) {
+        const double head = r->queue_time[r->queue_head];
+        const uint8_t g = r->queue_value[r->queue_head];
+        // With smoothing, the in-between values from the last value played
+        // up to this one, one per FM sample: u steps in all.
+        int u = 0;
+        if (opt_sample_smooth && head - r->ramp_start_time < kSilence)
+            u = static_cast<int>(std::floor((head - r->ramp_start_time) / kFmSample));
+        for (;;) {
+            double f = head;
+            int m = g;
+            const bool between = r->ramp_step < u;
+            if (between) {
                 m = r->ramp_start_value + r->ramp_step * (g - r->ramp_start_value) / u;
                 f = r->ramp_start_time + kFmSample * r->ramp_step;
-                between = true;
             }
-        }
-        if (f >= frame.end) break;
-        double c = std::floor(std::max(0.0, f - frame.start));
-        if (c >= limit) break;
-        uint32_t clock = static_cast<uint32_t>(c);
-        emit(frame.out, clock, 0, 0x2A);
-        emit(frame.out, clock, 1, static_cast<uint8_t>(m));
-        // Give the stream back the address it had selected.
-        if (r->latch_out != 0x2A)
-            emit(frame.out, clock, (r->latch_out & 0x100) ? 2 : 0, static_cast<uint8_t>(r->latch_out));
-        if (between) {
+            if (f >= frame.end) return;
+            double c = std::floor(std::max(0.0, f - frame.start));
+            if (c >= limit) return;
+            uint32_t clock = static_cast<uint32_t>(c);
+            emit(frame.out, clock, 0, 0x2A);
+            emit(frame.out, clock, 1, static_cast<uint8_t>(m));
+            // Give the stream back the address it had selected.
+            if (r->latch_out != 0x2A)
+                emit(frame.out, clock, (r->latch_out & 0x100) ? 2 : 0, static_cast<uint8_t>(r->latch_out));
+            if (!between) {
+                r->ramp_start_time = f;
+                r->ramp_start_value = g;
+                r->ramp_step = 1;
+                r->queue_head = (r->queue_head + 1) % kDacQueueSize;
+                r->queue_count--;
+                break;
+            }
             r->ramp_step++;
             r->ramp_steps++;
-        } else {
-            r->ramp_start_time = f;
-            r->ramp_start_value = g;
-            r->ramp_step = 1;
-            r->queue_head = (r->queue_head + 1) % kDacQueueSize;
-            r->queue_count--;
         }
     }
 }
@@ -182,6 +186,7 @@ uint64_t snd_dac_m1_save(uint8_t* dst, uint64_t capacity) {
     return size;
 }
 
+<<<<<<< HEAD
 bool snd_dac_retimer_ok(const DacRetimer& r) {
     // Indexes and counts the retimer uses to address its rings, the address
     // latches, and the ramp step it multiplies by: only what it can hold.
@@ -209,13 +214,28 @@ bool snd_dac_retimer_ok(const DacRetimer& r) {
 }
 
 int snd_dac_m1_check(const uint8_t* src, uint64_t size) {
+=======
+bool snd_dac_retimer_valid(const DacRetimer& r) {
+    // Indexes and counts the retimer uses to address its rings, the address
+    // latches, and the ramp step it multiplies by: only what it can hold.
+    return r.history_count >= 0 && r.history_count <= 128 && r.history_index >= 0 && r.history_index <= 127 &&
+           r.queue_head < kDacQueueSize && r.queue_count <= kDacQueueSize && r.latch_in <= 0x1FF &&
+           r.latch_out <= 0x1FF && r.ramp_step >= 0 && r.ramp_step <= 32;
+}
+
+int snd_dac_m1_load(const uint8_t* src, uint64_t size) {
+>>>>>>> main
     if (!src || size < kM1BlobFixed) return 0;
     uint32_t n;
     std::memcpy(&n, src + sizeof(DacRetimer), 4);
     if (size != kM1BlobFixed + 8 * static_cast<uint64_t>(n)) return 0;
     DacRetimer r;
     std::memcpy(&r, src, sizeof r);
+<<<<<<< HEAD
     if (!snd_dac_retimer_ok(r)) return 0;
+=======
+    if (!snd_dac_retimer_valid(r)) return 0;
+>>>>>>> main
     const uint8_t* w = src + kM1BlobFixed;
     for (uint32_t i = 0; i < n; i++)
         if (w[8 * i + 4] > 4) return 0;
