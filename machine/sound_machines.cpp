@@ -68,7 +68,8 @@ void run_frame(SoundMachine& m) {
     snd_z80_run_until(m, kZ80FrameClocks);
     if (im.clock < kZ80FrameClocks) im.clock = kZ80FrameClocks;
     snd_ym_timers_advance(m, kZ80FrameClocks);
-    im.ym.tick_carry = im.ym.clock = ym_tick_carry_next(im.ym.tick_carry);
+    // As the main machine's: the grid goes on from where the timers stand.
+    im.ym.tick_carry = im.ym.clock = im.ym.clock - kZ80FrameClocks;
     im.clock -= kZ80FrameClocks;
     if (m.kind == kSnd2) ++snd2_keyons.active_frames;
     ++m.analysis.frames;
@@ -106,7 +107,7 @@ bool image_valid(const SoundMachineImage& im) {
     if (p.state > 2 || p.expected > 12 || p.collected > p.expected) return false;
     if (im.bank > 0x1FF || im.base_song < -1 || im.base_song > 255 || im.current_song < -1 || im.current_song > 255)
         return false;
-    return snd_dac_retimer_valid(im.dac);
+    return snd_dac_retimer_ok(im.dac);
 }
 
 template <int K>
@@ -362,8 +363,9 @@ int snd_machine_load(SoundMachine& m, const uint8_t* src, uint64_t size) {
 
     m.image = *image;
     attach_core(m);
+    const uint64_t n = get32(src + kImageBytes);
     m.pending.resize(n);
-    if (n) std::memcpy(m.pending.data(), writes, 8 * n);
+    if (n) std::memcpy(m.pending.data(), src + kImageBytes + 4, 8 * n);
     return 1;
 }
 

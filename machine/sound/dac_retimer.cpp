@@ -186,7 +186,6 @@ uint64_t snd_dac_m1_save(uint8_t* dst, uint64_t capacity) {
     return size;
 }
 
-<<<<<<< HEAD
 bool snd_dac_retimer_ok(const DacRetimer& r) {
     // Indexes and counts the retimer uses to address its rings, the address
     // latches, and the ramp step it multiplies by: only what it can hold.
@@ -214,28 +213,13 @@ bool snd_dac_retimer_ok(const DacRetimer& r) {
 }
 
 int snd_dac_m1_check(const uint8_t* src, uint64_t size) {
-=======
-bool snd_dac_retimer_valid(const DacRetimer& r) {
-    // Indexes and counts the retimer uses to address its rings, the address
-    // latches, and the ramp step it multiplies by: only what it can hold.
-    return r.history_count >= 0 && r.history_count <= 128 && r.history_index >= 0 && r.history_index <= 127 &&
-           r.queue_head < kDacQueueSize && r.queue_count <= kDacQueueSize && r.latch_in <= 0x1FF &&
-           r.latch_out <= 0x1FF && r.ramp_step >= 0 && r.ramp_step <= 32;
-}
-
-int snd_dac_m1_load(const uint8_t* src, uint64_t size) {
->>>>>>> main
     if (!src || size < kM1BlobFixed) return 0;
     uint32_t n;
     std::memcpy(&n, src + sizeof(DacRetimer), 4);
     if (size != kM1BlobFixed + 8 * static_cast<uint64_t>(n)) return 0;
     DacRetimer r;
     std::memcpy(&r, src, sizeof r);
-<<<<<<< HEAD
     if (!snd_dac_retimer_ok(r)) return 0;
-=======
-    if (!snd_dac_retimer_valid(r)) return 0;
->>>>>>> main
     const uint8_t* w = src + kM1BlobFixed;
     for (uint32_t i = 0; i < n; i++)
         if (w[8 * i + 4] > 4) return 0;

@@ -91,10 +91,6 @@ void snd_dac_retimer_init(DacRetimer* r);
 // A reset record with all counters 0.
 DacRetimer snd_dac_retimer_default();
 
-// True when a saved record holds only values the retimer can hold (its ring
-// indexes and counts, address latches and ramp step).
-bool snd_dac_retimer_valid(const DacRetimer& r);
-
 // The main machine's retimer ("m1").
 extern DacRetimer dac_retimer_m1;
 // Its blob: the 10,344-byte record, u32 n, then the n pending writes of

@@ -188,6 +188,11 @@ TEST_F(StateFiles, CraftedFilesAreRefusedWithTheirReason) {
              std::string& blob = zt::piece(f, "blob").bytes;
              blob[blob_section(blob, 5)] ^= 0x40; },
          "a malformed savestate: section sound: its four parts do not fill it"},
+        // An extra sound machine's image holding a bank past the 9 bits.
+        {"sound machine section", [](std::vector<zt::StatePiece>& f) {
+             std::string& blob = zt::piece(f, "blob").bytes;
+             blob[blob_section(blob, 6) + 8272 + 1] = char(0xFF); },
+         "a malformed savestate: section snd2: a machine image holding values out of range"},
         {"size record", [](std::vector<zt::StatePiece>& f) { zt::piece(f, "size_count").bytes = zt::u64_bytes(1u << 30); },
          "a malformed presentation state"},
         {"presenter", [](std::vector<zt::StatePiece>& f) { zt::piece(f, "presenter").bytes += "?"; },
