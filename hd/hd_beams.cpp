@@ -22,12 +22,6 @@ constexpr float kNoFront = -1.0e9f;
 
 int channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
 
-bool is_red(uint32_t c) {
-    const int r = channel(c, 16), g = channel(c, 8), b = channel(c, 0);
-    return (r > g + 50 && r > b) || (r > 180 && b < 170) || (r >= 200 && r >= g && r >= b);
-}
-
-bool line_recorded(int y) { return hd_lines[y].valid || hd_lines[y].width != 0; }
 
 // A beam's frame: start, unit direction and normal.
 struct Frame {
@@ -42,7 +36,7 @@ template <class F>
 void for_pixels(int first, int last, int left, int right, F&& f) {
     if (hd_lines.empty()) return;
     for (int y = std::max(first, 0); y <= std::min(last, kHdLines - 1); ++y) {
-        if (!line_recorded(y)) continue;
+        if (!hd_line_recorded(y)) continue;
         const HdLine& L = hd_lines[y];
         const int c = (L.width - L.active_width) / 2;
         const int width = std::min(L.width, kHdLineWidth);
@@ -91,7 +85,7 @@ bool refine(BeamSegment& b) {
                    const int tile = hd_tag::tile(t);
                    if (hd_tag::layer(t) != hd_tag::kSprite || tile >= kFirstHudTile || player.in_range(tile)) return;
                    const float a = f.along(x, y), n = f.across(x, y);
-                   if (a < -16.0f || a > len + 24.0f || std::fabs(n) > 16.0f || !is_red(colour)) return;
+                   if (a < -16.0f || a > len + 24.0f || std::fabs(n) > 16.0f || !hd_beam_red(colour)) return;
                    hd_sprite_art_tiles[tile] = 1;
                    if (count == 0) {
                        most_along = least_along = a;
@@ -167,6 +161,8 @@ bool refine(BeamSegment& b) {
 }
 
 }  // namespace
+
+bool hd_line_recorded(int y) { return hd_lines[y].valid || hd_lines[y].width != 0; }
 
 void HdBeam_Mark() {
     std::vector<BeamSegment> refined;

@@ -23,6 +23,13 @@ struct HdBeamPiece {
 // The frame table of the character that fires the beam.
 inline constexpr uint32_t kBeamCharacterTable = 0x1E3C74;
 
+// A pixel colour that may belong to a beam: clearly red, or bright with red
+// the strongest channel.
+inline bool hd_beam_red(uint32_t c) {
+    const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+    return (r > g + 50 && r > b) || (r > 180 && b < 170) || (r >= 200 && r >= g && r >= b);
+}
+
 // The sprite-table walk alone: the hardware-sprite art list, the sprite-art
 // tile marks and the rough beams (before refinement).  hd_sprite_table_pass
 // is this followed by HdBeam_Mark when beams were found.
@@ -31,6 +38,8 @@ void hd_sprite_table_scan();
 // the character, moves its start to the character's front and finds its
 // hit spot; beams without enough red pixels are dropped.
 void HdBeam_Mark();
+// Line record y was stored at some time (valid, or given a width).
+bool hd_line_recorded(int y);
 // The red square pieces of this frame.
 const std::vector<HdBeamPiece>& hd_beam_pieces();
 // The sprite key of a hardware sprite: its size, palette line and tiles.

@@ -60,12 +60,6 @@ const Switches& settings() {
     return switches;
 }
 
-bool is_red(uint32_t c) {
-    const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
-    return (r > g + 50 && r > b) || (r > 180 && b < 170) || (r >= 200 && r >= g && r >= b);
-}
-
-bool line_recorded(int y) { return hd_lines[y].valid || hd_lines[y].width != 0; }
 
 void mark_tiles(int first, int count) {
     for (int i = 0; i < count; ++i) hd_sprite_art_tiles[(first + i) & 0x7FF] = 1;
@@ -111,7 +105,7 @@ void beam_job(const Sprite& s) {
                 const int tile = hd_tag::tile(t);
                 if (hd_player.in_range(tile) && (tile < s.first_tile - 8 || tile > end + 7)) continue;
                 ++on;
-                red += is_red(L.colour[i]);
+                red += hd_beam_red(L.colour[i]);
             }
         }
     }
@@ -223,14 +217,14 @@ void diagonal_beam() {
 
     std::vector<float> xs, ys;
     for (int y = 0; y < kHdLines; ++y) {
-        if (!line_recorded(y)) continue;
+        if (!hd_line_recorded(y)) continue;
         const HdLine& L = hd_lines[y];
         const int o = (L.width - L.active_width) / 2;
         for (int i = 0; i < std::min(L.width, kHdLineWidth); ++i) {
             const HdTag t = L.tag[i];
             const int tile = hd_tag::tile(t);
             if (hd_tag::layer(t) != hd_tag::kSprite || tile >= kFirstHudTile || !piece_tiles[tile] ||
-                hd_player.in_range(tile) || !is_red(L.colour[i]))
+                hd_player.in_range(tile) || !hd_beam_red(L.colour[i]))
                 continue;
             xs.push_back(float(i - o) + 0.5f);
             ys.push_back(float(y) + 0.5f);
