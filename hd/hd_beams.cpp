@@ -22,7 +22,6 @@ constexpr float kNoFront = -1.0e9f;
 
 int channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
 
-
 // A beam's frame: start, unit direction and normal.
 struct Frame {
     float sx, sy, dx, dy;

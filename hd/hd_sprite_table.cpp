@@ -60,7 +60,6 @@ const Switches& settings() {
     return switches;
 }
 
-
 void mark_tiles(int first, int count) {
     for (int i = 0; i < count; ++i) hd_sprite_art_tiles[(first + i) & 0x7FF] = 1;
 }
