@@ -234,6 +234,43 @@ TEST_F(HdPatchCompose, BeneathASpriteThePlanesArtIsDrawn) {
     EXPECT_EQ(block[0], 0xFF000000u | down(a, 16) << 16 | down(a, 8) << 8 | down(a, 0));
 }
 
+TEST(HdPatchIndex, FindsTheSamePatchAsAScanOfTheList) {
+    // Overlapping patches of several sizes and scales, some across many
+    // squares of the index, in the loader's order (y, then x).
+    HdPlaneArt art;
+    struct Place {
+        int x, y, cols, rows, scale;
+    } places[] = {{0, 0, 100, 40, 1}, {10, 5, 20, 20, 2}, {90, 10, 64, 64, 4}, {0, 30, 33, 1, 8},
+                  {31, 31, 2, 2, 1},  {200, 40, 1, 90, 3}, {64, 64, 64, 64, 1}, {70, 70, 10, 10, 2}};
+    for (const Place& q : places) {
+        PositionPatch p;
+        p.x = q.x;
+        p.y = q.y;
+        p.scale = q.scale;
+        p.width = q.cols * q.scale;
+        p.height = q.rows * q.scale;
+        art.patches.push_back(p);
+    }
+    hd_index_patches(art);
+    int covered = 0;
+    for (int y = -2; y < 200; ++y) {
+        for (int x = -2; x < 260; ++x) {
+            const PositionPatch* first = nullptr;
+            for (const PositionPatch& p : art.patches)
+                if (x - p.x >= 0 && x - p.x < p.cols() && y - p.y >= 0 && y - p.y < p.rows()) {
+                    first = &p;
+                    break;
+                }
+            ASSERT_EQ(hd_patch_at(art, x, y), first) << x << ", " << y;
+            covered += first != nullptr;
+        }
+    }
+    EXPECT_GT(covered, 10000);
+    art.patches.clear();
+    hd_index_patches(art);
+    EXPECT_EQ(hd_patch_at(art, 5, 5), nullptr);
+}
+
 TEST_F(HdPatchCompose, AFrameOfBothPlanesIsDrawnFromTheirArt) {
     // Both references are what the console draws, so the art shows as it is.
     auto live = [](const ht::StageMap& m) {
