@@ -97,6 +97,11 @@ TEST(RollbackDriverStart, RefusalsWithoutConfigHostOrSession) {
                            "wire to run an episode over."),
               1);
     EXPECT_EQ(rnet_rb_start(nullptr, &s.config, &s.callbacks), 0);
+    // A seat number above 8 reads as seat 0.
+    Start nine;
+    nine.seat_var = 9;
+    ASSERT_EQ(nine.start(), 1);
+    EXPECT_EQ(nine.driver->seat, 0u);
     // A seat above the seats is not a seat the episode core can take.
     Start far;
     far.seat_var = 5;

@@ -107,7 +107,7 @@ const Window kCalmWindow{200, 600, 0, 0, 0, 0};              // no miss, lead 3
 // Runs `windows` windows of `w` 5 s apart; gives the windows (1 on) that
 // printed a proposal line containing `line`.
 std::vector<int> run_windows(Paced& c, const Window& w, int windows, const std::string& line,
-                             uint32_t stall_before = 0, int stall_window = 0) {
+                             uint32_t stall_before = 0, int stall_window = 0, uint32_t change_before = 0) {
     std::vector<int> sent;
     rbe_auto_delay(c.now());  // the window starts
     for (int k = 1; k <= windows; ++k) {
@@ -120,7 +120,8 @@ std::vector<int> run_windows(Paced& c, const Window& w, int windows, const std::
         p.late_count = w.late_count;
         p.late_max = w.late_max;
         p.tick_ema_ms = 17;
-        if (k == stall_window) p.last_pcap_stall_ms = c.now() - stall_before;
+        if (k == stall_window && stall_before) p.last_pcap_stall_ms = c.now() - stall_before;
+        if (k == stall_window && change_before) p.last_change_ms = c.now() - change_before;
         StderrLines err;
         rbe_auto_delay(c.now());
         if (err.count(line)) sent.push_back(k);
@@ -164,18 +165,20 @@ TEST(RollbackPacingAutoDelay, ADecreaseNeedsThreeProposalsAndNoRecentStall) {
     EnvVars env({{"RBE_RB_AUTO_DELAY", "1"}});
     struct Case {
         const char* name;
-        uint32_t stall_before;  // ms before window 3 (0: none)
+        uint32_t stall_before;   // ms before window 3 (0: none)
+        uint32_t change_before;  // the last change, ms before window 3 (0: none)
         std::vector<int> sent;
     };
     const Case cases[] = {
-        {"no stall", 0, {3}},
-        {"a stall 20 s before", 20000, {5}},
+        {"no stall, no change", 0, 0, {3}},
+        {"a stall 20 s before", 20000, 0, {5}},
+        {"a change 25 s before", 0, 25000, {4}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Paced c(DriverOptions{.session_delay = 8});
         ASSERT_EQ(c.delay_var, 8u);
-        EXPECT_EQ(run_windows(c, kCalmWindow, 5, "rbe: auto delay 8 → 7", k.stall_before, k.stall_before ? 3 : 0),
+        EXPECT_EQ(run_windows(c, kCalmWindow, 5, "rbe: auto delay 8 → 7", k.stall_before, 3, k.change_before),
                   k.sent);
     }
 }
