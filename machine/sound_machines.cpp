@@ -68,7 +68,8 @@ void run_frame(SoundMachine& m) {
     snd_z80_run_until(m, kZ80FrameClocks);
     if (im.clock < kZ80FrameClocks) im.clock = kZ80FrameClocks;
     snd_ym_timers_advance(m, kZ80FrameClocks);
-    im.ym.tick_carry = im.ym.clock = ym_tick_carry_next(im.ym.tick_carry);
+    // As the main machine's: the grid goes on from where the timers stand.
+    im.ym.tick_carry = im.ym.clock = im.ym.clock - kZ80FrameClocks;
     im.clock -= kZ80FrameClocks;
     if (m.kind == kSnd2) ++snd2_keyons.active_frames;
     ++m.analysis.frames;
@@ -106,7 +107,7 @@ bool image_valid(const SoundMachineImage& im) {
     if (p.state > 2 || p.expected > 12 || p.collected > p.expected) return false;
     if (im.bank > 0x1FF || im.base_song < -1 || im.base_song > 255 || im.current_song < -1 || im.current_song > 255)
         return false;
-    return snd_dac_retimer_valid(im.dac);
+    return snd_dac_retimer_ok(im.dac);
 }
 
 template <int K>
@@ -143,6 +144,52 @@ bool snd_p34_in_play() {
     return false;
 }
 
+namespace {
+
+// The framing of a machine's blob: its image, the queued writes, then the
+// FM and PSG parts, each behind its u32 byte count.
+struct MachineBlobParts {
+    const uint8_t* part[2];
+    uint64_t part_size[2];
+};
+
+const char* machine_blob_check(const uint8_t* src, uint64_t size, MachineBlobParts& out) {
+    if (!src || size < kFixedBytes) return "shorter than a sound machine's image";
+    const uint64_t n = get32(src + kImageBytes);
+    uint64_t at = kImageBytes + 4;
+    if (size - at < 8 * n) return "its queued writes run past its end";
+    const uint8_t* writes = src + at;
+    at += 8 * n;
+    for (int i = 0; i < 2; ++i) {
+        if (size - at < 4) return "its chip parts do not fill it";
+        out.part_size[i] = get32(src + at);
+        at += 4;
+        if (size - at < out.part_size[i]) return "its chip parts do not fill it";
+        out.part[i] = src + at;
+        at += out.part_size[i];
+    }
+    if (at != size) return "its chip parts do not fill it";
+    for (uint64_t i = 0; i < n; ++i)
+        if (writes[8 * i + 4] > 4) return "a queued write to no chip port";
+    auto image = std::make_unique<SoundMachineImage>();
+    std::memcpy(image.get(), src, kImageBytes);
+    if (!image_valid(*image)) return "a machine image holding values out of range";
+    if (out.part_size[0] && !sound_unit_fm_check(out.part[0], out.part_size[0])) return "an FM chip state it cannot take";
+    if (out.part_size[1] && !sound_unit_psg_check(out.part[1], out.part_size[1])) return "a PSG state it cannot take";
+    return nullptr;
+}
+
+template <int K>
+const char* section_check(const void* src, uint64_t size) {
+    MachineBlobParts parts;
+    return machine_blob_check(static_cast<const uint8_t*>(src), size, parts);
+}
+
+const StateCheckFn kSectionCheck[kSoundMachines] = {section_check<0>, section_check<1>, section_check<2>,
+                                                    section_check<3>};
+
+}  // namespace
+
 // --- Life ---------------------------------------------------------------------------------
 
 void snd_machines_init() {
@@ -160,6 +207,7 @@ void snd_machines_init() {
         m.ops->fm_reset();
         m.ops->psg_reset();
         state_add_section(m.name, kSectionSave[k], kSectionLoad[k]);
+        state_add_check(m.name, kSectionCheck[k]);
     }
     snd_analysis_clear_channels(snd_analysis_m1);
     state_add_extra(&snd2_keyons, sizeof snd2_keyons);
@@ -293,28 +341,12 @@ int snd_machine_load(SoundMachine& m, const uint8_t* src, uint64_t size) {
     // Everything is checked before anything is replaced, the unit's parts
     // included, so a refused blob leaves the machine exactly as it was (a
     // rollback relies on that).
-    if (!src || size < kFixedBytes) return 0;
-    const uint64_t n = get32(src + kImageBytes);
-    uint64_t at = kImageBytes + 4;
-    if (size - at < 8 * n) return 0;
-    const uint8_t* writes = src + at;
-    at += 8 * n;
-    uint64_t part_size[2];
-    const uint8_t* part[2];
-    for (int i = 0; i < 2; ++i) {
-        if (size - at < 4) return 0;
-        part_size[i] = get32(src + at);
-        at += 4;
-        if (size - at < part_size[i]) return 0;
-        part[i] = src + at;
-        at += part_size[i];
-    }
-    if (at != size) return 0;
-    for (uint64_t i = 0; i < n; ++i)
-        if (writes[8 * i + 4] > 4) return 0;
+    MachineBlobParts parts;
+    if (machine_blob_check(src, size, parts)) return 0;
+    const uint64_t* part_size = parts.part_size;
+    const uint8_t* const* part = parts.part;
     auto image = std::make_unique<SoundMachineImage>();
     std::memcpy(image.get(), src, kImageBytes);
-    if (!image_valid(*image)) return 0;
 
     // The unit: the PSG's blob is small, so it is the one kept to put back
     // should the FM chip refuse its own.
@@ -331,8 +363,9 @@ int snd_machine_load(SoundMachine& m, const uint8_t* src, uint64_t size) {
 
     m.image = *image;
     attach_core(m);
+    const uint64_t n = get32(src + kImageBytes);
     m.pending.resize(n);
-    if (n) std::memcpy(m.pending.data(), writes, 8 * n);
+    if (n) std::memcpy(m.pending.data(), src + kImageBytes + 4, 8 * n);
     return 1;
 }
 

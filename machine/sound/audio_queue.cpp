@@ -116,13 +116,20 @@ uint64_t audio_queue_save(uint8_t* dst, uint64_t capacity) {
     return size;
 }
 
-int audio_queue_load(const uint8_t* src, uint64_t size) {
+int audio_queue_check(const uint8_t* src, uint64_t size) {
     if (!src || size < 4) return 0;
     uint32_t n;
     std::memcpy(&n, src, 4);
     if (n >= kAudioQueueSlots || size != 4 + 8 * static_cast<uint64_t>(n)) return 0;
     for (uint32_t i = 0; i < n; i++)
         if (src[4 + 8 * i + 4] > 4) return 0;
+    return 1;
+}
+
+int audio_queue_load(const uint8_t* src, uint64_t size) {
+    if (!audio_queue_check(src, size)) return 0;
+    uint32_t n;
+    std::memcpy(&n, src, 4);
     std::memcpy(g_queue.ring, src + 4, 8 * static_cast<uint64_t>(n));
     g_queue.tail = 0;
     g_queue.head = n;

@@ -37,6 +37,8 @@ uint64_t audio_queue_save(uint8_t* dst, uint64_t capacity);
 // unchanged when the blob is short, mis-sized, too long or names a port
 // above 4.
 int audio_queue_load(const uint8_t* src, uint64_t size);
+// 1 when audio_queue_load would take the blob; changes nothing.
+int audio_queue_check(const uint8_t* src, uint64_t size);
 // Appends the entries in order behind the newest write; entries that no
 // longer fit are dropped and each counted.
 void audio_queue_requeue(const TimedWrite* entries, uint64_t n);

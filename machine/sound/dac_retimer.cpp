@@ -186,27 +186,52 @@ uint64_t snd_dac_m1_save(uint8_t* dst, uint64_t capacity) {
     return size;
 }
 
-bool snd_dac_retimer_valid(const DacRetimer& r) {
+bool snd_dac_retimer_ok(const DacRetimer& r) {
     // Indexes and counts the retimer uses to address its rings, the address
     // latches, and the ramp step it multiplies by: only what it can hold.
-    return r.history_count >= 0 && r.history_count <= 128 && r.history_index >= 0 && r.history_index <= 127 &&
-           r.queue_head < kDacQueueSize && r.queue_count <= kDacQueueSize && r.latch_in <= 0x1FF &&
-           r.latch_out <= 0x1FF && r.ramp_step >= 0 && r.ramp_step <= 32;
+    if (r.history_count < 0 || r.history_count > 128 || r.history_index < 0 || r.history_index > 127 ||
+        r.queue_head >= kDacQueueSize || r.queue_count > kDacQueueSize || r.latch_in > 0x1FF ||
+        r.latch_out > 0x1FF || r.ramp_step < 0 || r.ramp_step > 32)
+        return false;
+    // Times: a replay turns the distance from the last value played to the
+    // next queued one into a whole step count.  Queued times never fall
+    // (each is at least the output time before it), so in a real run that
+    // distance is never negative.
+    auto finite = [](double t) { return std::isfinite(t); };
+    if (!finite(r.spacing) || !finite(r.last_in) || !finite(r.last_out) || !finite(r.ramp_start_time)) return false;
+    for (double t : r.history)
+        if (!finite(t)) return false;
+    for (double t : r.queue_time)
+        if (!finite(t)) return false;
+    double before = r.ramp_start_time;
+    for (uint32_t i = 0; i < r.queue_count; i++) {
+        double t = r.queue_time[(r.queue_head + i) % kDacQueueSize];
+        if (t < before) return false;
+        before = t;
+    }
+    return before <= r.last_out;
 }
 
-int snd_dac_m1_load(const uint8_t* src, uint64_t size) {
+int snd_dac_m1_check(const uint8_t* src, uint64_t size) {
     if (!src || size < kM1BlobFixed) return 0;
     uint32_t n;
     std::memcpy(&n, src + sizeof(DacRetimer), 4);
     if (size != kM1BlobFixed + 8 * static_cast<uint64_t>(n)) return 0;
     DacRetimer r;
     std::memcpy(&r, src, sizeof r);
-    if (!snd_dac_retimer_valid(r)) return 0;
+    if (!snd_dac_retimer_ok(r)) return 0;
     const uint8_t* w = src + kM1BlobFixed;
     for (uint32_t i = 0; i < n; i++)
         if (w[8 * i + 4] > 4) return 0;
-    dac_retimer_m1 = r;
+    return 1;
+}
+
+int snd_dac_m1_load(const uint8_t* src, uint64_t size) {
+    if (!snd_dac_m1_check(src, size)) return 0;
+    uint32_t n;
+    std::memcpy(&n, src + sizeof(DacRetimer), 4);
+    std::memcpy(&dac_retimer_m1, src, sizeof dac_retimer_m1);
     m1_pending_writes.resize(n);
-    if (n) std::memcpy(m1_pending_writes.data(), w, 8 * static_cast<uint64_t>(n));
+    if (n) std::memcpy(m1_pending_writes.data(), src + kM1BlobFixed, 8 * static_cast<uint64_t>(n));
     return 1;
 }

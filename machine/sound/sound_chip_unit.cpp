@@ -140,16 +140,37 @@ uint64_t sound_unit_fm_save(SoundChipUnit& u, uint8_t* dst, uint64_t capacity) {
     return size;
 }
 
-int sound_unit_fm_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
-    fm_lazy(u);
-    if (!src || size < 4) return 0;
+namespace {
+
+// The framing of an FM blob and its remainder; true when they fit.
+bool fm_blob_frame_ok(const uint8_t* src, uint64_t size) {
+    if (!src || size < 4) return false;
     uint64_t chip = get32(src);
-    if (chip > kMaxChipState || size - 4 < chip + 24) return 0;
+    if (chip > kMaxChipState || size - 4 < chip + 24) return false;
     const uint8_t* p = src + 4 + chip;
     uint64_t n = get32(p + 20);
-    if (n > kFmBufferFrames || size != kFmBlobFixed + chip + 4 * n) return 0;
+    if (n > kFmBufferFrames || size != kFmBlobFixed + chip + 4 * n) return false;
+    return get32(p) < kFmClocksPerFrame;
+}
+
+}  // namespace
+
+int sound_unit_fm_check(const uint8_t* src, uint64_t size) {
+    if (!fm_blob_frame_ok(src, size)) return 0;
+    // A chip of its own takes the stream on trial: the live chips stay as
+    // they are.  The chip's saved state does not depend on its variant.
+    static opn2::Interface checker_iface;
+    static opn2::Ym2612 checker(checker_iface);
+    return checker.restore_state(src + 4, get32(src)) ? 1 : 0;
+}
+
+int sound_unit_fm_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
+    fm_lazy(u);
+    if (!fm_blob_frame_ok(src, size)) return 0;
+    uint64_t chip = get32(src);
+    const uint8_t* p = src + 4 + chip;
+    uint64_t n = get32(p + 20);
     uint32_t remainder = get32(p);
-    if (remainder >= kFmClocksPerFrame) return 0;
     // The chip checks its own stream and changes nothing when it refuses it;
     // nothing below can fail, so a refused blob leaves the unit as it was.
     if (!u.fm->restore_state(src + 4, chip)) return 0;
@@ -351,8 +372,7 @@ uint64_t sound_unit_psg_save(SoundChipUnit& u, uint8_t* dst, uint64_t capacity) 
     return size;
 }
 
-int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
-    psg_lazy(u);
+int sound_unit_psg_check(const uint8_t* src, uint64_t size) {
     if (!src || size < kPsgBlobFixed) return 0;
     uint64_t n = get32(src + 52);
     if (n > kPsgBufferSamples || size != kPsgBlobFixed + 2 * n) return 0;
@@ -371,6 +391,16 @@ int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
         if (r.period[i] > 0x3FF || r.flipflop[i] > 1 || !counter_ok(r.counter[i])) return 0;
     for (auto a : r.atten)
         if (a > 15) return 0;
+    return 1;
+}
+
+int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
+    psg_lazy(u);
+    if (!sound_unit_psg_check(src, size)) return 0;
+    uint64_t n = get32(src + 52);
+    PsgRegisters r;
+    std::memcpy(&r, src, sizeof r);
+    uint32_t remainder = get32(src + 48);
     u.psg = r;
     u.psg_remainder = remainder;
     std::memcpy(u.psg_buffer, src + 56, 2 * n);

@@ -186,7 +186,11 @@ void machine_run_z80_frame() {
     }
     if (z80_clock < kZ80FrameClocks) z80_clock = kZ80FrameClocks;
     ym_timers_advance(kZ80FrameClocks);
-    ym_tick_carry = ym_timer_clock = ym_tick_carry_next(ym_tick_carry);
+    // The 1,008-clock tick grid runs on across frames: the timers now stand
+    // on the first tick at or after this frame's end, or further when a
+    // status read by the frame's last instruction ran them past it; the next
+    // frame goes on from there, so no tick is counted twice.
+    ym_tick_carry = ym_timer_clock = ym_timer_clock - kZ80FrameClocks;
     z80_clock -= kZ80FrameClocks;
     snd_machines_run();
 }

@@ -99,11 +99,3 @@ inline void ym_timers_register(Y& y, uint16_t address, uint8_t v) {
     }
 }
 
-// The 1,008-clock tick grid runs on across frames: the next frame's grid
-// starts at the first tick at or after this frame's end.  Returns where,
-// from the grid start `carry` of the frame that ends.
-inline uint32_t ym_tick_carry_next(uint32_t carry) {
-    uint32_t d = carry >= kZ80FrameClocks ? 1 : (kZ80FrameClocks - carry + kYmTickClocks - 1) / kYmTickClocks;
-    if (d == 0) d = 1;
-    return carry + d * kYmTickClocks - kZ80FrameClocks;
-}

@@ -35,7 +35,7 @@ void post_song(uint8_t song) {
 
 void Sys_WaitFrame_body() {}
 
-void Irq_VBlankVector_body() {
+uint32_t Irq_VBlankVector_body() {
     uint32_t count = zn::load32(ram(kVintCount)) + 1;
     zn::store32(ram(kVintCount), count);
     zn::store32(ram(kVintA7), zn::a7_get());
@@ -48,6 +48,7 @@ void Irq_VBlankVector_body() {
     // A frame wait inside the V-int returns at once.
     Sys_WaitFrame();
     if (behaviour.on_vint) behaviour.on_vint();
+    return count;
 }
 
 void EntryPoint_body() {

@@ -17,7 +17,7 @@ namespace fixture {
 // The fixture's routines, at the game's own addresses.
 #define FIXTURE_GAME_ROUTINES(X)                          \
     X(EntryPoint, 0x1F43AE, common, void())               \
-    X(Irq_VBlankVector, 0x1F4860, common, void())         \
+    X(Irq_VBlankVector, 0x1F4860, common, uint32_t())     \
     X(Sys_WaitFrame, 0x1FDC5C, frame_wait, void())
 ZN_DECLARE_ROUTINES(FIXTURE_GAME_ROUTINES)
 
