@@ -14,30 +14,11 @@ using rt::ClockedDriver;
 using rt::DriverOptions;
 using rt::EnvVars;
 
-// A driver with its own host and session, started by the test.
-struct Start {
-    rt::ToyHost host;
-    std::unique_ptr<nt::RunningSeat> seat;
-    RnetSession* session = nullptr;
-    uint32_t seat_var = 0;
-    int32_t seats_var = 2;
-    uint32_t delay_var = 5;
-    int32_t prediction_var = 0;
-    RbDriverConfig config{};
-    RbHostCallbacks callbacks{};
-    RbDriver* driver = rnet_rb_create();
-
-    explicit Start(uint8_t slots = 2, uint8_t local = 0) {
-        seat = std::make_unique<nt::RunningSeat>(nt::make_config(slots, local, 5), 0);
-        session = seat->s;
-        seat_var = local;
-        seats_var = slots;
-        config = rt::driver_config(&session, &seat_var, &seats_var, &delay_var, &prediction_var);
-        callbacks = host.callbacks();
-    }
-    ~Start() { rnet_rb_destroy(driver); }
-    int start() { return rnet_rb_start(driver, &config, &callbacks); }
-};
+// A driver over a running session, started by the test after it changed
+// the set-up (delay 5, no prediction given).
+DriverOptions deferred(uint8_t slots = 2, uint8_t local = 0) {
+    return DriverOptions{.slots = slots, .local = local, .delay = 5, .start = false};
+}
 
 bool callbacks_cleared(const RbHostCallbacks& h) {
     const RbHostCallbacks zero{};
@@ -60,7 +41,7 @@ TEST(RollbackDriverStart, RequiredCallbacksAreCheckedInOrder) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Start s;
+        ClockedDriver s(deferred());
         s.config.replay_shape = k.shape;
         void** slots = reinterpret_cast<void**>(&s.callbacks);
         for (int slot : k.missing) slots[slot] = nullptr;
@@ -82,7 +63,7 @@ TEST(RollbackDriverStart, RequiredCallbacksAreCheckedInOrder) {
 }
 
 TEST(RollbackDriverStart, RefusalsWithoutConfigHostOrSession) {
-    Start s;
+    ClockedDriver s(deferred());
     {
         rt::StderrLines err;
         EXPECT_EQ(rnet_rb_start(s.driver, nullptr, &s.callbacks), 0);
@@ -98,12 +79,12 @@ TEST(RollbackDriverStart, RefusalsWithoutConfigHostOrSession) {
               1);
     EXPECT_EQ(rnet_rb_start(nullptr, &s.config, &s.callbacks), 0);
     // A seat number above 8 reads as seat 0.
-    Start nine;
+    ClockedDriver nine(deferred());
     nine.seat_var = 9;
     ASSERT_EQ(nine.start(), 1);
     EXPECT_EQ(nine.driver->seat, 0u);
     // A seat above the seats is not a seat the episode core can take.
-    Start far;
+    ClockedDriver far(deferred());
     far.seat_var = 5;
     EXPECT_EQ(far.start(), 0);
     EXPECT_EQ(far.host.count("RB start refused — rollback session rejected slot=5 slots=2"), 1);
@@ -122,7 +103,7 @@ TEST(RollbackDriverSettings, SnapIntervalAndItsTwoNames) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.zarn2 ? k.zarn2 : "unset") + " / " + (k.rnet ? k.rnet : "unset"));
         EnvVars env({{"ZARN2_RB_SNAP_INTERVAL", k.zarn2}, {"RNET_RB_SNAP_INTERVAL", k.rnet}});
-        Start s;
+        ClockedDriver s(deferred());
         ASSERT_EQ(s.start(), 1);
         EXPECT_EQ(s.driver->settings.snap_interval, k.interval);
     }
@@ -146,7 +127,7 @@ TEST(RollbackDriverSettings, PredictionDepthAndTipRunway) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         EnvVars env({{"ZARN2_RB_PREDICTION", k.env}});
-        Start s;
+        ClockedDriver s(deferred());
         s.delay_var = k.delay;
         s.prediction_var = k.configured;
         if (!k.delay_pointer) s.config.input_delay = nullptr;
@@ -160,7 +141,7 @@ TEST(RollbackDriverSettings, PredictionDepthAndTipRunway) {
     };
     for (const Runway& k : {Runway{"20", 20, 20}, Runway{"0", 0, 16}, Runway{nullptr, 12, 16}, Runway{"33", 12, 16}}) {
         EnvVars env({{"ZARN2_RB_TIP_RUNWAY", k.value}});
-        Start s;
+        ClockedDriver s(deferred());
         ASSERT_EQ(s.start(), 1);
         EXPECT_EQ(rbe_runway(s.driver->core), k.runway);
         EXPECT_EQ(rbe_window(s.driver->core), k.window);
@@ -175,7 +156,7 @@ TEST(RollbackDriverSettings, ValidationSwitchesAndTheirLines) {
                  {"ZARN2_RB_ALLOW_MOD_MISMATCH", "2"},
                  {"ZARN2_RB_EPISODE_TIMEOUT_MS", "99"},
                  {"ZARN2_RB_LOCKSTEP_TICKS", "600"}});
-    Start s;
+    ClockedDriver s(deferred());
     ASSERT_EQ(s.start(), 1);
     const RbSettings& set = s.driver->settings;
     EXPECT_EQ(set.force_fork, 3);
@@ -196,7 +177,7 @@ TEST(RollbackDriverSettings, ValidationSwitchesAndTheirLines) {
 TEST(RollbackDriverSettings, LockstepPinnedByTheSettingOrAnObserverSeat) {
     {
         EnvVars env({{"ZARN2_RB_LOCKSTEP", "yes"}});
-        Start s;
+        ClockedDriver s(deferred());
         ASSERT_EQ(s.start(), 1);
         EXPECT_EQ(s.host.count("rbe: LOCKSTEP pinned on — remote input is never predicted (ZARN2_RB_LOCKSTEP)"), 1);
         const RbPacingHooks* h = rbe_pacing_hooks();
@@ -205,7 +186,7 @@ TEST(RollbackDriverSettings, LockstepPinnedByTheSettingOrAnObserverSeat) {
     }
     {
         EnvVars env({{"ZARN2_RB_LOCKSTEP", "0 please"}});
-        Start s;
+        ClockedDriver s(deferred());
         ASSERT_EQ(s.start(), 1);
         EXPECT_FALSE(s.driver->settings.lockstep_pinned);
         const RbPacingHooks* h = rbe_pacing_hooks();
@@ -217,7 +198,7 @@ TEST(RollbackDriverSettings, LockstepPinnedByTheSettingOrAnObserverSeat) {
         s.driver->sim = 10;
         EXPECT_EQ(h->lockstep(h->context), 0);
     }
-    Start observer(2, 2);
+    ClockedDriver observer(deferred(2, 2));
     ASSERT_EQ(observer.start(), 1);
     EXPECT_EQ(observer.host.count("rbe: LOCKSTEP pinned on — remote input is never predicted (observer)"), 1);
     EXPECT_TRUE(observer.driver->settings.lockstep_pinned);
@@ -225,7 +206,7 @@ TEST(RollbackDriverSettings, LockstepPinnedByTheSettingOrAnObserverSeat) {
 }
 
 TEST(RollbackDriverStart, SeedsTheHistoryPeerFilterAndPacing) {
-    Start s(3, 1);
+    ClockedDriver s(deferred(3, 1));
     s.session->peer_filter = 2;
     ASSERT_EQ(s.start(), 1);
     RbDriver* d = s.driver;
@@ -246,21 +227,21 @@ TEST(RollbackDriverStart, SeedsTheHistoryPeerFilterAndPacing) {
               1);
     EXPECT_EQ(s.host.count("RB replay shape: incremental"), 0);
 
-    Start pair(2, 1);
+    ClockedDriver pair(deferred(2, 1));
     pair.config.replay_shape = RB_REPLAY_INCREMENTAL;
     ASSERT_EQ(pair.start(), 1);
     EXPECT_EQ(pair.session->peer_filter, 0);  // the one peer
     EXPECT_EQ(pair.host.count("zarn2_netplay: RB replay shape: incremental (one replayed tick per host iteration)"),
               1);
 
-    Start masked(4, 0);
+    ClockedDriver masked(deferred(4, 0));
     masked.config.seat_mask = 0x5;  // seats 0 and 2 play
     ASSERT_EQ(masked.start(), 1);
     EXPECT_EQ(masked.session->peer_filter, 2);
 }
 
 TEST(RollbackDriverStart, StopClearsTheRunAndThePacingHooks) {
-    Start s;
+    ClockedDriver s(deferred());
     rnet_rb_set_hashes(s.driver, 0xB111D, 0xC0F16);
     rnet_rb_set_modset(s.driver, "zarn2-native-netplay-6;opts", nullptr, nullptr);
     ASSERT_EQ(s.start(), 1);

@@ -4,8 +4,6 @@
 // 127 ticks.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "netplay/rbe_core.h"
 #include "netplay/rbe_pacing.h"
@@ -13,24 +11,10 @@
 
 namespace {
 
-// The pacing lines of the first pass are not part of the figures.
-struct QuietStderr {
-    int saved = dup(2);
-    QuietStderr() {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        dup2(saved, 2);
-        close(saved);
-    }
-};
-
 // The tick 300 waits for seat 1, whose rows reach tick 298: the gate holds
 // the tick ("depth_stale_wait") on every pass of this millisecond.
 void BM_PacingPassGateWaits(benchmark::State& state) {
-    QuietStderr quiet;
+    nt::QuietStderr quiet;
     rt::ClockedDriver c;
     rbe_commit_delay();
     const uint32_t sim = 300;

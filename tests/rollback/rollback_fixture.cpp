@@ -151,10 +151,16 @@ ClockedDriver::ClockedDriver(const DriverOptions& o) {
     config = driver_config(&session, &seat_var, &seats_var, &delay_var, &prediction_var);
     config.replay_shape = o.replay_shape;
     config.seat_mask = o.seat_mask;
+    callbacks = host.callbacks();
+    boot_done = o.boot_done;
     driver = rnet_rb_create();
-    const RbHostCallbacks callbacks = host.callbacks();
+    if (o.start) start();
+}
+
+int ClockedDriver::start() {
     started = rnet_rb_start(driver, &config, &callbacks);
-    if (driver) driver->boot_done = o.boot_done ? 1 : 0;
+    if (driver) driver->boot_done = boot_done ? 1 : 0;
+    return started;
 }
 
 ClockedDriver::~ClockedDriver() { rnet_rb_destroy(driver); }

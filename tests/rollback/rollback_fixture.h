@@ -71,6 +71,7 @@ struct DriverOptions {
     int32_t replay_shape = RB_REPLAY_INLINE;
     uint32_t seat_mask = 0;
     bool boot_done = true;      // tick 1 not held by the boot-digest check
+    bool start = true;          // false: the test changes the set-up, then calls start()
 };
 
 // A started driver over a running session whose clock is the host's.
@@ -80,6 +81,8 @@ struct ClockedDriver {
     ClockedDriver(const ClockedDriver&) = delete;
     ClockedDriver& operator=(const ClockedDriver&) = delete;
 
+    // Starts the driver with `config` and `callbacks`: 1, or 0 when refused.
+    int start();
     // Moves both clocks.
     void advance(uint32_t ms);
     uint32_t now() const { return host.now_ms; }
@@ -97,8 +100,10 @@ struct ClockedDriver {
     uint32_t delay_var = 2;
     int32_t prediction_var = 0;
     RbDriverConfig config{};
+    RbHostCallbacks callbacks{};
     RbDriver* driver = nullptr;
     int started = 0;
+    bool boot_done = true;
 };
 
 RbDriverConfig driver_config(RnetSession** session, uint32_t* seat, int32_t* seats, uint32_t* delay,
