@@ -16,10 +16,16 @@
     X(Scroll_FrameUpload, 0x1F4EFC, common, void())                                                  \
     X(Map_ClearScrollDirty, 0x1F5228, common, void())                                                \
     X(Map_ClearScrollDirtyCol, 0x1F523E, common, void())                                             \
-    X(Math_MulFrac8, 0x1F6258, common, uint16_t(uint16_t, uint16_t))                                 \
     X(Level_SetExitTimer, 0x1F944E, common, void(uint16_t))                                          \
-    X(Obj_UpdateBoxes, 0x1F4A40, common, void(uint8_t*))                                             \
-    X(Obj_ForEachChild, 0x1F669A, common, void(uint8_t*, zn::RoutineCell*))
+    /* Collision segments */                                                                        \
+    X(Seg_Leave, 0x1F6EC4, common, void(uint8_t*))                                                   \
+    X(Seg_UpdateEnds, 0x1F79A2, common, uint16_t(uint8_t*))                                          \
+    /* The root class's activation and update */                                                    \
+    X(Obj_ActivateTest, 0x15DE1E, common, uint8_t(uint8_t*))                                         \
+    X(Obj_Activate, 0x15DFA8, common, void(uint8_t*))                                                \
+    X(Obj_DeactivateTest, 0x15E18C, common, uint8_t(uint8_t*))                                       \
+    X(Obj_Deactivate, 0x15E222, common, void(uint8_t*))                                              \
+    X(Obj_Update, 0x15E7FA, common, void(uint8_t*))
 ZN_DECLARE_ROUTINES(ENGINE_LATER_STANDIN_ROUTINES)
 
 // Game_Init installs the frame upload as the V-blank hook, stored as the
