@@ -1,18 +1,17 @@
-// The object tests' fixture: the engine's fixture with the sprite tables in
-// the ROM image, two players, the timers, draw list and hit lists as a
-// level load leaves them, and fixture routines (installed by each test
-// after it has added its own) at addresses of the fixture's range.
+// The object tests' fixture: the sprite tests' fixture (the sprite tables
+// in the ROM image, two players, the main list, the dropped sprites
+// counted), the timers, draw list and hit lists as a level load leaves
+// them, and fixture routines (installed by each test after it has added its
+// own) at addresses of the fixture's range.
 #pragma once
 
 #include <cstdint>
 
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
-#include "runner/options.h"
 #include "runtime/mem_helpers.h"
-#include "tests/game_engine/engine_fixture.h"
+#include "tests/game_engine/sprite_fixture.h"
 #include "tests/support/game_objects.h"
-#include "tests/support/sprite_art.h"
 
 namespace et {
 
@@ -24,17 +23,14 @@ inline constexpr uint32_t kClassB = 0x200200;
 inline constexpr uint32_t kFrameTable = 0x210000;
 inline constexpr uint32_t kScript = 0x220000;
 
-class ObjectTest : public EngineTest {
+class ObjectTest : public SpriteTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        opt_players = 2;
-        zt::put_sprite_tables();
+        SpriteTest::SetUp();
         Timer_InitAll();
         Draw_InitList();
         Coll_InitHitLists();
     }
-    void TearDown() override { opt_players = 2; }
 
     static uint8_t* slot(uint32_t index) { return zt::object_slot(index); }
     // An object's 24.8 position in whole pixels.
