@@ -22,9 +22,28 @@ endif()
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g")
 set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g")
-add_compile_options(-fno-pie -fno-ipa-icf -fno-stack-protector
-                    -Wall -Wextra -Wno-unused-parameter)
+add_compile_options(-fno-pie -fno-stack-protector -Wall -Wextra -Wno-unused-parameter)
+# GCC folds identical functions unless told not to; clang (the sanitizer and
+# fuzzer builds) has no such pass and no such flag.
+add_compile_options($<$<OR:$<COMPILE_LANG_AND_ID:C,GNU>,$<COMPILE_LANG_AND_ID:CXX,GNU>>:-fno-ipa-icf>)
 add_link_options(-no-pie -Wl,--build-id)
+
+# The sanitizer build of the tests (scripts/sanitize.sh, with clang): the
+# address and undefined-behaviour sanitizers, every finding fatal.  The
+# code learns of it through ZARN2_SANITIZE, the tests that expect another
+# outcome under it say so.
+option(ZARN2_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
+# The fuzz build (scripts/fuzz.sh, clang): every library instrumented for
+# libFuzzer and the sanitizers, and the fuzz targets of tests/fuzz.
+option(ZARN2_FUZZ "Build the libFuzzer targets" OFF)
+if(ZARN2_SANITIZE OR ZARN2_FUZZ)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(ZARN2_SANITIZE=1)
+endif()
+if(ZARN2_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 # Every program gets its linker map beside it (the program's file name plus
 # ".map"): the crash report names the program's own functions from it.
 add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:-Map=$<TARGET_FILE:$<TARGET_PROPERTY:NAME>>.map>")

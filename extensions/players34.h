@@ -33,6 +33,10 @@ void p34_after_render();
 // afterwards.
 uint8_t P34_UpdateLives(uint8_t* has_health);
 
+// The sound driver's character id of player n (3 or 4) when in play, else 0
+// (the extra sound machines' settings 11 and 12).
+uint8_t p34_player_character(int n);
+
 // The game's sprite drawers and the scaler, with the number of sprites that
 // found the sprite list full (n > 0 adds to the statistics' sprites_dropped).
 void P34_CountDroppedSprites(int n);

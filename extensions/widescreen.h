@@ -16,6 +16,9 @@ void ws_before_render();
 void ws_after_render();
 // The view's current horizontal shift in source pixels (0 without it).
 int ws_current_shift();
+// The extra pixels shown on each side of the 320-pixel view while the 16:9
+// view applies to gameplay, else 0.
+int ws_gameplay_margin();
 // Asked by the recompiled game: how many pixels the view reaches left and
 // right of the 4:3 picture, and how far beyond it the view can reach once
 // shifted (0 without a wide view).

@@ -22,7 +22,8 @@ struct UiFontData {
 UiFontData ui_font_karla_regular();
 UiFontData ui_font_roboto_medium();
 
-// Creates the UI context for a window and renderer: no settings or log file,
+// Creates the UI context for a window and renderer and makes it the current
+// one (the caller keeps any earlier one to restore): no settings or log file,
 // keyboard and gamepad navigation on.  Add fonts and set the style before
 // the first frame; the backends start with ui_start_backends.
 void ui_create_context();

@@ -113,18 +113,19 @@ void mixer_run_frame(uint32_t frame_clocks, int16_t* fm, uint64_t fm_capacity, u
                      uint64_t psg_capacity, uint64_t* psg_samples) {
     if (!g_settled) settle_switches();
 
-    uint32_t n = 0;
-    while (n < kAudioQueueSlots && audio_queue_pop(&g_work[n].write)) {
-        g_work[n].arrival = n;
-        n++;
-    }
+    // Drained through the deferral array, which is free until the spread.
+    const uint32_t n = static_cast<uint32_t>(audio_queue_pop_all(g_deferred, kAudioQueueSlots));
+    for (uint32_t i = 0; i < n; i++) g_work[i] = {g_deferred[i], i};
     if (!g_switches.no_pairguard) pair_guard(n);
-    std::sort(g_work, g_work + n, mixer_compare_writes);
+    mixer_order_writes(g_work, n);
     const uint32_t replay = (!g_switches.no_spread && n > 0) ? spread(n, frame_clocks) : n;
 
     // Each chip is brought to a write's time before it takes the write; a
-    // write that is not later than the chip's position plays at once.
-    uint32_t fm_pos = 0, psg_pos = 0;
+    // write that is not later than the chip's position plays at once.  An
+    // FM address write changes nothing the chip makes, so the chip catches
+    // up with it at the next data write (or the frame's end) instead:
+    // fm_clocked is the time it has been clocked to.
+    uint32_t fm_pos = 0, fm_clocked = 0, psg_pos = 0;
     for (uint32_t i = 0; i < replay; i++) {
         const TimedWrite& w = g_work[i].write;
         uint32_t t;
@@ -135,9 +136,10 @@ void mixer_run_frame(uint32_t frame_clocks, int16_t* fm, uint64_t fm_capacity, u
             psg_pos = t;
         } else if (w.port < 4) {
             t = std::max(w.clock, fm_pos);
-            if (t > fm_pos) {
-                fm_clock(t - fm_pos);
-                shadow_clock(t - fm_pos);
+            if (!is_address(w.port) && t > fm_clocked) {
+                fm_clock(t - fm_clocked);
+                shadow_clock(t - fm_clocked);
+                fm_clocked = t;
             }
             fm_write(w.port, w.value);
             shadow_write(w.port, w.value);
@@ -150,9 +152,10 @@ void mixer_run_frame(uint32_t frame_clocks, int16_t* fm, uint64_t fm_capacity, u
 
     // To the frame's end.  Writes replayed past it (only without the spread)
     // are not made up for.
-    if (fm_pos < frame_clocks) {
-        fm_clock(frame_clocks - fm_pos);
-        shadow_clock(frame_clocks - fm_pos);
+    const uint32_t fm_end = std::max(fm_pos, frame_clocks);
+    if (fm_clocked < fm_end) {
+        fm_clock(fm_end - fm_clocked);
+        shadow_clock(fm_end - fm_clocked);
     }
     if (psg_pos < frame_clocks) psg_clock(frame_clocks - psg_pos);
     // Every frame's PSG samples start on the frame's first clock.

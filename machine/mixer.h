@@ -49,6 +49,10 @@ void mixer_run_frame(uint32_t frame_clocks, int16_t* fm, uint64_t fm_capacity, u
 void mixer_reset();
 // The replay order: by clock, then by arrival.
 bool mixer_compare_writes(const MixerWrite& a, const MixerWrite& b);
+// Puts the first n entries of a work array (arrival i at index i, clocks as
+// the pair guard left them) in the replay order by merging the runs of
+// writes that are already in time order.
+void mixer_order_writes(MixerWrite* work, uint32_t n);
 // The switches as the first mixer_run_frame settled them (all 0 before).
 const MixerSwitches& mixer_switches();
 // An environment switch of the sound path: set, not empty and not

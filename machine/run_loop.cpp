@@ -15,6 +15,7 @@
 #include "runner/options.h"
 #include "runtime/cpu_context.h"
 #include "runtime/fiber.h"
+#include "runtime/sanitizer.h"
 
 Fiber* main_fiber = nullptr;
 Fiber* game_fiber = nullptr;
@@ -65,7 +66,7 @@ void render_picture() {
 void paint_below(uintptr_t low, uintptr_t high, uint64_t depth) {
     uintptr_t end = high - kUnpaintedTop;
     if (depth > kUnpaintedTop) end = depth <= high - low ? high - depth : low;
-    if (end > low) std::memset(reinterpret_cast<void*>(low), kPaintByte, end - low);
+    if (end > low) zn::raw_fill(reinterpret_cast<void*>(low), kPaintByte, end - low);
 }
 
 }  // namespace
@@ -105,6 +106,10 @@ void machine_fiber_entry(uintptr_t) {
 
 void machine_make_fiber() {
     main_fiber = fiber_convert_thread();
+    // A new game starts on a new fiber: the old one (its place with it) is
+    // given back.
+    fiber_delete(game_fiber);
+    game_fiber = nullptr;
     fiber_set_stack_place(fiber_game_stack_place());
     game_fiber = main_fiber ? fiber_create(kFiberStack, kFiberStack, machine_fiber_entry, 0) : nullptr;
     if (!main_fiber || !game_fiber) machine_fatal("cannot make the game's fiber");
@@ -184,9 +189,8 @@ int machine_fiber_stack_bounds(uintptr_t* low, uintptr_t* high) {
 uint64_t machine_fiber_stack_peak() {
     uintptr_t low = 0, high = 0;
     if (machine_fiber_stack_bounds(&low, &high) != 0) return 0;
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(low);
     const uint8_t* top = reinterpret_cast<const uint8_t*>(high);
-    while (p < top && *p == kPaintByte) ++p;
+    const uint8_t* p = zn::raw_find_other(reinterpret_cast<const uint8_t*>(low), top, kPaintByte);
     return uint64_t(top - p);
 }
 
@@ -201,5 +205,6 @@ void machine_fiber_stack_repaint(uint64_t depth) {
     if (machine_fiber_stack_bounds(&low, &high) != 0 || depth > high - low) return;
     paint_below(low, high, depth);
     uint8_t* mark = reinterpret_cast<uint8_t*>(high - depth);
-    if (depth > 0 && *mark == kPaintByte) *mark = 0;
+    bool painted = depth > 0 && zn::raw_find_other(mark, mark + 1, kPaintByte) == mark + 1;
+    if (painted) zn::raw_fill(mark, 0, 1);
 }

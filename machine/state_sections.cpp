@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "extensions/widescreen.h"
 #include "machine/bus.h"
@@ -93,18 +94,81 @@ const PlatformRange kPlatformRanges[] = {
 };
 static_assert(sizeof kPlatformRanges / sizeof kPlatformRanges[0] == 40);
 
+// The platform values that the hot paths use as indexes, shift counts,
+// loop counts or signed counters, each with the range it can hold in a run
+// (and a step when only multiples occur).  A saved value outside it is
+// refused when the section is checked, so the ports need no check of their
+// own.
+struct PlatformLimit {
+    const void* value;
+    uint32_t width;
+    bool is_signed;
+    int64_t low, high, step;
+    const char* reason;
+};
+
+template <typename T>
+PlatformLimit platform_limit(const T& value, int64_t low, int64_t high, int64_t step, const char* reason) {
+    static_assert(sizeof(T) <= 4);
+    return {&value, sizeof(T), std::is_signed_v<T>, low, high, step, reason};
+}
+
+const PlatformLimit kPlatformLimits[] = {
+    platform_limit(psg_latch, 0, 7, 1, "a PSG latch past the eight registers"),
+    platform_limit(vdp_port.data_ring_index, 0, 3, 1, "a VDP data ring index past its four words"),
+    platform_limit(vdp_port.dma_source, 0, 0xFFFF, 1, "a DMA source past its 16 bits"),
+    platform_limit(vdp_port.dma_length, 0, 0x10000, 1, "a DMA length past 65,536 words"),
+    platform_limit(io_port.pad_step[0], 0, 6, 2, "a pad 1 step other than 0, 2, 4 or 6"),
+    platform_limit(io_port.pad_step[1], 0, 6, 2, "a pad 2 step other than 0, 2, 4 or 6"),
+    platform_limit(ym_ta_value, 0, 0x3FF, 1, "a YM timer A value past 10 bits"),
+    platform_limit(ym_ta_period, 1, 1024, 1, "a YM timer A period outside 1-1,024 ticks"),
+    platform_limit(ym_ta_counter, 0, 1024, 1, "a YM timer A counter outside 0-1,024"),
+    platform_limit(ym_tb_period, 16, 4096, 16, "a YM timer B period other than 16-4,096 ticks in steps of 16"),
+    // Timer B carries what a long advance ran past its overflow, so it may
+    // stand below 0; far below, the next advance would overflow.
+    platform_limit(ym_tb_counter, -(int64_t(1) << 30), 4096, 1, "a YM timer B counter outside -2^30-4,096"),
+};
+
+// The offset of a platform value in the section's bytes.
+uint64_t platform_offset(const void* value) {
+    uint64_t at = 0;
+    for (const PlatformRange& r : kPlatformRanges) {
+        const auto* p = static_cast<const uint8_t*>(r.pointer);
+        const auto* v = static_cast<const uint8_t*>(value);
+        if (v >= p && v < p + r.bytes) return at + uint64_t(v - p);
+        at += r.bytes;
+    }
+    return at;  // not reached: every limited value is a platform value
+}
+
+const char* check_platform(const void* src, uint64_t bytes) {
+    const auto* in = static_cast<const uint8_t*>(src);
+    for (const PlatformLimit& l : kPlatformLimits) {
+        uint64_t at = platform_offset(l.value);
+        if (at + l.width > bytes) return "too short for its values";
+        uint32_t raw = 0;  // host order, as the range copy stores it
+        std::memcpy(&raw, in + at, l.width);
+        uint32_t sign = uint32_t(1) << (8 * l.width - 1);
+        int64_t v = l.is_signed ? int64_t(raw ^ sign) - int64_t(sign) : int64_t(raw);
+        if (v < l.low || v > l.high || (v - l.low) % l.step != 0) return l.reason;
+    }
+    return nullptr;
+}
+
 // --- "sound" ---------------------------------------------------------------------
 
 struct SoundPart {
     uint64_t (*save)(uint8_t* dst, uint64_t capacity);
     int (*load)(const uint8_t* src, uint64_t size);
+    int (*check)(const uint8_t* src, uint64_t size);
+    const char* refusal;
 };
 
 const SoundPart kSoundParts[] = {
-    {fm_save, fm_load},
-    {psg_save, psg_load},
-    {audio_queue_save, audio_queue_load},
-    {snd_dac_m1_save, snd_dac_m1_load},
+    {fm_save, fm_load, sound_unit_fm_check, "an FM chip state it cannot take"},
+    {psg_save, psg_load, sound_unit_psg_check, "a PSG state it cannot take"},
+    {audio_queue_save, audio_queue_load, audio_queue_check, "a write queue it cannot take"},
+    {snd_dac_m1_save, snd_dac_m1_load, snd_dac_m1_check, "a DAC retimer state it cannot take"},
 };
 constexpr size_t kSoundPartCount = sizeof kSoundParts / sizeof kSoundParts[0];
 constexpr uint64_t kPartHead = 4;  // each part's u32 byte count
@@ -130,6 +194,16 @@ int machine_fiber_load(const void* src, uint64_t count) {
     return fiber_snapshot_load(game_fiber, src, count) == 0;
 }
 
+const char* machine_fiber_check(const void* src, uint64_t count) {
+    switch (fiber_snapshot_check(game_fiber, src, count)) {
+    case 0: return nullptr;
+    case -1: return "the game fiber cannot take a snapshot now";
+    case -2: return "not a fiber snapshot of this format";
+    case -3: return "a snapshot of a fiber whose stack lies elsewhere";
+    default: return "its stack copy or its context does not fit the fiber";
+    }
+}
+
 // --- "machine" -------------------------------------------------------------------
 
 uint64_t machine_block_save(void* dst, uint64_t capacity) {
@@ -140,6 +214,10 @@ uint64_t machine_block_save(void* dst, uint64_t capacity) {
     std::memset(out + kVdpHostWords, 0, kHostGroupBytes);
     std::memset(out + kZ80HostWords, 0, kHostGroupBytes);
     return kMachineImageSize;
+}
+
+const char* machine_block_check(const void*, uint64_t count) {
+    return count == kMachineImageSize ? nullptr : "not the size of the machine's block";
 }
 
 int machine_block_load(const void* src, uint64_t count) {
@@ -176,25 +254,47 @@ uint64_t machine_sound_save(void* dst, uint64_t capacity) {
     return total;
 }
 
-int machine_sound_load(const void* src, uint64_t count) {
-    if (!session_live) return count == 0;
-    const auto* in = static_cast<const uint8_t*>(src);
-    if (!in) return 0;
+namespace {
 
-    // The framing is checked whole before any part is loaded, so a section
-    // that is cut short or too long changes nothing.
+// The four parts' byte counts, checked whole: false for a section that is
+// cut short or too long.
+bool sound_framing(const uint8_t* in, uint64_t count, uint64_t (&sizes)[kSoundPartCount]) {
+    if (!in) return false;
     uint64_t at = 0;
-    uint64_t sizes[kSoundPartCount];
     for (size_t i = 0; i < kSoundPartCount; ++i) {
-        if (count - at < kPartHead) return 0;
+        if (count - at < kPartHead) return false;
         sizes[i] = get_u32(in + at);
         at += kPartHead;
-        if (count - at < sizes[i]) return 0;
+        if (count - at < sizes[i]) return false;
         at += sizes[i];
     }
-    if (at != count) return 0;
+    return at == count;
+}
 
-    at = 0;
+}  // namespace
+
+const char* machine_sound_check(const void* src, uint64_t count) {
+    if (!session_live) return count == 0 ? nullptr : "sound state saved in a live session, loaded outside one";
+    const auto* in = static_cast<const uint8_t*>(src);
+    uint64_t sizes[kSoundPartCount];
+    if (!sound_framing(in, count, sizes)) return "its four parts do not fill it";
+    uint64_t at = 0;
+    for (size_t i = 0; i < kSoundPartCount; ++i) {
+        if (!kSoundParts[i].check(in + at + kPartHead, sizes[i])) return kSoundParts[i].refusal;
+        at += kPartHead + sizes[i];
+    }
+    return nullptr;
+}
+
+int machine_sound_load(const void* src, uint64_t count) {
+    if (!session_live) return count == 0;
+    // Every part is checked before any is loaded, so a section that does
+    // not fit changes nothing.
+    if (machine_sound_check(src, count)) return 0;
+    const auto* in = static_cast<const uint8_t*>(src);
+    uint64_t sizes[kSoundPartCount];
+    sound_framing(in, count, sizes);
+    uint64_t at = 0;
     for (size_t i = 0; i < kSoundPartCount; ++i) {
         if (!kSoundParts[i].load(in + at + kPartHead, sizes[i])) return 0;
         at += kPartHead + sizes[i];
@@ -206,11 +306,15 @@ int machine_sound_load(const void* src, uint64_t count) {
 
 void machine_register_state() {
     state_add_section("fiber", machine_fiber_save, machine_fiber_load);
+    state_add_check("fiber", machine_fiber_check);
     zn::register_arena();
     state_add_section("machine", machine_block_save, machine_block_load);
+    state_add_check("machine", machine_block_check);
     for (const PlatformRange& r : kPlatformRanges) state_add_range("platform", r.pointer, r.bytes);
+    state_add_check("platform", check_platform);
     ws_register_state();
     state_add_section("sound", machine_sound_save, machine_sound_load);
+    state_add_check("sound", machine_sound_check);
     state_add_extra(&frame_tick_waits, sizeof frame_tick_waits);
     state_add_load_hook(machine_palette_rebuild);
 }

@@ -7,7 +7,8 @@
 //   "arena", "players34"   game memory
 //   "machine"    MachineBlock, 91,672 bytes, host pointers written as zero
 //   "platform"   the machine's run values and the port, timer and chip
-//                mirrors (40 ranges), then the 16:9 view's values
+//                mirrors (40 ranges), then the 16:9 view's values; the
+//                values used as indexes or counts are checked on load
 //   "sound"      in a live session: the main FM chip, the main PSG, the timed
 //                write queue and the main DAC retimer with its pending writes
 //   extra range  frame_tick_waits
@@ -24,6 +25,9 @@
 // fiber at the same place.
 uint64_t machine_fiber_save(void* dst, uint64_t capacity);
 int machine_fiber_load(const void* src, uint64_t count);
+// Each section's check (the snapshot registry's check callback): null when
+// its load will take the bytes, else why not.
+const char* machine_fiber_check(const void* src, uint64_t count);
 
 // "machine": the whole block.  The saved image holds zero in place of the
 // host words (the VDP's two callbacks with their user words, vdp_self, the
@@ -32,6 +36,7 @@ int machine_fiber_load(const void* src, uint64_t count);
 inline constexpr uint64_t kMachineImageSize = 91672;
 uint64_t machine_block_save(void* dst, uint64_t capacity);
 int machine_block_load(const void* src, uint64_t count);
+const char* machine_block_check(const void* src, uint64_t count);
 
 // "sound": four parts, each a u32 byte count and its bytes (the FM chip's
 // own saved form, the PSG's, the queue's and the retimer's).  Empty outside
@@ -39,3 +44,4 @@ int machine_block_load(const void* src, uint64_t count);
 // one only inside.
 uint64_t machine_sound_save(void* dst, uint64_t capacity);
 int machine_sound_load(const void* src, uint64_t count);
+const char* machine_sound_check(const void* src, uint64_t count);

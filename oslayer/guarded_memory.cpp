@@ -62,6 +62,20 @@ void os_note_guard(const void* low, size_t bytes) {
     guard_count.store(n + 1, std::memory_order_release);
 }
 
+void os_forget_guard(const void* low) {
+    int n = guard_count.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i) {
+        if (guards[i].low != reinterpret_cast<uintptr_t>(low)) continue;
+        // The last entry takes the freed slot; the slot reads as empty
+        // (nothing lies below 0) while it moves.
+        guards[i].high = 0;
+        guards[i].low = guards[n - 1].low;
+        guards[i].high = guards[n - 1].high;
+        guard_count.store(n - 1, std::memory_order_release);
+        return;
+    }
+}
+
 bool os_in_guard(uintptr_t address) {
     int n = guard_count.load(std::memory_order_acquire);
     for (int i = 0; i < n; ++i)

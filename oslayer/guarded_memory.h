@@ -23,3 +23,5 @@ void os_unmap(void* p, size_t bytes);
 // 16 are kept; the list is read from a signal handler and never reallocated.
 void os_note_guard(const void* low, size_t bytes);
 bool os_in_guard(uintptr_t address);
+// Forgets the guard noted at `low` (its memory is about to be unmapped).
+void os_forget_guard(const void* low);

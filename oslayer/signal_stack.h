@@ -9,3 +9,8 @@
 // to whole pages) behind a no-access guard page.  False when the memory or
 // the system call fails; the thread then keeps running without one.
 bool os_install_signal_stack(size_t bytes);
+// The same for a thread the program starts, once per thread (later calls on
+// it do nothing): the stack is taken down again when the thread ends.
+bool os_thread_signal_stack(size_t bytes);
+// The threads holding such a stack now.
+int os_thread_signal_stacks();

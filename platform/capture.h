@@ -1,4 +1,4 @@
-// Capture and the input recording.
+// Capture, the sound tools built on the song classes, and the input recording.
 //
 // The input recording (--record-inputs F): every frame's four pad words,
 // written at exit as an input script ("PADS" and "WAIT" lines) so that the
@@ -30,12 +30,57 @@ void capture_truncate_recording(uint64_t frame);
 // Writes the recording (exit work).
 void InputRec_Write();
 
-// The video capture: writes the picture to the encoder when capture is on.
+// --- The video capture (ZARN2_CAPTURE) ---------------------------------------------
+// Every frame's picture, centred on a canvas of ZARN2_CAPTURE_W (else 400
+// with the 16:9 view, else 320) x 224 pixels, piped as raw BGRA into the
+// outside encoder ffmpeg, which writes an FFV1 video (bgr0) at the console's
+// frame rate.  The first call decides: without ZARN2_CAPTURE nothing is
+// captured.  An encoder that cannot be started ends the program with code
+// 2; one that stops taking frames is reported once, capture stops, the game
+// goes on and the run ends with code 2.
 void capture_frame(const uint32_t* pixels, int pitch, int width, int height);
-// Writes the capture's last picture again (a frame tick's repeated frame).
+// Writes the capture's last canvas again (a frame tick's repeated frame), so
+// that the video keeps one picture per frame period.
 void capture_repeat_frame();
-// The stem filter on a main-machine chip write; may change *value; false
-// drops the write.
+// Exit work: closes the pipe and waits for the encoder to finish the file.
+void capture_close_pipe();
+
+// --- Song classes, stems, solo, bed and song log -------------------------------------
+// Every song id the game starts is classed as music (1) or sound effect (2)
+// from the driver commands it sends: the 26 songs of the music list are
+// music, and so is a song started in the frame of a stop-all (a jingle that
+// replaces the music); every other start is a sound effect.  The table
+// steers the extra sound machines and the tools below.
+//   ZARN2_STEM  "music" or "sfx": only that class is heard from the main machine
+//   ZARN2_SOLO  hexadecimal song ids, comma-separated: only those songs play
+//   ZARN2_BED   beginning with "1": starts of songs that are neither music nor
+//               act on the music become stops in the main mailbox
+//   ZARN2_SND_LOG  a CSV row per play, stop and stop-all command, and a summary
+//   ZARN2_STEM_DEBUG  counts of what the stem filter decided, at exit
+// A bad ZARN2_STEM or ZARN2_SOLO, or a song log that cannot be written, ends
+// the program with code 2.
+
+// Reads ZARN2_STEM and opens ZARN2_SND_LOG (once).
+void capture_init();
+// Reads ZARN2_SOLO (once).
+void capture_read_solo();
+// A driver command the game sent (through the extra sound machines' routing).
+void capture_song_command(uint8_t command, const uint8_t* operands);
+bool capture_song_is_sfx(uint8_t song);
+// In the music list, or started in the frame of the last stop-all.
+bool capture_song_is_music(uint8_t song, uint64_t frame);
+// Solo off, or the song soloed.
+bool capture_song_soloed(uint8_t song);
+// The class of the song on chip channel `channel` among `entries` entries of
+// the driver's channel table at `table` (main Z80 RAM): 2 sound effect, 1
+// music (also a song never started), 0 no entry plays it.
+int capture_channel_class(uint16_t table, int entries, int channel);
+// The stem filter's decisions, counted with ZARN2_STEM_DEBUG; returns cls.
+enum CaptureStemKind { kStemFmKeyOn = 0, kStemDacSample = 1, kStemPsgVolume = 2 };
+int capture_stem_count(int kind, int cls);
+
+// The stem filter on a main-machine chip write (ports 0-3 FM, 4 PSG); may
+// change *value (a silenced key-on, volume or DAC sample); true: the write goes on.
 bool capture_filter_write(int port, uint8_t* value);
 // Filters that watch the main sound driver's RAM:
 // after each 68000 write into the main Z80's RAM (address within the 8 KB),
@@ -47,10 +92,18 @@ void capture_solo_channel(uint8_t* z80_ram, uint16_t address);
 // (music and the players' parts) are left out of the mix.
 bool capture_stem_is_sfx();
 
+// Exit work: the song log's summary, and the stem counters.
+void capture_write_song_log();
+void capture_stem_report();
+
 // The song-class table as runner state files keep it: 4,360 bytes (256 class
-// bytes, 256 play counts, 256 first frames, the frame of the last command,
+// bytes, 256 play counts, 256 first frames, the frame of the last stop-all,
 // every count 64-bit little-endian), appended to bytes.
 inline constexpr size_t kSongClassBytes = 4360;
 void capture_save_song_classes(std::vector<uint8_t>& bytes);
 // False unless length is 4,360; else the table is replaced and true.
 bool capture_load_song_classes(const uint8_t* bytes, size_t length);
+
+// Tests only: forgets the variables read, the song classes and the filters'
+// state (an open song log is closed first).
+void capture_sound_reset();

@@ -129,13 +129,13 @@ bool rom_pick_file(char* buffer, size_t size) {
     return false;
 }
 
-void host_message_box(const char* text) {
+bool host_show_message_box(const char* text) {
     // Without a display no box can be shown, though SDL's fallback through a
     // helper program may still report one as shown.
-    if (!have_display()) {
-        std::fprintf(stderr, "[native] %s\n", text);
-        return;
-    }
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zarn 2: Vorthane", text, nullptr) != 0)
-        std::fprintf(stderr, "[native] %s\n", text);
+    if (!have_display()) return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zarn 2: Vorthane", text, nullptr) == 0;
+}
+
+void host_message_box(const char* text) {
+    if (!host_show_message_box(text)) std::fprintf(stderr, "[native] %s\n", text);
 }

@@ -13,3 +13,6 @@ bool rom_pick_file(char* buffer, size_t size);
 // A modal information box titled "Zarn 2: Vorthane"; when no box can be
 // shown, the text goes to stderr as "[native] %s".
 void host_message_box(const char* text);
+// The same box for a caller that has printed the text already: false, with
+// nothing printed, when no box could be shown.
+bool host_show_message_box(const char* text);

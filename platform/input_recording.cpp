@@ -35,13 +35,12 @@ void capture_truncate_recording(uint64_t frame) {
 
 namespace {
 
-// --scene or the netplay host's start scene, else ZARN2_DEBUG_SCENE, else -1.
+// --scene or the netplay host's start scene, else ZARN2_DEBUG_SCENE when it
+// names a scene of the game, else -1.
 int recorded_scene() {
     int scene = options_get_scene();
     if (scene >= 0) return scene;
-    const char* debug = std::getenv("ZARN2_DEBUG_SCENE");
-    if (debug && *debug) return std::atoi(debug);
-    return -1;
+    return options_debug_scene();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/osd.h"
 #include "platform/platform_clock.h"
 #include "platform/present.h"
+#include "runner/output_files.h"
 #include "runner/options.h"
 #include "runner/options_display.h"
 
@@ -30,7 +31,7 @@ constexpr uint64_t kArtWaitLimitMs = 60000;
 [[noreturn]] void quit_now() {
     audio_close();
     SDL_Quit();
-    std::exit(0);
+    std::exit(harness_exit_code());
 }
 
 struct KeyBit {

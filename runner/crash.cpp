@@ -375,6 +375,8 @@ void crash_install() {
     for (int s : kSignals) sigaction(s, &action, nullptr);
 }
 
+void crash_install_thread() { os_thread_signal_stack(kSignalStackBytes); }
+
 void crash_frame_check(uint64_t frame) {
     if (crash_frame_target == -2) {
         const char* text = std::getenv("ZARN2_CRASH_FRAME");

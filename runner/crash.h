@@ -49,6 +49,10 @@ struct CrashSymbol {
 // an alternate signal stack for the calling thread, and reads the map.  Once;
 // later calls do nothing.
 void crash_install();
+// Gives the calling thread, one the program started (the audio device's
+// included), an alternate signal stack of its own, so that its running out
+// of stack is reported too.  Once per thread; taken down as it ends.
+void crash_install_thread();
 // The exception code reported for a signal (see the table above).
 uint32_t crash_exception_code(int signal, int si_code, uintptr_t fault_address);
 // The text form of a code address into out (at most size - 1 characters):

@@ -17,15 +17,19 @@ uint32_t fnv1a32(const uint8_t* p, size_t n) {
     return h;
 }
 
+}  // namespace
+
 // The GNU build-id note among the notes of one PT_NOTE segment.
 bool build_id_hash(const uint8_t* notes, size_t size, uint32_t* out) {
     size_t at = 0;
     while (at + sizeof(ElfW(Nhdr)) <= size) {
         ElfW(Nhdr) h;
         std::memcpy(&h, notes + at, sizeof h);
+        // The sizes are 32-bit: rounded up in 64 bits, a size near 4 GiB
+        // cannot wrap to a small one.
         size_t name_at = at + sizeof h;
-        size_t desc_at = name_at + ((h.n_namesz + 3u) & ~size_t(3));
-        size_t next = desc_at + ((h.n_descsz + 3u) & ~size_t(3));
+        size_t desc_at = name_at + ((size_t(h.n_namesz) + 3) & ~size_t(3));
+        size_t next = desc_at + ((size_t(h.n_descsz) + 3) & ~size_t(3));
         if (next > size || desc_at > size) return false;
         if (h.n_type == NT_GNU_BUILD_ID && h.n_namesz == 4 && std::memcmp(notes + name_at, "GNU", 4) == 0) {
             *out = fnv1a32(notes + desc_at, h.n_descsz);
@@ -35,6 +39,8 @@ bool build_id_hash(const uint8_t* notes, size_t size, uint32_t* out) {
     }
     return false;
 }
+
+namespace {
 
 int read_first_object(dl_phdr_info* info, size_t, void* data) {
     auto* image = static_cast<ExeImage*>(data);

@@ -42,3 +42,6 @@ struct ExeImage {
     uint64_t load_address;
 };
 ExeImage exe_image();
+// The GNU build id among the notes of one PT_NOTE segment, folded to 32
+// bits into *out; false when the notes hold none or run past `size`.
+bool build_id_hash(const uint8_t* notes, size_t size, uint32_t* out);

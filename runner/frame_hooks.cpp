@@ -130,7 +130,7 @@ void benchmark_end(uint64_t frame) {
     }
     state_list_step();
     if (run_branch_next < branch_plan.size()) branch_run_all();
-    std::exit(0);
+    std::exit(harness_exit_code());
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ void runner_frame_audio(uint64_t frame) {
         retimed_writes.clear();
         snd_dac_retime_frame(&dac_retimer_m1, m1_pending_writes.data(), m1_pending_writes.size(), &retimed_writes);
         m1_pending_writes.clear();
-        for (const TimedWrite& w : retimed_writes) audio_queue_push(w.clock, w.port, w.value);
+        audio_queue_push_all(retimed_writes.data(), retimed_writes.size());
     }
     audio_pump_frame(frame, quiet_frame());
 }
@@ -249,7 +249,7 @@ void runner_frame_end(uint64_t frame) {
         if (!run_screenshot_path.empty() &&
             !present_save_bmp(run_screenshot_path.c_str(), frame_picture.pixels, Framebuffer::kWidth, width, height))
             std::exit(2);
-        std::exit(0);
+        std::exit(harness_exit_code());
     }
     if (run_benchmark_frames != 0 && frame >= run_benchmark_frames) benchmark_end(frame);
 }

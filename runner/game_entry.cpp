@@ -63,8 +63,8 @@ void runner_enter_game() {
     if (reset != kEntryPointAddress || vint != kVBlankVectorAddress)
         native_fatal("the ROM's reset / V-int vectors ($%06X / $%06X) are not EntryPoint / Irq_VBlankVector", reset,
                      vint);
-    routine_wrapper(kEntryPointAddress)();
+    reinterpret_cast<EntryPointFn>(routine_wrapper(kEntryPointAddress))();
     native_fatal("EntryPoint returned");
 }
 
-void runner_raise_vblank() { routine_wrapper(kVBlankVectorAddress)(); }
+void runner_raise_vblank() { reinterpret_cast<VBlankVectorFn>(routine_wrapper(kVBlankVectorAddress))(); }

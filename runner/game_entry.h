@@ -12,6 +12,11 @@
 // The routine addresses of the game's reset routine and V-int handler.
 inline constexpr uint32_t kEntryPointAddress = 0x1F43AE;
 inline constexpr uint32_t kVBlankVectorAddress = 0x1F4860;
+// Their wrappers' types, through which they are called (the routine table
+// keeps every wrapper type-erased): EntryPoint takes and gives nothing, the
+// V-int handler gives D0 as the cartridge's handler leaves it.
+using EntryPointFn = void (*)();
+using VBlankVectorFn = uint32_t (*)();
 
 // On the game fiber, once; never returns.
 [[noreturn]] void runner_enter_game();

@@ -29,7 +29,6 @@ FILE* run_branch_stdout_file = nullptr;
 namespace {
 
 constexpr size_t kCopyPiece = 65536;
-constexpr size_t kRowBuffer = 1 << 20;
 
 // Live for the whole run, so their buffers are reused.
 Snapshot probe_snapshot, probe_resnapshot, flip_scan_snapshot;
@@ -107,27 +106,12 @@ std::string frame_times_path() {
     return path ? path : "";
 }
 
-// The 1 MiB stdio buffers of the branch copies now open, freed when their
-// copy closes (fclose leaves a buffer given to setvbuf to its owner), so a
-// plan of many branches does not pile them up.
-struct CopyBuffer {
-    FILE* file;
-    char* buffer;
-};
-std::vector<CopyBuffer> copy_buffers;
-
-// Closes a branch's copy (its rows flushed and checked) unless it is the
-// main run's own file.
+// Closes a branch's copy (its rows flushed and checked, its row buffer
+// given back) unless it is the main run's own file.
 void close_copy(FILE* copy, FILE* main_file) {
     if (!copy || copy == main_file) return;
     harness_flush(copy);
-    std::fclose(copy);
-    for (size_t i = 0; i < copy_buffers.size(); ++i) {
-        if (copy_buffers[i].file != copy) continue;
-        std::free(copy_buffers[i].buffer);
-        copy_buffers.erase(copy_buffers.begin() + long(i));
-        break;
-    }
+    harness_close(copy);
 }
 
 FILE* open_branch_file(const std::string& path) {
@@ -174,11 +158,7 @@ FILE* branch_copy_output(FILE* file, const std::string& from, const std::string&
 
     FILE* appended = std::fopen(to.c_str(), "ab");
     if (!appended) branch_fail("[native] --branch-plan: cannot write " + to + "\n");
-    char* buffer = static_cast<char*>(std::malloc(kRowBuffer));
-    if (buffer) {
-        std::setvbuf(appended, buffer, _IOFBF, kRowBuffer);
-        copy_buffers.push_back({appended, buffer});
-    }
+    harness_row_buffer(appended);
     return appended;
 }
 

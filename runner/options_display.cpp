@@ -21,7 +21,7 @@ constexpr int kRateSteps[13] = {60, 75, 90, 100, 120, 144, 165, 180, 200, 240, 2
 
 int options_snap_rate(int hz) {
     for (int step : kRateSteps)
-        if (hz + 1 == step) hz = step;
+        if (hz == step - 1) hz = step;  // (hz + 1 would overflow at INT_MAX)
     return hz;
 }
 

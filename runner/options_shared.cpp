@@ -80,19 +80,23 @@ bool options_set_scene(int32_t scene) {
     return true;
 }
 
+int32_t options_debug_scene() {
+    const char* debug = std::getenv("ZARN2_DEBUG_SCENE");
+    if (!debug || !*debug) return -1;
+    long scene = std::strtol(debug, nullptr, 10);
+    if (scene >= 0 && scene < kSceneCount) return int32_t(scene);
+    static bool told = false;
+    if (!told) {
+        std::fprintf(stderr, "[native] ZARN2_DEBUG_SCENE %s is not a scene of the game (0 to %d): not used\n", debug,
+                     kSceneCount - 1);
+        told = true;
+    }
+    return -1;
+}
+
 int32_t options_start_scene(int32_t game_first_scene) {
     if (opt_scene >= 0) return opt_scene;
-    const char* debug = std::getenv("ZARN2_DEBUG_SCENE");
-    if (debug && *debug) {
-        long scene = std::strtol(debug, nullptr, 10);
-        if (scene >= 0 && scene < kSceneCount) return int32_t(scene);
-        static bool told = false;
-        if (!told) {
-            std::fprintf(stderr, "[native] ZARN2_DEBUG_SCENE %s is not a scene of the game (0 to %d): not used\n",
-                         debug, kSceneCount - 1);
-            told = true;
-        }
-    }
+    if (int32_t debug = options_debug_scene(); debug >= 0) return debug;
     const std::string& stage = options_find("start_stage")->value;
     for (const StartStageScene& row : start_stage_scenes)
         if (stage == row.stage) return row.scene;

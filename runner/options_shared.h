@@ -38,6 +38,9 @@ int32_t options_get_scene();
 // scene runner past its table.
 bool options_set_scene(int32_t scene);
 bool options_scene_ok(int32_t scene);
+// ZARN2_DEBUG_SCENE when it names a scene of the game, else -1 (a value
+// outside 0-48 is reported once on stderr).
+int32_t options_debug_scene();
 // The scene a new game begins at: the start scene, else ZARN2_DEBUG_SCENE,
 // else the start_stage table, else the game's own first scene.
 int32_t options_start_scene(int32_t game_first_scene);

@@ -14,6 +14,16 @@ FILE* run_present_log_held = nullptr;
 namespace {
 
 bool exiting = false;
+bool failed_later = false;
+
+constexpr size_t kRowBuffer = 1 << 20;
+
+// The row buffers of the files now open.
+struct RowBuffer {
+    FILE* file;
+    char* buffer;
+};
+std::vector<RowBuffer> row_buffers;
 
 // The path an open file was opened at, as the system knows it (a branch run's
 // copies included); "descriptor N" when it cannot be had.
@@ -50,6 +60,10 @@ void harness_write_failed(const std::string& path, int error) {
 
 void harness_outputs_exiting() { exiting = true; }
 
+void harness_output_failed_later() { failed_later = true; }
+
+int harness_exit_code() { return failed_later ? 2 : 0; }
+
 void harness_write(FILE* file, const char* text, size_t length) {
     errno = 0;
     if (std::fwrite(text, 1, length, file) != length || std::ferror(file)) {
@@ -67,6 +81,28 @@ void harness_flush(FILE* file) {
         int error = errno;
         harness_write_failed(path_of(file), error);
     }
+}
+
+void harness_row_buffer(FILE* file) {
+    char* buffer = static_cast<char*>(std::malloc(kRowBuffer));
+    if (!buffer) return;
+    if (std::setvbuf(file, buffer, _IOFBF, kRowBuffer) != 0) {
+        std::free(buffer);
+        return;
+    }
+    row_buffers.push_back({file, buffer});
+}
+
+int harness_close(FILE* file) {
+    if (!file) return 0;
+    int result = std::fclose(file);
+    for (size_t i = 0; i < row_buffers.size(); ++i) {
+        if (row_buffers[i].file != file) continue;
+        std::free(row_buffers[i].buffer);
+        row_buffers.erase(row_buffers.begin() + long(i));
+        break;
+    }
+    return result;
 }
 
 void harness_write_file(const std::string& path, const void* data, size_t length) {

@@ -45,9 +45,23 @@ void harness_write_file(const std::string& path, const void* data, size_t length
 void harness_outputs_flush();
 // Flushes one file the same way (nothing for none).
 void harness_flush(FILE* file);
+// Gives an open row file a 1 MiB stdio buffer (when one can be had), which
+// stays the file's until harness_close closes it: fclose leaves a buffer
+// given by setvbuf to its owner.
+void harness_row_buffer(FILE* file);
+// Closes a file (nothing for none) and frees the row buffer it was given;
+// fclose's result.
+int harness_close(FILE* file);
 
 // The report of a file that cannot be written: the message, then exit code 2
 // unless the exit work is already running.
 void harness_write_failed(const std::string& path, int error);
 // Called as the exit work begins: later failures are reported only.
 void harness_outputs_exiting();
+
+// An output that failed while the game goes on (the video capture, whose
+// encoder stopped taking frames): it has reported itself; the run's own
+// successful ends then exit with code 2 instead of 0.
+void harness_output_failed_later();
+// The code a successful end of the run exits with: 0, or 2 after such a failure.
+int harness_exit_code();

@@ -88,13 +88,18 @@ std::string rom_check_file(const std::string& path) { return rom_load(path, null
 void rom_refuse(const std::string& text, bool show_box) {
     std::fprintf(stderr, "[native] %s\n", text.c_str());
     std::fflush(stderr);
-    if (show_box) host_message_box(text.c_str());
+    // The text is on stderr already: a box that cannot be shown does not
+    // print it a second time.
+    if (show_box) host_show_message_box(text.c_str());
     std::exit(2);
 }
 
 void rom_fill_image(const std::vector<uint8_t>& bytes) {
     std::memset(zn::rom_image, 0, sizeof zn::rom_image);
-    std::memcpy(zn::rom_image, bytes.data(), std::min<size_t>(bytes.size(), sizeof zn::rom_image));
+    // An empty image (accepted when its digest is the expected one) has no
+    // bytes, and no pointer to them.
+    if (!bytes.empty())
+        std::memcpy(zn::rom_image, bytes.data(), std::min<size_t>(bytes.size(), sizeof zn::rom_image));
 }
 
 std::string rom_find(bool allow_picker) {
@@ -128,7 +133,11 @@ std::string rom_find(bool allow_picker) {
         std::string path = picked;
         std::string refusal = rom_load(path, nullptr);
         if (refusal.empty()) {
-            if (!options_save_rom_path(path)) std::fputs("[native] could not write the ROM's path to zarn2.ini\n", stderr);
+            if (!options_save_rom_path(path))
+                std::fputs(settings_text_ok(path)
+                               ? "[native] could not write the ROM's path to zarn2.ini\n"
+                               : "[native] could not write the ROM's path to zarn2.ini: it holds a line break\n",
+                           stderr);
             return path;
         }
         host_message_box(refusal.c_str());

@@ -122,7 +122,15 @@ std::string options_ini_get(std::string_view section, std::string_view key, std:
 
 std::string options_ini_rom_path() { return ini_rom_path; }
 
+bool settings_text_ok(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
+
 bool options_ini_write(std::string_view section, const SettingsEntries& entries, const char* comment) {
+    // A line break inside a name, key or value would end its line early and
+    // let the rest be read as lines of their own (a section, a pair): such
+    // an entry is not written, and the file stays as it is.
+    if (!settings_text_ok(section) || (comment && !settings_text_ok(comment))) return false;
+    for (const auto& [key, value] : entries)
+        if (!settings_text_ok(key) || !settings_text_ok(value)) return false;
     std::string header = "[" + std::string(section) + "]";
     std::vector<std::string> lines, kept;
     read_lines(options_ini_path, lines);  // a file that cannot be read counts as empty

@@ -36,7 +36,11 @@ std::string options_ini_rom_path();
 // Rewrites the file with `section` holding exactly `entries` (after the
 // comment line when one is given), moved to the end of the file; no entries
 // remove the section.  The file is replaced only by the complete new content.
+// A section name, comment, key or value holding a CR or LF is refused
+// (false, nothing written): the file keeps one entry per line.
 bool options_ini_write(std::string_view section, const SettingsEntries& entries, const char* comment);
+// Whether a text can stand in the file: it holds no CR or LF.
+bool settings_text_ok(std::string_view text);
 // [options] with every option that differs from its default.
 bool options_save();
 // [rom] path.

@@ -24,6 +24,7 @@
 #include "runner/framebuffer.h"
 #include "runner/harness_checks.h"
 #include "runner/harness_probe.h"
+#include "runner/output_files.h"
 #include "runner/input_script.h"
 #include "runner/options.h"
 #include "runner/options_startup.h"
@@ -40,8 +41,6 @@ const char kUsageText[] =
     "  (without ROM: zarn2.ini's [rom] path, the ROM beside the program, or a file picker)\n";
 
 namespace {
-
-constexpr size_t kRowBuffer = 1 << 20;
 
 int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -65,7 +64,7 @@ int refuse(const std::string& line) {
 FILE* open_output(const std::string& path, const char* header, bool big_buffer) {
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return nullptr;
-    if (big_buffer) std::setvbuf(f, static_cast<char*>(std::malloc(kRowBuffer)), _IOFBF, kRowBuffer);
+    if (big_buffer) harness_row_buffer(f);
     if (header) std::fputs(header, f);
     return f;
 }
@@ -294,6 +293,9 @@ int startup_main(int argc, char** argv) {
         std::string early = check_loaded_frame(*cl.state_load, run_loaded_frame, run_benchmark_frames, branch_plan,
                                                state_list, run_flip_frame, run_flip_scan_lo, run_flip_scan_hi);
         if (!early.empty()) return refuse(early);
+        // Branches planned at the loaded frame leave from here, as they left
+        // the saving run right after the state was saved.
+        if (run_branch_next < branch_plan.size()) branch_run_all();
         harness_probe_step(run_sync_number);
         machine_run();
     }

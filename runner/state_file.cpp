@@ -28,7 +28,6 @@ namespace {
 constexpr char kMagic[] = "ZNSTATE1";
 constexpr size_t kMagicBytes = 8;
 constexpr size_t kCopyPiece = 65536;
-constexpr size_t kRowBuffer = 1 << 20;
 constexpr size_t kExportStatsBytes = 32;
 // The FiberSnapshot's header: the copy start at byte 24, the copy length at
 // 32, the context size at 40, the context from 48.
@@ -134,24 +133,34 @@ struct LoadPlan {
     bool presenter_loaded = false;
 };
 
-// Every refusal of the loader goes through here: what the first pass
-// changed on trial is put back before the program ends.
+// Puts back what the first pass changed on trial: the presenter's state and
+// the present log it held.
+void undo_trial(LoadPlan& plan) {
+    if (plan.presenter_loaded) present_load_state(plan.presenter_before.data(), plan.presenter_before.size());
+    plan.presenter_loaded = false;
+    if (run_present_log_held) present_swap_log(run_present_log_held);
+    run_present_log_held = nullptr;
+}
+
+// A refusal after the trial: the trial is put back first.
+std::string undone(LoadPlan& plan, const std::string& reason) {
+    undo_trial(plan);
+    return reason;
+}
+
+// Every refusal of the loader's second pass goes through here: what the
+// first pass changed on trial is put back before the program ends.
 [[noreturn]] void refuse(const std::string& path, const std::string& reason, LoadPlan* plan) {
-    if (plan) {
-        if (plan->presenter_loaded)
-            present_load_state(plan->presenter_before.data(), plan->presenter_before.size());
-        if (run_present_log_held) present_swap_log(run_present_log_held);
-        run_present_log_held = nullptr;
-    }
+    if (plan) undo_trial(*plan);
     state_file_refuse(path, reason);
 }
 
 // The first pass: every check of the file, in the reader's order, before
-// anything of this run is changed (the presenter's state is tried and put
-// back on a refusal).
-void check_state_file(const std::string& path, const std::vector<uint8_t>& image, LoadPlan& plan) {
+// anything of this run is changed (the presenter's state is tried, and put
+// back on a refusal).  The reason of a refusal, or the empty text.
+std::string check_state_file(const std::string& path, const std::vector<uint8_t>& image, LoadPlan& plan) {
     if (image.size() < kMagicBytes || std::memcmp(image.data(), kMagic, kMagicBytes) != 0)
-        refuse(path, "not a state file of this runner", nullptr);
+        return "not a state file of this runner";
     StateFileView& v = plan.view;
     v = state_file_view(image.data() + kMagicBytes, image.size() - kMagicBytes);
 
@@ -159,41 +168,37 @@ void check_state_file(const std::string& path, const std::vector<uint8_t>& image
     machine_fiber_stack_bounds(&low, &high);
     StatePlacement here = state_placement_make(low, high, reinterpret_cast<uint64_t>(zn::ram_base));
     if (const char* reason = state_placement_mismatch(v.placement, here)) {
-        if (!std::getenv("ZARN2_STATE_PLACE_UNCHECKED")) refuse(path, reason, nullptr);
+        if (!std::getenv("ZARN2_STATE_PLACE_UNCHECKED")) return reason;
         std::fprintf(stderr, "[state] %s: %s (ZARN2_STATE_PLACE_UNCHECKED: loading it anyway)\n", path.c_str(),
                      reason);
     }
-    if (v.options != options_effective_json()) refuse(path, "saved with other options", nullptr);
+    if (v.options != options_effective_json()) return "saved with other options";
 
     if (!v.snapshot_whole || !state_parse(v.blob.data(), v.blob.size(), plan.snapshot))
-        refuse(path, "a malformed savestate", nullptr);
+        return "a malformed savestate";
     const char* skip = run_state_skip.empty() ? nullptr : run_state_skip.c_str();
-    if (std::string why = state_misfit(plan.snapshot, skip); !why.empty())
-        refuse(path, "a malformed savestate: " + why, nullptr);
+    if (std::string why = state_misfit(plan.snapshot, skip); !why.empty()) return "a malformed savestate: " + why;
 
-    if (!v.presenter_whole) refuse(path, "a malformed presentation state", nullptr);
+    if (!v.presenter_whole) return "a malformed presentation state";
     present_save_state(plan.presenter_before);
-    if (!present_load_state(bytes_of(v.presenter), v.presenter.size()))
-        refuse(path, "a malformed presentation state", nullptr);
+    if (!present_load_state(bytes_of(v.presenter), v.presenter.size())) return "a malformed presentation state";
     plan.presenter_loaded = true;
 
-    if (!v.songs_whole || v.songs.size() != kSongClassBytes) refuse(path, "a malformed sound class table", &plan);
+    if (!v.songs_whole || v.songs.size() != kSongClassBytes) return undone(plan, "a malformed sound class table");
     if (!v.export_whole || v.export_stats.size() != size_t(export_save_stats(nullptr, 1)))
-        refuse(path, "the export's counts are of another build", &plan);
+        return undone(plan, "the export's counts are of another build");
 
     plan.files = harness_output_files();
-    if (!v.count_whole || v.output_count != plan.files.size()) refuse(path, "another set of files", &plan);
+    if (!v.count_whole || v.output_count != plan.files.size()) return undone(plan, "another set of files");
     for (size_t i = 0; i < plan.files.size(); ++i) {
         const OutputFileEntry& entry = plan.files[i];
-        if (i >= v.outputs.size() || v.outputs[i].name != entry.name) refuse(path, "another set of files", &plan);
+        if (i >= v.outputs.size() || v.outputs[i].name != entry.name) return undone(plan, "another set of files");
         const SavedOutputFile& saved = v.outputs[i];
         bool saved_wrote = saved.length >= 0;
         bool this_writes = *entry.slot != nullptr;
         if (saved_wrote != this_writes)
-            refuse(path,
-                   std::string("the run that saved it ") + (saved_wrote ? "wrote" : "did not write") + " the " +
-                       entry.name + " file, this one " + (this_writes ? "does" : "doesn't"),
-                   &plan);
+            return undone(plan, std::string("the run that saved it ") + (saved_wrote ? "wrote" : "did not write") +
+                                    " the " + entry.name + " file, this one " + (this_writes ? "does" : "doesn't"));
         if (!saved_wrote) continue;
         // The copy's source and target, checked before any file is emptied.
         std::string from(saved.path);
@@ -202,13 +207,14 @@ void check_state_file(const std::string& path, const std::vector<uint8_t>& image
         bool readable = fd >= 0 && ::fstat(fd, &source) == 0;
         if (fd >= 0) ::close(fd);
         if (!readable || ::access(entry.path.c_str(), W_OK) != 0)
-            refuse(path, "cannot copy " + from + " to " + entry.path, &plan);
+            return undone(plan, "cannot copy " + from + " to " + entry.path);
         if (::fstat(fileno(*entry.slot), &target) == 0 && same_file(source, target))
-            refuse(path, clash_reason(saved.path, entry.name), &plan);
+            return undone(plan, clash_reason(saved.path, entry.name));
         if (uint64_t(source.st_size) < uint64_t(saved.length))
-            refuse(path, from + " is shorter than when the state was saved", &plan);
+            return undone(plan, from + " is shorter than when the state was saved");
     }
-    if (!v.whole) refuse(path, "malformed", &plan);
+    if (!v.whole) return undone(plan, "malformed");
+    return {};
 }
 
 // Replaces this run's file of one entry by the saved run's file cut to its
@@ -217,7 +223,7 @@ void copy_prefix(const std::string& path, const OutputFileEntry& entry, const Sa
                  LoadPlan& plan) {
     std::fprintf(stderr, "[state] prefix %s %lld\n", entry.name, (long long)saved.length);
     std::string from(saved.path);
-    std::fclose(*entry.slot);
+    harness_close(*entry.slot);
     *entry.slot = nullptr;
     FILE* in = std::fopen(from.c_str(), "rb");
     FILE* out = in ? std::fopen(entry.path.c_str(), "wb") : nullptr;
@@ -241,7 +247,7 @@ void copy_prefix(const std::string& path, const OutputFileEntry& entry, const Sa
     if (!written) refuse(path, "cannot write " + entry.path, &plan);
     FILE* reopened = std::fopen(entry.path.c_str(), "ab");
     if (!reopened) refuse(path, "cannot write " + entry.path, &plan);
-    std::setvbuf(reopened, static_cast<char*>(std::malloc(kRowBuffer)), _IOFBF, kRowBuffer);
+    harness_row_buffer(reopened);
     *entry.slot = reopened;
 }
 
@@ -426,7 +432,7 @@ void state_file_load(const std::string& path) {
     std::vector<uint8_t> image;
     if (!read_whole_file(path, image)) refuse(path, "cannot read it", nullptr);
     LoadPlan plan;
-    check_state_file(path, image, plan);
+    if (std::string why = check_state_file(path, image, plan); !why.empty()) state_file_refuse(path, why);
     const StateFileView& v = plan.view;
 
     // The second pass: from here on the game state is the saved one.
@@ -454,6 +460,13 @@ void state_file_load(const std::string& path) {
     run_benchmark_suffix = ",\"branched_at\":" + std::to_string(v.frame);
     std::fprintf(stderr, "[state] loaded %s: frame %llu\n", path.c_str(), (unsigned long long)v.frame);
     std::fflush(stderr);
+}
+
+std::string state_file_check(const std::string& path, const std::vector<uint8_t>& image) {
+    LoadPlan plan;
+    std::string why = check_state_file(path, image, plan);
+    if (why.empty()) undo_trial(plan);
+    return why;
 }
 
 std::string state_file_output_clash(const std::string& path, const std::vector<std::string>& output_paths) {

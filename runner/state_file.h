@@ -37,6 +37,9 @@ void state_file_save(const std::string& path);
 // files by the saving run's files cut to their lengths at the save.  A
 // refused file ends the program with 2.
 void state_file_load(const std::string& path);
+// The first pass of state_file_load alone, on a file's whole image: the
+// reason it would be refused, or the empty text; nothing is changed.
+std::string state_file_check(const std::string& path, const std::vector<uint8_t>& image);
 // "[state] PATH: REASON" on stderr, then exit code 2.
 [[noreturn]] void state_file_refuse(const std::string& path, const std::string& reason);
 

@@ -31,7 +31,7 @@ StateSection& find_or_add(const char* name) {
         if (s.name == name) return s;
     if (r.sections.size() >= kStateMaxSections)
         State_Fatal("section %s: the registry holds at most %zu sections", name, kStateMaxSections);
-    r.sections.push_back(StateSection{name, {}, nullptr, nullptr});
+    r.sections.push_back(StateSection{name, {}, nullptr, nullptr, nullptr});
     return r.sections.back();
 }
 
@@ -70,6 +70,8 @@ void state_add_section(const char* name, StateSaveFn save, StateLoadFn load) {
     s.save = save;
     s.load = load;
 }
+
+void state_add_check(const char* name, StateCheckFn check) { find_or_add(name).check = check; }
 
 void state_add_extra(void* pointer, uint64_t bytes) { registry().extras.push_back({pointer, bytes}); }
 
@@ -167,6 +169,12 @@ std::string state_misfit(const Snapshot& snapshot, const char* skip) {
                           static_cast<unsigned long long>(ranges_bytes(s.ranges)));
             return why;
         }
+        if (s.check) {
+            if (const char* reason = s.check(snapshot.data.data() + e.offset, e.size)) {
+                std::snprintf(why, sizeof why, "section %s: %s", s.name.c_str(), reason);
+                return why;
+            }
+        }
     }
     if (snapshot.extra.size() != ranges_bytes(r.extras)) {
         std::snprintf(why, sizeof why, "a snapshot of %zu extra bytes for %llu", snapshot.extra.size(),
@@ -176,12 +184,11 @@ std::string state_misfit(const Snapshot& snapshot, const char* skip) {
     return {};
 }
 
-void state_restore(const Snapshot& snapshot, const char* skip) {
-    Registry& r = registry();
-    // Everything is checked before anything is copied, so a snapshot that
-    // does not fit this registry (one of another build) changes nothing.
-    if (std::string why = state_misfit(snapshot, skip); !why.empty()) State_Fatal("%s", why.c_str());
+namespace {
 
+// The restore of a snapshot that fits (state_misfit found nothing).
+void restore_fitting(const Snapshot& snapshot, const char* skip) {
+    Registry& r = registry();
     const uint8_t* data = snapshot.data.data();
     for (size_t i = 0; i < r.sections.size(); ++i) {
         const StateSection& s = r.sections[i];
@@ -203,6 +210,21 @@ void state_restore(const Snapshot& snapshot, const char* skip) {
         at += range.bytes;
     }
     for (StateLoadHook hook : r.hooks) hook();
+}
+
+}  // namespace
+
+void state_restore(const Snapshot& snapshot, const char* skip) {
+    // Everything is checked before anything is copied, so a snapshot that
+    // does not fit this registry (one of another build) changes nothing.
+    if (std::string why = state_misfit(snapshot, skip); !why.empty()) State_Fatal("%s", why.c_str());
+    restore_fitting(snapshot, skip);
+}
+
+std::string state_restore_checked(const Snapshot& snapshot, const char* skip) {
+    std::string why = state_misfit(snapshot, skip);
+    if (why.empty()) restore_fitting(snapshot, skip);
+    return why;
 }
 
 void state_serialize(const Snapshot& snapshot, std::vector<uint8_t>& out) {

@@ -15,6 +15,11 @@
 using StateSaveFn = uint64_t (*)(void* dst, uint64_t capacity);
 // Load callback: non-zero for success.
 using StateLoadFn = int (*)(const void* src, uint64_t bytes);
+// Check callback: null when a section's saved bytes hold only values the
+// section's owner can take back (its load will not fail and no value it
+// restores can send a later step outside its tables), else the reason they
+// are refused.  It changes nothing.
+using StateCheckFn = const char* (*)(const void* src, uint64_t bytes);
 using StateLoadHook = void (*)();
 
 struct SnapshotEntry {
@@ -41,6 +46,7 @@ struct StateSection {
     std::vector<StateRange> ranges;
     StateSaveFn save = nullptr;
     StateLoadFn load = nullptr;
+    StateCheckFn check = nullptr;    // may be absent
 };
 
 // A blob holds at most this many sections, so the registry holds no more.
@@ -51,6 +57,8 @@ inline constexpr size_t kStateMaxSections = 64;
 // section.  A 65th section is a fatal error.
 void state_add_range(const char* name, void* pointer, uint64_t bytes);
 void state_add_section(const char* name, StateSaveFn save, StateLoadFn load);
+// Sets the section's check (either kind of section may have one).
+void state_add_check(const char* name, StateCheckFn check);
 void state_add_extra(void* pointer, uint64_t bytes);
 void state_add_load_hook(StateLoadHook hook);
 
@@ -70,12 +78,17 @@ void state_snapshot(Snapshot& snapshot);
 // Puts a snapshot back, leaving the section named skip (if any) as it is;
 // extra ranges and load hooks are never skipped.  A snapshot that does not
 // fit the registry (section count, a range-backed section's size, the extra
-// bytes, an entry outside its data) is a fatal error found before anything
-// is copied; a load callback that fails is a fatal error too.
+// bytes, an entry outside its data, a section its check refuses) is a fatal
+// error found before anything is copied; a load callback that fails is a
+// fatal error too.
 void state_restore(const Snapshot& snapshot, const char* skip);
 // Why a snapshot does not fit this registry (the reason state_restore would
-// give), or the empty text when it fits; nothing is changed.
+// give), or the empty text when it fits; nothing is changed.  Every
+// section's check runs here, so a snapshot it passes restores whole.
 std::string state_misfit(const Snapshot& snapshot, const char* skip);
+// For snapshots from outside (a peer's blob): the restore when the snapshot
+// fits, else nothing is changed and the reason is returned (empty: restored).
+std::string state_restore_checked(const Snapshot& snapshot, const char* skip);
 
 // The blob form, all integers 64-bit little-endian:
 //   N (sections, at most 64), E (extra bytes),

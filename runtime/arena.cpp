@@ -50,6 +50,34 @@ void map_arena() {
              static_cast<uint32_t>(rom_image[2]) << 8 | rom_image[3];
 }
 
+namespace {
+
+// The "arena" section is work RAM, then its cell map, then the registers.
+const char* check_arena(const void* src, uint64_t bytes) {
+    if (bytes < 2 * uint64_t(kRamSize)) return "too short for work RAM and its cell map";
+    return cell_map_fault(static_cast<const uint8_t*>(src) + kRamSize);
+}
+
+}  // namespace
+
+const char* cell_map_fault(const uint8_t* map) {
+    uint32_t o = 0;
+    while (o < kRamSize) {
+        uint8_t tag = map[o];
+        if (tag == 0) {
+            ++o;
+            continue;
+        }
+        uint32_t w = tag >> 4;
+        if ((w != 2 && w != 4) || (tag & 15u) != 0) return "a cell map entry that starts no cell of 2 or 4 bytes";
+        if (o + w > kRamSize) return "a cell map entry that runs past the end of work RAM";
+        for (uint32_t k = 1; k < w; ++k)
+            if (map[o + k] != ((w << 4) | k)) return "a cell map entry that breaks off inside its cell";
+        o += w;
+    }
+    return nullptr;
+}
+
 void register_arena() {
     state_add_range("arena", ram_base, kRamSize);
     state_add_range("arena", cell_map, kRamSize);
@@ -60,6 +88,7 @@ void register_arena() {
     // and zn::fn_value must see that routine, not whichever ran last before
     // the restore.
     state_add_range("arena", &cpu.routine, sizeof cpu.routine);
+    state_add_check("arena", check_arena);
     state_add_range("players34", players34_ram, kPlayers34SavedSize);
 }
 

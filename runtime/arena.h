@@ -38,8 +38,14 @@ extern uint8_t* ram_base;
 // Maps work RAM twice at its fixed place (falling back to any free place
 // after one notice), zeroes it and sets A7 from the ROM's first long.
 void map_arena();
-// Registers the snapshot sections "arena" and "players34".
+// Registers the snapshot sections "arena" and "players34".  A saved "arena"
+// whose cell map is not well formed is refused (cell_map_fault).
 void register_arena();
+// Why a cell map is not one the accessors can work on, or null: every tag
+// is 0 or starts a whole cell of 2 or 4 bytes, (w << 4) | 0 ... (w << 4) |
+// (w - 1), lying inside work RAM.  A map that is not could make a later
+// store write outside the arena.
+const char* cell_map_fault(const uint8_t* map);
 
 // The 68000-order byte at a work-RAM offset (low 16 bits used).  Counts and
 // checks nothing.

@@ -1,6 +1,7 @@
 #include "runtime/fiber.h"
 
 #include "oslayer/guarded_memory.h"
+#include "runtime/sanitizer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -38,6 +39,9 @@ static_assert(sizeof(FiberCoroutine) <= kHeaderBytes, "the coroutine object must
 Fiber* thread_fiber = nullptr;   // the converted thread
 Fiber* current_fiber = nullptr;  // the fiber now running
 void* next_place = nullptr;      // where the next fiber_create maps its stack
+// The thread's stack as the sanitizer build last saw it leave for a fiber.
+const void* thread_stack_bottom = nullptr;
+size_t thread_stack_size = 0;
 
 constexpr int kArchShstkStatus = 0x5005;  // arch_prctl: the shadow-stack features in force
 constexpr unsigned long kShstkEnabled = 1;
@@ -101,7 +105,10 @@ void resume(Fiber* target) {
     current_fiber = target;
     co->state = kRunning;
     co->has_caller = 1;
+    void* fake_stack = nullptr;
+    zn::fiber_switch_start(&fake_stack, reinterpret_cast<void*>(co->stack_low), co->stack_high - co->stack_low);
     fiber_context_swap(&co->caller, &co->context);
+    zn::fiber_switch_finish(fake_stack, nullptr, nullptr);
     // Back on the thread: the fiber has switched to it.
     co->has_caller = 0;
     current_fiber = thread_fiber;
@@ -119,7 +126,12 @@ __attribute__((noinline)) void yield(Fiber* from) {
     if (co->state != kRunning || !co->has_caller)
         coroutine_failure("cannot yield from a coroutine that is not running", "coroutine not running");
     co->state = kSuspended;
+    void* fake_stack = nullptr;
+    zn::leak_root_remove(thread_stack_bottom, thread_stack_size);
+    zn::fiber_switch_start(&fake_stack, thread_stack_bottom, thread_stack_size);
     fiber_context_swap(&co->context, &co->caller);
+    zn::fiber_switch_finish(fake_stack, &thread_stack_bottom, &thread_stack_size);
+    zn::leak_root_add(thread_stack_bottom, thread_stack_size);
 }
 
 bool shadow_stacks_enabled() {
@@ -135,6 +147,8 @@ bool shadow_stacks_enabled() {
 // The first code a created fiber runs, called by the entry stub with the
 // coroutine object of its mapping.
 extern "C" [[noreturn]] void fiber_coroutine_main(FiberCoroutine* co) {
+    zn::fiber_switch_finish(nullptr, &thread_stack_bottom, &thread_stack_size);
+    zn::leak_root_add(thread_stack_bottom, thread_stack_size);
     Fiber* fiber = co->fiber;
     fiber->entry(fiber->argument);
     fiber_fatal("fiber entry returned (it is contracted to loop forever)");
@@ -243,6 +257,18 @@ Fiber* fiber_create(size_t size_a, size_t size_b, FiberEntry entry, uintptr_t ar
     return f;
 }
 
+void fiber_delete(Fiber* fiber) {
+    if (!fiber) return;
+    if (!is_created(fiber)) fiber_fatal("fiber_delete of the thread or of an invalid fiber");
+    check_not_running(fiber, "fiber_delete");
+    fiber->coroutine->magic = 0;
+    zn::stack_unpoison(fiber->stack_low, fiber->stack_high);
+    os_forget_guard(reinterpret_cast<void*>(fiber->alloc_base + fiber->header_size));
+    os_unmap(reinterpret_cast<void*>(fiber->alloc_base), fiber->alloc_size);
+    fiber->magic = 0;
+    std::free(fiber);
+}
+
 void fiber_switch(Fiber* target) {
     if (!target || target == current_fiber) return;
     if (!current_fiber || target->magic != kFiberMagic)
@@ -293,14 +319,15 @@ size_t fiber_snapshot_save(const Fiber* fiber, void* buffer, size_t capacity) {
     put_u64(out + 32, length);
     put_u64(out + 40, sizeof(FiberContext));
     std::memcpy(out + kFiberSnapshotHeader, &fiber->coroutine->context, sizeof(FiberContext));
-    std::memcpy(out + kFiberSnapshotFixed, reinterpret_cast<const void*>(start), length);
+    // The stack bytes as they are, redzones of a sanitizer build included.
+    zn::raw_copy(out + kFiberSnapshotFixed, reinterpret_cast<const void*>(start), length);
     return length + kFiberSnapshotFixed;
 }
 
-int fiber_snapshot_load(Fiber* fiber, const void* blob, size_t size) {
+int fiber_snapshot_check(const Fiber* fiber, const void* blob, size_t size) {
     if (!is_created(fiber)) return -1;
-    check_not_running(fiber, "fiber_snapshot_load");
-    FiberCoroutine* co = fiber->coroutine;
+    check_not_running(fiber, "fiber_snapshot_check");
+    const FiberCoroutine* co = fiber->coroutine;
     if (!blob || co->state != kSuspended) return -1;
 
     auto* in = static_cast<const uint8_t*>(blob);
@@ -327,9 +354,21 @@ int fiber_snapshot_load(Fiber* fiber, const void* blob, size_t size) {
                     context.r12 == fiber->alloc_base;
     if (!at_resume && !at_entry) return -4;
     if (context.mxcsr > 0xFFFF) return -4;
+    return 0;
+}
 
-    std::memcpy(reinterpret_cast<void*>(start), in + kFiberSnapshotFixed, length);
-    co->context = context;
+int fiber_snapshot_load(Fiber* fiber, const void* blob, size_t size) {
+    if (is_created(fiber)) check_not_running(fiber, "fiber_snapshot_load");
+    if (int code = fiber_snapshot_check(fiber, blob, size); code != 0) return code;
+    auto* in = static_cast<const uint8_t*>(blob);
+    uint64_t start = get_u64(in + 24);
+    uint64_t length = get_u64(in + 32);
+    FiberCoroutine* co = fiber->coroutine;
+    // The saved frames replace whatever frames stood there: none of the
+    // sanitizer's markings of those frames applies any more.
+    zn::raw_copy(reinterpret_cast<void*>(start), in + kFiberSnapshotFixed, length);
+    zn::stack_unpoison(fiber->stack_low, fiber->stack_high);
+    std::memcpy(&co->context, in + kFiberSnapshotHeader, sizeof co->context);
     co->state = kSuspended;
     co->has_caller = 0;
     return 0;

@@ -68,7 +68,7 @@ struct FiberCoroutine;
 using FiberEntry = void (*)(uintptr_t argument);
 
 // One record per fiber (the converted thread has one too), allocated zeroed
-// on the heap and never freed while the process runs.
+// on the heap; a created fiber's record is freed by fiber_delete.
 struct Fiber {
     uint32_t magic;            // "RBIF" in memory (kFiberMagic)
     uint32_t is_thread;        // 1 for the converted thread, 0 for a created fiber
@@ -124,6 +124,10 @@ void* fiber_game_stack_place();
 // for a null entry or when the memory cannot be had.  When the place is
 // taken it says so once on stderr and maps the fiber anywhere.
 Fiber* fiber_create(size_t size_a, size_t size_b, FiberEntry entry, uintptr_t argument);
+// Unmaps a created fiber that is not running and frees its record; a
+// suspended fiber's unfinished frames are simply dropped.  Nothing for null;
+// the converted thread and the running fiber end the process.
+void fiber_delete(Fiber* fiber);
 // Switches from the current fiber to target: the thread resumes a created
 // fiber, a running fiber switches back to the thread.  Returns when the
 // calling side is resumed.  A null or already-current target does nothing.
@@ -150,6 +154,8 @@ size_t fiber_snapshot_save(const Fiber* fiber, void* buffer, size_t capacity);
 //   -4  its copy range or its context does not fit its stack.
 // The three snapshot operations on the running fiber end the process.
 int fiber_snapshot_load(Fiber* fiber, const void* blob, size_t size);
+// The code fiber_snapshot_load would give, without loading anything.
+int fiber_snapshot_check(const Fiber* fiber, const void* blob, size_t size);
 
 // The fiber report: "[fiber] FATAL: %s" on stderr, then the process ends
 // through the normal exit path with code 5 (abort when that path itself

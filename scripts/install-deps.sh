@@ -8,9 +8,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libstb-dev libimgui-dev libboost-context-dev
   libz80ex-dev libnice-dev libcurl4-openssl-dev libunwind-dev zlib1g-dev libssl-dev
-  xvfb xauth zenity
-  fonts-karla fonts-roboto-unhinted xdotool xclip iproute2
+  xvfb xauth zenity ffmpeg
+  fonts-karla fonts-roboto-unhinted xdotool xclip iproute2 libgl1-mesa-dri libxdamage-dev
 )
+# The sanitizer and fuzz builds (scripts/sanitize.sh, scripts/fuzz.sh) use
+# clang with its sanitizer and libFuzzer runtimes.
+if [ "${1:-}" = "--clang" ]; then
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

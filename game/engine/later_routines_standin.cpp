@@ -52,15 +52,7 @@ uint8_t Scene_Add_body(uint32_t name, zn::RoutineCell* routine) {
     return index;
 }
 
-void Map_ResetState_body() {}
-
 uint16_t Player_MaxTileCount_body() { return 0; }
-
-// No plane scroll is requested yet: nothing to write to the H-scroll table
-// or VSRAM, and no request flags to clear.
-void Scroll_FrameUpload_body() {}
-void Map_ClearScrollDirty_body() {}
-void Map_ClearScrollDirtyCol_body() {}
 
 // The level loop's exit countdown (the demo player ends a demo with it).
 void Level_SetExitTimer_body(uint16_t frames) { zn::store16(g_SceneExitTimer, frames); }

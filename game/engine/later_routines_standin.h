@@ -11,11 +11,7 @@
     X(Game_Init, 0x1F9850, common, void())                                                           \
     X(Game_NewGame, 0x005C7C, common, void())                                                        \
     X(Scene_Add, 0x1F9464, common, uint8_t(uint32_t, zn::RoutineCell*))                              \
-    X(Map_ResetState, 0x1F5254, common, void())                                                      \
     X(Player_MaxTileCount, 0x006672, common, uint16_t())                                             \
-    X(Scroll_FrameUpload, 0x1F4EFC, common, void())                                                  \
-    X(Map_ClearScrollDirty, 0x1F5228, common, void())                                                \
-    X(Map_ClearScrollDirtyCol, 0x1F523E, common, void())                                             \
     X(Level_SetExitTimer, 0x1F944E, common, void(uint16_t))                                          \
     /* Collision segments */                                                                        \
     X(Seg_Leave, 0x1F6EC4, common, void(uint8_t*))                                                   \

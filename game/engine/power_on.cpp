@@ -12,6 +12,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/later_routines_standin.h"
 #include "game/engine/sprite_routines.h"
+#include "game/engine/tilemap_routines.h"
 #include "machine/bus.h"
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_ports.h"

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/crash.h"
+
 AudioDevice audio_dev;
 RabState audio_bridge;
 
@@ -27,6 +29,8 @@ void audio_device_unlock() {
 }
 
 void audio_device_callback(void*, uint8_t* stream, int length) {
+    // The device's thread is SDL's: it gets its signal stack at its first call.
+    crash_install_thread();
     // SDL holds the device lock around this call.
     if (audio_dev.callback_active)
         rab_pull(&audio_bridge, reinterpret_cast<int16_t*>(stream), length / 4);

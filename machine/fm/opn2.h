@@ -50,11 +50,16 @@ public:
     void reset();
     // One bus write: offset 0 address of part I, 1 data of part I, 2 address
     // of part II, 3 data of part II.
-    void write(uint32_t offset, uint8_t data);
+    void write(uint32_t offset, uint8_t data) {
+        if (offset & 1) engine_.write_data((offset >> 1) & 1, data);
+        else engine_.write_address((offset >> 1) & 1, data);
+    }
     // The status byte: timer flags and the busy bit as the interface says.
     uint8_t read_status();
     // Advances the chip by one output sample (144 chip clocks).
     void generate(Output* out);
+    // The same n times, into out[0..n-1].
+    void generate(Output* out, size_t n);
 
     // The chip's whole state as one byte stream, and back.  Restoring checks
     // the stream (magic, version, exact length, every value in range) and

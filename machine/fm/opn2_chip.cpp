@@ -13,15 +13,6 @@ Ym2612::Ym2612(Interface& iface, Variant variant) : iface_(iface), engine_(&ifac
 
 void Ym2612::reset() { engine_.reset(); }
 
-void Ym2612::write(uint32_t offset, uint8_t data) {
-    switch (offset & 3) {
-    case 0: engine_.write_address(0, data); break;
-    case 1: engine_.write_data(0, data); break;
-    case 2: engine_.write_address(1, data); break;
-    default: engine_.write_data(1, data); break;
-    }
-}
-
 uint8_t Ym2612::read_status() {
     // Timer flags in bits 0-1; bit 7 while the chip is still taking in a
     // write, as far as the host models that.
@@ -33,20 +24,24 @@ uint8_t Ym2612::read_status() {
 // negative values down, so that the step from -1 to 0 is 9 steps wide.
 // Quiet sounds therefore carry a strong crossover distortion.  The YM3438's
 // DAC has no such gap.
-void Ym2612::generate(Output* out) {
-    int16_t v[Engine::kChannels];
-    engine_.step(v);
-    int32_t left = 0, right = 0;
-    bool ladder = variant_ == Variant::Ym2612;
-    for (int c = 0; c < Engine::kChannels; c++) {
-        int32_t x = v[c];
-        if (ladder) x += x >= 0 ? 4 : -4;
-        const Channel& ch = engine_.channel(c);
-        if (ch.pan_left) left += x;
-        if (ch.pan_right) right += x;
+void Ym2612::generate(Output* out) { generate(out, 1); }
+
+void Ym2612::generate(Output* out, size_t n) {
+    const int ladder = variant_ == Variant::Ym2612 ? 4 : 0;
+    for (size_t i = 0; i < n; i++) {
+        int16_t v[Engine::kChannels];
+        engine_.step(v);
+        int32_t left = 0, right = 0;
+        for (int c = 0; c < Engine::kChannels; c++) {
+            int32_t x = v[c];
+            x += x >= 0 ? ladder : -ladder;
+            const Channel& ch = engine_.channel(c);
+            left += x & -int32_t(ch.pan_left);
+            right += x & -int32_t(ch.pan_right);
+        }
+        out[i].left = left * 32;
+        out[i].right = right * 32;
     }
-    out->left = left * 32;
-    out->right = right * 32;
 }
 
 void Ym2612::save_state(std::vector<uint8_t>& out) {

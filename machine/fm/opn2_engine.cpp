@@ -73,6 +73,13 @@ inline unsigned key_code(uint16_t block_fnum) {
     return block << 2 | f11 << 1 | n3;
 }
 
+// Envelope rates update every 2^(11 - rate / 4) ticks (every tick from rate
+// 44 on): the mask of the counter bits that must be 0.
+inline unsigned rate_mask(unsigned rate) {
+    const unsigned group = rate >> 2;
+    return group < 11 ? (1u << (11 - group)) - 1 : 0;
+}
+
 inline unsigned effective_rate(unsigned r, unsigned ksr) {
     if (r == 0) return 0;
     unsigned v = 2 * r + ksr;
@@ -107,9 +114,14 @@ void Engine::reset() {
 }
 
 void Engine::rebuild() {
+    incs_checked_ = false;
     for (int c = 0; c < kChannels; c++) {
         update_channel(c);
         update_frequency(c);
+        for (int s = 0; s < 4; s++) {
+            update_rates(c, s);
+            update_levels(c, s);
+        }
     }
 }
 
@@ -127,10 +139,12 @@ void Engine::write_data(int part, uint8_t data) {
     if (a < 0x30) {
         switch (a) {
         case 0x22:
+            incs_checked_ = false;
             // LFO off holds its counter at the start of the cycle.
             if (!(data & 8)) {
                 lfo_counter_ = 0;
                 lfo_sub_ = 0;
+                for (int c = 0; c < kChannels; c++) update_env4(c);
             }
             break;
         case 0x27:
@@ -154,7 +168,18 @@ void Engine::write_data(int part, uint8_t data) {
     if (within == 3) return;
     int c = part * 3 + within;
     if (a < 0xA0) {
-        update_operator(c, kSlotOfAddress[(a >> 2) & 3]);
+        const int s = kSlotOfAddress[(a >> 2) & 3];
+        switch (a >> 4) {
+        case 3: update_pitch(c, s); break;
+        case 4:
+        case 9: update_levels(c, s); break;
+        case 5:
+        case 7: update_rates(c, s); break;
+        default:  // $60 (tremolo, decay rate), $80 (sustain level, release rate)
+            update_rates(c, s);
+            update_levels(c, s);
+            break;
+        }
     } else if (a < 0xA4) {
         ch_[c].block_fnum = static_cast<uint16_t>((fnum_latch_ & 0x3F) << 8 | data);
         update_frequency(c);
@@ -213,31 +238,55 @@ void Engine::key(int c, unsigned slots) {
             if ((op.ssg & 8) && (op.ssg_inv ^ ((op.ssg >> 2) & 1))) op.att = (0x200 - op.att) & 0x3FF;
             op.state = kRelease;
         }
-        update_eg_out(op);
+        update_eg_out(c, op);
     }
 }
 
-void Engine::update_operator(int c, int s) {
+// What an operator takes from its registers falls into three parts that
+// change with different writes: the pitch ($30, and the frequency), the
+// envelope rates ($50-$80, and the frequency through key scaling) and the
+// levels ($40, the tremolo bit of $60, $80, $90).
+
+inline int operator_base(int c, int s) { return (c / 3) << 8 | kAddressOfSlot[s] << 2 | (c % 3); }
+
+void Engine::update_pitch(int c, int s) {
     Operator& op = op_[c][s];
-    int base = (c / 3) << 8 | kAddressOfSlot[s] << 2 | (c % 3);
-    uint8_t r30 = regs_[base + 0x30], r40 = regs_[base + 0x40], r50 = regs_[base + 0x50];
-    uint8_t r60 = regs_[base + 0x60], r70 = regs_[base + 0x70], r80 = regs_[base + 0x80];
-    uint8_t r90 = regs_[base + 0x90];
-    op.dt = (r30 >> 4) & 7;
-    op.mul = r30 & 15;
-    op.tl = static_cast<uint16_t>((r40 & 0x7F) << 3);
-    op.am = r60 >> 7;
-    unsigned sl = r80 >> 4;
-    op.sl = static_cast<uint16_t>(sl == 15 ? 0x3E0 : sl << 5);
-    op.ssg = r90 & 15;
+    const uint8_t r30 = regs_[operator_base(c, s) + 0x30];
+    const uint8_t dt = (r30 >> 4) & 7, mul = r30 & 15;
+    if (dt != op.dt || mul != op.mul) make_stale(c);
+    op.dt = dt;
+    op.mul = mul;
+    op.inc = increment(op, 0, 0);
+}
+
+void Engine::update_rates(int c, int s) {
+    Operator& op = op_[c][s];
+    const int base = operator_base(c, s);
+    const uint8_t r50 = regs_[base + 0x50], r60 = regs_[base + 0x60], r70 = regs_[base + 0x70];
+    const uint8_t r80 = regs_[base + 0x80];
     unsigned ksr = key_code(op.block_fnum) >> (3 - (r50 >> 6));
     op.rate[kAttack] = static_cast<uint8_t>(effective_rate(r50 & 31, ksr));
     op.rate[kDecay] = static_cast<uint8_t>(effective_rate(r60 & 31, ksr));
     op.rate[kSustain] = static_cast<uint8_t>(effective_rate(r70 & 31, ksr));
     op.rate[kRelease] = static_cast<uint8_t>(effective_rate((r80 & 15) * 2 + 1, ksr));
-    op.inc = increment(op, 0, 0);
-    ch_[c].vib_step = Channel::kNoVibStep;
-    update_eg_out(op);
+    update_tick_mask(op);
+}
+
+void Engine::update_tick_mask(Operator& op) {
+    for (int state = 0; state < 4; state++)
+        op.tick_mask[state] = static_cast<uint16_t>((op.ssg & 8) ? 0 : rate_mask(op.rate[state]));
+}
+
+void Engine::update_levels(int c, int s) {
+    Operator& op = op_[c][s];
+    const int base = operator_base(c, s);
+    op.tl = static_cast<uint16_t>((regs_[base + 0x40] & 0x7F) << 3);
+    op.am = regs_[base + 0x60] >> 7;
+    const unsigned sl = regs_[base + 0x80] >> 4;
+    op.sl = static_cast<uint16_t>(sl == 15 ? 0x3E0 : sl << 5);
+    op.ssg = regs_[base + 0x90] & 15;
+    update_tick_mask(op);
+    update_eg_out(c, op);
 }
 
 void Engine::update_channel(int c) {
@@ -249,21 +298,30 @@ void Engine::update_channel(int c) {
     ch.pan_left = rb4 >> 7;
     ch.pan_right = (rb4 >> 6) & 1;
     ch.am_shift = t_->am_shift[(rb4 >> 4) & 3];
+    update_env4(c);
+    // The vibrato depth moves the increments.
+    if (ch.pms != (rb4 & 7)) make_stale(c);
     ch.pms = rb4 & 7;
-    ch.vib_step = Channel::kNoVibStep;
 }
 
 void Engine::update_frequency(int c) {
-    uint16_t bf = ch_[c].block_fnum;
-    for (int s = 0; s < 4; s++) op_[c][s].block_fnum = bf;
+    uint16_t bf[4] = {ch_[c].block_fnum, ch_[c].block_fnum, ch_[c].block_fnum, ch_[c].block_fnum};
     // Channel 3 in its special (or CSM) mode gives S1, S2 and S3 their own
     // frequencies: S1 from $A9/$AD, S2 from $AA/$AE, S3 from $A8/$AC.
     if (c == 2 && (regs_[0x27] & 0xC0)) {
-        op_[2][0].block_fnum = special_fnum_[1];
-        op_[2][1].block_fnum = special_fnum_[2];
-        op_[2][2].block_fnum = special_fnum_[0];
+        bf[0] = special_fnum_[1];
+        bf[1] = special_fnum_[2];
+        bf[2] = special_fnum_[0];
     }
-    for (int s = 0; s < 4; s++) update_operator(c, s);
+    for (int s = 0; s < 4; s++)
+        if (op_[c][s].block_fnum != bf[s]) make_stale(c);
+    for (int s = 0; s < 4; s++) {
+        // Key scaling sees only the key code.
+        const bool new_key_code = key_code(op_[c][s].block_fnum) != key_code(bf[s]);
+        op_[c][s].block_fnum = bf[s];
+        update_pitch(c, s);
+        if (new_key_code) update_rates(c, s);
+    }
 }
 
 // The phase step per sample: the F-number doubled, moved by the vibrato,
@@ -291,17 +349,39 @@ void Engine::envelope_tick() {
     eg_counter_ = (eg_counter_ + 1) & 0xFFF;
     if (eg_counter_ == 0) eg_counter_ = 1;
     for (int c = 0; c < kChannels; c++)
-        for (int s = 0; s < 4; s++)
-            if (envelope_step(op_[c][s])) update_eg_out(op_[c][s]);
+        for (int s = 0; s < 4; s++) {
+            Operator& op = op_[c][s];
+            // Most operators have nothing to do on most ticks; SSG-EG may
+            // act on any.
+            if (eg_counter_ & op.tick_mask[op.state]) continue;
+            if (envelope_step(op)) update_eg_out(c, op);
+        }
+}
+
+// The LFO's tremolo level: a triangle over the 128 LFO steps that starts at
+// its deepest attenuation (126 at step 0), reaches 0 at mid-period and
+// climbs back.  With the LFO off the counter rests at 0, so tremolo
+// operators keep the deepest attenuation.
+unsigned Engine::am_level() const {
+    return lfo_counter_ < 64 ? (63u - lfo_counter_) * 2u : (lfo_counter_ - 64u) * 2u;
 }
 
 // What the envelope shows: an SSG-EG envelope in its inverted half counts
 // from the other end of its 48 dB range.  The total level adds on top.
-void Engine::update_eg_out(Operator& op) {
+void Engine::update_eg_out(int c, Operator& op) {
     unsigned env = op.att;
     if ((op.ssg & 8) && op.state != kRelease && (op.ssg_inv ^ ((op.ssg >> 2) & 1))) env = (0x200 - env) & 0x3FF;
     env += op.tl;
     op.eg_out = static_cast<uint16_t>(env > 0x3FF ? 0x3FF : env);
+    const unsigned am = op.am ? am_level() >> ch_[c].am_shift : 0;
+    op.env4 = static_cast<uint16_t>((op.eg_out + am) << 2);
+}
+
+// The channel's env4 after a change of the tremolo (the LFO step, the
+// channel's depth).
+void Engine::update_env4(int c) {
+    const unsigned am = am_level() >> ch_[c].am_shift;
+    for (Operator& op : op_[c]) op.env4 = static_cast<uint16_t>((op.eg_out + (op.am ? am : 0)) << 2);
 }
 
 // SSG-EG at the bottom of its range ($200): hold, or start again (with the
@@ -333,7 +413,7 @@ bool Engine::envelope_step(Operator& op) {
     unsigned rate = op.rate[op.state];
     unsigned group = rate >> 2;
     unsigned shift = group < 11 ? 11 - group : 0;
-    if (eg_counter_ & ((1u << shift) - 1)) return changed;
+    if (eg_counter_ & rate_mask(rate)) return changed;
     unsigned inc = t_->eg_step[rate][(eg_counter_ >> shift) & 7];
     int att = op.att;
     switch (op.state) {
@@ -379,119 +459,101 @@ bool Engine::envelope_step(Operator& op) {
 // ---------------------------------------------------------------------------
 // Output.
 
-int Engine::channel_output(int c, unsigned am_level) {
-    const Tables& t = *t_;
-    Channel& ch = ch_[c];
-    Operator* ops = op_[c];
-    unsigned am = am_level >> ch.am_shift;
+namespace {
 
-    // One operator: the phase's top 10 bits plus the modulation index the
-    // wave, the log-sine and the envelope attenuation add up in the log
-    // domain, and the exponent table turns the sum into a 14-bit value.
-    auto out = [&](int s, int mod) -> int {
-        const Operator& op = ops[s];
-        unsigned env = op.eg_out;
-        if (op.am) env += am;
-        // From 832 on the exponent shift is 13 or more: nothing is left.
-        if (env >= 832) return 0;
-        unsigned p = ((op.phase >> 10) + static_cast<unsigned>(mod)) & 0x3FF;
-        unsigned i = p & 0xFF;
-        if (p & 0x100) i ^= 0xFF;
-        unsigned a = t.log_sine[i] + (env << 2);
-        int v = ((t.exponent[(a & 0xFF) ^ 0xFF] | 0x400) << 2) >> (a >> 8);
-        return (p & 0x200) ? -v : v;
-    };
+// Where each algorithm routes its operators, as masks (all ones or 0) over
+// the outputs of S1, S2 and S3: which of them modulate S2, S3 and S4, and
+// which are summed into the channel's output.  Modulation is half the sum
+// of its sources.
+struct Routing {
+    int s2[1];
+    int s3[2];
+    int s4[3];
+    int out[4];
+};
 
-    int fb = ch.fb ? (ch.feedback[0] + ch.feedback[1]) >> (10 - ch.fb) : 0;
-    int s1 = out(0, fb);
-    ch.feedback[0] = ch.feedback[1];
-    ch.feedback[1] = static_cast<int16_t>(s1);
+constexpr int kOn = -1;
+constexpr Routing kRouting[8] = {
+    {{kOn}, {0, kOn}, {0, 0, kOn}, {0, 0, 0, kOn}},  // 0: S1 > S2 > S3 > S4
+    {{0}, {kOn, kOn}, {0, 0, kOn}, {0, 0, 0, kOn}},  // 1: (S1 + S2) > S3 > S4
+    {{0}, {0, kOn}, {kOn, 0, kOn}, {0, 0, 0, kOn}},  // 2: (S1 + (S2 > S3)) > S4
+    {{kOn}, {0, 0}, {0, kOn, kOn}, {0, 0, 0, kOn}},  // 3: ((S1 > S2) + S3) > S4
+    {{kOn}, {0, 0}, {0, 0, kOn}, {0, kOn, 0, kOn}},  // 4: (S1 > S2) + (S3 > S4)
+    {{kOn}, {kOn, 0}, {kOn, 0, 0}, {0, kOn, kOn, kOn}},  // 5: S1 > each of S2, S3, S4
+    {{kOn}, {0, 0}, {0, 0, 0}, {0, kOn, kOn, kOn}},  // 6: (S1 > S2) + S3 + S4
+    {{0}, {0, 0}, {0, 0, 0}, {kOn, kOn, kOn, kOn}},  // 7: S1 + S2 + S3 + S4
+};
 
-    int s2, s3, s4, sum;
-    switch (ch.alg) {
-    case 0:  // S1 > S2 > S3 > S4
-        s2 = out(1, s1 >> 1);
-        s3 = out(2, s2 >> 1);
-        sum = out(3, s3 >> 1);
-        break;
-    case 1:  // (S1 + S2) > S3 > S4
-        s2 = out(1, 0);
-        s3 = out(2, (s1 + s2) >> 1);
-        sum = out(3, s3 >> 1);
-        break;
-    case 2:  // (S1 + (S2 > S3)) > S4
-        s2 = out(1, 0);
-        s3 = out(2, s2 >> 1);
-        sum = out(3, (s1 + s3) >> 1);
-        break;
-    case 3:  // ((S1 > S2) + S3) > S4
-        s2 = out(1, s1 >> 1);
-        s3 = out(2, 0);
-        sum = out(3, (s2 + s3) >> 1);
-        break;
-    case 4:  // (S1 > S2) + (S3 > S4)
-        s2 = out(1, s1 >> 1);
-        s3 = out(2, 0);
-        s4 = out(3, s3 >> 1);
-        sum = s2 + s4;
-        break;
-    case 5:  // S1 > each of S2, S3, S4
-        s2 = out(1, s1 >> 1);
-        s3 = out(2, s1 >> 1);
-        s4 = out(3, s1 >> 1);
-        sum = s2 + s3 + s4;
-        break;
-    case 6:  // (S1 > S2) + S3 + S4
-        s2 = out(1, s1 >> 1);
-        s3 = out(2, 0);
-        s4 = out(3, 0);
-        sum = s2 + s3 + s4;
-        break;
-    default:  // S1 + S2 + S3 + S4
-        s2 = out(1, 0);
-        s3 = out(2, 0);
-        s4 = out(3, 0);
-        sum = s1 + s2 + s3 + s4;
-        break;
-    }
-    if (sum > 8191) sum = 8191;
-    if (sum < -8192) sum = -8192;
-    // The DAC takes the top 9 bits.
-    return sum >> 5;
+// One operator's output: the phase's top 10 bits plus the modulation index
+// the wave; its log-sine and the envelope attenuation (with tremolo) add up
+// in the log domain, and the power table turns the sum into a 14-bit value
+// with the wave's sign.  The phase then moves on by one sample.
+inline int operator_output(const Tables& t, Operator& op, int mod) {
+    const uint32_t phase = op.phase;
+    op.phase = (phase + op.inc_now) & 0xFFFFF;
+    const unsigned w = t.wave_log[((phase >> 10) + static_cast<unsigned>(mod)) & 0x3FF];
+    const int v = t.power[(w & 0x7FFF) + op.env4];
+    const int negative = -static_cast<int>(w >> 15);
+    return (v ^ negative) - negative;
 }
+
+}  // namespace
 
 void Engine::step(int16_t out[kChannels]) {
     const Tables& t = *t_;
     bool lfo = lfo_on();
-    // Tremolo: a triangle over the 128 LFO steps that starts at its deepest
-    // attenuation (126 at step 0), reaches 0 at mid-period and climbs back.
-    // With the LFO off the counter rests at 0, so tremolo operators keep
-    // the deepest attenuation.
-    unsigned am_level = lfo_counter_ < 64 ? (63u - lfo_counter_) * 2u : (lfo_counter_ - 64u) * 2u;
-    // Vibrato: a triangle over 32 steps of four LFO steps, 0..8..0..-8..0.
+    // Tremolo is in each operator's env4.  Vibrato: a triangle over 32 steps of four LFO steps, 0..8..0..-8..0.
     int pos = lfo_counter_ >> 2;
     int pm = pos < 8 ? pos : pos < 16 ? 16 - pos : pos < 24 ? -(pos - 16) : -(32 - pos);
 
-    for (int c = 0; c < kChannels; c++) out[c] = static_cast<int16_t>(channel_output(c, am_level));
-    if (regs_[0x2B] & 0x80) {
-        int dac = (regs_[0x2A] << 1 | ((regs_[0x2C] >> 3) & 1)) - 256;
-        out[5] = static_cast<int16_t>(dac);
+    // What each channel's phases move by: with vibrato the increments
+    // change every fourth LFO step and are worked out again only then (or
+    // after a register write that moves them).  Nothing is looked at
+    // between an LFO step or such a write and the next.
+    if (!incs_checked_) {
+        for (int c = 0; c < kChannels; c++) {
+            Channel& ch = ch_[c];
+            const bool vib = lfo && ch.pms && pm;
+            const int8_t step = vib ? static_cast<int8_t>(pm) : Channel::kPlain;
+            if (ch.inc_step != step) {
+                Operator* ops = op_[c];
+                for (int s = 0; s < 4; s++) ops[s].inc_now = vib ? increment(ops[s], pm, ch.pms) : ops[s].inc;
+                ch.inc_step = step;
+            }
+        }
+        incs_checked_ = true;
     }
 
+    // Each channel's operators in turn, routed by its algorithm without a
+    // branch.  With the DAC on, channel 6's output is the DAC's: of its
+    // operators only S1 is worked out, since its feedback goes on.
+    const bool dac = regs_[0x2B] & 0x80;
+    const int voiced = dac ? kChannels - 1 : kChannels;
     for (int c = 0; c < kChannels; c++) {
         Channel& ch = ch_[c];
         Operator* ops = op_[c];
-        if (lfo && ch.pms && pm) {
-            // The vibrato step changes every fourth LFO step: the increments
-            // are worked out again only then (or after a register write).
-            if (ch.vib_step != pm) {
-                for (int s = 0; s < 4; s++) ops[s].inc_vib = increment(ops[s], pm, ch.pms);
-                ch.vib_step = static_cast<int8_t>(pm);
-            }
-            for (int s = 0; s < 4; s++) ops[s].phase = (ops[s].phase + ops[s].inc_vib) & 0xFFFFF;
-        } else {
-            for (int s = 0; s < 4; s++) ops[s].phase = (ops[s].phase + ops[s].inc) & 0xFFFFF;
+        const int fb = ch.fb ? (ch.feedback[0] + ch.feedback[1]) >> (10 - ch.fb) : 0;
+        const int s1 = operator_output(t, ops[0], fb);
+        ch.feedback[0] = ch.feedback[1];
+        ch.feedback[1] = static_cast<int16_t>(s1);
+        if (c >= voiced) break;
+        const Routing& r = kRouting[ch.alg];
+        const int s2 = operator_output(t, ops[1], (s1 & r.s2[0]) >> 1);
+        const int s3 = operator_output(t, ops[2], ((s1 & r.s3[0]) + (s2 & r.s3[1])) >> 1);
+        const int s4 = operator_output(t, ops[3], ((s1 & r.s4[0]) + (s2 & r.s4[1]) + (s3 & r.s4[2])) >> 1);
+        int sum = (s1 & r.out[0]) + (s2 & r.out[1]) + (s3 & r.out[2]) + (s4 & r.out[3]);
+        if (sum > 8191) sum = 8191;
+        if (sum < -8192) sum = -8192;
+        // The DAC takes the top 9 bits.
+        out[c] = static_cast<int16_t>(sum >> 5);
+    }
+    if (dac) {
+        for (int s = 1; s < 4; s++) {
+            Operator& op = op_[5][s];
+            op.phase = (op.phase + op.inc_now) & 0xFFFFF;
         }
+        int value = (regs_[0x2A] << 1 | ((regs_[0x2C] >> 3) & 1)) - 256;
+        out[5] = static_cast<int16_t>(value);
     }
 
     if (++eg_sub_ == 3) {
@@ -502,6 +564,8 @@ void Engine::step(int16_t out[kChannels]) {
     if (lfo && ++lfo_sub_ >= t.lfo_period[regs_[0x22] & 7]) {
         lfo_sub_ = 0;
         lfo_counter_ = (lfo_counter_ + 1) & 127;
+        incs_checked_ = false;
+        for (int c = 0; c < kChannels; c++) update_env4(c);
     }
 }
 

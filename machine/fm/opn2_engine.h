@@ -80,12 +80,16 @@ struct Operator {
     // Taken from the registers, rebuilt after a restore.
     uint16_t block_fnum = 0;     // frequency source: block in bits 11-13, F-number in 0-10
     uint32_t inc = 0;            // phase increment without vibrato
-    uint32_t inc_vib = 0;        // phase increment at the channel's cached vibrato step
+    uint32_t inc_now = 0;        // what the phase moves by: inc, or inc at the channel's vibrato step
     uint16_t eg_out = 0x3FF;     // envelope output before tremolo: attenuation as shown
                                  // (SSG-EG inversion) plus total level, at most $3FF
+    uint16_t env4 = 0x3FF << 2;  // eg_out plus the channel's tremolo when on, times 4: the
+                                 // attenuation the output adds to the log-sine
     uint16_t tl = 0;             // total level in envelope units (TL x 8)
     uint16_t sl = 0;             // sustain level in envelope units
     uint8_t rate[4] = {};        // effective envelope rate (0-63) per state
+    uint16_t tick_mask[4] = {};  // per state, the envelope counter bits that must all be 0
+                                 // for a tick to do anything (0 with SSG-EG: any tick may)
     uint8_t ssg = 0;             // SSG-EG: bit 3 on, 2 attack (start inverted), 1 alternate, 0 hold
     uint8_t am = 0;              // tremolo on
     uint8_t dt = 0;              // detune, 0-7
@@ -103,8 +107,11 @@ struct Channel {
     uint8_t pan_right = 1;
     uint8_t am_shift = 8;
     uint8_t pms = 0;
-    int8_t vib_step = kNoVibStep;  // the vibrato step inc_vib was computed for
-    static constexpr int8_t kNoVibStep = -128;
+    // The vibrato step inc_now of the operators was worked out for, kPlain
+    // without vibrato, kStale after a register change that moves it.
+    int8_t inc_step = kStale;
+    static constexpr int8_t kStale = -128;
+    static constexpr int8_t kPlain = 127;
 };
 
 class Engine {
@@ -143,15 +150,24 @@ public:
 
 private:
     void key(int channel, unsigned slots);
-    void update_operator(int channel, int slot);
+    void update_pitch(int channel, int slot);
+    void update_rates(int channel, int slot);
+    void update_levels(int channel, int slot);
+    static void update_tick_mask(Operator& op);
+    // A register change moved the channel's increments.
+    void make_stale(int channel) {
+        ch_[channel].inc_step = Channel::kStale;
+        incs_checked_ = false;
+    }
     void update_channel(int channel);
     void update_frequency(int channel);
     uint32_t increment(const Operator& op, int pm_step, unsigned pms) const;
     void envelope_tick();
     bool envelope_step(Operator& op);
     bool ssg_step(Operator& op);
-    static void update_eg_out(Operator& op);
-    int channel_output(int channel, unsigned am_level);
+    void update_eg_out(int channel, Operator& op);
+    void update_env4(int channel);
+    unsigned am_level() const;
 
     Interface* iface_;
     const Tables* t_;
@@ -164,6 +180,7 @@ private:
     uint16_t lfo_sub_;           // samples into the current LFO step
     uint16_t eg_counter_;        // 12-bit envelope counter, never 0
     uint8_t eg_sub_;             // samples into the current envelope tick (0-2)
+    bool incs_checked_ = false;  // every channel's inc_step is up to date for this LFO step
     uint16_t special_fnum_[3];   // channel 3's special frequencies of $A8, $A9, $AA
     Channel ch_[kChannels];
     Operator op_[kChannels][4];

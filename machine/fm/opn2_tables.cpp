@@ -40,6 +40,13 @@ Tables build() {
         t.exponent[i] = static_cast<uint16_t>(std::lround((std::exp2(i / 256.0) - 1.0) * 1024.0));
     }
 
+    for (int p = 0; p < 1024; p++) {
+        const int i = (p & 0x100) ? (p & 0xFF) ^ 0xFF : p & 0xFF;
+        t.wave_log[p] = static_cast<uint16_t>(t.log_sine[i] | ((p & 0x200) ? 0x8000 : 0));
+    }
+    for (int a = 0; a < Tables::kPowerSize; a++)
+        t.power[a] = static_cast<int16_t>((a >> 8) >= 13 ? 0 : ((t.exponent[(a & 0xFF) ^ 0xFF] | 0x400) << 2) >> (a >> 8));
+
     // Detune grows by a factor of two every 8 key codes: the chip reads it
     // from its exponent ROM as 2^(n/8) cut to an integer, n being the key
     // code moved by -4, +4 or +8 for detune 1, 2 and 3.  Key codes above 28

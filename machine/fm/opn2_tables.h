@@ -30,6 +30,16 @@ struct Tables {
     uint8_t pm_depth[8];
     // Tremolo: right shift of the 0-126 LFO level per AMS (0-3).
     uint8_t am_shift[4];
+
+    // The two ROMs unfolded for the operator's inner loop, which then needs
+    // no branch.  wave_log: the whole wave by the 10-bit phase, log_sine of
+    // the quarter it mirrors, bit 15 set in the negative half.  power: the
+    // 13-bit-or-shorter output for a log-domain attenuation (log-sine plus
+    // envelope x 4, at most $859 + $47D x 4), the exponent's mantissa
+    // shifted right by the attenuation's integer part: 0 from 13 on.
+    static constexpr int kPowerSize = 8192;
+    uint16_t wave_log[1024];
+    int16_t power[kPowerSize];
 };
 
 // The tables, computed on first use (thread-safe).

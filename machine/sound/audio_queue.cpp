@@ -68,6 +68,28 @@ bool audio_queue_push(uint32_t clock, uint8_t port, uint8_t value) {
     return true;
 }
 
+void audio_queue_push_all(const TimedWrite* writes, uint64_t n) {
+    // Without the write log and with room for them all, no write needs more
+    // than its copy.
+    if (g_queue.log_decided && !g_queue.log && n < kAudioQueueSlots - audio_queue_size()) {
+        for (uint64_t i = 0; i < n; i++) put(writes[i].clock, writes[i].port, writes[i].value);
+        return;
+    }
+    for (uint64_t i = 0; i < n; i++) audio_queue_push(writes[i].clock, writes[i].port, writes[i].value);
+}
+
+uint64_t audio_queue_pop_all(TimedWrite* out, uint64_t most) {
+    uint64_t n = audio_queue_size();
+    if (n > most) n = most;
+    // The writes may wrap around the end of the ring.
+    uint64_t first = kAudioQueueSlots - g_queue.tail;
+    if (first > n) first = n;
+    std::memcpy(out, &g_queue.ring[g_queue.tail], sizeof(TimedWrite) * first);
+    std::memcpy(out + first, &g_queue.ring[0], sizeof(TimedWrite) * (n - first));
+    g_queue.tail = (g_queue.tail + n) & kMask;
+    return n;
+}
+
 int audio_queue_pop(TimedWrite* out) {
     if (g_queue.head == g_queue.tail) return 0;
     *out = g_queue.ring[g_queue.tail];
@@ -94,13 +116,20 @@ uint64_t audio_queue_save(uint8_t* dst, uint64_t capacity) {
     return size;
 }
 
-int audio_queue_load(const uint8_t* src, uint64_t size) {
+int audio_queue_check(const uint8_t* src, uint64_t size) {
     if (!src || size < 4) return 0;
     uint32_t n;
     std::memcpy(&n, src, 4);
     if (n >= kAudioQueueSlots || size != 4 + 8 * static_cast<uint64_t>(n)) return 0;
     for (uint32_t i = 0; i < n; i++)
         if (src[4 + 8 * i + 4] > 4) return 0;
+    return 1;
+}
+
+int audio_queue_load(const uint8_t* src, uint64_t size) {
+    if (!audio_queue_check(src, size)) return 0;
+    uint32_t n;
+    std::memcpy(&n, src, 4);
     std::memcpy(g_queue.ring, src + 4, 8 * static_cast<uint64_t>(n));
     g_queue.tail = 0;
     g_queue.head = n;

@@ -23,8 +23,12 @@ constexpr uint64_t kAudioQueueSlots = 262144;
 // Appends one write.  False when the ring is full: the write is dropped and
 // counted (the first nine of a run are reported on stderr).
 bool audio_queue_push(uint32_t clock, uint8_t port, uint8_t value);
+// The n writes in order, as n pushes of them would take them.
+void audio_queue_push_all(const TimedWrite* writes, uint64_t n);
 // 0 when empty; else copies the oldest write out, removes it and returns 1.
 int audio_queue_pop(TimedWrite* out);
+// Pops up to `most` writes, oldest first, into out; returns how many.
+uint64_t audio_queue_pop_all(TimedWrite* out, uint64_t most);
 // Blob: u32 n and the n writes, oldest first (4 + 8n bytes).  A null
 // pointer asks for the size; too small a capacity gives 0.  The queue is
 // not changed.
@@ -33,6 +37,8 @@ uint64_t audio_queue_save(uint8_t* dst, uint64_t capacity);
 // unchanged when the blob is short, mis-sized, too long or names a port
 // above 4.
 int audio_queue_load(const uint8_t* src, uint64_t size);
+// 1 when audio_queue_load would take the blob; changes nothing.
+int audio_queue_check(const uint8_t* src, uint64_t size);
 // Appends the entries in order behind the newest write; entries that no
 // longer fit are dropped and each counted.
 void audio_queue_requeue(const TimedWrite* entries, uint64_t n);

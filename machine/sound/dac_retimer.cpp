@@ -120,36 +120,40 @@ bool snd_dac_retime_write(DacRetimer* r, const char* name, uint32_t clock, uint8
 void snd_dac_replay(DacReplayFrame& frame, double limit) {
     DacRetimer* r = frame.retimer;
     while (r->queue_count > 0) {
-        double f = r->queue_time[r->queue_head];
-        uint8_t g = r->queue_value[r->queue_head];
-        int m = g;
-        bool between = false;
-        if (opt_sample_smooth && f - r->ramp_start_time < kSilence) {
-            int u = static_cast<int>(std::floor((f - r->ramp_start_time) / kFmSample));
-            if (r->ramp_step < u) {
+        const double head = r->queue_time[r->queue_head];
+        const uint8_t g = r->queue_value[r->queue_head];
+        // With smoothing, the in-between values from the last value played
+        // up to this one, one per FM sample: u steps in all.
+        int u = 0;
+        if (opt_sample_smooth && head - r->ramp_start_time < kSilence)
+            u = static_cast<int>(std::floor((head - r->ramp_start_time) / kFmSample));
+        for (;;) {
+            double f = head;
+            int m = g;
+            const bool between = r->ramp_step < u;
+            if (between) {
                 m = r->ramp_start_value + r->ramp_step * (g - r->ramp_start_value) / u;
                 f = r->ramp_start_time + kFmSample * r->ramp_step;
-                between = true;
             }
-        }
-        if (f >= frame.end) break;
-        double c = std::floor(std::max(0.0, f - frame.start));
-        if (c >= limit) break;
-        uint32_t clock = static_cast<uint32_t>(c);
-        emit(frame.out, clock, 0, 0x2A);
-        emit(frame.out, clock, 1, static_cast<uint8_t>(m));
-        // Give the stream back the address it had selected.
-        if (r->latch_out != 0x2A)
-            emit(frame.out, clock, (r->latch_out & 0x100) ? 2 : 0, static_cast<uint8_t>(r->latch_out));
-        if (between) {
+            if (f >= frame.end) return;
+            double c = std::floor(std::max(0.0, f - frame.start));
+            if (c >= limit) return;
+            uint32_t clock = static_cast<uint32_t>(c);
+            emit(frame.out, clock, 0, 0x2A);
+            emit(frame.out, clock, 1, static_cast<uint8_t>(m));
+            // Give the stream back the address it had selected.
+            if (r->latch_out != 0x2A)
+                emit(frame.out, clock, (r->latch_out & 0x100) ? 2 : 0, static_cast<uint8_t>(r->latch_out));
+            if (!between) {
+                r->ramp_start_time = f;
+                r->ramp_start_value = g;
+                r->ramp_step = 1;
+                r->queue_head = (r->queue_head + 1) % kDacQueueSize;
+                r->queue_count--;
+                break;
+            }
             r->ramp_step++;
             r->ramp_steps++;
-        } else {
-            r->ramp_start_time = f;
-            r->ramp_start_value = g;
-            r->ramp_step = 1;
-            r->queue_head = (r->queue_head + 1) % kDacQueueSize;
-            r->queue_count--;
         }
     }
 }
@@ -182,24 +186,52 @@ uint64_t snd_dac_m1_save(uint8_t* dst, uint64_t capacity) {
     return size;
 }
 
-int snd_dac_m1_load(const uint8_t* src, uint64_t size) {
+bool snd_dac_retimer_ok(const DacRetimer& r) {
+    // Indexes and counts the retimer uses to address its rings, the address
+    // latches, and the ramp step it multiplies by: only what it can hold.
+    if (r.history_count < 0 || r.history_count > 128 || r.history_index < 0 || r.history_index > 127 ||
+        r.queue_head >= kDacQueueSize || r.queue_count > kDacQueueSize || r.latch_in > 0x1FF ||
+        r.latch_out > 0x1FF || r.ramp_step < 0 || r.ramp_step > 32)
+        return false;
+    // Times: a replay turns the distance from the last value played to the
+    // next queued one into a whole step count.  Queued times never fall
+    // (each is at least the output time before it), so in a real run that
+    // distance is never negative.
+    auto finite = [](double t) { return std::isfinite(t); };
+    if (!finite(r.spacing) || !finite(r.last_in) || !finite(r.last_out) || !finite(r.ramp_start_time)) return false;
+    for (double t : r.history)
+        if (!finite(t)) return false;
+    for (double t : r.queue_time)
+        if (!finite(t)) return false;
+    double before = r.ramp_start_time;
+    for (uint32_t i = 0; i < r.queue_count; i++) {
+        double t = r.queue_time[(r.queue_head + i) % kDacQueueSize];
+        if (t < before) return false;
+        before = t;
+    }
+    return before <= r.last_out;
+}
+
+int snd_dac_m1_check(const uint8_t* src, uint64_t size) {
     if (!src || size < kM1BlobFixed) return 0;
     uint32_t n;
     std::memcpy(&n, src + sizeof(DacRetimer), 4);
     if (size != kM1BlobFixed + 8 * static_cast<uint64_t>(n)) return 0;
     DacRetimer r;
     std::memcpy(&r, src, sizeof r);
-    // Indexes and counts the retimer uses to address its rings, the address
-    // latches, and the ramp step it multiplies by: only what it can hold.
-    if (r.history_count < 0 || r.history_count > 128 || r.history_index < 0 || r.history_index > 127 ||
-        r.queue_head >= kDacQueueSize || r.queue_count > kDacQueueSize || r.latch_in > 0x1FF ||
-        r.latch_out > 0x1FF || r.ramp_step < 0 || r.ramp_step > 32)
-        return 0;
+    if (!snd_dac_retimer_ok(r)) return 0;
     const uint8_t* w = src + kM1BlobFixed;
     for (uint32_t i = 0; i < n; i++)
         if (w[8 * i + 4] > 4) return 0;
-    dac_retimer_m1 = r;
+    return 1;
+}
+
+int snd_dac_m1_load(const uint8_t* src, uint64_t size) {
+    if (!snd_dac_m1_check(src, size)) return 0;
+    uint32_t n;
+    std::memcpy(&n, src + sizeof(DacRetimer), 4);
+    std::memcpy(&dac_retimer_m1, src, sizeof dac_retimer_m1);
     m1_pending_writes.resize(n);
-    if (n) std::memcpy(m1_pending_writes.data(), w, 8 * static_cast<uint64_t>(n));
+    if (n) std::memcpy(m1_pending_writes.data(), src + kM1BlobFixed, 8 * static_cast<uint64_t>(n));
     return 1;
 }

@@ -100,3 +100,11 @@ uint64_t snd_dac_m1_save(uint8_t* dst, uint64_t capacity);
 // 1 after replacing the retimer and the pending list; 0, both unchanged,
 // for a mis-sized blob or values the retimer can never hold.
 int snd_dac_m1_load(const uint8_t* src, uint64_t size);
+// 1 when snd_dac_m1_load would take the blob; changes nothing.
+int snd_dac_m1_check(const uint8_t* src, uint64_t size);
+// Whether a retimer record holds only what a retimer can: its indexes,
+// counts, latches and ramp step in range, every time finite, and the times
+// still to be played in order (from the last value played through the
+// queue to the last output time), so that every distance the replay turns
+// into a step count is small.
+bool snd_dac_retimer_ok(const DacRetimer& r);

@@ -1,5 +1,6 @@
 #include "machine/sound/sound_chip_unit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -77,22 +78,30 @@ void sound_unit_fm_reset(SoundChipUnit& u) {
 void sound_unit_fm_clock(SoundChipUnit& u, uint32_t clocks) {
     fm_lazy(u);
     if (clocks == 0) return;
-    uint64_t remainder = static_cast<uint64_t>(u.fm_remainder) + clocks;
-    opn2::Ym2612& chip = *u.fm;
-    while (remainder >= kFmClocksPerFrame) {
-        remainder -= kFmClocksPerFrame;
-        if (u.fm_count >= kFmBufferFrames) {
-            u.fm_frames_dropped++;
-            continue;
-        }
-        opn2::Output out;
-        chip.generate(&out);
-        int16_t* dst = u.fm_buffer + u.fm_count * 2;
-        dst[0] = static_cast<int16_t>(fm_lowpass(fm_scale(out.left), u.fm_x1[0], u.fm_y1[0]));
-        dst[1] = static_cast<int16_t>(fm_lowpass(fm_scale(out.right), u.fm_x1[1], u.fm_y1[1]));
-        u.fm_count++;
+    const uint64_t total = static_cast<uint64_t>(u.fm_remainder) + clocks;
+    if (total < kFmClocksPerFrame) {
+        // Writes come closer together than one frame: nothing to make.
+        u.fm_remainder = static_cast<uint32_t>(total);
+        return;
     }
-    u.fm_remainder = static_cast<uint32_t>(remainder);
+    u.fm_remainder = static_cast<uint32_t>(total % kFmClocksPerFrame);
+    // Frames that find the buffer full are not made (the chip stays where
+    // it is) but counted.
+    const uint64_t frames = total / kFmClocksPerFrame;
+    const uint64_t made = std::min(frames, kFmBufferFrames - u.fm_count);
+    u.fm_frames_dropped += frames - made;
+    opn2::Output out[64];
+    for (uint64_t done = 0; done < made;) {
+        const uint64_t n = std::min<uint64_t>(made - done, 64);
+        u.fm->generate(out, n);
+        int16_t* dst = u.fm_buffer + u.fm_count * 2;
+        for (uint64_t i = 0; i < n; i++) {
+            dst[2 * i] = static_cast<int16_t>(fm_lowpass(fm_scale(out[i].left), u.fm_x1[0], u.fm_y1[0]));
+            dst[2 * i + 1] = static_cast<int16_t>(fm_lowpass(fm_scale(out[i].right), u.fm_x1[1], u.fm_y1[1]));
+        }
+        u.fm_count += n;
+        done += n;
+    }
 }
 
 void sound_unit_fm_write(SoundChipUnit& u, uint8_t port, uint8_t value) {
@@ -131,16 +140,37 @@ uint64_t sound_unit_fm_save(SoundChipUnit& u, uint8_t* dst, uint64_t capacity) {
     return size;
 }
 
-int sound_unit_fm_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
-    fm_lazy(u);
-    if (!src || size < 4) return 0;
+namespace {
+
+// The framing of an FM blob and its remainder; true when they fit.
+bool fm_blob_frame_ok(const uint8_t* src, uint64_t size) {
+    if (!src || size < 4) return false;
     uint64_t chip = get32(src);
-    if (chip > kMaxChipState || size - 4 < chip + 24) return 0;
+    if (chip > kMaxChipState || size - 4 < chip + 24) return false;
     const uint8_t* p = src + 4 + chip;
     uint64_t n = get32(p + 20);
-    if (n > kFmBufferFrames || size != kFmBlobFixed + chip + 4 * n) return 0;
+    if (n > kFmBufferFrames || size != kFmBlobFixed + chip + 4 * n) return false;
+    return get32(p) < kFmClocksPerFrame;
+}
+
+}  // namespace
+
+int sound_unit_fm_check(const uint8_t* src, uint64_t size) {
+    if (!fm_blob_frame_ok(src, size)) return 0;
+    // A chip of its own takes the stream on trial: the live chips stay as
+    // they are.  The chip's saved state does not depend on its variant.
+    static opn2::Interface checker_iface;
+    static opn2::Ym2612 checker(checker_iface);
+    return checker.restore_state(src + 4, get32(src)) ? 1 : 0;
+}
+
+int sound_unit_fm_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
+    fm_lazy(u);
+    if (!fm_blob_frame_ok(src, size)) return 0;
+    uint64_t chip = get32(src);
+    const uint8_t* p = src + 4 + chip;
+    uint64_t n = get32(p + 20);
     uint32_t remainder = get32(p);
-    if (remainder >= kFmClocksPerFrame) return 0;
     // The chip checks its own stream and changes nothing when it refuses it;
     // nothing below can fail, so a refused blob leaves the unit as it was.
     if (!u.fm->restore_state(src + 4, chip)) return 0;
@@ -183,43 +213,89 @@ void sound_unit_psg_reset(SoundChipUnit& u) {
 
 namespace {
 
-// One step of the PSG, inlined into the clock loop.
-inline int16_t psg_step(SoundChipUnit& u) {
+// n steps of the PSG (samples at 223,721 Hz) into dst: the three tone
+// counters and the noise shift register, their sum through the output's
+// one-pole filter.  The registers are held in locals; the attenuations
+// cannot change within a run, so each tone's amplitude is signed once and
+// flips with its output, and between two counters running out the sum
+// stays the same.
+void psg_run(SoundChipUnit& u, int16_t* dst, uint64_t n) {
     PsgRegisters& r = u.psg;
     const int16_t* vol = u.psg_volume;
-    int32_t x = 0;
+    int32_t counter[3], amp[3], level[3];
+    uint8_t flipflop[3];
+    uint16_t period[3];
     for (int i = 0; i < 3; i++) {
-        if (--r.counter[i] < 1) {
-            r.counter[i] = r.period[i] ? r.period[i] : 1;
-            r.flipflop[i] ^= 1;
-        }
-        int32_t amp = vol[r.atten[i] & 15];
-        x += r.flipflop[i] ? amp : -amp;
+        counter[i] = r.counter[i];
+        flipflop[i] = r.flipflop[i];
+        period[i] = r.period[i] ? r.period[i] : 1;
+        amp[i] = vol[r.atten[i] & 15];
+        level[i] = flipflop[i] ? amp[i] : -amp[i];
     }
-    if (--r.noise_counter < 1) {
-        unsigned rate = r.noise_control & 3;
-        r.noise_counter = rate == 3 ? (r.period[2] ? r.period[2] : 1) : 16 << rate;
-        r.noise_toggle ^= 1;
-        if (r.noise_toggle) {
-            uint16_t s = r.noise_shift;
-            unsigned bit = (r.noise_control & 4) ? ((s ^ (s >> 3)) & 1) : (s & 1);
-            s = static_cast<uint16_t>((s >> 1) | bit << 15);
-            r.noise_shift = s;
-            r.noise_out = s & 1;
+    const int32_t noise_amp = vol[r.atten[3] & 15];
+    const unsigned rate = r.noise_control & 3;
+    const int32_t noise_period = rate == 3 ? period[2] : 16 << rate;
+    const bool white = (r.noise_control & 4) != 0;
+    int32_t noise_counter = r.noise_counter;
+    uint16_t shift = r.noise_shift;
+    uint8_t toggle = r.noise_toggle, noise_out = r.noise_out;
+    int32_t x1 = r.filter_x1, y1 = r.filter_y1;
+    auto filter = [&x1, &y1](int32_t x) {
+        const int16_t out =
+            clamp16((static_cast<int64_t>(y1) * 60504 + (static_cast<int64_t>(x) + x1) * 2517) / 65536);
+        x1 = x;
+        y1 = out;
+        return out;
+    };
+    uint64_t k = 0;
+    while (k < n) {
+        // The samples before the next counter runs out: every output holds,
+        // only the filter moves.
+        const int32_t quiet = std::min({counter[0], counter[1], counter[2], noise_counter}) - 1;
+        const uint64_t run = std::min<uint64_t>(static_cast<uint64_t>(quiet), n - k);
+        if (run > 0) {
+            const int32_t x = level[0] + level[1] + level[2] + (noise_out ? noise_amp : -noise_amp);
+            for (uint64_t j = 0; j < run; j++) dst[k + j] = filter(x);
+            k += run;
+            for (int i = 0; i < 3; i++) counter[i] -= static_cast<int32_t>(run);
+            noise_counter -= static_cast<int32_t>(run);
+            if (k == n) break;
         }
+        // The sample in which one or more run out.
+        int32_t x = 0;
+        for (int i = 0; i < 3; i++) {
+            if (--counter[i] < 1) {
+                counter[i] = period[i];
+                flipflop[i] ^= 1;
+                level[i] = flipflop[i] ? amp[i] : -amp[i];
+            }
+            x += level[i];
+        }
+        if (--noise_counter < 1) {
+            noise_counter = noise_period;
+            toggle ^= 1;
+            if (toggle) {
+                const unsigned bit = white ? ((shift ^ (shift >> 3)) & 1) : (shift & 1);
+                shift = static_cast<uint16_t>((shift >> 1) | bit << 15);
+                noise_out = shift & 1;
+            }
+        }
+        x += noise_out ? noise_amp : -noise_amp;
+        dst[k++] = filter(x);
     }
-    int32_t amp = vol[r.atten[3] & 15];
-    x += r.noise_out ? amp : -amp;
-    int64_t y = (static_cast<int64_t>(r.filter_y1) * 60504 + (static_cast<int64_t>(x) + r.filter_x1) * 2517) / 65536;
-    int16_t out = clamp16(y);
-    r.filter_x1 = x;
-    r.filter_y1 = out;
-    return out;
+    for (int i = 0; i < 3; i++) {
+        r.counter[i] = counter[i];
+        r.flipflop[i] = flipflop[i];
+    }
+    r.noise_counter = noise_counter;
+    r.noise_shift = shift;
+    r.noise_toggle = toggle;
+    r.noise_out = noise_out;
+    r.filter_x1 = x1;
+    r.filter_y1 = y1;
 }
 
 }  // namespace
-
-int16_t psg_sample(SoundChipUnit& u) { return psg_step(u); }
 
 void sound_unit_psg_clock(SoundChipUnit& u, uint32_t clocks) {
     psg_lazy(u);
@@ -227,13 +303,17 @@ void sound_unit_psg_clock(SoundChipUnit& u, uint32_t clocks) {
     uint64_t total = static_cast<uint64_t>(clocks) + u.psg_remainder;
     uint64_t n = total / kPsgClocksPerSample;
     u.psg_remainder = static_cast<uint32_t>(total % kPsgClocksPerSample);
-    for (uint64_t i = 0; i < n; i++) {
-        if (u.psg_count >= kPsgBufferSamples) {
-            u.psg_samples_dropped += n - i;
-            break;
-        }
-        u.psg_buffer[u.psg_count++] = psg_step(u);
-    }
+    // Samples that find the buffer full are counted, not made.
+    const uint64_t made = std::min(n, kPsgBufferSamples - u.psg_count);
+    u.psg_samples_dropped += n - made;
+    psg_run(u, u.psg_buffer + u.psg_count, made);
+    u.psg_count += made;
+}
+
+int16_t psg_sample(SoundChipUnit& u) {
+    int16_t out;
+    psg_run(u, &out, 1);
+    return out;
 }
 
 // One byte to the PSG port.  A latch byte (bit 7 set) chooses the register
@@ -292,8 +372,7 @@ uint64_t sound_unit_psg_save(SoundChipUnit& u, uint8_t* dst, uint64_t capacity) 
     return size;
 }
 
-int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
-    psg_lazy(u);
+int sound_unit_psg_check(const uint8_t* src, uint64_t size) {
     if (!src || size < kPsgBlobFixed) return 0;
     uint64_t n = get32(src + 52);
     if (n > kPsgBufferSamples || size != kPsgBlobFixed + 2 * n) return 0;
@@ -312,6 +391,16 @@ int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
         if (r.period[i] > 0x3FF || r.flipflop[i] > 1 || !counter_ok(r.counter[i])) return 0;
     for (auto a : r.atten)
         if (a > 15) return 0;
+    return 1;
+}
+
+int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
+    psg_lazy(u);
+    if (!sound_unit_psg_check(src, size)) return 0;
+    uint64_t n = get32(src + 52);
+    PsgRegisters r;
+    std::memcpy(&r, src, sizeof r);
+    uint32_t remainder = get32(src + 48);
     u.psg = r;
     u.psg_remainder = remainder;
     std::memcpy(u.psg_buffer, src + 56, 2 * n);

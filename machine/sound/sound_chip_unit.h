@@ -158,6 +158,9 @@ uint64_t sound_unit_psg_avail(const SoundChipUnit& u);
 void sound_unit_psg_clear_phase(SoundChipUnit& u);
 uint64_t sound_unit_psg_save(SoundChipUnit& u, uint8_t* dst, uint64_t capacity);   // lazy
 int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size);      // lazy
+// 1 when a unit's load would take the blob; they change no unit.
+int sound_unit_fm_check(const uint8_t* src, uint64_t size);
+int sound_unit_psg_check(const uint8_t* src, uint64_t size);
 
 // What the sound path lost, for the statistics: writes the timed write
 // queue refused, DAC writes the main machine's retimer could not queue

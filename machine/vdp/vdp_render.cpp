@@ -187,17 +187,16 @@ constexpr PixelPairs make_pixel_pairs() {
 constexpr PixelPairs pixel_pairs = make_pixel_pairs();
 
 // One tile row (4 bytes at `row`) as 8 stored plane pixels, screen pixel k
-// in byte k of the result.
+// in byte k of the result.  A flipped row is the same bytes in the other
+// order through the flipped table, chosen without a branch.
 inline uint64_t cell_row_pixels(const uint8_t* row, uint32_t name) {
-    const uint32_t attr = (name >> 13) & 7;
-    if (name & 0x0800) {
-        const uint16_t* t = pixel_pairs.pair[1][attr];
-        return uint64_t(t[row[3]]) | (uint64_t(t[row[2]]) << 16) | (uint64_t(t[row[1]]) << 32) |
-               (uint64_t(t[row[0]]) << 48);
-    }
-    const uint16_t* t = pixel_pairs.pair[0][attr];
-    return uint64_t(t[row[0]]) | (uint64_t(t[row[1]]) << 16) | (uint64_t(t[row[2]]) << 32) |
-           (uint64_t(t[row[3]]) << 48);
+    const uint32_t flip = (name >> 11) & 1;
+    uint32_t bytes;
+    std::memcpy(&bytes, row, 4);  // row[0] in the low byte
+    bytes = flip ? __builtin_bswap32(bytes) : bytes;
+    const uint16_t* t = pixel_pairs.pair[flip][(name >> 13) & 7];
+    return uint64_t(t[bytes & 0xFF]) | (uint64_t(t[(bytes >> 8) & 0xFF]) << 16) |
+           (uint64_t(t[(bytes >> 16) & 0xFF]) << 32) | (uint64_t(t[bytes >> 24]) << 48);
 }
 
 // Draws screen columns [x, x_end) of one plane row into out[x] (and tags).
@@ -207,40 +206,55 @@ template <bool kTags>
 void plane_run(const VdpState& s, const LineSetup& L, const PlaneFetch& P, int x, int x_end,
                int hscroll, uint32_t row, uint8_t* out, uint32_t* tags, uint32_t source_low,
                uint32_t source_high) {
+    if (x >= x_end) return;
     const int cell_rows = 1 << L.cell_shift;
     const uint32_t row_base = P.base + (((row >> L.cell_shift) * P.cells) << 1);
-    const int row_in_cell = static_cast<int>(row) & (cell_rows - 1);
-    const uint32_t flipped_row = static_cast<uint32_t>(cell_rows - 1 - row_in_cell) * 4;
-    const uint32_t plain_row = static_cast<uint32_t>(row_in_cell) * 4;
+    // A vertically flipped cell reads row cell_rows - 1 - r, which is r with
+    // every row bit inverted.
+    const uint32_t plain_row = (row & uint32_t(cell_rows - 1)) * 4;
+    const uint32_t flip_rows = uint32_t(cell_rows - 1) * 4;
+    const uint32_t tile_shift = L.tile_shift;
     uint32_t col = static_cast<uint32_t>(x - hscroll) & P.hmask;
     int c = static_cast<int>(col & 7);
     uint32_t cell = col >> 3;
     const uint32_t cell_mask = P.hmask >> 3;
-    while (x < x_end) {
+    auto fetch = [&](uint32_t& name, uint32_t& row_offset) {
         // Name tables start at multiples of $400, so a name word never
         // straddles the end of VRAM.
-        const uint32_t na = (row_base + (cell << 1)) & 0xFFFE;
         uint16_t raw;
-        std::memcpy(&raw, s.vram + na, 2);
-        const uint32_t name = __builtin_bswap16(raw);
-        const uint32_t tile = name & 0x7FF;
-        const uint32_t ta = ((tile << L.tile_shift) + ((name & 0x1000) ? flipped_row : plain_row)) & 0xFFFF;
-        const uint64_t pixels = cell_row_pixels(s.vram + ta, name) >> (8 * c);
+        std::memcpy(&raw, s.vram + ((row_base + (cell << 1)) & 0xFFFE), 2);
+        name = __builtin_bswap16(raw);
+        row_offset = plain_row ^ (flip_rows & (0u - ((name >> 12) & 1)));
+        const uint32_t ta = (((name & 0x7FF) << tile_shift) + row_offset) & 0xFFFF;
+        cell = (cell + 1) & cell_mask;
+        return cell_row_pixels(s.vram + ta, name);
+    };
+    if constexpr (!kTags) {
+        // The first cell may begin inside, the others are whole.
+        uint32_t name, row_offset;
+        uint64_t pixels = fetch(name, row_offset) >> (8 * c);
         std::memcpy(out + x, &pixels, 8);
-        if constexpr (kTags) {
+        for (x += 8 - c; x < x_end; x += 8) {
+            pixels = fetch(name, row_offset);
+            std::memcpy(out + x, &pixels, 8);
+        }
+    } else {
+        while (x < x_end) {
+            uint32_t name, row_offset;
+            const uint64_t pixels = fetch(name, row_offset) >> (8 * c);
+            std::memcpy(out + x, &pixels, 8);
             const bool hflip = name & 0x0800;
-            const uint32_t r = ((name & 0x1000) ? flipped_row : plain_row) / 4;
-            const uint32_t tag = tile | (((name >> 13) & 3) << 11) | (hflip ? 1u << 13 : 0) |
+            const uint32_t r = row_offset / 4;
+            const uint32_t tag = (name & 0x7FF) | (((name >> 13) & 3) << 11) | (hflip ? 1u << 13 : 0) |
                                  ((name & 0x1000) ? 1u << 14 : 0) | ((r & 7) << 18) |
                                  ((name & 0x8000) ? source_high : source_low);
             for (int k = c; k < 8; ++k) {
                 const int column = hflip ? 7 - k : k;
                 tags[x + k - c] = tag | (uint32_t(column) << 15);
             }
+            x += 8 - c;
+            c = 0;
         }
-        x += 8 - c;
-        c = 0;
-        cell = (cell + 1) & cell_mask;
     }
 }
 
@@ -610,6 +624,13 @@ void machine_render_frame() {
         for (int k = 0; k < (interlaced ? 2 : 1); ++k) {
             const int row = interlaced ? 2 * i + k : i;
             width = vdp_render_line(&s, row, vdp_lines.index);
+            if (!opt_widescreen && !tags) {
+                // Nothing paints over the line or looks at it: its colours go
+                // straight to the target's row, as runner_put_line would put them.
+                if (row < Framebuffer::kHeight)
+                    to_colours(vdp_lines.index, palette, render_target->row(row), std::min(width, Framebuffer::kWidth));
+                continue;
+            }
             to_colours(vdp_lines.index, palette, argb, width);
             if (opt_widescreen) {
                 if (tags) std::memcpy(vdp_lines.compare, argb, sizeof(uint32_t) * width);

@@ -133,17 +133,26 @@ void draw_sprite(VdpState& s, const ChainEntry& e, uint16_t pattern, int x, int 
         if (hflip) bits = reverse_nibbles(bits);
         if constexpr (!kTags) {
             // A whole cell inside the line: all 8 positions at once.
-            if (cell_pos >= 0 && cell_pos + 8 <= width && !(shadow_highlight && palette == 3)) {
+            if (cell_pos >= 0 && cell_pos + 8 <= width) {
                 const uint64_t pens = pens_of(bits);
                 const uint64_t opaque = byte_mask(pens);
                 uint8_t* occupancy = L.occupancy + cell_pos + 32;
                 const uint64_t taken = load8(occupancy);
                 const uint64_t taken_mask = taken * 0xFF;
                 if (opaque & taken_mask) s.sprite_collision = 1;
-                const uint64_t draw = opaque & ~taken_mask;
+                uint64_t draw = opaque & ~taken_mask;
                 if (draw == 0) continue;
+                store8(occupancy, taken | (draw & kOnes));
+                if (shadow_highlight && palette == 3) {
+                    // Operators take their positions but only mark them.
+                    const uint64_t lit = draw & ~byte_mask(pens ^ (kOnes * 14));
+                    const uint64_t dark = draw & ~byte_mask(pens ^ (kOnes * 15));
+                    const uint64_t mark = kOnes * (priority ? kVdpOperatorHigh : kVdpOperatorLow);
+                    store8(L.highlight + cell_pos, (load8(L.highlight + cell_pos) & ~lit) | (mark & lit));
+                    store8(L.shadow + cell_pos, (load8(L.shadow + cell_pos) & ~dark) | (mark & dark));
+                    draw &= ~(lit | dark);
+                }
                 const uint64_t ones = draw & kOnes;
-                store8(occupancy, taken | ones);
                 store8(L.present + cell_pos, load8(L.present + cell_pos) | ones);
                 store8(L.colour + cell_pos, (load8(L.colour + cell_pos) & ~draw) |
                                                 ((pens + kOnes * colour_base) & draw));

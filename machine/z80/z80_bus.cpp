@@ -10,6 +10,7 @@
 #include "machine/sound_machines.h"
 #include "machine/z80/z80_core.h"
 #include "machine/z80/z80_exec.h"
+#include "machine/z80/z80_run.h"
 #include "platform/capture.h"
 #include "runner/frame_hooks.h"
 
@@ -39,6 +40,28 @@ namespace {
 
 constexpr uint32_t kRamMask = 0x1FFF;
 
+// The main machine's timer values as the shared timer model sees them.
+struct MainYm {
+    uint32_t& clock;
+    uint8_t& control;
+    uint8_t& status;
+    uint32_t& ta_value;
+    uint32_t& ta_period;
+    int32_t& ta_counter;
+    uint32_t& tb_period;
+    int32_t& tb_counter;
+};
+inline MainYm main_ym() {
+    return {ym_timer_clock, ym_control, ym_status, ym_ta_value, ym_ta_period, ym_ta_counter, ym_tb_period, ym_tb_counter};
+}
+
+// The main machine's time fields as the shared run loop sees them.
+struct MainTimes {
+    uint32_t& write_time;
+    uint32_t& access_time;
+    uint32_t& ei_flag;
+};
+
 // The YM2612's ports at $4000-$5FFF: p = address AND 3 (0 and 2 address the
 // two halves, 1 and 3 write their data).  Registers $24-$27 of the first
 // half drive the timer model.
@@ -47,21 +70,11 @@ void ym_port_write(int p, uint8_t v) {
     switch (p) {
         case 0: ym_addr_latch = v; break;
         case 2: ym_addr_latch = uint16_t(v | 0x100); break;
-        default:
-            switch (ym_addr_latch) {
-                case 0x24:
-                    ym_ta_value = (ym_ta_value & 3) | (uint32_t(v) << 2);
-                    ym_ta_period = 1024 - ym_ta_value;
-                    break;
-                case 0x25:
-                    ym_ta_value = (ym_ta_value & 0x3FC) | (v & 3u);
-                    ym_ta_period = 1024 - ym_ta_value;
-                    break;
-                case 0x26: ym_tb_period = (256u - v) * 16u; break;
-                case 0x27: ym_timer_control(v); break;
-                default: break;
-            }
+        default: {
+            MainYm y = main_ym();
+            ym_timers_register(y, ym_addr_latch, v);
             break;
+        }
     }
     if (p & 1) ym_regs[p >> 1][ym_half_addr[p >> 1]] = v;
     else ym_half_addr[p >> 1] = v;
@@ -130,28 +143,6 @@ struct MainBus {
     static void out(Z80Core* z, uint8_t port, uint8_t v) { bus_write(uint16_t(z->b << 8 | port), v); }
 };
 
-// The run loop over any bus; F stays in register order for the whole run.
-template <class Bus>
-uint32_t run_until(Z80Core* core, uint32_t now, uint32_t target) {
-    z80_exec::Cpu<Bus> cpu{core, z80_exec::kFlags.to_f[core->flags]};
-    while (now < target) {
-        z80_write_time = now;
-        if (!z80_ei_flag) {
-            uint32_t t0 = core->tstates;
-            if (cpu.take_interrupt()) {
-                now += (core->tstates - t0) * kZ80ClocksPerTstate;
-                if (now >= target) break;
-            }
-        }
-        z80_access_time = now + cpu.next_cycles() * kZ80ClocksPerTstate;
-        uint32_t t0 = core->tstates;
-        z80_ei_flag = cpu.step();
-        now += (core->tstates - t0) * kZ80ClocksPerTstate;
-    }
-    core->flags = z80_exec::kFlags.from_f[cpu.f];
-    return now;
-}
-
 }  // namespace
 
 uint8_t z80_bus_read(uint16_t a) { return bus_read(a); }
@@ -172,11 +163,12 @@ void z80_port_out_cb(Z80Core* core, uint8_t port, uint8_t value) {
 
 void z80_run_until(uint32_t* clock, uint32_t target) {
     Z80Core* core = &machine.z80;
+    MainTimes t{z80_write_time, z80_access_time, z80_ei_flag};
     if (core->mem_read == z80_read_cb && core->mem_write == z80_write_cb &&
         core->io_read == z80_port_in_cb && core->io_write == z80_port_out_cb) {
-        *clock = run_until<MainBus>(core, *clock, target);
+        *clock = z80_run_span<MainBus>(core, *clock, target, t);
     } else {
-        *clock = run_until<z80_exec::CallbackBus>(core, *clock, target);
+        *clock = z80_run_span<z80_exec::CallbackBus>(core, *clock, target, t);
     }
 }
 
@@ -194,12 +186,11 @@ void machine_run_z80_frame() {
     }
     if (z80_clock < kZ80FrameClocks) z80_clock = kZ80FrameClocks;
     ym_timers_advance(kZ80FrameClocks);
-    // The 1,008-clock tick grid runs on across frames: the next frame's grid
-    // starts at the first tick at or after this frame's end.
-    uint32_t c = ym_tick_carry;
-    uint32_t d = c >= kZ80FrameClocks ? 1 : (kZ80FrameClocks - c + kYmTickClocks - 1) / kYmTickClocks;
-    if (d == 0) d = 1;
-    ym_tick_carry = ym_timer_clock = c + d * kYmTickClocks - kZ80FrameClocks;
+    // The 1,008-clock tick grid runs on across frames: the timers now stand
+    // on the first tick at or after this frame's end, or further when a
+    // status read by the frame's last instruction ran them past it; the next
+    // frame goes on from there, so no tick is counted twice.
+    ym_tick_carry = ym_timer_clock = ym_timer_clock - kZ80FrameClocks;
     z80_clock -= kZ80FrameClocks;
     snd_machines_run();
 }
@@ -207,36 +198,13 @@ void machine_run_z80_frame() {
 // --- YM2612 timers -----------------------------------------------------------------------
 
 void ym_timers_advance(uint32_t t) {
-    if (t <= ym_timer_clock) return;
-    uint32_t n = (t - ym_timer_clock + kYmTickClocks - 1) / kYmTickClocks;
-    if (ym_control & 0x01) {
-        if (ym_ta_counter > int32_t(n)) {
-            ym_ta_counter -= int32_t(n);  // no overflow among these ticks
-        } else {
-            for (uint32_t k = 0; k < n; ++k) {
-                if (--ym_ta_counter <= 0) {
-                    if (ym_control & 0x04) ym_status |= 0x01;
-                    ym_ta_counter = int32_t(ym_ta_period);
-                }
-            }
-        }
-    }
-    if (ym_control & 0x02) {
-        ym_tb_counter -= int32_t(n);
-        if (ym_tb_counter <= 0) {
-            if (ym_control & 0x08) ym_status |= 0x02;
-            ym_tb_counter = ym_tb_period == 0 ? 0 : ym_tb_counter + int32_t(ym_tb_period);
-        }
-    }
-    ym_timer_clock += n * kYmTickClocks;
+    MainYm y = main_ym();
+    ym_timers_run(y, t);
 }
 
 void ym_timer_control(uint8_t v) {
-    uint8_t rising = uint8_t(v & ~ym_control);
-    if (rising & 0x01) ym_ta_counter = int32_t(ym_ta_period);
-    if (rising & 0x02) ym_tb_counter = int32_t(ym_tb_period);
-    ym_control = v;
-    ym_status &= uint8_t(~unsigned(v) >> 4);  // bit 4 clears flag A, bit 5 flag B
+    MainYm y = main_ym();
+    ym_timers_control(y, v);
 }
 
 namespace {

@@ -344,8 +344,8 @@ struct Cpu {
     bool take_interrupt();
     uint32_t next_cycles();
 
-    void run(uint8_t op);
-    void exec_main(uint8_t op);
+    [[gnu::always_inline]] inline void run(uint8_t op);
+    [[gnu::always_inline]] inline void exec_main(uint8_t op);
     bool exec_xy(uint16_t& xy, uint8_t op);
     void exec_xycb(uint16_t xy);
     void exec_cb();

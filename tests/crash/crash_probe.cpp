@@ -6,6 +6,7 @@
 //   fiber-overflow  endless recursion on a guarded fiber stack
 //   bad-stack       a fault with the stack pointer thrown away
 //   two-threads     two threads fault at the same moment
+//   thread-overflow endless recursion on a thread the program started
 //   frames          runs crash_frame_check for frames 1 to 10
 #include "runner/crash.h"
 #include "runtime/fiber.h"
@@ -57,7 +58,9 @@ __attribute__((noinline)) void probe_recurse_forever(uintptr_t depth) {
 }
 
 __attribute__((noinline)) void probe_bad_stack() {
-    asm volatile("movq $0x1000, %%rsp\n\tmovl $0, 0" ::: "memory");
+    // Both the stack pointer and the frame pointer thrown away: the walk
+    // finds no readable frame whichever one the unwind data counts from.
+    asm volatile("movq $0x1000, %%rsp\n\tmovq $0x1000, %%rbp\n\tmovl $0, 0" ::: "memory");
 }
 
 std::atomic<int> g_ready{0};
@@ -66,6 +69,14 @@ void* probe_thread(void*) {
     while (g_ready.load() < 2) {
     }
     probe_outer();
+    return nullptr;
+}
+
+// A thread the program starts takes its own signal stack first, as the
+// audio device's thread does.
+void* probe_overflow_thread(void*) {
+    crash_install_thread();
+    probe_recurse_forever(0);
     return nullptr;
 }
 
@@ -90,6 +101,11 @@ int main(int argc, char** argv) {
         pthread_create(&b, nullptr, probe_thread, nullptr);
         pthread_join(a, nullptr);
         pthread_join(b, nullptr);
+    }
+    if (!std::strcmp(mode, "thread-overflow")) {
+        pthread_t t;
+        pthread_create(&t, nullptr, probe_overflow_thread, nullptr);
+        pthread_join(t, nullptr);
     }
     if (!std::strcmp(mode, "frames")) {
         for (uint64_t frame = 1; frame <= 10; ++frame) {

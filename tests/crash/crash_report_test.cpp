@@ -79,6 +79,9 @@ TEST(CrashReport, EachKindOfFaultGetsItsCodeAndItsCaller) {
         {"call-null", SIGSEGV, "C0000005", "probe_call_null()"},
         {"fiber-overflow", SIGSEGV, "C00000FD", "probe_recurse_forever(unsigned long)"},
         {"two-threads", SIGSEGV, "C0000005", "probe_thread(void*)"},
+        // Without a signal stack of its own, a thread that ran out of stack
+        // would die unreported.
+        {"thread-overflow", SIGSEGV, "C0000005", "probe_recurse_forever(unsigned long)"},
     };
     for (const Case& c : cases) {
         zt::RunResult r = run_probe(c.mode);
@@ -87,6 +90,12 @@ TEST(CrashReport, EachKindOfFaultGetsItsCodeAndItsCaller) {
         EXPECT_EQ(count_of(r.err, std::string("[crash] exception ") + c.code + " at "), 1) << c.mode << "\n" << r.err;
         bool named = false;
         for (const std::string& line : lines_of(r.err)) named |= caller_symbol(line) == c.caller;
+#ifdef ZARN2_SANITIZE
+        // The undefined-behaviour sanitizer checks a callee's type before a
+        // call through a pointer: the null call faults in its caller itself.
+        if (std::string(c.mode) == "call-null")
+            named = r.err.find(std::string(" (") + c.caller + "+0x") < r.err.find('\n');
+#endif
         EXPECT_TRUE(named) << c.mode << "\n" << r.err;
     }
 }

@@ -1,6 +1,7 @@
 #include "runtime/fiber.h"
 
 #include "oslayer/modules.h"
+#include "runtime/sanitizer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -11,13 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <vector>
 
 namespace {
 
 // Every test maps its fibers at a place of its own (4 GB apart above the
-// game fiber's place), since fibers are never unmapped.
+// game fiber's place), and deletes them when it ends.
 void* test_place(int n) {
     return reinterpret_cast<void*>(kGameFiberPlace + 0x100000000ull * static_cast<uint64_t>(n));
 }
@@ -105,6 +107,8 @@ TEST(FiberSwitch, LayoutPutsTheGuardBetweenHeaderAndStack) {
     EXPECT_EQ(tiny->stack_high - tiny->stack_low, 32768u);  // the least stack
     small.magic = 0;
     EXPECT_EQ(fiber_stack_bounds(&small, &low, &high), -1);
+    fiber_delete(tiny);
+    fiber_delete(f);
 }
 
 // Values live in registers and stack slots across switches, down a chain of
@@ -164,6 +168,7 @@ TEST(FiberSwitch, NestedCallsKeepTheirValuesAndEachSideItsRounding) {
     }
     EXPECT_EQ(g_depth_reached, 1);
     EXPECT_EQ(g_nested_result, nested_expected(40, 11));
+    fiber_delete(f);
 }
 
 // --- Snapshots ----------------------------------------------------------------
@@ -236,6 +241,7 @@ TEST(FiberSnapshot, RestoringContinuesWhereTheSavedFiberStood) {
     // A loaded snapshot saves back byte for byte.
     ASSERT_EQ(fiber_snapshot_load(f, blob.data(), blob.size()), 0);
     EXPECT_EQ(save(f), blob);
+    fiber_delete(f);
 }
 
 TEST(FiberSnapshot, AFiberThatNeverRanSavesAndRestoresItsStart) {
@@ -251,6 +257,7 @@ TEST(FiberSnapshot, AFiberThatNeverRanSavesAndRestoresItsStart) {
     ASSERT_EQ(fiber_snapshot_load(f, fresh.data(), fresh.size()), 0);
     fiber_switch(f);  // starts over from its entry
     EXPECT_EQ(g_seen, 1);
+    fiber_delete(f);
 }
 
 // Uses up its stack until fewer than 256 bytes remain below the switch.
@@ -266,6 +273,9 @@ void deep_entry(uintptr_t) {
 }
 
 TEST(FiberSnapshot, AStackPointerNearTheBottomCopiesFromStackLow) {
+#ifdef ZN_ASAN
+    GTEST_SKIP() << "the address sanitizer's frames of the switch do not fit in 200 bytes";
+#endif
     g_thread = thread_record();
     Fiber* f = make_fiber(6, 32 * 1024, deep_entry);
     ASSERT_NE(f, nullptr);
@@ -284,6 +294,7 @@ TEST(FiberSnapshot, AStackPointerNearTheBottomCopiesFromStackLow) {
     ASSERT_EQ(fiber_snapshot_load(f, blob.data(), blob.size()), 0);
     fiber_switch(f);
     EXPECT_EQ(g_seen, 3);
+    fiber_delete(f);
 }
 
 template <typename T>
@@ -344,6 +355,7 @@ TEST(FiberSnapshot, ARefusedSnapshotLeavesTheFiberAsItWas) {
     EXPECT_EQ(save(f), live);
     fiber_switch(f);
     EXPECT_EQ(g_seen, 4);
+    fiber_delete(f);
 }
 
 // --- Placement ----------------------------------------------------------------
@@ -368,6 +380,33 @@ TEST(FiberPlacement, ATakenPlaceGivesOneNoticeAndASnapshotFromThePlaceIsRefused)
     std::vector<uint8_t> blob = save(at_place);
     EXPECT_EQ(fiber_snapshot_load(moved, blob.data(), blob.size()), -3);
     munmap(squatter, 4096);
+    fiber_delete(moved);
+    fiber_delete(at_place);
+}
+
+// A deleted fiber gives its place and its record back: a new game fiber can
+// be made at the same place again and again, started or not, without a
+// notice and without the heap growing.
+TEST(FiberPlacement, ADeletedFiberGivesItsPlaceAndRecordBack) {
+    g_thread = thread_record();
+    auto heap = [] {
+        struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    testing::internal::CaptureStderr();
+    size_t before = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (i == 10) before = heap();
+        Fiber* f = make_fiber(14, 64 * 1024, tally_entry, 1);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->alloc_base, reinterpret_cast<uintptr_t>(test_place(14)));
+        if (i % 2) fiber_switch(f);  // a started fiber is dropped where it stands
+        fiber_delete(f);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // 190 records kept would be 18 KB.
+    EXPECT_LT(heap(), before + 4096);
+    fiber_delete(nullptr);
 }
 
 TEST(FiberPlacement, TheGameFibersPlaceUnlessAnywhereIsAsked) {
@@ -471,6 +510,7 @@ TEST(FiberCrossProcess, ASavedFiberResumesInASecondProcess) {
     zt::RunResult r = zt::run_program({"--gtest_filter=FiberCrossProcessChild.*"}, o);
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.err.find("[child] resumed at 7 8\n"), std::string::npos) << r.err;
+    fiber_delete(f);
 }
 
 // Runs only as the second process of the test above.
@@ -488,6 +528,7 @@ TEST(FiberCrossProcessChild, LoadsTheSnapshotAndResumes) {
     int first = g_seen;
     fiber_switch(f);
     std::fprintf(stderr, "[child] resumed at %d %d\n", first, g_seen);
+    fiber_delete(f);
 }
 
 }  // namespace

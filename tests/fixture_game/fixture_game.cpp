@@ -5,6 +5,7 @@
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_ports.h"
+#include "machine/z80/z80_bus.h"
 #include "runtime/cpu_context.h"
 #include "runtime/fiber.h"
 #include "runtime/memory.h"
@@ -17,11 +18,24 @@ namespace {
 
 uint8_t* ram(uint32_t address) { return zn::host(address); }
 
+// The play command as the game posts it: each byte into the ring at the
+// write index, then the index moved past it.
+void post_song(uint8_t song) {
+    bus_z80_busreq_write(0x100);
+    bus_z80_reset_write(0x100);  // out of reset with the bus held: granted
+    uint8_t index = bus_z80_ram_read(0x0036) & 63;
+    for (uint8_t byte : {uint8_t(0xFF), uint8_t(0x10), song}) {
+        bus_z80_ram_write(0x1B40u + index, byte);
+        index = (index + 1) & 63;
+        bus_z80_ram_write(0x0036, index);
+    }
+}
+
 }  // namespace
 
 void Sys_WaitFrame_body() {}
 
-void Irq_VBlankVector_body() {
+uint32_t Irq_VBlankVector_body() {
     uint32_t count = zn::load32(ram(kVintCount)) + 1;
     zn::store32(ram(kVintCount), count);
     zn::store32(ram(kVintA7), zn::a7_get());
@@ -34,6 +48,7 @@ void Irq_VBlankVector_body() {
     // A frame wait inside the V-int returns at once.
     Sys_WaitFrame();
     if (behaviour.on_vint) behaviour.on_vint();
+    return count;
 }
 
 void EntryPoint_body() {
@@ -47,6 +62,7 @@ void EntryPoint_body() {
         zn::store32(ram(kLogicPasses), zn::load32(ram(kLogicPasses)) + 1);
         zn::store16(ram(kPad1), machine.pad_word[0]);
         if (behaviour.on_logic) behaviour.on_logic();
+        if (behaviour.song >= 0 && zn::load32(ram(kLogicPasses)) == 2) post_song(uint8_t(behaviour.song));
         for (int i = 0; i < behaviour.ticks_per_pass; ++i) machine_frame_tick_wait();
         if (behaviour.stray_yield_frame && machine_frame() == behaviour.stray_yield_frame)
             fiber_switch(main_fiber);
@@ -67,6 +83,7 @@ void read_environment() {
     if (const char* t = std::getenv("ZARN2_FIXTURE_TICKS")) behaviour.ticks_per_pass = std::atoi(t);
     if (const char* s = std::getenv("ZARN2_FIXTURE_STRAY_YIELD"))
         behaviour.stray_yield_frame = std::strtoull(s, nullptr, 10);
+    if (const char* s = std::getenv("ZARN2_FIXTURE_SONG")) behaviour.song = int(std::strtoul(s, nullptr, 16) & 0xFF);
 }
 
 }  // namespace fixture

@@ -17,7 +17,7 @@ namespace fixture {
 // The fixture's routines, at the game's own addresses.
 #define FIXTURE_GAME_ROUTINES(X)                          \
     X(EntryPoint, 0x1F43AE, common, void())               \
-    X(Irq_VBlankVector, 0x1F4860, common, void())         \
+    X(Irq_VBlankVector, 0x1F4860, common, uint32_t())     \
     X(Sys_WaitFrame, 0x1FDC5C, frame_wait, void())
 ZN_DECLARE_ROUTINES(FIXTURE_GAME_ROUTINES)
 
@@ -29,12 +29,16 @@ inline constexpr uint32_t kVintA7 = 0xFFFFF00C;       // long: A7 seen inside th
 inline constexpr uint32_t kVintSr = 0xFFFFF010;       // word: status register seen there
 
 // What the game does besides its frame wait.  The program takes these from
-// the environment: ZARN2_FIXTURE_TICKS (frame ticks per logic pass) and
+// the environment: ZARN2_FIXTURE_TICKS (frame ticks per logic pass),
 // ZARN2_FIXTURE_STRAY_YIELD (the frame whose logic switches to the main
-// thread without a reason).
+// thread without a reason) and ZARN2_FIXTURE_SONG (a song id in hexadecimal
+// that the second logic pass asks the sound driver to play: it takes the
+// Z80's bus for good, so the main sound CPU never runs, and writes the
+// play command into the driver's mailbox as the game does).
 struct Behaviour {
     int ticks_per_pass = 0;
     uint64_t stray_yield_frame = 0;
+    int song = -1;
     void (*on_logic)() = nullptr;  // called at each logic pass, before the ticks
     void (*on_vint)() = nullptr;   // called inside each V-int
 };

@@ -54,13 +54,13 @@ TEST_F(Boot, ColdStartSetsTheConsoleUpAndReachesTheSceneRunner) {
     EXPECT_EQ(reached[0].sr, 0x2000);
     EXPECT_EQ(u8(g_SceneCount), 49u);
 
-    // The VDP: the game's register set, V-int and display on; every memory
-    // cleared.
+    // The VDP: the game's register set, V-int and display on, planes of 64
+    // x 32 cells (the map state's reset); every memory cleared.
     const struct {
         int reg;
         uint8_t value;
     } registers[] = {{0, 0x04}, {1, 0x64}, {2, 0x38}, {3, 0x34}, {4, 0x00}, {5, 0x78}, {7, 0x00}, {10, 0x00},
-                     {11, 0x00}, {12, 0x81}, {13, 0x3D}, {15, 0x02}, {16, 0x11}, {17, 0x00}, {18, 0x00}};
+                     {11, 0x00}, {12, 0x81}, {13, 0x3D}, {15, 0x02}, {16, 0x01}, {17, 0x00}, {18, 0x00}};
     for (const auto& r : registers) EXPECT_EQ(machine.vdp.regs[r.reg], r.value) << r.reg;
     for (size_t i = 0; i < sizeof machine.vdp.vram; ++i) ASSERT_EQ(machine.vdp.vram[i], 0) << i;
     for (uint16_t c : machine.vdp.cram) EXPECT_EQ(c, 0);

@@ -4,8 +4,8 @@
 
 #include "game/engine/engine_routines.h"
 #include "tests/game_engine/engine_fixture.h"
-#include "tests/game_engine/packers.h"
 #include "tests/support/game_memory.h"
+#include "tests/support/packers.h"
 #include "tests/support/routine_harness.h"
 
 namespace {

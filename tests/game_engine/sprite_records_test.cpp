@@ -10,8 +10,8 @@
 #include "game/engine/frame_data.h"
 #include "game/engine/frame_routines.h"
 #include "machine/machine_block.h"
-#include "tests/game_engine/packers.h"
 #include "tests/game_engine/sprite_fixture.h"
+#include "tests/support/packers.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/engine/engine_routines.h"
 #include "machine/machine_block.h"
 #include "tests/game_engine/engine_fixture.h"
-#include "tests/game_engine/packers.h"
+#include "tests/support/packers.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "machine/vdp/vdp_ports.h"
 #include "runtime/arg_record.h"
 #include "tests/game_engine/engine_fixture.h"
-#include "tests/game_engine/packers.h"
+#include "tests/support/packers.h"
 #include "tests/support/routine_harness.h"
 
 namespace {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <elf.h>
 #include <string>
+#include <vector>
 
 #include "runner/run_state.h"
 
@@ -30,6 +32,38 @@ TEST(Placement, RecordOfThisProcess) {
     EXPECT_EQ(p.fiber_stack_high, 0x3D0000110000u);
     EXPECT_EQ(p.arena, 0x3D0010000000u);
     EXPECT_EQ(state_placement_mismatch(p, again), nullptr);
+}
+
+// The build id is found among a segment's notes; a note whose sizes run
+// past the segment (sizes near 4 GiB included, which must not wrap when
+// rounded up) ends the search without reading past it.
+TEST(Placement, BuildIdNotesAreReadWithinTheirSegment) {
+    auto note = [](uint32_t name_size, uint32_t desc_size, uint32_t type, const std::string& name,
+                   const std::string& desc) {
+        std::vector<uint8_t> bytes(12);
+        std::memcpy(bytes.data(), &name_size, 4);
+        std::memcpy(bytes.data() + 4, &desc_size, 4);
+        std::memcpy(bytes.data() + 8, &type, 4);
+        for (const std::string& part : {name, desc}) {
+            bytes.insert(bytes.end(), part.begin(), part.end());
+            while (bytes.size() % 4) bytes.push_back(0);
+        }
+        return bytes;
+    };
+    std::vector<uint8_t> notes = note(4, 4, 1, std::string("ABI", 4), "abcd");  // another note first
+    std::vector<uint8_t> id = note(4, 8, NT_GNU_BUILD_ID, std::string("GNU", 4), "01234567");
+    notes.insert(notes.end(), id.begin(), id.end());
+    uint32_t hash = 0;
+    ASSERT_TRUE(build_id_hash(notes.data(), notes.size(), &hash));
+    EXPECT_NE(hash, 0u);
+    EXPECT_FALSE(build_id_hash(notes.data(), notes.size() - 1, &hash));
+
+    for (uint32_t huge : {0xFFFFFFFDu, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+        std::vector<uint8_t> bad = note(4, huge, NT_GNU_BUILD_ID, std::string("GNU", 4), "01234567");
+        EXPECT_FALSE(build_id_hash(bad.data(), bad.size(), &hash)) << huge;
+        bad = note(huge, 8, NT_GNU_BUILD_ID, std::string("GNU", 4), "01234567");
+        EXPECT_FALSE(build_id_hash(bad.data(), bad.size(), &hash)) << huge;
+    }
 }
 
 TEST(Placement, GuardHashIsFnvOfTheValuesBytes) {

@@ -20,20 +20,11 @@
 #include "frontend/launcher_state.h"
 #include "tests/launcher/launcher_program.h"
 #include "tests/launcher/x11_close.h"
+#include "tests/support/shell.h"
 
 namespace {
 
-// Runs a shell command and returns what it printed (stderr dropped).
-std::string shell(const std::string& command) {
-    std::string out;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
+using zt::shell;
 
 struct Place {
     int x, y;

@@ -13,6 +13,7 @@
 
 #include "machine/audio/audio_device.h"
 #include "machine/audio/wav_capture.h"
+#include "oslayer/signal_stack.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -65,7 +66,7 @@ std::vector<int16_t> wav_frames(const std::filesystem::path& path) {
     EXPECT_EQ(data, f.size() - 44) << path;
     EXPECT_EQ(le32(f, 4), data + 36) << path;
     std::vector<int16_t> frames((f.size() - 44) / 2);
-    std::memcpy(frames.data(), f.data() + 44, frames.size() * 2);
+    if (!frames.empty()) std::memcpy(frames.data(), f.data() + 44, frames.size() * 2);
     return frames;
 }
 
@@ -266,6 +267,21 @@ TEST(WavPartName, NumbersBeforeTheExtension) {
                           Case{"rec", "rec.2"}, Case{"/tmp/a.b/rec", "/tmp/a.b/rec.2"},
                           Case{"/tmp/.wav", "/tmp/.wav.2"}})
         EXPECT_EQ(audio_wav_part_name(c.path, 2), c.second) << c.path;
+}
+
+// The device's thread is SDL's: it takes a signal stack of its own at its
+// first callback (so that a crash on it is reported) and gives it back when
+// the device closes and the thread ends.
+TEST_F(DeviceTest, TheDeviceThreadHasItsOwnSignalStack) {
+    int before = os_thread_signal_stacks();
+    open_device();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (os_thread_signal_stacks() == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(os_thread_signal_stacks(), before + 1);
+    audio_close();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    EXPECT_EQ(os_thread_signal_stacks(), before);
 }
 
 TEST(NoDevice, OpenFailsAndEverythingElseDoesNothing) {

@@ -1,9 +1,9 @@
 // The mixer's cost per video frame: the frame's writes pushed into the
-// queue as the runner does (in time order, PSG writes interleaved), then one
-// mixer_run_frame of 895,780 clocks: drain, pair guard, sort, spread,
+// queue as the runner does (a few runs, each in time order), then one
+// mixer_run_frame of 895,780 clocks: drain, pair guard, order, spread,
 // replay into the main FM chip and PSG, read-out.  The load is a DAC stream
 // at ~8 kHz (88 samples a frame, two writes each), 40 FM register pairs and
-// 20 PSG bytes; dac:352 is four times the DAC rate, and dac:-1 a frame
+// 23 PSG bytes; dac:352 is four times the DAC rate, and dac:-1 a frame
 // without writes (the chips' own cost, the baseline).  With the FM shadow
 // armed every FM write and clock goes to a second chip and the judge.
 #include <benchmark/benchmark.h>
@@ -23,13 +23,18 @@ struct W {
     uint8_t port, value;
 };
 
+// The frame's writes in the order the queue holds them, as the busy sound
+// driver makes them: the 68000's PSG writes (stamped at the frame's start),
+// then the Z80's PSG writes as it made them, then its FM writes with the
+// DAC writes merged in by the retimer at the frame's end.  Each run is in
+// time order; the runs are not.
 std::vector<W> frame_writes(int dac_per_frame) {
-    std::vector<W> w;
+    std::vector<W> fm, psg;
     const uint32_t frame = 896040;
     // A tone on all six channels, keyed, so the chip does its full work.
     auto reg = [&](uint32_t c, int part, uint8_t r, uint8_t v) {
-        w.push_back({c, static_cast<uint8_t>(part * 2), r});
-        w.push_back({c + 30, static_cast<uint8_t>(part * 2 + 1), v});
+        fm.push_back({c, static_cast<uint8_t>(part * 2), r});
+        fm.push_back({c + 30, static_cast<uint8_t>(part * 2 + 1), v});
     };
     for (int i = 0; i < 40; i++) {
         int ch = i % 6;
@@ -37,9 +42,12 @@ std::vector<W> frame_writes(int dac_per_frame) {
     }
     for (int i = 0; i < dac_per_frame; i++)
         reg(500 + i * (frame - 1000) / dac_per_frame, 0, 0x2A, static_cast<uint8_t>(128 + (i * 37) % 100 - 50));
+    std::stable_sort(fm.begin(), fm.end(), [](const W& a, const W& b) { return a.clock < b.clock; });
     for (int i = 0; i < 20; i++)
-        w.push_back({static_cast<uint32_t>(3000 + i * 44000), 4, static_cast<uint8_t>(0x90 | (i & 15))});
-    std::sort(w.begin(), w.end(), [](const W& a, const W& b) { return a.clock < b.clock; });
+        psg.push_back({static_cast<uint32_t>(3000 + i * 44000), 4, static_cast<uint8_t>(0x90 | (i & 15))});
+    std::vector<W> w = {{0, 4, 0xC5}, {0, 4, 0x12}, {0, 4, 0xD3}};
+    w.insert(w.end(), psg.begin(), psg.end());
+    w.insert(w.end(), fm.begin(), fm.end());
     return w;
 }
 

@@ -1,5 +1,5 @@
-// The timed write queue: order, overflow accounting, requeue, blobs and the
-// write log.  The queue is one static instance: each test drains it first and
+// The timed write queue: order, overflow accounting, requeue, whole frames
+// in and out, blobs and the write log.  The queue is one static instance: each test drains it first and
 // reads the overflow count as a difference.
 #include <gtest/gtest.h>
 
@@ -103,6 +103,39 @@ TEST(AudioQueue, RequeueAppendsAndCountsEveryWriteThatDoesNotFit) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(audio_queue_overflows() - overflows, 2u);
     EXPECT_EQ(audio_queue_size(), kAudioQueueSlots - 1);
+}
+
+// The mixer drains, and the runner queues the retimed writes, a frame at a
+// time: the same writes in the same order as one at a time, across the end
+// of the ring, and with the same count of writes that do not fit.
+TEST(AudioQueue, WholeFramesGoInAndOutAsSingleWritesDo) {
+    drain();
+    TimedWrite w;
+    for (uint64_t i = 0; i < kAudioQueueSlots - 2; i++) {
+        audio_queue_push(0, 1, 0);
+        audio_queue_pop(&w);
+    }
+    const TimedWrite frame[5] = {{5, 0, 0x2A, {0, 0}}, {5, 1, 0x80, {0, 0}}, {9, 4, 0x9F, {0, 0}},
+                                 {2, 2, 0x30, {0, 0}}, {7, 3, 0x11, {0, 0}}};
+    audio_queue_push_all(frame, 5);  // wraps round the end of the ring
+    TimedWrite out[8];
+    ASSERT_EQ(audio_queue_pop_all(out, 3), 3u);
+    ASSERT_EQ(audio_queue_pop_all(out + 3, 8), 2u);
+    EXPECT_EQ(audio_queue_size(), 0u);
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(out[i].clock, frame[i].clock) << i;
+        EXPECT_EQ(out[i].port, frame[i].port) << i;
+        EXPECT_EQ(out[i].value, frame[i].value) << i;
+    }
+
+    const uint64_t overflows = audio_queue_overflows();
+    for (uint64_t i = 0; i < kAudioQueueSlots - 2; i++) audio_queue_push(0, 1, 0);
+    testing::internal::CaptureStderr();
+    audio_queue_push_all(frame, 3);  // one fits, two do not
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(audio_queue_overflows() - overflows, 2u);
+    EXPECT_EQ(audio_queue_size(), kAudioQueueSlots - 1);
+    drain();
 }
 
 TEST(AudioQueue, RefusedLoadsKeepTheQueue) {

@@ -9,6 +9,7 @@
 #include "machine/vdp/vdp_render.h"
 #include "runner/options.h"
 #include "tests/machine_vdp/vdp_fixture.h"
+#include "tests/support/busy_picture.h"
 
 namespace {
 
@@ -446,6 +447,15 @@ TEST_F(Sprites, LineHookAddsSpritePixels) {
     EXPECT_EQ(p.at(8 + 4, 0), colour(1));
     vdp_set_line_hook(nullptr, nullptr);
     EXPECT_EQ(vt::render_picture().at(8 + 3, 0), colour(1));
+}
+
+// Everything at once, as the benchmarks draw it: both planes scrolled per
+// line, the window, 80 sprites with 20 on some lines (shadow and highlight
+// operators among them), shadow and highlight.
+TEST(BusyPicture, MatchesItsGolden) {
+    vt::reset_machine();
+    zt::load_busy_picture(vt::vdp());
+    EXPECT_TRUE(vt::matches_golden(vt::render_picture(), "busy"));
 }
 
 }  // namespace

@@ -388,6 +388,42 @@ TEST_F(Z80Bus, TickGridCarriesAcrossFrames) {
     EXPECT_EQ(ym_tb_counter, 4096 * 4 - 12445);
 }
 
+// A driver that polls the timer status in a tight loop often ends a frame
+// with a status read whose instruction runs past the frame end, so the
+// timers have already counted the first tick of the next frame.  That tick
+// is not counted again: over 600 frames timer A (period 2 ticks) overflows
+// exactly once per 2,016 clocks.
+TEST_F(Z80Bus, StatusPollsAcrossTheFrameEdgeCountEachTickOnce) {
+    load(0, {
+        0x3A, 0x00, 0x40,  // poll: LD A,($4000)
+        0x0F,              //       RRCA: flag A into carry
+        0x30, 0xFA,        //       JR NC,poll
+        0x13,              //       INC DE: one overflow seen
+        0x3E, 0x27,        //       LD A,$27
+        0x32, 0x00, 0x40,  //       LD ($4000),A
+        0x3E, 0x15,        //       LD A,$15: A runs, its flag on and cleared
+        0x32, 0x01, 0x40,  //       LD ($4001),A
+        0x18, 0xED,        //       JR poll
+    });
+    start();
+    set_timer_a(1022);       // period 2 ticks
+    ym_timer_control(0x05);  // load and run A, flag A on
+    constexpr int kFrames = 600;
+    uint64_t seen = 0;
+    uint16_t de = 0;
+    for (int f = 0; f < kFrames; ++f) {
+        machine_run_z80_frame();
+        chip_writes.clear();
+        uint16_t now = uint16_t(core().d << 8 | core().e);
+        seen += uint16_t(now - de);  // DE wraps; a frame sees about 444
+        de = now;
+    }
+    uint64_t ticks = uint64_t(kFrames) * kZ80FrameClocks / kYmTickClocks;
+    // The last overflow may fall after the driver's last poll.
+    EXPECT_GE(seen, ticks / 2 - 1);
+    EXPECT_LE(seen, ticks / 2);
+}
+
 // The main machine's run inlines its bus; a core whose callbacks are not the
 // main bus's runs through them.  Both ways give the same frames.
 TEST_F(Z80Bus, InlinedBusAndCallbacksAgree) {

@@ -8,8 +8,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "netplay/rnet_services.h"
 #include "netplay/rnet_session.h"
 #include "tests/netplay/netplay_fixture.h"
 #include "tests/netplay/sim_env.h"
@@ -230,6 +232,122 @@ TEST(NetplayHostile, RowsFlowThroughAHostileRelayAndReplaysChangeNothing) {
         EXPECT_GT(match.relay->counts().replayed, counts.replayed + 1000);
         for (const auto& seat : match.seats) EXPECT_FALSE(seat->session->bye_seen);
     }
+}
+
+// Forged blob and episode datagrams: small plausible blobs from every
+// sender (seats and strangers), chunks on and off the grid, and the
+// episode kinds with their counts and texts, whole or damaged.  Nothing is
+// read or written out of bounds, no inbox overflows its room, and nothing
+// is handed out as a blob unless its bytes match its announced checksum.
+TEST(NetplayHostile, BlobsAndEpisodeMessagesSurviveForgedTraffic) {
+    nt::SimEnv no_sim(nullptr, nullptr);
+    std::mt19937 random(4404);
+    nt::Seat host, guest;
+    ASSERT_EQ(host.create(nt::make_config(3, 0), true), 0);
+    ASSERT_EQ(guest.create(nt::make_config(3, 1), true), 0);
+    for (nt::Seat* seat : {&host, &guest}) seat->session->state = RNET_STATE_RUNNING;
+    uint8_t b[1200], chunk[1120];
+    std::vector<Bytes> episode;  // kinds 20 to 27 with random fields
+    for (int i = 0; i < 64; ++i) {
+        const std::vector<Bytes> kinds = every_kind(random);
+        episode.insert(episode.end(), kinds.begin() + 13, kinds.begin() + 21);
+    }
+    RnetMessage m;
+    for (int i = 0; i < 60000; ++i) {
+        const uint8_t sender = static_cast<uint8_t>(random() % 10);
+        const uint32_t id = 1 + random() % 4;
+        const uint32_t size = 1 + random() % 4000;
+        const uint32_t offset = random() % 2 ? 1120 * (random() % 4) : random() % 5000;
+        for (uint8_t& c : chunk) c = static_cast<uint8_t>(random());
+        Bytes d;
+        switch (random() % 4) {
+        case 0:
+            d = sized(b, rnet_encode_blob_begin(b, 1200, M, G, sender, static_cast<uint8_t>(random() % 7), 0, id,
+                                                size, static_cast<uint32_t>(random())));
+            break;
+        case 1:
+            d = sized(b, rnet_encode_blob_chunk(b, 1200, M, G, sender, id, offset, chunk, 1 + random() % 1120));
+            break;
+        case 2:
+            d = sized(b, rnet_encode_blob_ack(b, 1200, M, G, sender, id, static_cast<uint32_t>(random() % 5000)));
+            break;
+        default:
+            d = episode[random() % episode.size()];
+            d[10] = sender;
+            zt::reseal(d);
+        }
+        if (random() % 4 == 0) d = zt::make_hostile(random, d, zt::pick_hostile_form(random, false), 3);
+        if (decode_exact(d, &m) != 0 || m.game_id != G) continue;
+        if (rnet_kind_has_epoch(m.kind) && m.epoch != 0) continue;
+        rnet_dispatch(host.session, &m, m.sender);
+        rnet_dispatch(guest.session, &m, m.sender);
+        if (i % 1000 == 0) {
+            rnet_blob_pump(host.session);
+            rnet_blob_pump(guest.session);
+        }
+    }
+    for (nt::Seat* seat : {&host, &guest}) {
+        RnetSession* s = seat->session;
+        for (const RnetBlobIn& in : s->blob_in) {
+            if (!in.active) continue;
+            EXPECT_LE(in.contiguous, in.size);
+            if (in.complete) {
+                EXPECT_EQ(rnet_fnv1a32(in.buffer, static_cast<int>(in.size)), in.checksum);
+            }
+        }
+        const uint8_t* held = nullptr;
+        uint32_t size = 0;
+        uint8_t kind = 0;
+        while (rnet_blob_poll(s, &kind, nullptr, &held, &size) == 1) {
+            EXPECT_EQ(kind == 5, s->is_host != 0);
+            rnet_blob_release(s);
+        }
+        RbRow rows[24];
+        int count = 0;
+        while (rnet_pop_rb_seal_rows(s, nullptr, nullptr, nullptr, nullptr, nullptr, rows, &count) == 1) {
+            EXPECT_LE(count, 24);
+            EXPECT_LT(rnet_last_sender(s), 8);
+        }
+        char text[1100];
+        rnet_pop_modset(s, text, sizeof text);
+        uint8_t flag = 0;
+        while (rnet_pop_peer_report(s, &flag, text, sizeof text) == 1) EXPECT_LT(std::strlen(text), 96u);
+        EXPECT_LE(s->inbox_chain.count, 256u);
+        RnetSessionStats stats;
+        rnet_session_stats(s, &stats);
+        rnet_blob_cancel(s, -1);
+        EXPECT_EQ(s->blob_busy, 0);
+    }
+}
+
+// A blob through a relay that loses, delays, duplicates, replays and forges
+// datagrams (forged chunks included) arrives byte-exact.
+TEST(NetplayHostile, ABlobCrossesAHostileRelayWhole) {
+    nt::SimEnv no_sim(nullptr, nullptr);
+    nt::MatchOptions options;
+    options.through_relay = true;
+    options.faults.seed = 4405;
+    options.faults.loss = 0.05;
+    options.faults.delay_min_ms = 1;
+    options.faults.delay_max_ms = 6;
+    options.faults.duplicate = 0.05;
+    options.faults.inject = 1.0;
+    options.faults.replay = 0.05;
+    options.faults.stranger = true;
+    nt::Match match(options);
+    ASSERT_TRUE(match.start(10000));
+    std::mt19937 random(7);
+    std::vector<uint8_t> bytes(200000);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+    testing::internal::CaptureStderr();
+    std::string problem;
+    const bool carried = nt::carry_blob(match.sessions(), bytes, 20000, [&] {
+        match.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }, &problem);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(carried) << problem;
+    EXPECT_GT(match.relay->counts().injected, 100u);
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include "tests/netplay/netplay_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
+#include "netplay/rnet_ice.h"
+#include "netplay/rnet_services.h"
 #include "oslayer/rnet_udp.h"
 
 namespace nt {
@@ -21,6 +26,10 @@ void sample(uint32_t tick, RnetRow* row, void* context) {
 void no_hook(void*) {}
 
 uint64_t manual_clock(void* context) { return static_cast<Seat*>(context)->now_ms; }
+
+void write_signal(const RNetIceSignal* signal, void* context) {
+    ice_signal_write(signal, static_cast<Seat*>(context)->signal_files);
+}
 
 }  // namespace
 
@@ -47,6 +56,14 @@ RnetRow expected_row(int slot, uint32_t tick, uint8_t delay) {
 bool same_row(const RnetRow& a, const RnetRow& b) {
     return a.tick == b.tick && a.length == b.length && a.valid == b.valid &&
            std::memcmp(a.data, b.data, a.length) == 0;
+}
+
+RnetMessage message_of(uint16_t kind, uint8_t sender) {
+    RnetMessage m{};
+    m.kind = kind;
+    m.game_id = RNET_GAME_ID;
+    m.sender = sender;
+    return m;
 }
 
 LoopbackSocket::LoopbackSocket() {
@@ -93,6 +110,9 @@ std::vector<RnetMessage> LoopbackSocket::take_messages(int ms) {
 
 Seat::~Seat() {
     if (!session) return;
+    // The program never frees its session; a test frees what it holds.
+    rnet_blob_cancel(session, -1);
+    rnet_ice_destroy(session->ice);
     rnet_link_close(&session->link);
     delete session;
 }
@@ -104,6 +124,7 @@ int Seat::create(const RnetSessionConfig& config, bool manual) {
     callbacks.sampler = sample;
     callbacks.hook = no_hook;
     callbacks.clock = manual ? nt::manual_clock : nullptr;
+    callbacks.signal_writer = write_signal;
     callbacks.context = this;
     session = rnet_session_create(&config, &callbacks);
     return session ? 0 : -1;
@@ -118,6 +139,38 @@ RnetSessionConfig make_config(uint8_t slots, uint8_t local_slot, uint8_t delay, 
     config.game_id = RNET_GAME_ID;
     config.magic = RNET_MAGIC;
     return config;
+}
+
+RunningSeat::RunningSeat(RnetSessionConfig config, uint32_t tick) {
+    EXPECT_EQ(seat.create(config, true), 0);
+    s = seat.session;
+    EXPECT_EQ(rnet_start_udp(s, "127.0.0.1:0", peer.text().c_str()), 0);
+    s->state = RNET_STATE_RUNNING;
+    s->session_tick = tick;
+}
+
+std::vector<RnetMessage> RunningSeat::sent() {
+    std::vector<RnetMessage> inputs;
+    for (const RnetMessage& m : peer.take_messages())
+        if (m.kind == RNET_INPUT) inputs.push_back(m);
+    return inputs;
+}
+
+void RunningSeat::hold_local(uint32_t from, uint32_t to) {
+    for (uint32_t t = from; t <= to; ++t) {
+        RnetRow row = sampled_row(s->config.local_slot, t);
+        rnet_rows_put(s->local_rows, &row);
+    }
+}
+
+RnetMessage RunningSeat::input_from(uint8_t slot, std::vector<uint32_t> ticks, uint32_t ack) {
+    RnetMessage m{};
+    m.kind = RNET_INPUT;
+    m.game_id = RNET_GAME_ID;
+    m.sender = slot;
+    m.ack_tick = ack;
+    for (uint32_t t : ticks) m.rows[m.row_count++] = sampled_row(slot, t);
+    return m;
 }
 
 uint16_t bound_port(const RnetSession* session) {
@@ -228,6 +281,87 @@ int Match::wrong_held_rows(std::string* first_problem) const {
         }
     }
     return wrong;
+}
+
+std::vector<RnetSession*> Match::sessions() const {
+    std::vector<RnetSession*> out;
+    for (const auto& seat : seats) out.push_back(seat->session);
+    return out;
+}
+
+bool carry_blob(const std::vector<RnetSession*>& sessions, const std::vector<uint8_t>& bytes, int timeout_ms,
+                const std::function<void()>& pump, std::string* problem) {
+    RnetSession* host = sessions[0];
+    if (rnet_blob_send(host, 2, 0, bytes.data(), static_cast<uint32_t>(bytes.size())) != 0) {
+        if (problem) *problem = "the host refused the blob";
+        return false;
+    }
+    std::vector<bool> got(sessions.size(), false);
+    got[0] = true;
+    bool host_done = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < until) {
+        pump();
+        for (size_t i = 1; i < sessions.size(); ++i) {
+            const uint8_t* held = nullptr;
+            uint32_t size = 0;
+            if (got[i] || rnet_blob_poll(sessions[i], nullptr, nullptr, &held, &size) != 1) continue;
+            if (std::vector<uint8_t>(held, held + size) != bytes) {
+                if (problem) *problem = "seat " + std::to_string(i) + " was handed different bytes";
+                return false;
+            }
+            got[i] = true;
+            rnet_blob_release(sessions[i]);
+        }
+        if (!host_done && rnet_blob_poll(host, nullptr, nullptr, nullptr, nullptr) == 1) {
+            host_done = true;
+            rnet_blob_release(host);
+        }
+        bool all = host_done;
+        for (bool g : got) all = all && g;
+        if (all) return true;
+    }
+    if (problem) *problem = "not every seat finished in time";
+    return false;
+}
+
+IcePair::IcePair() {
+    for (int seat = 0; seat < 2; ++seat) {
+        seats[seat].create(make_config(2, static_cast<uint8_t>(seat)), false);
+        seats[seat].signal_files = &files[seat];
+        ice_signal_open(&files[seat], folder.path().c_str(), seat);
+    }
+}
+
+IcePair::~IcePair() {
+    for (RnetIceSignalFiles& f : files) ice_signal_close(&f);
+}
+
+int IcePair::start() {
+    for (int seat = 0; seat < 2; ++seat) {
+        RNetIceConfig config{};
+        std::snprintf(config.bind_address, sizeof config.bind_address, "127.0.0.1");
+        config.gather_at_once = seat == 0;
+        if (rnet_start_ice(seats[seat].session, &config) != 0) return -1;
+    }
+    return 0;
+}
+
+void IcePair::pump() {
+    for (int seat = 0; seat < 2; ++seat) {
+        ice_signal_read(&files[seat], seats[seat].session);
+        rnet_pump(seats[seat].session);
+    }
+}
+
+bool IcePair::connect(int timeout_ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < until) {
+        pump();
+        if (rnet_session_running(seats[0].session) && rnet_session_running(seats[1].session)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 }  // namespace nt

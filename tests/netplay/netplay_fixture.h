@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "netplay/rnet_ice_signal.h"
 #include "netplay/rnet_session.h"
 #include "oslayer/rnet_udp.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/udp_relay.h"
 
 namespace nt {
@@ -19,6 +22,9 @@ RnetRow sampled_row(int slot, uint32_t tick);
 // tick - delay.
 RnetRow expected_row(int slot, uint32_t tick, uint8_t delay);
 bool same_row(const RnetRow& a, const RnetRow& b);
+// A decoded datagram of `kind` from `sender` with the session's game id and
+// every other field zero.
+RnetMessage message_of(uint16_t kind, uint8_t sender);
 
 // A plain UDP socket on 127.0.0.1, standing for another seat or a stranger.
 struct LoopbackSocket {
@@ -44,6 +50,7 @@ struct Seat {
     bool manual_clock = false;
     int slot = 0;
     uint32_t samples = 0;  // sampler calls
+    RnetIceSignalFiles* signal_files = nullptr;  // where its ICE signals go, when it has them
 
     Seat() = default;
     Seat(const Seat&) = delete;
@@ -54,6 +61,22 @@ struct Seat {
 };
 
 RnetSessionConfig make_config(uint8_t slots, uint8_t local_slot, uint8_t delay = 5, uint8_t redundancy = 3);
+
+// A running session with a manual clock whose link sends to a socket the
+// test reads (its state set to running at `tick` without a handshake).
+struct RunningSeat {
+    Seat seat;
+    LoopbackSocket peer;
+    RnetSession* s = nullptr;
+
+    RunningSeat(RnetSessionConfig config, uint32_t tick);
+    // The INPUT datagrams sent since the last call.
+    std::vector<RnetMessage> sent();
+    // Puts the sampled rows of ticks `from` to `to` into the local ring.
+    void hold_local(uint32_t from, uint32_t to);
+    // An INPUT from `slot` carrying the sampled rows of `ticks`.
+    RnetMessage input_from(uint8_t slot, std::vector<uint32_t> ticks, uint32_t ack = 0);
+};
 // The port a started session's socket is bound to.
 uint16_t bound_port(const RnetSession* session);
 
@@ -87,10 +110,37 @@ public:
     int run(uint32_t first, uint32_t ticks, int tick_ms, uint32_t check_age, std::string* first_problem);
     // Rows held that differ from what their seat sent.
     int wrong_held_rows(std::string* first_problem) const;
+    // Every seat's session, the host's first.
+    std::vector<RnetSession*> sessions() const;
 
     std::vector<std::unique_ptr<Seat>> seats;
     std::unique_ptr<zt::UdpRelay> relay;
     MatchOptions options;
+};
+
+// Sends `bytes` as a blob of kind 2 from sessions[0] (the host), calling
+// `pump` until every other session was handed exactly those bytes and the
+// host's transfer is complete, releasing each.  False, with the problem,
+// at the deadline or on wrong bytes.
+bool carry_blob(const std::vector<RnetSession*>& sessions, const std::vector<uint8_t>& bytes, int timeout_ms,
+                const std::function<void()>& pump, std::string* problem);
+
+// Two seats of a two-seat match over ICE on loopback (no STUN server),
+// their signals going through "sig0.txt" and "sig1.txt" in a folder of
+// their own.
+struct IcePair {
+    zt::TempDir folder;
+    Seat seats[2];
+    RnetIceSignalFiles files[2] = {};
+
+    IcePair();
+    ~IcePair();
+    // Starts both transports (seat 0 gathers at once): 0, or -1.
+    int start();
+    // One pass of each seat: its signals read, its session pumped.
+    void pump();
+    // Pumps until both sessions run; false at the deadline.
+    bool connect(int timeout_ms);
 };
 
 }  // namespace nt

@@ -14,41 +14,10 @@
 namespace {
 
 // A running session with a manual clock whose link sends to a socket the
-// test reads.
-struct Running {
+// test reads, without the link simulator.
+struct Running : nt::RunningSeat {
     nt::SimEnv no_sim{nullptr, nullptr};
-    nt::Seat seat;
-    nt::LoopbackSocket peer;
-    RnetSession* s = nullptr;
-
-    Running(RnetSessionConfig config, uint32_t tick) {
-        EXPECT_EQ(seat.create(config, true), 0);
-        s = seat.session;
-        EXPECT_EQ(rnet_start_udp(s, "127.0.0.1:0", peer.text().c_str()), 0);
-        s->state = RNET_STATE_RUNNING;
-        s->session_tick = tick;
-    }
-    std::vector<RnetMessage> sent() {
-        std::vector<RnetMessage> inputs;
-        for (const RnetMessage& m : peer.take_messages())
-            if (m.kind == RNET_INPUT) inputs.push_back(m);
-        return inputs;
-    }
-    void hold_local(uint32_t from, uint32_t to) {
-        for (uint32_t t = from; t <= to; ++t) {
-            RnetRow row = nt::sampled_row(s->config.local_slot, t);
-            rnet_rows_put(s->local_rows, &row);
-        }
-    }
-    RnetMessage input_from(uint8_t slot, std::vector<uint32_t> ticks, uint32_t ack = 0) {
-        RnetMessage m{};
-        m.kind = RNET_INPUT;
-        m.game_id = RNET_GAME_ID;
-        m.sender = slot;
-        m.ack_tick = ack;
-        for (uint32_t t : ticks) m.rows[m.row_count++] = nt::sampled_row(slot, t);
-        return m;
-    }
+    Running(RnetSessionConfig config, uint32_t tick) : nt::RunningSeat(config, tick) {}
 };
 
 TEST(NetplayRows, RingKeepsOneRowPerTickModulo128) {

@@ -29,23 +29,14 @@ struct Peer : nt::LoopbackSocket {
 };
 
 RnetMessage hello(uint8_t sender, uint8_t slots, uint8_t delay, uint8_t version = 2) {
-    RnetMessage m{};
-    m.kind = RNET_HELLO;
-    m.game_id = RNET_GAME_ID;
-    m.sender = sender;
+    RnetMessage m = nt::message_of(RNET_HELLO, sender);
     m.hello_slots = slots;
     m.hello_delay = delay;
     m.hello_version = version;
     return m;
 }
 
-RnetMessage simple(uint16_t kind, uint8_t sender) {
-    RnetMessage m{};
-    m.kind = kind;
-    m.game_id = RNET_GAME_ID;
-    m.sender = sender;
-    return m;
-}
+RnetMessage simple(uint16_t kind, uint8_t sender) { return nt::message_of(kind, sender); }
 
 // A session with a manual clock whose link sends to `peer`.
 struct Started {

@@ -84,6 +84,20 @@ TEST_F(InputRecordingTest, AnEmptyRecordingHasOnlyItsHeader) {
     EXPECT_EQ(body(text), "");
 }
 
+// The header's scene is the game's start scene: a debug scene outside the
+// game's 49 (or beyond an int) is not one, and reads as none.
+TEST_F(InputRecordingTest, TheSceneHeaderTakesOnlyASceneOfTheGame) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"48", "# scene 48\n"}, {"49", "# scene -1\n"}, {"-7", "# scene -1\n"},
+        {"99999999999999999999", "# scene -1\n"},
+    };
+    for (const auto& [value, line] : cases) {
+        setenv("ZARN2_DEBUG_SCENE", value, 1);
+        EXPECT_NE(written().find(line), std::string::npos) << value;
+    }
+    unsetenv("ZARN2_DEBUG_SCENE");
+}
+
 TEST_F(InputRecordingTest, AnUnwritablePathIsReported) {
     input_recording.path = (dir / "no-such-folder" / "rec.txt").string();
     written();

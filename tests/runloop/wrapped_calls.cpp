@@ -1,5 +1,7 @@
 #include "tests/runloop/wrapped_calls.h"
 
+#include "machine/sound/audio_queue.h"
+
 namespace rl {
 
 std::vector<std::string> events;
@@ -70,6 +72,12 @@ extern "C" bool __real__Z16audio_queue_pushjhh(uint32_t, uint8_t, uint8_t);
 extern "C" bool __wrap__Z16audio_queue_pushjhh(uint32_t clock, uint8_t port, uint8_t value) {
     rl::queued.push_back({clock, port, value});
     return __real__Z16audio_queue_pushjhh(clock, port, value);
+}
+
+extern "C" void __real__Z20audio_queue_push_allPK10TimedWritem(const TimedWrite*, uint64_t);
+extern "C" void __wrap__Z20audio_queue_push_allPK10TimedWritem(const TimedWrite* writes, uint64_t n) {
+    for (uint64_t i = 0; i < n; i++) rl::queued.push_back({writes[i].clock, writes[i].port, writes[i].value});
+    __real__Z20audio_queue_push_allPK10TimedWritem(writes, n);
 }
 
 extern "C" void __real__Z16audio_pump_framemb(uint64_t, bool);

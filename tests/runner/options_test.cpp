@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -110,7 +111,8 @@ TEST_F(Options, EffectiveValueResolvesAutoOnlyForHighFpsAndWidescreen) {
 // ---- the display and the hotkeys ----
 
 TEST_F(Options, RatesOneBelowAStepSnapToIt) {
-    const int cases[][2] = {{59, 60}, {143, 144}, {164, 165}, {479, 480}, {61, 61}, {144, 144}, {0, 0}, {1001, 1001}};
+    const int cases[][2] = {{59, 60},     {143, 144}, {164, 165}, {479, 480},         {61, 61},
+                            {144, 144},   {0, 0},     {1001, 1001}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}};
     for (const auto& c : cases) EXPECT_EQ(options_snap_rate(c[0]), c[1]) << c[0];
 }
 

@@ -105,6 +105,11 @@ TEST_F(Rom, ImageIsClearedAndFilledFromTheStart) {
     EXPECT_EQ(std::memcmp(zn::rom_image, accepted.data(), accepted.size()), 0);
     EXPECT_EQ(zn::rom_image[accepted.size()], 0);
     EXPECT_EQ(zn::rom_image[zn::kRomSize - 1], 0);
+    // An empty image (whose digest a build may name) leaves only zeros.
+    std::memset(zn::rom_image, 0xEE, sizeof zn::rom_image);
+    rom_fill_image({});
+    EXPECT_EQ(zn::rom_image[0], 0);
+    EXPECT_EQ(zn::rom_image[zn::kRomSize - 1], 0);
 }
 
 TEST_F(Rom, SearchTakesTheSettingsPathFirstThenTheFolder) {

@@ -171,6 +171,34 @@ TEST_F(SettingsFile, AFailedWriteChangesNothing) {
     EXPECT_EQ(get("rom", "path"), "a");
 }
 
+// A line break inside a value (a ROM path picked with one in its name)
+// would end the pair's line early and let the rest read as a section of its
+// own: such an entry is refused, and the file stays byte for byte.
+TEST_F(SettingsFile, ALineBreakInsideAnEntryIsNeverWritten) {
+    const std::string before = "# mine\r\n[rom]\npath = a\n";
+    write(before);
+    options_ini_read();
+    struct Case {
+        const char* section;
+        SettingsEntries entries;
+    };
+    const Case cases[] = {
+        {"rom", {{"path", "/roms/x\n[options]\nlives = 1000.bin"}}},
+        {"rom", {{"path", "/roms/carriage\rreturn.bin"}}},
+        {"netplay", {{"mode", "host"}, {"host\n", "h"}}},
+        {"net\nplay", {{"mode", "host"}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(options_ini_write(c.section, c.entries, nullptr)) << c.section;
+        EXPECT_EQ(file(), before);
+    }
+    EXPECT_FALSE(options_save_rom_path("/roms/x\n[options]\nlives = 1000.bin"));
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(options_ini_rom_path(), "a");
+    EXPECT_EQ(get("rom", "path"), "a");
+    EXPECT_EQ(get("netplay", "mode"), "(none)");
+}
+
 TEST_F(SettingsFile, ALinkedFileIsWrittenWhereItPoints) {
     dir.write("real/settings.ini", "[launcher]\nshow = 0\n");
     std::filesystem::create_symlink(dir / "real/settings.ini", dir / "zarn2.ini");

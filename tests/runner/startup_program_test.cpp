@@ -60,18 +60,21 @@ TEST_F(Startup, RefusalsOfTheCommandLineAndOptions) {
         std::vector<std::string> words;
         std::string err;
     };
+    // Without a skip word the picture menu is looked for first; it has no
+    // pictures here, and start-up goes on.
+    const std::string no_menu = "[menu] no ui/ folder: the mobile menu needs its pictures\n";
     const Case cases[] = {
-        {{"--bogus"}, "[native] unknown option --bogus\n"},
-        {{"a.bin", "b.bin"}, "[native] unknown option b.bin\n"},
+        {{"--bogus"}, no_menu + "[native] unknown option --bogus\n"},
+        {{"a.bin", "b.bin"}, no_menu + "[native] unknown option b.bin\n"},
         {{"--benchmark", "1", "--hash-frames"}, "[native] unknown option --hash-frames\n"},
-        {{"--flip-scan", "0:9:3"}, "[native] --flip-scan LO:HI:L\n"},
-        {{"--state-probe", "4"}, "[native] --state-probe P:L\n"},
-        {{"--scene", "60"}, "[native] --scene 60: the game's scenes are 0 to 48\n"},
+        {{"--flip-scan", "0:9:3"}, no_menu + "[native] --flip-scan LO:HI:L\n"},
+        {{"--state-probe", "4"}, no_menu + "[native] --state-probe P:L\n"},
+        {{"--scene", "60"}, no_menu + "[native] --scene 60: the game's scenes are 0 to 48\n"},
         {{"--options", "lives"}, "[native] --options: lives is not K=V\n"},
         {{"--options", "=5"}, "[native] --options: unknown option \n"},
         {{"--options", "lives=100", "--options", "--json"}, "[native] --options: lives=100 is not one of its values\n"},
         {{"--options"}, "[native] unknown option --options\n"},
-        {{"--options=lives=5"}, "[native] unknown option --options=lives=5\n"},
+        {{"--options=lives=5"}, no_menu + "[native] unknown option --options=lives=5\n"},
     };
     for (const Case& c : cases) {
         zt::RunResult r = run(c.words);
@@ -116,14 +119,19 @@ TEST_F(Startup, NoRomWithBenchmarkPrintsOnlyTheUsage) {
     EXPECT_EQ(r.out, "");
 }
 
+// The refusal is printed once; without a display the message box it would
+// also show cannot open, and the text is not printed a second time.
 TEST_F(Startup, RefusedRomOnTheCommandLineEndsTheStart) {
     std::string other = roms.write("other.bin", "not a cartridge").string();
-    zt::RunResult r = run({other, "--benchmark", "1"});
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(r.err, "[native] " + other + " is not Zarn 2: Vorthane (USA/Europe): SHA-1 "
-                                           "c84e02d00eb52d359a4ce198507059176ac4643c, expected " + digest +
-                         ". A zipped ROM must be unzipped first; another version of the cartridge is refused.\n");
-    r = run({(roms / "missing.bin").string(), "--benchmark", "1"});
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{other, "--benchmark", "1"}, std::vector<std::string>{other, "--no-launcher"}}) {
+        zt::RunResult r = run(words);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, "[native] " + other + " is not Zarn 2: Vorthane (USA/Europe): SHA-1 "
+                                               "c84e02d00eb52d359a4ce198507059176ac4643c, expected " + digest +
+                             ". A zipped ROM must be unzipped first; another version of the cartridge is refused.\n");
+    }
+    zt::RunResult r = run({(roms / "missing.bin").string(), "--benchmark", "1"});
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.err, "[native] cannot open the ROM " + (roms / "missing.bin").string() + "\n");
 }
@@ -162,6 +170,19 @@ TEST_F(Startup, AcceptedPickIsSavedAndFoundFirstNextTime) {
               "you chose it)\npath = " + rom + "\n");
     r = run({"--benchmark", "1", "--no-render"});
     EXPECT_NE(r.exit_code, 2) << r.err;
+}
+
+// A picked ROM whose path holds a line break is played, but its path is
+// not written: the settings file stays byte for byte, and the program says
+// why.
+TEST_F(Startup, APickedPathWithALineBreakIsNotWritten) {
+    std::string odd = roms.write("two\nlines.bin", std::string(image.begin(), image.end())).string();
+    const std::string before = "# mine\n[launcher]\nshow = 0\n";
+    folder.write("zarn2.ini", before);
+    zt::RunResult r = run({}, {{"ZARN2_PICK_ROM_TEST", odd}});
+    EXPECT_FALSE(has(r.err, kUsage)) << r.err;
+    EXPECT_TRUE(has(r.err, "[native] could not write the ROM's path to zarn2.ini: it holds a line break\n")) << r.err;
+    EXPECT_EQ(zt::read_file(folder / "zarn2.ini"), before);
 }
 
 // The picker's test hook answers the same refused file every time: the loop

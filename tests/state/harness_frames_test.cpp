@@ -14,7 +14,9 @@
 #include "machine/run_loop.h"
 #include "runner/harness_probe.h"
 #include "runner/input_script.h"
+#include "runner/output_files.h"
 #include "runner/run_state.h"
+#include "runner/state_file.h"
 #include "runner/state_registry.h"
 #include "runner/sync_rows.h"
 #include "tests/fixture_game/fixture_game.h"
@@ -172,6 +174,52 @@ TEST_F(HarnessFrames, BranchCopiesGiveTheirBuffersBack) {
     run_branch_next = 0;
     run_benchmark_frames = 0;
     input_script.clear();
+}
+
+// Loading a state replaces the run's row files by copies of the saving
+// run's; the 1 MiB buffers of the files it closes are given back.
+TEST_F(HarnessFrames, AStateLoadGivesTheReplacedRowBuffersBack) {
+    zt::TempDir dir;
+    auto open_rows = [&](const std::string& name) {
+        FILE* f = std::fopen((dir / name).string().c_str(), "w");
+        harness_row_buffer(f);
+        return f;
+    };
+    std::string saved_digest = (dir / "a_digest.csv").string();
+    std::string saved_rows = (dir / "a_game.csv").string();
+    run_digest_path = saved_digest;
+    run_game_rows_path = saved_rows;
+    run_digest_file = open_rows("a_digest.csv");
+    run_game_rows_file = open_rows("a_game.csv");
+    frames(5);
+    std::string state = (dir / "s5.zns").string();
+    state_file_save(state);
+
+    // Another run's files, opened as start-up opens them.
+    harness_close(run_digest_file);
+    harness_close(run_game_rows_file);
+    run_digest_path = (dir / "b_digest.csv").string();
+    run_game_rows_path = (dir / "b_game.csv").string();
+    run_digest_file = open_rows("b_digest.csv");
+    run_game_rows_file = open_rows("b_game.csv");
+    auto heap = [] {
+        struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    size_t before = heap();
+    state_file_load(state);
+    size_t after = heap();
+    EXPECT_EQ(machine_frame(), 5u);
+    EXPECT_EQ(run_loaded_frame, 5u);
+    // Two buffers kept would be 2 MiB more.
+    EXPECT_LT(after, before + (512u << 10)) << "heap grew by " << (after - before);
+
+    harness_close(run_digest_file);
+    harness_close(run_game_rows_file);
+    run_digest_file = run_game_rows_file = nullptr;
+    run_digest_path.clear();
+    run_game_rows_path.clear();
+    run_loaded_frame = 0;
 }
 
 }  // namespace

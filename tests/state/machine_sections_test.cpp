@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "machine/sound/audio_queue.h"
+#include "machine/sound/dac_retimer.h"
 #include "machine/sound/sound_chip_unit.h"
 #include "machine/vdp/vdp_ports.h"
 #include "machine/vdp/vdp_render.h"
@@ -193,6 +196,153 @@ TEST(MachineSections, FiberSectionRestoresTheSuspendedGame) {
     // A skipped "fiber" section leaves the fiber where it stands.
     state_restore(saved, "fiber");
     EXPECT_EQ(zt::step_game_fiber(), at + 2);
+}
+
+// --- Snapshots from outside ----------------------------------------------------------
+
+// Where a platform value's bytes lie in the "platform" section: the bytes
+// that change when the value's own bytes are flipped.
+size_t platform_offset(void* value, size_t width) {
+    Snapshot before, after;
+    state_snapshot(before);
+    auto* bytes = static_cast<uint8_t*>(value);
+    for (size_t i = 0; i < width; ++i) bytes[i] ^= 0xFF;
+    state_snapshot(after);
+    for (size_t i = 0; i < width; ++i) bytes[i] ^= 0xFF;
+    std::vector<uint8_t> a = section_bytes(before, "platform"), b = section_bytes(after, "platform");
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return i;
+    ADD_FAILURE() << "not a platform value";
+    return 0;
+}
+
+uint8_t* section_at(Snapshot& s, const char* name, size_t offset) {
+    return s.data.data() + s.sections[size_t(state_section_index(name))].offset + offset;
+}
+
+template <typename T>
+void put_platform(Snapshot& s, T& value, T v) {
+    std::memcpy(section_at(s, "platform", platform_offset(&value, sizeof value)), &v, sizeof v);
+}
+
+// The DAC retimer's record inside the "sound" section: after the FM, PSG
+// and queue parts, each behind its u32 byte count.
+DacRetimer* retimer_in(Snapshot& s) {
+    uint8_t* p = section_at(s, "sound", 0);
+    for (int part = 0; part < 3; ++part) {
+        uint32_t n;
+        std::memcpy(&n, p, 4);
+        p += 4 + n;
+    }
+    return reinterpret_cast<DacRetimer*>(p + 4);
+}
+
+// Peers and files may hand the machine any bytes.  Every value that a port
+// or a timer later uses as an index, a shift, a loop count or a signed
+// count is checked when its section is checked: a snapshot with one such
+// value out of range is refused whole with its reason, the machine stays
+// exactly as it was and runs on; values a run can hold restore as before.
+TEST(MachineSections, OutOfRangeValuesRefuseTheWholeSnapshot) {
+    zt::register_machine_sections(true);
+    zt::fill_machine_state(1);
+    dac_retimer_m1 = snd_dac_retimer_default();
+    dac_retimer_m1.queue_count = 2;
+    dac_retimer_m1.queue_time[0] = 5000.0;
+    dac_retimer_m1.queue_time[1] = 6000.0;
+    dac_retimer_m1.last_out = 6000.0;
+    Snapshot saved;
+    state_snapshot(saved);
+    zt::fill_machine_state(2);
+
+    struct Case {
+        const char* name;
+        std::function<void(Snapshot&)> edit;
+        const char* reason;  // null: accepted
+    };
+    const Case cases[] = {
+        {"PSG latch 8", [](Snapshot& s) { put_platform<uint8_t>(s, psg_latch, 8); },
+         "section platform: a PSG latch past the eight registers"},
+        {"PSG latch 7", [](Snapshot& s) { put_platform<uint8_t>(s, psg_latch, 7); }, nullptr},
+        {"data ring index 4", [](Snapshot& s) { put_platform<int32_t>(s, vdp_port.data_ring_index, 4); },
+         "section platform: a VDP data ring index past its four words"},
+        {"data ring index -1", [](Snapshot& s) { put_platform<int32_t>(s, vdp_port.data_ring_index, -1); },
+         "section platform: a VDP data ring index past its four words"},
+        {"data ring index 3", [](Snapshot& s) { put_platform<int32_t>(s, vdp_port.data_ring_index, 3); }, nullptr},
+        {"pad step 8", [](Snapshot& s) { put_platform<uint8_t>(s, io_port.pad_step[1], 8); },
+         "section platform: a pad 2 step other than 0, 2, 4 or 6"},
+        {"pad step 3", [](Snapshot& s) { put_platform<uint8_t>(s, io_port.pad_step[0], 3); },
+         "section platform: a pad 1 step other than 0, 2, 4 or 6"},
+        {"pad step 6", [](Snapshot& s) { put_platform<uint8_t>(s, io_port.pad_step[0], 6); }, nullptr},
+        {"DMA source", [](Snapshot& s) { put_platform<uint32_t>(s, vdp_port.dma_source, 0x10000); },
+         "section platform: a DMA source past its 16 bits"},
+        {"DMA length", [](Snapshot& s) { put_platform<uint32_t>(s, vdp_port.dma_length, 0xFFFFFFFF); },
+         "section platform: a DMA length past 65,536 words"},
+        {"DMA source $FFFF", [](Snapshot& s) { put_platform<uint32_t>(s, vdp_port.dma_source, 0xFFFF); }, nullptr},
+        {"timer A period", [](Snapshot& s) { put_platform<uint32_t>(s, ym_ta_period, 0x80000000u); },
+         "section platform: a YM timer A period outside 1-1,024 ticks"},
+        {"timer A counter", [](Snapshot& s) { put_platform<int32_t>(s, ym_ta_counter, INT32_MIN); },
+         "section platform: a YM timer A counter outside 0-1,024"},
+        {"timer B period", [](Snapshot& s) { put_platform<uint32_t>(s, ym_tb_period, 4095); },
+         "section platform: a YM timer B period other than 16-4,096 ticks in steps of 16"},
+        {"timer B counter", [](Snapshot& s) { put_platform<int32_t>(s, ym_tb_counter, INT32_MIN + 5); },
+         "section platform: a YM timer B counter outside -2^30-4,096"},
+        {"timer B counter after a long advance", [](Snapshot& s) { put_platform<int32_t>(s, ym_tb_counter, -873); },
+         nullptr},
+        {"cell of width 3", [](Snapshot& s) { section_at(s, "arena", 0x10000 + 0x200)[0] = 0x30; },
+         "section arena: a cell map entry that starts no cell of 2 or 4 bytes"},
+        {"position before its offset", [](Snapshot& s) { section_at(s, "arena", 0x10000)[0] = 0x43; },
+         "section arena: a cell map entry that starts no cell of 2 or 4 bytes"},
+        {"cell past the top", [](Snapshot& s) { section_at(s, "arena", 0x10000 + 0xFFFE)[0] = 0x40; },
+         "section arena: a cell map entry that runs past the end of work RAM"},
+        {"broken cell", [](Snapshot& s) { section_at(s, "arena", 0x10000 + 0x1001)[0] = 0x00; },
+         "section arena: a cell map entry that breaks off inside its cell"},
+        {"cell at the top", [](Snapshot& s) {
+             uint8_t* map = section_at(s, "arena", 0x10000 + 0xFFFC);
+             for (uint8_t k = 0; k < 4; ++k) map[k] = uint8_t(0x40 | k);
+         }, nullptr},
+        {"retimer time not a number", [](Snapshot& s) { retimer_in(s)->ramp_start_time = std::nan(""); },
+         "section sound: a DAC retimer state it cannot take"},
+        {"retimer played past its queue", [](Snapshot& s) { retimer_in(s)->ramp_start_time = 1e15; },
+         "section sound: a DAC retimer state it cannot take"},
+        {"retimer queue out of order", [](Snapshot& s) { retimer_in(s)->queue_time[1] = -1e15; },
+         "section sound: a DAC retimer state it cannot take"},
+        {"retimer queue past the last output", [](Snapshot& s) { retimer_in(s)->last_out = 5500.0; },
+         "section sound: a DAC retimer state it cannot take"},
+        {"sound parts", [](Snapshot& s) { section_at(s, "sound", 0)[0] ^= 1; },
+         "section sound: its four parts do not fill it"},
+        {"fiber", [](Snapshot& s) { section_at(s, "fiber", 0)[0] ^= 1; },
+         "section fiber: not a fiber snapshot of this format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Snapshot before;
+        state_snapshot(before);
+        Snapshot crafted = saved;
+        c.edit(crafted);
+        std::string why = state_restore_checked(crafted, nullptr);
+        Snapshot after;
+        state_snapshot(after);
+        if (c.reason) {
+            EXPECT_EQ(why, c.reason);
+            EXPECT_TRUE(after.data == before.data && after.extra == before.extra) << "the machine changed";
+        } else {
+            EXPECT_EQ(why, "");
+            EXPECT_TRUE(after.data == crafted.data) << "not restored as saved";
+        }
+        // The machine runs on: the ports, the pads, the timers and the game.
+        vdp_data_write(0x1234);
+        psg_latch_write(0x9F);
+        psg_latch_write(0x05);
+        bus_io_read(1);
+        bus_io_read(2);
+        machine_run_z80_frame();
+        zt::step_game_fiber();
+        zt::fill_machine_state(2);
+    }
+    EXPECT_EQ(state_restore_checked(saved, nullptr), "");
+    Snapshot again;
+    state_snapshot(again);
+    EXPECT_TRUE(again.data == saved.data);
 }
 
 // --- Another process -------------------------------------------------------------

@@ -114,6 +114,39 @@ TEST_F(StateFiles, AStateOfTheFinalFrameIsOfNoUseToAnotherRunOfIt) {
         << b.err;
 }
 
+// A branch planned at the loaded frame leaves right after the load, as it
+// left the whole run right after the save: its folder ends as the whole
+// run's branch folder does, and no later branch is held back.
+TEST_F(StateFiles, ABranchAtTheLoadedFrameRunsAsInTheWholeRun) {
+    for (const char* folder : {"c", "whole_30", "whole_40", "loaded_30", "loaded_40"})
+        std::filesystem::create_directories(p->folder() / folder);
+    p->write("other.txt", zt::StateProgram::script(2));
+    p->write("whole.txt", "30 36 whole_30 other.txt\n40 45 whole_40 other.txt\n");
+    p->write("loaded.txt", "30 36 loaded_30 other.txt\n40 45 loaded_40 other.txt\n");
+    zt::RunResult whole = p->run(run_words("c", {"--branch-plan", "whole.txt"}), {{"ZARN2_SYNC_CSV", "c/sync.csv"}});
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    zt::RunResult b = load("a/s30.zns", {"--branch-plan", "loaded.txt"});
+    ASSERT_EQ(b.exit_code, 0) << b.err;
+    EXPECT_TRUE(has(b.err, "[branch] loaded_30: frames 31-36\n")) << b.err;
+    EXPECT_TRUE(has(b.err, "[branch] loaded_40: frames 41-45\n")) << b.err;
+    for (const char* at : {"30", "40"}) {
+        for (const char* file : {"digest.csv", "game.csv", "sync.csv"}) {
+            std::string from_whole = zt::read_file(p->path(std::string("whole_") + at + "/" + file));
+            EXPECT_FALSE(from_whole.empty()) << at << " " << file;
+            EXPECT_EQ(zt::read_file(p->path(std::string("loaded_") + at + "/" + file)), from_whole) << at << " " << file;
+        }
+    }
+    EXPECT_EQ(zt::read_file(p->path("b/digest.csv")), zt::read_file(p->path("a/digest.csv")));
+}
+
+// Where a section's bytes lie in the blob of a state file.
+size_t blob_section(const std::string& blob, int section) {
+    uint64_t extra = zt::u64_of(blob.substr(8, 8));
+    uint64_t sections = zt::u64_of(blob.substr(0, 8));
+    uint64_t offset = zt::u64_of(blob.substr(16 + 16 * size_t(section), 8));
+    return size_t(16 + 16 * sections + extra + offset);
+}
+
 struct Refusal {
     const char* name;
     void (*edit)(std::vector<zt::StatePiece>&);
@@ -134,7 +167,32 @@ TEST_F(StateFiles, CraftedFilesAreRefusedWithTheirReason) {
         // A blob that parses but does not fit this registry is refused too,
         // before anything is restored.
         {"sections", [](std::vector<zt::StatePiece>& f) { zt::piece(f, "blob").bytes.replace(0, 8, zt::u64_bytes(5)); },
-         "a malformed savestate: a snapshot of 5 sections for 6"},
+         "a malformed savestate: a snapshot of 5 sections for 10"},
+        // Every section's own check runs before anything is restored.
+        {"fiber section", [](std::vector<zt::StatePiece>& f) {
+             std::string& blob = zt::piece(f, "blob").bytes;
+             blob[blob_section(blob, 0)] ^= 1; },
+         "a malformed savestate: section fiber: not a fiber snapshot of this format"},
+        {"cell map", [](std::vector<zt::StatePiece>& f) {
+             std::string& blob = zt::piece(f, "blob").bytes;
+             blob[blob_section(blob, 1) + 0x10000 + 0xFFFF] = 0x20; },
+         "a malformed savestate: section arena: a cell map entry that runs past the end of work RAM"},
+        // The PSG latch: after the Z80's six values, the seven timer values,
+        // the YM control, status, address latch, registers, half addresses
+        // and the PSG's eight registers.
+        {"platform section", [](std::vector<zt::StatePiece>& f) {
+             std::string& blob = zt::piece(f, "blob").bytes;
+             blob[blob_section(blob, 4) + 24 + 28 + 1 + 1 + 2 + 512 + 2 + 16] = 8; },
+         "a malformed savestate: section platform: a PSG latch past the eight registers"},
+        {"sound section", [](std::vector<zt::StatePiece>& f) {
+             std::string& blob = zt::piece(f, "blob").bytes;
+             blob[blob_section(blob, 5)] ^= 0x40; },
+         "a malformed savestate: section sound: its four parts do not fill it"},
+        // An extra sound machine's image holding a bank past the 9 bits.
+        {"sound machine section", [](std::vector<zt::StatePiece>& f) {
+             std::string& blob = zt::piece(f, "blob").bytes;
+             blob[blob_section(blob, 6) + 8272 + 1] = char(0xFF); },
+         "a malformed savestate: section snd2: a machine image holding values out of range"},
         {"size record", [](std::vector<zt::StatePiece>& f) { zt::piece(f, "size_count").bytes = zt::u64_bytes(1u << 30); },
          "a malformed presentation state"},
         {"presenter", [](std::vector<zt::StatePiece>& f) { zt::piece(f, "presenter").bytes += "?"; },

@@ -191,7 +191,7 @@ private:
             if (at_ >= s_.size() || s_[at_] != ':') return fail("expected :");
             ++at_;
             blanks();
-            v->members.emplace_back(std::move(key), JsonValue{});
+            v->members.push_back({std::move(key), JsonValue{}});
             if (!value(&v->members.back().second, depth + 1)) return false;
             blanks();
             if (at_ >= s_.size()) return fail("unterminated object");

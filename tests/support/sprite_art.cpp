@@ -7,6 +7,7 @@
 #include "game/engine/sprite_data.h"
 #include "runtime/arena.h"
 #include "runtime/memory.h"
+#include "tests/support/packers.h"
 
 namespace zt {
 
@@ -36,29 +37,9 @@ std::vector<uint8_t> nemesis_escaped(const std::vector<uint8_t>& tiles) {
         pixels.push_back(b >> 4);
         pixels.push_back(b & 15);
     }
-    std::vector<uint8_t> out;
-    uint32_t acc = 0;
-    int used = 0;
-    const auto put = [&](uint32_t value, int bits) {
-        for (int i = bits - 1; i >= 0; --i) {
-            acc = acc << 1 | ((value >> i) & 1);
-            if (++used == 8) {
-                out.push_back(static_cast<uint8_t>(acc));
-                acc = 0;
-                used = 0;
-            }
-        }
-    };
-    for (size_t i = 0; i < pixels.size();) {
-        size_t n = 1;
-        while (n < 16 && i + n < pixels.size() && pixels[i + n] == pixels[i]) ++n;
-        put(0x3F, 6);
-        put(static_cast<uint32_t>((n - 1) << 4 | pixels[i]), 8);
-        i += n;
-    }
-    if (used) put(0, 8 - used);
-    out.insert(out.end(), 4, 0);
-    return out;
+    std::vector<uint8_t> packed = pk::nemesis_pack(pixels, 0);  // no codes: the terminator, then the stream
+    packed.erase(packed.begin());
+    return packed;
 }
 
 // A piece's tiles: its own, or a pattern that differs from piece to piece.

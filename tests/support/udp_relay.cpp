@@ -237,7 +237,8 @@ struct UdpRelay::State {
         pending.push(Pending{now_ms() + wait, order++, fd, to, std::move(bytes)});
     }
 
-    void carry(Leg& leg, int direction, const std::vector<uint8_t>& bytes) {
+    void carry(Leg& leg, int direction, std::vector<uint8_t> bytes) {
+        if (faults.tamper) faults.tamper(bytes);
         const sockaddr_in to = direction == 0 ? leg.target : leg.client;
         Direction& dir = leg.directions[direction];
         std::mt19937& random = dir.random;
@@ -285,11 +286,11 @@ struct UdpRelay::State {
             if (got < 0) return;
             std::vector<uint8_t> bytes(buffer, buffer + got);
             if (same_address(from, leg.target)) {
-                if (leg.has_client) carry(leg, 1, bytes);
+                if (leg.has_client) carry(leg, 1, std::move(bytes));
             } else {
                 leg.client = from;
                 leg.has_client = true;
-                carry(leg, 0, bytes);
+                carry(leg, 0, std::move(bytes));
             }
         }
     }

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -37,6 +38,8 @@ struct RelayFaults {
     uint8_t match_slots = 2;      // seats of the match, for "a sender outside the match"
     bool stranger = false;        // also send hostile datagrams that fail the receiver's checks from a
                                   // socket no seat knows
+    // Rewrites each carried datagram before the faults apply (relay thread).
+    std::function<void(std::vector<uint8_t>&)> tamper;
 };
 
 struct RelayCounts {

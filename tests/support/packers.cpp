@@ -1,4 +1,4 @@
-#include "tests/game_engine/packers.h"
+#include "tests/support/packers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,101 @@
+// The parts of a sound CPU's world that every copy of the game's sound
+// driver shares: the run loop that stamps each instruction with its
+// master-clock time, and the model of the YM2612's two timers.  The main
+// machine keeps its values in globals, each extra sound machine in its own
+// image; both hand them in as a record with the field names used below
+// (plain fields or references).
+#pragma once
+
+#include <cstdint>
+
+#include "machine/z80/z80_bus.h"
+#include "machine/z80/z80_exec.h"
+
+// Runs `core` from `now` until it reaches `target` and returns the time
+// reached.  T holds the owner's write_time (the running instruction's
+// start, which chip writes carry), access_time (its predicted end, at which
+// the timers are read) and ei_flag (an EI just took effect: no interrupt
+// before the next instruction).  F stays in register order for the run.
+template <class Bus, class T>
+inline uint32_t z80_run_span(Z80Core* core, uint32_t now, uint32_t target, T& t) {
+    z80_exec::Cpu<Bus> cpu{core, z80_exec::kFlags.to_f[core->flags]};
+    while (now < target) {
+        t.write_time = now;
+        if (!t.ei_flag) {
+            uint32_t t0 = core->tstates;
+            if (cpu.take_interrupt()) {
+                now += (core->tstates - t0) * kZ80ClocksPerTstate;
+                if (now >= target) break;
+            }
+        }
+        t.access_time = now + cpu.next_cycles() * kZ80ClocksPerTstate;
+        uint32_t t0 = core->tstates;
+        t.ei_flag = cpu.step();
+        now += (core->tstates - t0) * kZ80ClocksPerTstate;
+    }
+    core->flags = z80_exec::kFlags.from_f[cpu.f];
+    return now;
+}
+
+// --- YM2612 timers ----------------------------------------------------------------
+// Y holds clock (the time up to which the timers have run), control (the
+// last $27 value), status (bit 0 timer A overflow, bit 1 timer B),
+// ta_value, ta_period, ta_counter, tb_period and tb_counter.
+
+// Runs the timers on to time t in whole 1,008-clock ticks.
+template <class Y>
+inline void ym_timers_run(Y& y, uint32_t t) {
+    if (t <= y.clock) return;
+    uint32_t n = (t - y.clock + kYmTickClocks - 1) / kYmTickClocks;
+    if (y.control & 0x01) {
+        if (y.ta_counter > int32_t(n)) {
+            y.ta_counter -= int32_t(n);  // no overflow among these ticks
+        } else {
+            for (uint32_t k = 0; k < n; ++k) {
+                if (--y.ta_counter <= 0) {
+                    if (y.control & 0x04) y.status |= 0x01;
+                    y.ta_counter = int32_t(y.ta_period);
+                }
+            }
+        }
+    }
+    if (y.control & 0x02) {
+        y.tb_counter -= int32_t(n);
+        if (y.tb_counter <= 0) {
+            if (y.control & 0x08) y.status |= 0x02;
+            y.tb_counter = y.tb_period == 0 ? 0 : y.tb_counter + int32_t(y.tb_period);
+        }
+    }
+    y.clock += n * kYmTickClocks;
+}
+
+// Register $27: a timer that starts loads its period; bits 4 and 5 clear
+// the overflow flags.
+template <class Y>
+inline void ym_timers_control(Y& y, uint8_t v) {
+    uint8_t rising = uint8_t(v & ~y.control);
+    if (rising & 0x01) y.ta_counter = int32_t(y.ta_period);
+    if (rising & 0x02) y.tb_counter = int32_t(y.tb_period);
+    y.control = v;
+    y.status &= uint8_t(~unsigned(v) >> 4);  // bit 4 clears flag A, bit 5 flag B
+}
+
+// A data write to the first half's timer registers $24-$27 (any other
+// address leaves the timers alone).
+template <class Y>
+inline void ym_timers_register(Y& y, uint16_t address, uint8_t v) {
+    switch (address) {
+        case 0x24:
+            y.ta_value = (y.ta_value & 3) | (uint32_t(v) << 2);
+            y.ta_period = 1024 - y.ta_value;
+            break;
+        case 0x25:
+            y.ta_value = (y.ta_value & 0x3FC) | (v & 3u);
+            y.ta_period = 1024 - y.ta_value;
+            break;
+        case 0x26: y.tb_period = (256u - v) * 16u; break;
+        case 0x27: ym_timers_control(y, v); break;
+        default: break;
+    }
+}
+

@@ -1,0 +1,168 @@
+// The video capture: every frame's picture through a pipe into the outside
+// encoder ffmpeg, started without a shell.
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/capture.h"
+#include "runner/options.h"
+#include "runner/output_files.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kCanvasHeight = 224;
+constexpr int kCanvasMaxWidth = 4096;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+struct CapturePipe {
+    bool decided = false;
+    int fd = -1;                  // the pipe's write end; -1 none
+    pid_t pid = -1;
+    std::string path;
+    int width = 0;
+    std::vector<uint32_t> canvas;  // width x 224 pixels, BGRA in memory
+};
+CapturePipe capture;
+
+int canvas_width() {
+    const char* w = std::getenv("ZARN2_CAPTURE_W");
+    if (!w || !*w) return opt_widescreen ? 400 : 320;
+    // A width the canvas cannot have would make an empty video or none.
+    int width = std::atoi(w);
+    if (width < 1 || width > kCanvasMaxWidth) {
+        std::fprintf(stderr, "[capture] ZARN2_CAPTURE_W=%s: a width of 1 to %d pixels\n", w, kCanvasMaxWidth);
+        std::exit(2);
+    }
+    return width;
+}
+
+// The output path as one argument the encoder cannot take for an option.
+std::string output_argument(const std::string& path) { return path[0] == '-' ? "./" + path : path; }
+
+void start_encoder(const char* path) {
+    capture.path = path;
+    capture.width = canvas_width();
+    capture.canvas.assign(size_t(capture.width) * kCanvasHeight, kBlack);
+    const std::string size = std::to_string(capture.width) + "x" + std::to_string(kCanvasHeight);
+    const std::string output = output_argument(capture.path);
+    const char* argv[] = {"ffmpeg",      "-hide_banner", "-loglevel", "error",  "-y",
+                          "-f",          "rawvideo",     "-pixel_format", "bgra", "-video_size",
+                          size.c_str(),  "-framerate",   "53693175/896040", "-i", "-",
+                          "-c:v",        "ffv1",         "-level",    "3",      "-g",
+                          "1",           "-pix_fmt",     "bgr0",      output.c_str(), nullptr};
+
+    // The write end stays in this process only, so the encoder sees the end
+    // of its input when the pipe is closed.
+    int fds[2];
+    int rc = pipe2(fds, O_CLOEXEC);
+    if (rc == 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        rc = posix_spawnp(&capture.pid, "ffmpeg", &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[0]);
+        if (rc == 0) capture.fd = fds[1];
+        else close(fds[1]);
+    }
+    if (capture.fd < 0) {
+        std::fprintf(stderr, "[capture] cannot start ffmpeg for %s\n", capture.path.c_str());
+        std::exit(2);
+    }
+    std::atexit(capture_close_pipe);
+}
+
+bool capturing() {
+    if (!capture.decided) {
+        capture.decided = true;
+        const char* path = std::getenv("ZARN2_CAPTURE");
+        if (path && *path) start_encoder(path);
+    }
+    return capture.fd >= 0;
+}
+
+// The whole canvas into the pipe.  An encoder that has gone away would
+// raise SIGPIPE, which is held back for the write and taken back after it;
+// the first failure is reported, capture stops and the run ends with code 2.
+void write_canvas() {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(capture.canvas.data());
+    size_t left = capture.canvas.size() * sizeof(uint32_t);
+    sigset_t pipe_signal, before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    int error = 0;
+    while (left > 0) {
+        ssize_t n = write(capture.fd, bytes, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        bytes += n;
+        left -= size_t(n);
+    }
+    if (error == EPIPE && !sigismember(&before, SIGPIPE)) {
+        const timespec now = {0, 0};
+        sigtimedwait(&pipe_signal, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!error) return;
+    std::fprintf(stderr, "[capture] cannot write to ffmpeg for %s: %s; capture stopped\n", capture.path.c_str(),
+                 std::strerror(error));
+    close(capture.fd);
+    capture.fd = -1;
+    harness_output_failed_later();
+}
+
+}  // namespace
+
+void capture_frame(const uint32_t* pixels, int pitch, int width, int height) {
+    if (!capturing()) return;
+    std::fill(capture.canvas.begin(), capture.canvas.end(), kBlack);
+    const int cw = std::min(width, capture.width);
+    const int ch = std::min(height, kCanvasHeight);
+    if (cw > 0 && ch > 0) {
+        const int from_x = (width - cw) / 2;
+        const int to_x = (capture.width - cw) / 2;
+        const int to_y = (kCanvasHeight - ch) / 2;
+        for (int y = 0; y < ch; ++y)
+            std::memcpy(&capture.canvas[size_t(to_y + y) * capture.width + to_x], pixels + size_t(y) * pitch + from_x,
+                        size_t(cw) * sizeof(uint32_t));
+    }
+    write_canvas();
+}
+
+void capture_repeat_frame() {
+    if (capturing()) write_canvas();
+}
+
+void capture_close_pipe() {
+    if (capture.fd >= 0) {
+        close(capture.fd);
+        capture.fd = -1;
+    }
+    if (capture.pid <= 0) return;
+    int status = 0;
+    pid_t done;
+    do {
+        done = waitpid(capture.pid, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    capture.pid = -1;
+    if (done > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        std::fprintf(stderr, "[capture] ffmpeg did not finish %s (%s %d)\n", capture.path.c_str(),
+                     WIFEXITED(status) ? "exit code" : "signal", WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+}

@@ -1,0 +1,322 @@
+// The video capture with the real encoder (ffmpeg and ffprobe from the
+// system): the picture's place on the canvas, a windowless run of the
+// fixture game captured whole, an encoder that stops taking frames, one that
+// cannot be started, and a canvas width that cannot be.  Also a live run
+// with music_voices: the extra machine's notes reach the recording.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/capture.h"
+#include "runner/sha1.h"
+#include "tests/support/json.h"
+#include "tests/support/rom_builder.h"
+#include "tests/support/run_program.h"
+#include "tests/support/sound_driver_image.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCanvasHeight = 224;
+
+// A program on the search path.
+fs::path on_path(const std::string& name) {
+    std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string folder; std::getline(path, folder, ':');)
+        if (!folder.empty() && fs::exists(fs::path(folder) / name)) return fs::path(folder) / name;
+    return {};
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// "" when the canvases are equal, else the first pixel that differs.
+std::string first_difference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want) {
+    if (got.size() != want.size()) return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i]) {
+            char text[80];
+            std::snprintf(text, sizeof text, "pixel %zu: %08X, not %08X", i, got[i], want[i]);
+            return text;
+        }
+    return "";
+}
+
+// Every frame of a video as BGRA pixels.
+std::vector<std::vector<uint32_t>> decode(const fs::path& video, int width) {
+    zt::RunOptions o;
+    o.program = on_path("ffmpeg");
+    zt::RunResult r = zt::run_program({"-v", "error", "-i", video.string(), "-f", "rawvideo", "-pix_fmt", "bgra", "-"}, o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const size_t frame_bytes = size_t(width) * kCanvasHeight * 4;
+    std::vector<std::vector<uint32_t>> frames;
+    for (size_t at = 0; at + frame_bytes <= r.out.size(); at += frame_bytes) {
+        frames.emplace_back(frame_bytes / 4);
+        std::memcpy(frames.back().data(), r.out.data() + at, frame_bytes);
+    }
+    EXPECT_EQ(r.out.size() % frame_bytes, 0u);
+    return frames;
+}
+
+// What ffprobe says of the video's stream, one "key=value" per line.
+std::string probe(const fs::path& video) {
+    zt::RunOptions o;
+    o.program = on_path("ffprobe");
+    zt::RunResult r = zt::run_program({"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                       "stream=codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames", "-of",
+                                       "default=noprint_wrappers=1", video.string()},
+                                      o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return r.out;
+}
+
+class CaptureVideo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (on_path("ffmpeg").empty() || on_path("ffprobe").empty())
+            GTEST_FAIL() << "ffmpeg and ffprobe are needed (Debian package ffmpeg, scripts/install-deps.sh)";
+    }
+};
+
+TEST_F(CaptureVideo, ThePictureIsCentredOnTheCanvas) {
+    zt::TempDir dir;
+    const fs::path video = dir / "canvas.avi";
+    setenv("ZARN2_CAPTURE", video.c_str(), 1);
+    setenv("ZARN2_CAPTURE_W", "320", 1);
+    // Pictures whose every pixel names its column and row.
+    std::vector<uint32_t> picture(512 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 512; ++x) picture[size_t(y) * 512 + x] = 0xFF000000u | uint32_t(x) << 12 | uint32_t(y);
+    capture_frame(picture.data(), 512, 256, 224);
+    capture_frame(picture.data(), 512, 400, 224);
+    capture_frame(picture.data(), 512, 320, 240);
+    capture_repeat_frame();
+    capture_close_pipe();
+    unsetenv("ZARN2_CAPTURE");
+    unsetenv("ZARN2_CAPTURE_W");
+
+    const auto frames = decode(video, 320);
+    ASSERT_EQ(frames.size(), 4u);
+    auto source = [](int x, int y) { return 0xFF000000u | uint32_t(x) << 12 | uint32_t(y); };
+    std::vector<uint32_t> narrow(320 * kCanvasHeight), wide(narrow.size()), tall(narrow.size());
+    for (int y = 0; y < kCanvasHeight; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const size_t at = size_t(y) * 320 + x;
+            narrow[at] = x >= 32 && x < 288 ? source(x - 32, y) : 0xFF000000u;  // 256 wide: columns 32-287
+            wide[at] = source(x + 40, y);                                       // 400 wide: 40 lost on each side
+            tall[at] = source(x, y);                                            // 240 lines: the bottom 16 lost
+        }
+    }
+    EXPECT_EQ(first_difference(frames[0], narrow), "");
+    EXPECT_EQ(first_difference(frames[1], wide), "");
+    EXPECT_EQ(first_difference(frames[2], tall), "");
+    EXPECT_EQ(frames[3], frames[2]) << "a repeated frame";
+}
+
+struct FixtureRun {
+    zt::TempDir dir;
+    std::string rom_path, sha1;
+
+    explicit FixtureRun(const zt::SoundDriverImage* driver = nullptr) {
+        zt::RomBuilder rom;
+        rom.game_vectors().stack_pointer(0xFFFFFE00);
+        if (driver) driver->place(rom);
+        uint8_t d[20];
+        sha1_digest(rom.image().data(), rom.image().size(), d);
+        sha1 = sha1_hex(d);
+        rom_path = rom.write(dir / "game.bin").string();
+    }
+    zt::RunResult run(std::vector<std::string> words, std::map<std::string, std::string> env) const {
+        zt::RunOptions o;
+        o.program = zt::zarn2_fixture_path();
+        o.cwd = dir.path();
+        o.env = std::move(env);
+        o.env["ZARN2_TEST_ROM_SHA1"] = sha1;
+        o.env.emplace("SDL_AUDIODRIVER", "dummy");
+        o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+        words.insert(words.begin(), rom_path);
+        return zt::run_program(words, o);
+    }
+};
+
+// The exit report's members.
+zt::JsonValue counters(const std::string& err) {
+    const std::string tag = "[zarn2] counters ";
+    size_t at = err.find(tag);
+    zt::JsonValue v;
+    if (at == std::string::npos) return v;
+    size_t end = err.find('\n', at);
+    EXPECT_TRUE(zt::json_parse(err.substr(at + tag.size(), end - at - tag.size()), &v));
+    return v;
+}
+
+TEST_F(CaptureVideo, AWindowlessRunIsCapturedFrameByFrame) {
+    FixtureRun fixture;
+    // A path that begins with "-" is still the output file, not an option.
+    zt::RunResult r = fixture.run({"--benchmark", "10"}, {{"ZARN2_CAPTURE", "-run.avi"},
+                                                          {"ZARN2_CAPTURE_W", "400"},
+                                                          {"ZARN2_SHOTS", "1"},
+                                                          {"ZARN2_DUMP_DIR", fixture.dir.path().string()}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const fs::path video = fixture.dir / "-run.avi";
+    ASSERT_TRUE(fs::exists(video)) << r.err;
+    const std::string stream = probe(video);
+    EXPECT_TRUE(has(stream, "codec_name=ffv1\nwidth=400\nheight=224\npix_fmt=bgr0\n")) << stream;
+    EXPECT_TRUE(has(stream, "nb_read_frames=10\n")) << stream;
+    // ffmpeg keeps a rate as a fraction of terms up to 1,001,000, so the
+    // console's 53,693,175/896,040 (3,579,545/59,736) is stored as the
+    // nearest such fraction.
+    const size_t at = stream.find("r_frame_rate=");
+    ASSERT_NE(at, std::string::npos) << stream;
+    const double num = std::stod(stream.substr(at + 13));
+    const double den = std::stod(stream.substr(stream.find('/', at) + 1));
+    EXPECT_NEAR(num / den, 53693175.0 / 896040.0, 1e-7) << stream;
+
+    // The first frame is the framebuffer's picture centred on the canvas.
+    SDL_Surface* shot = SDL_LoadBMP((fixture.dir / "f000001.bmp").c_str());
+    ASSERT_NE(shot, nullptr) << SDL_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_EQ(argb->w, 320);
+    ASSERT_EQ(argb->h, 224);
+    const auto frames = decode(video, 400);
+    ASSERT_EQ(frames.size(), 10u);
+    std::vector<uint32_t> want(400 * kCanvasHeight, 0xFF000000u);
+    for (int y = 0; y < kCanvasHeight; ++y)
+        for (int x = 0; x < 320; ++x)  // the picture's colours, opaque (the BMP keeps no alpha)
+            want[size_t(y) * 400 + 40 + x] |= static_cast<uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x];
+    EXPECT_EQ(first_difference(frames[0], want), "");
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(shot);
+    EXPECT_NE(frames[0], frames[1]) << "the fixture's picture changes every frame";
+
+    // Frame ticks of a live session repeat the last picture: one video
+    // frame per frame period.
+    r = fixture.run({"--benchmark", "10", "--session", "3"},
+                    {{"ZARN2_CAPTURE", (fixture.dir / "ticks.avi").string()}, {"ZARN2_FIXTURE_TICKS", "1"}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const zt::JsonValue report = counters(r.err);
+    ASSERT_NE(report.find("enhance"), nullptr) << r.err;
+    const int ticks = std::stoi(report.find("enhance")->find("frame_tick_waits")->text);
+    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(has(probe(fixture.dir / "ticks.avi"), "nb_read_frames=" + std::to_string(10 + ticks) + "\n"));
+}
+
+TEST_F(CaptureVideo, AnEncoderThatStopsTakingFramesIsReportedAndTheRunEndsWithCode2) {
+    FixtureRun fixture;
+    const fs::path bin = fixture.dir / "bin";
+    fs::create_directories(bin);
+    {
+        std::ofstream script(bin / "ffmpeg");
+        script << "#!/bin/sh\nexit 0\n";
+    }
+    fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+    const std::string video = (fixture.dir / "out.avi").string();
+    zt::RunResult r = fixture.run({"--benchmark", "30"},
+                                  {{"ZARN2_CAPTURE", video}, {"PATH", bin.string() + ":" + std::getenv("PATH")}});
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    const std::string report = "[capture] cannot write to ffmpeg for " + video + ": Broken pipe; capture stopped\n";
+    EXPECT_TRUE(has(r.err, report)) << r.err;
+    EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
+    EXPECT_TRUE(has(r.out, "\"frames\":30,")) << "the game went on to its end: " << r.out;
+}
+
+TEST_F(CaptureVideo, AnEncoderThatCannotStartOrACanvasThatCannotBeEndsTheRun) {
+    FixtureRun fixture;
+    const fs::path empty = fixture.dir / "nothing";
+    fs::create_directories(empty);
+    const std::string video = (fixture.dir / "out.avi").string();
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{{"ZARN2_CAPTURE", video}, {"PATH", empty.string()}}, "[capture] cannot start ffmpeg for " + video + "\n"},
+        {{{"ZARN2_CAPTURE", video}, {"ZARN2_CAPTURE_W", "-5"}},
+         "[capture] ZARN2_CAPTURE_W=-5: a width of 1 to 4096 pixels\n"},
+    };
+    for (const Case& c : cases) {
+        zt::RunResult r = fixture.run({"--benchmark", "5"}, c.env);
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_TRUE(has(r.err, c.message)) << r.err;
+        EXPECT_FALSE(has(r.out, "KESTRUM_BENCHMARK")) << r.out;
+    }
+}
+
+// A headless live run with ZARN2_WAV: the game asks for a song, which the
+// main sound CPU (held off its bus) never plays; with music_voices 1 the
+// music machine does, and its notes are in the recording.
+TEST(MusicVoicesRun, TheExtraMachinesNotesAreRecorded) {
+    const zt::SoundDriverImage driver = zt::SoundDriverImage().song_channel(0x25, 0);
+    FixtureRun fixture(&driver);
+    int peaks[2] = {};
+    for (int voices : {0, 1}) {
+        SCOPED_TRACE(voices);
+        const std::string wav = (fixture.dir / ("voices" + std::to_string(voices) + ".wav")).string();
+        zt::RunResult r = fixture.run({"--benchmark", "30", "--session", "5", "--options",
+                                       "music_voices=" + std::to_string(voices)},
+                                      {{"ZARN2_WAV", wav}, {"ZARN2_FIXTURE_SONG", "25"}});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string f = zt::read_file(wav);
+        ASSERT_GT(f.size(), 44u);
+        for (size_t at = 44; at + 1 < f.size(); at += 2)
+            peaks[voices] = std::max(peaks[voices], std::abs(int(int16_t(uint8_t(f[at]) | uint8_t(f[at + 1]) << 8))));
+        const zt::JsonValue report = counters(r.err);
+        const zt::JsonValue* sound = report.find("sound");
+        ASSERT_NE(sound, nullptr) << r.err;
+        const zt::JsonValue* played = sound->find("music")->find("songs")->find("25");
+        EXPECT_EQ(played != nullptr, voices == 1) << r.err;
+        if (played) {
+            EXPECT_EQ(played->find("fm")->text, "1");
+        }
+    }
+    // Without a note the chips' resting output is all there is.
+    EXPECT_GT(peaks[1], 4 * peaks[0] + 2000) << peaks[0] << " " << peaks[1];
+}
+
+// The machines' state travels in state files: a live run cut at frame 12
+// and continued from there ends with the statistics of the whole run.
+TEST(MusicVoicesRun, AStateFileCarriesTheMachines) {
+    const zt::SoundDriverImage driver = zt::SoundDriverImage().song_channel(0x25, 0);
+    FixtureRun fixture(&driver);
+    {
+        std::ofstream(fixture.dir / "script.txt") << "PADS 0\nWAIT 100\n";
+        std::ofstream(fixture.dir / "at.txt") << "12 " << (fixture.dir / "s12.zns").string() << "\n";
+    }
+    const std::vector<std::string> words = {"--benchmark", "30", "--session", "5", "--options", "music_voices=1",
+                                            "--input-script", "script.txt"};
+    const std::map<std::string, std::string> env = {{"ZARN2_FIXTURE_SONG", "25"}};
+    std::vector<std::string> save = words;
+    save.insert(save.end(), {"--state-at", "at.txt"});
+    zt::RunResult whole = fixture.run(save, env);
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    std::vector<std::string> load = words;
+    load.insert(load.end(), {"--state-load", (fixture.dir / "s12.zns").string()});
+    zt::RunResult rest = fixture.run(load, env);
+    ASSERT_EQ(rest.exit_code, 0) << rest.err;
+    const zt::JsonValue whole_report = counters(whole.err), rest_report = counters(rest.err);
+    const zt::JsonValue* a = whole_report.find("sound");
+    const zt::JsonValue* b = rest_report.find("sound");
+    ASSERT_TRUE(a && b) << whole.err << rest.err;
+    for (const char* machine : {"m1", "music", "parts"}) {
+        SCOPED_TRACE(machine);
+        EXPECT_EQ(a->find(machine)->find("frames")->text, "30");
+        EXPECT_EQ(b->find(machine)->find("frames")->text, "30");
+        EXPECT_EQ(a->find(machine)->find("songs")->keys(), b->find(machine)->find("songs")->keys());
+    }
+    const zt::JsonValue* song = b->find("music")->find("songs")->find("25");
+    ASSERT_NE(song, nullptr) << rest.err;
+    EXPECT_EQ(song->find("fm")->text, "1") << "the continued run did not start the song again";
+    EXPECT_EQ(song->find("fm_ms")->text, a->find("music")->find("songs")->find("25")->find("fm_ms")->text);
+}
+
+}  // namespace
