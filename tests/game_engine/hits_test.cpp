@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 #include "game/engine/object_routines.h"
@@ -176,9 +177,17 @@ protected:
                            static_cast<int16_t>(c.args[4]), static_cast<int16_t>(c.args[5])});
         return out;
     }
-    // Frame f's hit data, as the attacker's frame record names it.
-    static uint8_t* hit_data_of(uint32_t f) {
-        return zn::host(kFrameTable + et::u16(kFrameTable + 36 + 20 * f + kFrameHitData));
+    // Coll_FrameHitTest of frame 1's hit data, the attacker in slot 2 at
+    // (x, y) with the given flips, against a body in slot 3: the result
+    // and the point of impact.
+    static std::tuple<uint32_t, int16_t, int16_t> frame_hit(int16_t x, int16_t y, uint8_t flags,
+                                                            std::array<int16_t, 4> box) {
+        attacker(2, x, y, flags);
+        body(3, box);
+        uint8_t* data = zn::host(kFrameTable + et::u16(kFrameTable + 36 + 20 + kFrameHitData));
+        int16_t hx = 0, hy = 0;
+        const uint32_t hit = Coll_FrameHitTest(slot(3), slot(2), data, x, y, &hx, &hy);
+        return {hit, hx, hy};
     }
 };
 
@@ -313,14 +322,8 @@ TEST_F(HitPass, PointListsAndTheirConditionalBlocks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.key} << " flags " << int{c.flags} << " box " << c.body[1]);
-        attacker(2, 100, 100, c.flags);
         et::set8(slot(2) + kObjClassLong + 1, c.key);
-        body(3, c.body);
-        int16_t x = 0, y = 0;
-        EXPECT_EQ(Coll_FrameHitTest(slot(3), slot(2), hit_data_of(1), 100, 100, &x, &y),
-                  c.hit ? 1u : 0u);
-        EXPECT_EQ(x, c.x);
-        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(frame_hit(100, 100, c.flags, c.body), std::make_tuple(c.hit ? 1u : 0u, c.x, c.y));
     }
 }
 
@@ -345,13 +348,7 @@ TEST_F(HitPass, HitBoxesMeetBodiesAtTheCentreOfTheOverlap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags " << int{c.flags} << " box " << c.body[0] << " " << c.body[1]);
-        attacker(2, 100, 50, c.flags);
-        body(3, c.body);
-        int16_t x = 0, y = 0;
-        EXPECT_EQ(Coll_FrameHitTest(slot(3), slot(2), hit_data_of(1), 100, 50, &x, &y),
-                  c.hit ? 1u : 0u);
-        EXPECT_EQ(x, c.x);
-        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(frame_hit(100, 50, c.flags, c.body), std::make_tuple(c.hit ? 1u : 0u, c.x, c.y));
     }
 }
 
