@@ -47,3 +47,15 @@ uint64_t p34_sprites_dropped();
 void p34_log_frame();
 // The mode's statistics as one JSON object (the exit report's "mp").
 std::string p34_stats_json();
+
+// The players-3/4 services that the engine's object code calls on the game
+// fiber (host pointers into game memory; null for none).
+// The extra player (3 or 4) who owns an object, else 0.
+uint16_t P34_PlayerOfObject(const uint8_t* object);
+// Records that the slot handed out belongs to the extra player whose context is in (or nobody).
+void P34_SetObjectOwner(const uint8_t* object);
+// The record of the player in play nearest to (x, y) (pixels x 256); on a tie the later player; null for none.
+uint8_t* P34_NearestPlayer(int32_t x, int32_t y);
+// Swaps extra player n's context in, and back out.
+void P34_Enter(int n);
+void P34_Leave(int n);

@@ -6,6 +6,7 @@
 ZN_DECLARE_ROUTINE_MODULE(engine)
 ZN_DECLARE_ROUTINE_MODULE(frame)
 ZN_DECLARE_ROUTINE_MODULE(sprite)
+ZN_DECLARE_ROUTINE_MODULE(object)
 ZN_DECLARE_ROUTINE_MODULE(tilemap)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
@@ -19,6 +20,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(engine),
         ZN_ROUTINE_MODULE(frame),
         ZN_ROUTINE_MODULE(sprite),
+        ZN_ROUTINE_MODULE(object),
         ZN_ROUTINE_MODULE(tilemap),
         ZN_ROUTINE_MODULE(engine_later_standin),
         ZN_ROUTINE_MODULE(other_modules_standin),

@@ -16,6 +16,9 @@ void present_reset();
 // sprite entries written after it belong to that sprite record (host
 // pointer), drawn at sprite-table position (x, y).
 void present_mark_sprite(const void* record, int x, int y);
+// Called before an owner's drawing code runs (a draw-list object, a timer):
+// the sprite entries written after it belong to that owner (host pointer).
+void present_mark_object(const void* owner);
 // Opens the present log (null: none); a file that cannot be written ends the program with 2.
 void present_open_log(const char* path);
 // Searches the first sync point whose picture differs in a flip scan of length `length`.

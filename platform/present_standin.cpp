@@ -15,6 +15,7 @@ FILE* present_log = nullptr;
 void present_reset() {}
 // There are no in-between pictures yet, so no owner marks to keep.
 void present_mark_sprite(const void*, int, int) {}
+void present_mark_object(const void*) {}
 
 void present_open_log(const char* path) {
     if (!path) return;

@@ -14,7 +14,7 @@
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_data.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/object_routines.h"
 #include "game/engine/tilemap_data.h"
 #include "game/engine/tilemap_routines.h"
 #include "machine/vdp/vdp_ports.h"
@@ -80,8 +80,8 @@ void first_scroll() {
     }
     if (zn::load8(g_BgLockToObj)) {
         const uint8_t* o = zn::load_ptr(g_BgLockObj);
-        put16(g_BgScrollX, s16(g_BgOffsetX) + cx - m68k::sx16(zn::load32(o + kObjPosX) >> 8));
-        put16(g_BgScrollY, s16(g_BgOffsetY) + cy - m68k::sx16(zn::load32(o + kObjPosY) >> 8));
+        put16(g_BgScrollX, s16(g_BgOffsetX) + cx - m68k::sx16(zn::load32(o + kObjX) >> 8));
+        put16(g_BgScrollY, s16(g_BgOffsetY) + cy - m68k::sx16(zn::load32(o + kObjY) >> 8));
     } else {
         zn::store16(g_BgScrollX, Math_MulFrac8(static_cast<uint16_t>(cx), zn::load16(g_BgScrollFactorX)));
         const int32_t y = scaled ? cy : sx16(static_cast<uint32_t>(cy - s16(g_FgScrollBaseY)));

@@ -10,7 +10,7 @@
 // with its own children, so that the bottom of its box A stands on the
 // marker, whatever its own movement did in the frame.
 #include "extensions/players34.h"
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/object_routines.h"
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_pieces.h"
 #include "game/engine/sprite_routines.h"

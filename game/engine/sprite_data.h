@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/engine/frame_data.h"
+#include "game/engine/object_data.h"
 
 // --- SpriteEntry: one VDP sprite attribute entry of a hardware sprite list ------------------
 inline constexpr uint32_t kEntryBytes = 8;
@@ -107,19 +108,6 @@ inline constexpr DrawerTables kRomType24Tables{0x1FBACE, 0x1FBAEE, 0x1FBB0E};
 inline constexpr DrawerTables kRomType24ClipTables{0x1FBC16, 0x1FBC36, 0x1FBC56};
 inline constexpr DrawerTables kRomType32ChainTables{0x1FB696, 0x1FB6B6, 0};
 inline constexpr DrawerTables kRomType24ChainTables{0x1FBDBA, 0x1FBDDA, 0x1FBDFA};
-
-// --- Objects (the fields the chain drawers use) --------------------------------------------
-inline constexpr uint32_t kObjClass = 0;         // long: class record
-inline constexpr uint32_t kObjStateWord = 4;     // word: bits 11 and 12 both set = carried
-inline constexpr uint32_t kObjX = 8;             // long: pixels x 256
-inline constexpr uint32_t kObjY = 12;            // long
-inline constexpr uint32_t kObjSprite = 46;       // the object's sprite record
-inline constexpr uint32_t kObjFirstChild = 59;   // byte
-inline constexpr uint32_t kObjNextSibling = 60;  // byte
-inline constexpr uint32_t kObjScript = 68;       // long: animation script
-inline constexpr uint32_t kObjScriptOffset = 74; // word (signed): pixels x 256
-inline constexpr uint32_t kClassDrawChild = 30;  // class-record slot: draw as a child
-inline constexpr uint16_t kObjCarried = 0x1800;
 
 // --- Art entries (Vdp_LoadArtRecoloured) ---------------------------------------------------
 inline constexpr uint16_t kArtRaw = 1;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/object_routines.h"
 #include "game/engine/tilemap_routines.h"
 #include "machine/machine_block.h"
 #include "runtime/arg_record.h"

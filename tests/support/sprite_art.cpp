@@ -156,6 +156,7 @@ FrameTable::Layout FrameTable::layout() const {
                                 f.box_a[2], f.box_a[3], f.box_b[0], f.box_b[1], f.box_b[2], f.box_b[3]};
         for (size_t i = 0; i < 12; ++i) out[r + i] = static_cast<uint8_t>(box[i]);
         put16(out, r + 12, words[fi]);
+        put16(out, r + 14, f.hit_box ? 1 : 0);
         out[r + 16] = static_cast<uint8_t>(f.pieces.size());
         int tiles = 0;
         for (const SpritePiece& p : f.pieces) tiles += p.marker ? 0 : p.tiles_used();
@@ -268,6 +269,8 @@ void put_tables(const std::function<void(uint32_t, uint8_t)>& put) {
         const int w = sprite_cells_wide(s), h = sprite_cells_high(s);
         put(kRomTileCounts + s, static_cast<uint8_t>(w * h));
         put(kRomGridTileCounts + s, static_cast<uint8_t>(w * h));
+        put(kRomPieceWidths + s, static_cast<uint8_t>(8 * w));
+        put(kRomPieceHeights + s, static_cast<uint8_t>(8 * h));
         for (const DrawerTables& t : {kRomType32Tables, kRomType32ClipTables, kRomType24Tables, kRomType24ClipTables,
                                       kRomType32ChainTables, kRomType24ChainTables}) {
             word(t.xt + 2u * s, static_cast<uint32_t>(8 * w));

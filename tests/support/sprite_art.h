@@ -65,6 +65,9 @@ struct SpriteFrame {
     int tile_count = -1;  // +17 (default: the tiles of the frame's pieces with tile data)
     std::vector<SpritePiece> pieces = {};
     std::vector<uint16_t> words = {};  // the +12 word list, the 0 word added; empty: none
+    // +14 bit 0: the +12 list is the frame's hit box, not a list of hit
+    // points (tests/support/game_objects.h makes both).
+    bool hit_box = false;
 };
 
 class FrameTable {
@@ -132,7 +135,8 @@ struct ScalerParams {
 
 // The cartridge tables the sprite routines read, with the values the
 // console's geometry gives them: the tile counts by size code, each
-// drawer's flip tables (8 pixels a cell) and tile tables, the scaler's
+// drawer's flip tables (8 pixels a cell) and tile tables, the object piece
+// drawer's widths and heights, the scaler's
 // pixel-pair table (an art byte as two bytes of doubled nibbles), its
 // mirror starts and the sprite grid's width bits and tile counts.
 void put_sprite_tables();  // into the ROM image
