@@ -80,8 +80,8 @@ void first_scroll() {
     }
     if (zn::load8(g_BgLockToObj)) {
         const uint8_t* o = zn::load_ptr(g_BgLockObj);
-        put16(g_BgScrollX, s16(g_BgOffsetX) + cx - m68k::sx16(zn::load32(o + kObjPosX) >> 8));
-        put16(g_BgScrollY, s16(g_BgOffsetY) + cy - m68k::sx16(zn::load32(o + kObjPosY) >> 8));
+        put16(g_BgScrollX, s16(g_BgOffsetX) + cx - m68k::sx16(zn::load32(o + kObjX) >> 8));
+        put16(g_BgScrollY, s16(g_BgOffsetY) + cy - m68k::sx16(zn::load32(o + kObjY) >> 8));
     } else {
         zn::store16(g_BgScrollX, Math_MulFrac8(static_cast<uint16_t>(cx), zn::load16(g_BgScrollFactorX)));
         const int32_t y = scaled ? cy : sx16(static_cast<uint32_t>(cy - s16(g_FgScrollBaseY)));

@@ -90,14 +90,14 @@ uint8_t Map_TestBlockAt_body(uint8_t* object, int16_t x, int16_t y, uint8_t fg, 
 // (x, y).  Returns 1 when a hook ran.
 uint8_t Map_ObjectTileHooks_body(uint8_t* object, uint8_t* shape, int16_t x, int16_t y) {
     const MapView map(zn::load8(g_SolidMapIsBg) ? kBgSet : kFgSet);
-    const uint32_t flags = zn::load8(object + kObjSprFlags);
+    const uint32_t flags = zn::load8(object + kObjSpriteFlags);
     const bool mirror_x = flags & 0x10, mirror_y = flags & 0x08;
     uint8_t result = 0;
 
     if (frame_is_box(object)) {
         uint8_t enabled[kClassCount];
         std::fill(std::begin(enabled), std::end(enabled), 1);
-        const int32_t ox = sx16(zn::load32(object + kObjPosX) >> 8), oy = sx16(zn::load32(object + kObjPosY) >> 8);
+        const int32_t ox = sx16(zn::load32(object + kObjX) >> 8), oy = sx16(zn::load32(object + kObjY) >> 8);
         int32_t s[4];
         for (int i = 0; i < 4; ++i) s[i] = sx8(zn::load8(shape + i));
         const auto [left, right] = span(ox, s[0], s[2], mirror_x);

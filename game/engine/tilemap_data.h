@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/engine/sprite_data.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 
@@ -66,15 +67,10 @@ inline constexpr uint16_t kEntryTest = 0x4000;   // test flag
 inline constexpr uint16_t kEntryPriority = 0x8000;
 inline constexpr uint32_t kBlockDefSize = 32;    // 16 tile words, four rows of four
 
-// --- Object fields read by the tile hooks -------------------------------------------------------
-inline constexpr uint32_t kObjPosX = 8;         // long: x in 24.8
-inline constexpr uint32_t kObjPosY = 12;        // long: y in 24.8
-inline constexpr uint32_t kObjSprFlags = 46;    // byte: bit 3 y flip, bit 4 x flip
-inline constexpr uint32_t kObjFrame = 47;       // byte: current frame, 255 none
-inline constexpr uint32_t kObjFrameTable = 48;  // long
-inline constexpr uint32_t kFrameRecords = 36;   // frame f's record at +36 + 20 f
-inline constexpr uint32_t kFrameRecordSize = 20;
-inline constexpr uint32_t kFrameFlags = 14;     // word: bit 0 the shape is a box
+// The tile hooks read objects' position, flips and frame: the object layouts
+// of object_data.h and the frame records of sprite_data.h.
+inline constexpr uint32_t kFrameRecords = kTableHeader;  // frame f's record at +36 + 20 f
+inline constexpr uint32_t kFrameFlags = 14;              // word: bit 0 the shape is a box
 
 // --- The two map sets ---------------------------------------------------------------------------
 // The variables of one plane's map: the fg set draws into plane A with
