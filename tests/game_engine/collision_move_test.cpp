@@ -147,8 +147,8 @@ TEST_F(CollisionMove, WhichContactComesFirst) {
 // A player standing on a floor while a ceiling pushes it down is not
 // pushed: the blocked hook hears of it once (when its hit cooldown is 0)
 // and the ceiling's pass-through count becomes 30.  An owned segment with a
-// count is ignored by the players that gather it, each time one less; other
-// objects are crushed by it all the same.
+// count is ignored by the players that gather it, each time one less (one
+// without owner is not); other objects are crushed by it all the same.
 TEST_F(CollisionMove, CrushingAStandingPlayer) {
     zt::SegmentList list;
     list.floor(0, 100, 200, 100);
@@ -174,17 +174,23 @@ TEST_F(CollisionMove, CrushingAStandingPlayer) {
     EXPECT_EQ(blocked(), 1u);
     EXPECT_EQ(u8(ceiling + kSegPassCount), 30u);
 
-    // Owned, it is passed through by the player; another object is crushed.
-    et::set8(ceiling + kSegOwner, kSegOwnedNoObject);
+    // The count lets players pass only owned segments: this one, without
+    // owner, crushes the player again.
     et::set16(player + kObjHitCooldown, 0);
     Coll_MoveObject(player);
-    EXPECT_EQ(blocked(), 1u);
+    EXPECT_EQ(blocked(), 2u);
+    EXPECT_EQ(u8(ceiling + kSegPassCount), 30u);
+
+    // Owned, it is passed through by the player; another object is crushed.
+    et::set8(ceiling + kSegOwner, kSegOwnedNoObject);
+    Coll_MoveObject(player);
+    EXPECT_EQ(blocked(), 2u);
     EXPECT_EQ(u8(ceiling + kSegPassCount), 29u);
     uint8_t* other = body(3, 150, 100, {.state = 0x8000});
     Seg_Attach(other, seg(0));
     Coll_MoveObject(other);
     EXPECT_EQ(py(other), 100);
-    EXPECT_EQ(blocked(), 1u);
+    EXPECT_EQ(blocked(), 2u);
     EXPECT_EQ(u8(ceiling + kSegPassCount), 29u);
     EXPECT_TRUE(resolved.empty());
 }
