@@ -2,8 +2,6 @@
 // ICE (libnice, no STUN); the rate is reported as bytes per second.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -11,21 +9,6 @@
 #include "tests/netplay/netplay_fixture.h"
 
 namespace {
-
-// The transfer's progress lines (one per pump with progress) are not part
-// of the figures: stderr goes to /dev/null while a benchmark runs.
-struct QuietStderr {
-    int saved = dup(2);
-    QuietStderr() {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        dup2(saved, 2);
-        close(saved);
-    }
-};
 
 const std::vector<uint8_t>& blob() {
     static const std::vector<uint8_t> bytes = [] {
@@ -37,7 +20,7 @@ const std::vector<uint8_t>& blob() {
 }
 
 void BM_BlobOverUdp(benchmark::State& state) {
-    QuietStderr quiet;
+    nt::QuietStderr quiet;
     nt::Match match(nt::MatchOptions{});
     if (!match.start()) {
         state.SkipWithError("the seats did not meet");
@@ -54,7 +37,7 @@ void BM_BlobOverUdp(benchmark::State& state) {
 BENCHMARK(BM_BlobOverUdp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BlobOverIce(benchmark::State& state) {
-    QuietStderr quiet;
+    nt::QuietStderr quiet;
     nt::IcePair pair;
     if (pair.start() != 0 || !pair.connect(15000)) {
         state.SkipWithError("the agents did not connect");

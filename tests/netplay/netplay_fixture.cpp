@@ -2,7 +2,9 @@
 
 #include "tests/netplay/netplay_fixture.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -106,6 +108,17 @@ std::vector<RnetMessage> LoopbackSocket::take_messages(int ms) {
         if (rnet_decode(d.data(), static_cast<int>(d.size()), RNET_MAGIC, &m) == 0) got.push_back(m);
     }
     return got;
+}
+
+QuietStderr::QuietStderr() : saved(dup(2)) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    close(null);
+}
+
+QuietStderr::~QuietStderr() {
+    dup2(saved, 2);
+    close(saved);
 }
 
 Seat::~Seat() {

@@ -26,6 +26,16 @@ bool same_row(const RnetRow& a, const RnetRow& b);
 // every other field zero.
 RnetMessage message_of(uint16_t kind, uint8_t sender);
 
+// Sends stderr to /dev/null while it lives (a benchmark's progress lines are
+// not part of its figures).
+struct QuietStderr {
+    QuietStderr();
+    ~QuietStderr();
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+    int saved;
+};
+
 // A plain UDP socket on 127.0.0.1, standing for another seat or a stranger.
 struct LoopbackSocket {
     RnetSocket fd = RNET_INVALID_SOCKET;
