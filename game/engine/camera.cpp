@@ -567,6 +567,12 @@ void finish_move() {
     zn::copy8(g_BgScrollDirty, g_BgMapPresent);
 }
 
+void add_bg_offset() {
+    if (!zn::load8(g_BgOffsetOn)) return;
+    set(g_BgScrollX, word(g_BgScrollX) + word(g_BgOffsetX));
+    set(g_BgScrollY, word(g_BgScrollY) + word(g_BgOffsetY));
+}
+
 int32_t scaled(int32_t v, const uint8_t* factor) { return (v * word(factor)) >> 8; }
 
 }  // namespace
@@ -579,10 +585,7 @@ void Cam_MoveTo_body(int16_t x, int16_t y) {
     if (!lock_background()) {
         zn::store16(g_BgScrollX, Math_MulFrac8(zn::load16(g_CameraX), zn::load16(g_BgScrollFactorX)));
         set(g_BgScrollY, word(g_BgScrollBaseY) + scaled(word(g_CameraY) - word(g_FgScrollBaseY), g_BgScrollFactorY));
-        if (zn::load8(g_BgOffsetOn)) {
-            set(g_BgScrollX, word(g_BgScrollX) + word(g_BgOffsetX));
-            set(g_BgScrollY, word(g_BgScrollY) + word(g_BgOffsetY));
-        }
+        add_bg_offset();
     }
     finish_move();
 }
@@ -596,10 +599,7 @@ void Cam_MoveToScaled_body(int16_t x, int16_t y) {
     if (!lock_background()) {
         zn::store16(g_BgScrollX, Math_MulFrac8(zn::load16(g_CameraX), zn::load16(g_BgScrollFactorX)));
         set(g_BgScrollY, scaled(word(g_CameraY), g_BgScrollFactorY) + word(g_BgScrollBaseY));
-        if (zn::load8(g_BgOffsetOn)) {
-            set(g_BgScrollX, word(g_BgScrollX) + word(g_BgOffsetX));
-            set(g_BgScrollY, word(g_BgScrollY) + word(g_BgOffsetY));
-        }
+        add_bg_offset();
     }
     finish_move();
 }
