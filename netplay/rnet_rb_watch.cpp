@@ -11,6 +11,7 @@
 namespace {
 
 constexpr uint32_t kLostSpanMax = RBE_SEAL_ROWS;
+constexpr int kChainRequestsPerPeer = 8;
 
 bool owed_at(const RbDriver* d, uint32_t tick, int32_t* seat) {
     const RbOwed& o = d->owed[tick % RB_OWED_RING];
@@ -191,8 +192,10 @@ void rb_chain_watch(RbDriver* d) {
     }
 }
 
-// Missing chain digests of our peers are asked for (with a single peer
-// too: the boot digest and the watermark need them).
+// Missing chain digests of our peers are asked for: with a single peer too
+// (the boot digest and the watermark need them), and up to eight missing
+// ticks per peer at a time, so that the watermark keeps up when digests are
+// lost faster than one per round trip.
 void rb_request_chain(RbDriver* d) {
     RnetSession* session = rb_session(d);
     if (!session || (d->stage != RB_STAGE_IDLE && d->stage != RB_STAGE_TIPHOLD)) return;
@@ -204,10 +207,14 @@ void rb_request_chain(RbDriver* d) {
     for (int s = 0; s < 8; ++s) {
         if (!(peers & (1u << s))) continue;
         const RbDigestChain& chain = d->chains[s];
-        const uint32_t t = chain.watermark_valid ? chain.watermark + 1 : 0;
-        if (t >= d->sim || !rbe_chain_local(&chain, t, nullptr) || rbe_chain_peer(&chain, t, nullptr)) continue;
-        rnet_send_rb_sync(session, 0, t, 0, 0, static_cast<uint8_t>(s), RB_OP_CHAIN_REQUEST, 0);
-        sent = true;
+        const uint32_t first = chain.watermark_valid ? chain.watermark + 1 : 0;
+        int asked = 0;
+        for (uint32_t t = first; t < d->sim && t - first < RBE_RING && asked < kChainRequestsPerPeer; ++t) {
+            if (!rbe_chain_local(&chain, t, nullptr) || rbe_chain_peer(&chain, t, nullptr)) continue;
+            rnet_send_rb_sync(session, 0, t, 0, 0, static_cast<uint8_t>(s), RB_OP_CHAIN_REQUEST, 0);
+            ++asked;
+            sent = true;
+        }
     }
     if (sent) d->chain_request_ms = rb_stamp(now);
 }
