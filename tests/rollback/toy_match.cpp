@@ -86,13 +86,7 @@ int resim_end(void* c) {
 
 uint32_t digest_master(void* c) { return game_of(c)->state; }
 
-void digest_parts(void* c, uint32_t out[4]) {
-    const uint32_t s = game_of(c)->state;
-    out[0] = s;
-    out[1] = s * 2654435761u;
-    out[2] = s << 13 | s >> 19;
-    out[3] = ~s;
-}
+void digest_parts(void* c, uint32_t out[4]) { toy_digests(game_of(c)->state, out); }
 
 int decode_sample(void* c, int, const RnetRow* wire, RbRow* out) {
     out->buttons = 0;
@@ -140,6 +134,13 @@ constexpr RbModsetHook kModsetChecks[8] = {modset_check<0>, modset_check<1>, mod
                                            modset_check<4>, modset_check<5>, modset_check<6>, modset_check<7>};
 
 }  // namespace
+
+void toy_digests(uint32_t s, uint32_t out[4]) {
+    out[0] = s;
+    out[1] = s * 2654435761u;
+    out[2] = s << 13 | s >> 19;
+    out[3] = ~s;
+}
 
 uint16_t toy_input(int seat, uint32_t tick, uint32_t period) {
     uint32_t h = fnv(0x811C9DC5u, static_cast<uint32_t>(seat), 1);
@@ -301,6 +302,7 @@ bool ToyMatch::finish_start(int timeout_ms) {
             set_toy_modset(slot, s.modset);
             rnet_rb_set_modset(s.driver, s.modset.c_str(), toy_modset_check(slot), nullptr);
         }
+        if (options.before_start) options.before_start(slot);
         if (!rnet_rb_start(s.driver, &s.config, &s.callbacks)) return false;
         s.pacing.hooks = rb_pacing_hooks(s.driver);
         s.pacing.state = *rbe_pacing_state();
@@ -385,6 +387,161 @@ std::string ToyMatch::state_differences(uint32_t tick) const {
         std::snprintf(text, sizeof text, "seat %u: %08x (seat 0: %08x); ", seat->seat_var, mine, first);
         out += text;
     }
+    return out;
+}
+
+SoloSeat::SoloSeat(const SoloOptions& o)
+    : seat(nt::make_config(o.slots, o.local, o.session_delay), 0) {
+    session = seat.s;
+    seat.seat.now_ms = clock;
+    game.clock = &clock;
+    game.period = o.period;
+    seat_var = o.local;
+    seats_var = o.slots;
+    delay_var = o.session_delay;
+    config = driver_config(&session, &seat_var, &seats_var, &delay_var, &prediction_var);
+    config.replay_shape = o.replay_shape;
+    callbacks = game.callbacks();
+    driver = rnet_rb_create();
+    started = rnet_rb_start(driver, &config, &callbacks);
+    if (o.boot_done) driver->boot_done = 1;
+}
+
+SoloSeat::~SoloSeat() { rnet_rb_destroy(driver); }
+
+void SoloSeat::advance(uint32_t ms) {
+    clock += ms;
+    seat.seat.now_ms = clock;
+}
+
+int SoloSeat::pass() {
+    rnet_pump(session);
+    const int admitted = rnet_rb_admit(driver);
+    if (admitted == 1 || admitted == 2) {
+        game.run_published();
+        if (admitted == 1) ++game.live_ticks;
+        rnet_rb_after_tick(driver);
+    }
+    return admitted;
+}
+
+bool SoloSeat::play_to(uint32_t tick, uint32_t lead, uint32_t limit_ms) {
+    const uint64_t until = clock + limit_ms;
+    while (sim() < tick) {
+        if (clock > until) return false;
+        for (int s = 0; s < seats_var; ++s)
+            if (static_cast<uint32_t>(s) != seat_var) give_rows(s, 0, sim() + lead);
+        pass();
+        advance(1);
+    }
+    return true;
+}
+
+void SoloSeat::give_rows(int slot, uint32_t from, uint32_t to) {
+    for (uint32_t t = from; t <= to; ++t) {
+        if (rnet_rows_get(session->slot_rows[slot], t, nullptr)) continue;
+        RnetRow row = nt::sampled_row(slot, t);
+        rnet_rows_put(session->slot_rows[slot], &row);
+    }
+}
+
+namespace {
+
+RnetMessage& blank(uint16_t kind, int sender) {
+    static RnetMessage m;
+    m = nt::message_of(kind, static_cast<uint8_t>(sender));
+    return m;
+}
+
+}  // namespace
+
+void SoloSeat::sync(int sender, uint32_t epoch, uint32_t argument, uint32_t load, uint32_t target, uint8_t seat_byte,
+                    uint8_t op, uint8_t flags) {
+    RnetMessage& m = blank(RNET_RB_SYNC, sender);
+    m.sync_epoch = epoch;
+    m.sync_arg = argument;
+    m.sync_load = load;
+    m.sync_target = target;
+    m.sync_seat = seat_byte;
+    m.sync_op = op;
+    m.sync_flags = flags;
+    rnet_take_episode_message(session, &m, sender);
+}
+
+void SoloSeat::seal(int sender, uint32_t epoch, uint32_t load, uint32_t target, uint8_t seat_byte, uint32_t first,
+                    const std::vector<RbRow>& rows) {
+    for (size_t at = 0; at < rows.size() || at == 0; at += RNET_SEAL_ROWS_MAX) {
+        RnetMessage& m = blank(RNET_RB_SEAL_ROWS, sender);
+        m.seal_epoch = epoch;
+        m.seal_load = load;
+        m.seal_target = target;
+        m.seal_seat = seat_byte;
+        m.seal_first = first + static_cast<uint32_t>(at);
+        const size_t n = std::min<size_t>(RNET_SEAL_ROWS_MAX, rows.size() - at);
+        for (size_t i = 0; i < n; ++i) {
+            const RbRow& r = rows[at + i];
+            m.seal_rows[i] = RnetSealRow{r.buttons, static_cast<uint8_t>(r.axis_x), static_cast<uint8_t>(r.axis_y),
+                                         r.aux0,    r.predicted, r.present, r.aux1, r.aux2};
+        }
+        m.seal_count = static_cast<uint16_t>(n);
+        rnet_take_episode_message(session, &m, sender);
+        if (rows.empty()) break;
+    }
+}
+
+void SoloSeat::baseline(int sender, uint32_t epoch, uint32_t load, const uint32_t digests[4]) {
+    RnetMessage& m = blank(RNET_RB_BASELINE, sender);
+    m.base_epoch = epoch;
+    m.base_load = load;
+    std::memcpy(m.base_digest, digests, sizeof m.base_digest);
+    rnet_take_episode_message(session, &m, sender);
+}
+
+void SoloSeat::post(int sender, uint32_t epoch, uint32_t target, uint32_t digest) {
+    RnetMessage& m = blank(RNET_RB_POST, sender);
+    m.post_epoch = epoch;
+    m.post_target = target;
+    m.post_digest = digest;
+    m.post_flag = 1;
+    rnet_take_episode_message(session, &m, sender);
+}
+
+void SoloSeat::chain(int sender, uint32_t tick, uint32_t digest) {
+    RnetMessage& m = blank(RNET_RB_CHAIN, sender);
+    m.chain_tick = tick;
+    m.chain_digest = digest;
+    rnet_take_episode_message(session, &m, sender);
+}
+
+void SoloSeat::mark(int sender, uint32_t watermark) {
+    RnetMessage& m = blank(RNET_RB_MARK, sender);
+    m.mark_tick = watermark;
+    rnet_take_episode_message(session, &m, sender);
+}
+
+std::vector<RbRow> SoloSeat::rows_of(int slot, uint32_t load, uint32_t target) const {
+    std::vector<RbRow> rows;
+    for (uint32_t t = load; t <= target; ++t) {
+        RbRow r{};
+        r.tick = t;
+        r.buttons = toy_input(slot, t, game.period);
+        r.present = 1;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::vector<RnetMessage> SoloSeat::sent() {
+    std::vector<RnetMessage> out;
+    for (const RnetMessage& m : seat.peer.take_messages(1))
+        if (m.kind != RNET_INPUT) out.push_back(m);
+    return out;
+}
+
+std::vector<RnetMessage> SoloSeat::sent_sync(uint8_t op) {
+    std::vector<RnetMessage> out;
+    for (const RnetMessage& m : sent())
+        if (m.kind == RNET_RB_SYNC && m.sync_op == op) out.push_back(m);
     return out;
 }
 

@@ -26,6 +26,8 @@ namespace rt {
 
 // Seat `seat`'s buttons at tick `tick`: constant for runs of `period` ticks.
 uint16_t toy_input(int seat, uint32_t tick, uint32_t period);
+// The four digests (master and three parts) of a toy state.
+void toy_digests(uint32_t state, uint32_t out[4]);
 
 struct ToyGame {
     // The clock: the match's manual clock when set, else the netplay clock.
@@ -87,6 +89,8 @@ struct ToyMatchOptions {
     // its slot, and for a guest the address it sends to.
     int only_slot = -1;
     std::string peer;
+    // Called just before seat `slot`'s driver starts (to set its settings).
+    std::function<void(int slot)> before_start;
 };
 
 struct ToySeat {
@@ -149,6 +153,67 @@ public:
 
 private:
     uint64_t clock_ = 1000;
+};
+
+// One toy seat whose peers are played by the test: its session runs over
+// loopback towards a socket the test reads, with a clock the test moves;
+// the test gives the peers' rows and episode messages and reads what the
+// seat sends.
+struct SoloOptions {
+    uint8_t slots = 2;
+    uint8_t local = 0;
+    uint8_t session_delay = 5;
+    int32_t replay_shape = RB_REPLAY_INLINE;
+    uint32_t period = 6;
+    bool boot_done = true;     // tick 1 not held by the boot-digest check
+};
+
+struct SoloSeat {
+    explicit SoloSeat(const SoloOptions& options = {});
+    ~SoloSeat();
+    SoloSeat(const SoloSeat&) = delete;
+    SoloSeat& operator=(const SoloSeat&) = delete;
+
+    void advance(uint32_t ms);
+    // One pass of the run loop (the admitted tick run): admission's result.
+    int pass();
+    // Passes 1 ms apart, every peer's rows given `lead` ticks ahead, until
+    // the tick reaches `tick`: whether it did within `limit_ms`.
+    bool play_to(uint32_t tick, uint32_t lead = 3, uint32_t limit_ms = 5000);
+    // Seat `slot`'s sampled rows of ticks from..to into the session.
+    void give_rows(int slot, uint32_t from, uint32_t to);
+    uint32_t sim() const { return rnet_rb_tick(driver); }
+
+    // Episode messages as the session takes them from `sender`.
+    void sync(int sender, uint32_t epoch, uint32_t argument, uint32_t load, uint32_t target, uint8_t seat,
+              uint8_t op, uint8_t flags = 0);
+    void seal(int sender, uint32_t epoch, uint32_t load, uint32_t target, uint8_t seat, uint32_t first,
+              const std::vector<RbRow>& rows);
+    void baseline(int sender, uint32_t epoch, uint32_t load, const uint32_t digests[4]);
+    void post(int sender, uint32_t epoch, uint32_t target, uint32_t digest);
+    void chain(int sender, uint32_t tick, uint32_t digest);
+    void mark(int sender, uint32_t watermark);
+    // Peer `seat`'s true rows of load..target, as it seals them (the rows
+    // give_rows hands the session decode to the same buttons).
+    std::vector<RbRow> rows_of(int seat, uint32_t load, uint32_t target) const;
+
+    // Datagrams the seat sent since the last call (INPUT left out).
+    std::vector<RnetMessage> sent();
+    // Of those, RB_SYNC with operation `op`.
+    std::vector<RnetMessage> sent_sync(uint8_t op);
+
+    uint64_t clock = 1000;
+    nt::RunningSeat seat;
+    RnetSession* session = nullptr;
+    ToyGame game;
+    RbDriver* driver = nullptr;
+    uint32_t seat_var = 0;
+    int32_t seats_var = 2;
+    uint32_t delay_var = 5;
+    int32_t prediction_var = 0;
+    RbDriverConfig config{};
+    RbHostCallbacks callbacks{};
+    int started = 0;
 };
 
 }  // namespace rt
