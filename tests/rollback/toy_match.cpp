@@ -206,12 +206,18 @@ ToySeat::~ToySeat() {
 int ToySeat::pass() {
     pacing.enter();
     rnet_pump(session);
+    const uint64_t now = game.now();
+    if (tick_ms && next_due > now) {
+        pacing.leave();
+        return 0;
+    }
     const int admitted = rnet_rb_admit(driver);
     if (admitted == 1 || admitted == 2) {
         game.run_published();
         if (admitted == 1) ++game.live_ticks;
         rnet_rb_after_tick(driver);
     }
+    if (admitted == 1 && tick_ms) next_due = next_due && now < next_due + 4 * tick_ms ? next_due + tick_ms : now + tick_ms;
     pacing.leave();
     return admitted;
 }
@@ -227,6 +233,7 @@ ToyMatch::ToyMatch(const ToyMatchOptions& o) : options(o) {
         seat->game.clock = o.manual_clock ? &clock_ : nullptr;
         seat->game.period = o.period;
         seat->game.echo = o.echo;
+        seat->tick_ms = o.tick_ms;
         seat->seat_var = static_cast<uint32_t>(slot);
         seat->seats_var = o.seats;
         seat->delay_var = o.session_delay;
@@ -430,7 +437,7 @@ bool SoloSeat::play_to(uint32_t tick, uint32_t lead, uint32_t limit_ms) {
     while (sim() < tick) {
         if (clock > until) return false;
         for (int s = 0; s < seats_var; ++s)
-            if (static_cast<uint32_t>(s) != seat_var) give_rows(s, 0, sim() + lead);
+            if (static_cast<uint32_t>(s) != seat_var) give_rows(s, sim() > 8 ? sim() - 8 : 0, sim() + lead);
         pass();
         advance(1);
     }
@@ -439,10 +446,17 @@ bool SoloSeat::play_to(uint32_t tick, uint32_t lead, uint32_t limit_ms) {
 
 void SoloSeat::give_rows(int slot, uint32_t from, uint32_t to) {
     for (uint32_t t = from; t <= to; ++t) {
-        if (rnet_rows_get(session->slot_rows[slot], t, nullptr)) continue;
+        if ((slot == 1 && withheld == t) || rnet_rows_get(session->slot_rows[slot], t, nullptr)) continue;
         RnetRow row = nt::sampled_row(slot, t);
         rnet_rows_put(session->slot_rows[slot], &row);
     }
+}
+
+void SoloSeat::release_withheld() {
+    if (withheld < 0) return;
+    const uint32_t t = static_cast<uint32_t>(withheld);
+    withheld = -1;
+    give_rows(1, t, t);
 }
 
 namespace {

@@ -79,6 +79,7 @@ struct ToyMatchOptions {
     zt::RelayFaults faults;
     int32_t replay_shape = RB_REPLAY_INLINE;
     uint32_t period = 6;
+    uint32_t tick_ms = 0;            // the run loop's pace (0: a tick whenever admitted)
     const char* modset = nullptr;    // every seat's mod-set text (checked against its own)
     std::vector<std::string> seat_modsets;  // per seat, overriding modset
     uint32_t build_id = 0;
@@ -108,6 +109,8 @@ struct ToySeat {
     std::string modset;
     bool stopped = false;            // quiesced and said BYE
     bool quiesce_asked = false;
+    uint32_t tick_ms = 0;
+    uint64_t next_due = 0;
 
     ~ToySeat();
     // One pass of the run loop: pump, admit, run the admitted tick.  The
@@ -180,8 +183,12 @@ struct SoloSeat {
     // Passes 1 ms apart, every peer's rows given `lead` ticks ahead, until
     // the tick reaches `tick`: whether it did within `limit_ms`.
     bool play_to(uint32_t tick, uint32_t lead = 3, uint32_t limit_ms = 5000);
-    // Seat `slot`'s sampled rows of ticks from..to into the session.
+    // Seat `slot`'s sampled rows of ticks from..to into the session (the
+    // withheld row left out).
     void give_rows(int slot, uint32_t from, uint32_t to);
+    // Seat 1's row of this tick is not given until released.
+    int64_t withheld = -1;
+    void release_withheld();
     uint32_t sim() const { return rnet_rb_tick(driver); }
 
     // Episode messages as the session takes them from `sender`.
