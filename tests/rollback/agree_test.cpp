@@ -234,6 +234,30 @@ TEST(RollbackAgreement, APeerThatNeverSendsTickZeroDelaysTickOneByFourSeconds) {
     EXPECT_EQ(rnet_rb_refusal(s.driver), nullptr);
 }
 
+TEST(RollbackAgreement, ALoneBootDigestLostOnTheWayIsAskedForAgain) {
+    SoloSeat s(SoloOptions{.boot_done = false});
+    ASSERT_TRUE(s.play_to(1));
+    s.sent();
+    s.advance(60);
+    s.pass();
+    const auto asked = s.sent_sync(RB_OP_CHAIN_REQUEST);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].sync_arg, 0u);
+    EXPECT_EQ(asked[0].sync_seat, 1);
+    s.chain(1, 0, s.game.after.at(0));
+    ASSERT_TRUE(s.play_to(2, 3, 100));
+    EXPECT_EQ(s.game.count("RB boot digest agreed"), 1);
+
+    // Several missing digests are asked for at once, up to eight a peer.
+    ASSERT_TRUE(s.play_to(20));
+    s.sent();
+    s.advance(60);
+    s.pass();
+    std::vector<uint32_t> ticks;
+    for (const RnetMessage& m : s.sent_sync(RB_OP_CHAIN_REQUEST)) ticks.push_back(m.sync_arg);
+    EXPECT_EQ(ticks, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
 // ---- Senders outside the match ------------------------------------------------------------------
 
 TEST(RollbackMessages, EpisodeMessagesFromASeatOutsideTheMatchChangeNothing) {

@@ -195,4 +195,31 @@ TEST(RollbackEpisodes, APostForAnotherTargetWaitsForTheCommonOne) {
     EXPECT_EQ(s.driver->stage, RB_STAGE_TIPHOLD);
 }
 
+TEST(RollbackEpisodes, OurSealRowsGoOutAgainUntilEveryPeersPostIsIn) {
+    // Two real seats: the follower's rows to the initiator are lost once.
+    ToyMatch m(ToyMatchOptions{});
+    ASSERT_TRUE(m.start());
+    ASSERT_TRUE(m.run_until([&] { return lowest_tick(m) >= 40; }, 5000));
+    rt::ToySeat& opener = *m.seats[0];
+    rt::ToySeat& follower = *m.seats[1];
+    opener.pacing.enter();
+    ASSERT_EQ(rb_begin_episode(opener.driver, lowest_tick(m) - 5, 1, 1, 0, 0, 0, 0), 1);
+    opener.pacing.leave();
+    // Unknown to the opener, our history lacks the follower's newest rows:
+    // the seal waits for its SEAL_ROWS.
+    opener.driver->core->seal_mask[1] = 0;
+    const uint64_t opened = m.now();
+    follower.pass();  // follows and sends its rows
+    ASSERT_EQ(follower.driver->stage != RB_STAGE_IDLE, true);
+    rnet_pump(opener.session);
+    RbRow rows[RNET_SEAL_ROWS_MAX];
+    int dropped = 0;
+    while (rnet_pop_rb_seal_rows(opener.session, nullptr, nullptr, nullptr, nullptr, nullptr, rows, nullptr)) ++dropped;
+    ASSERT_GT(dropped, 0);
+    ASSERT_TRUE(m.run_until([&] { return opener.game.count("RB committed epoch=8 ") == 1; }, 1500));
+    EXPECT_LT(m.now() - opened, 200u);
+    EXPECT_GE(follower.driver->seal_resends, 1u);
+    EXPECT_EQ(opener.game.count("RB abort"), 0);
+}
+
 }  // namespace
