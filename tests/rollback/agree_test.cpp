@@ -277,6 +277,7 @@ TEST(RollbackMessages, EpisodeMessagesFromASeatOutsideTheMatchChangeNothing) {
         s.post(outsider, 25, 39, 77);
         s.chain(outsider, 41, 77);
         s.mark(outsider, 1000);
+        s.sync(1, 8, 0, 0, 0, 1, 200);  // an operation of a newer build, from a peer
         s.sent();
         s.pass();
         RbDriver* d = s.driver;

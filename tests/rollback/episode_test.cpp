@@ -195,6 +195,32 @@ TEST(RollbackEpisodes, APostForAnotherTargetWaitsForTheCommonOne) {
     EXPECT_EQ(s.driver->stage, RB_STAGE_TIPHOLD);
 }
 
+TEST(RollbackEpisodes, ABeginAheadOfUsIsFollowedAtItsLoadTickOrRefusedAfterHalfTheTimeout) {
+    SoloSeat s;
+    ASSERT_TRUE(s.play_to(20));
+    s.sync(1, 9, 26, 25, 29, 1, RB_OP_BEGIN);  // our rows reach 29 when we reach 25
+    s.pass();
+    EXPECT_EQ(s.game.count("RB follow deferred epoch=9 span=25..29 — our sim=20 has not reached the load tick; "
+                           "following when it does"),
+              1);
+    ASSERT_TRUE(s.play_to(26));
+    EXPECT_EQ(s.game.count("rbe: RESIM episode #1 follower slot=1 mismatch=26 load=25 target=29"), 1);
+    EXPECT_EQ(s.driver->follows_waited, 1u);
+
+    SoloSeat late;
+    ASSERT_TRUE(late.play_to(20, 0));  // seat 1's rows stop: our tick stays
+    late.sync(1, 9, 101, 100, 104, 1, RB_OP_BEGIN);
+    late.pass();
+    late.advance(1001);
+    late.sent();
+    late.pass();
+    EXPECT_EQ(late.game.count("RB follow refused epoch=9 span=100..104 — our sim=20 did not reach the load tick "
+                              "within 1001 ms; NACK at frontier=0"),
+              1);
+    EXPECT_EQ(late.sent_sync(RB_OP_NACK).size(), 1u);
+    EXPECT_FALSE(late.driver->deferred.pending);
+}
+
 TEST(RollbackEpisodes, OurSealRowsGoOutAgainUntilEveryPeersPostIsIn) {
     // Two real seats: the follower's rows to the initiator are lost once.
     ToyMatch m(ToyMatchOptions{});
