@@ -8,6 +8,7 @@ ZN_DECLARE_ROUTINE_MODULE(frame)
 ZN_DECLARE_ROUTINE_MODULE(sprite)
 ZN_DECLARE_ROUTINE_MODULE(object)
 ZN_DECLARE_ROUTINE_MODULE(tilemap)
+ZN_DECLARE_ROUTINE_MODULE(collision)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(engine_later_standin)
@@ -22,6 +23,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(sprite),
         ZN_ROUTINE_MODULE(object),
         ZN_ROUTINE_MODULE(tilemap),
+        ZN_ROUTINE_MODULE(collision),
         ZN_ROUTINE_MODULE(engine_later_standin),
         ZN_ROUTINE_MODULE(other_modules_standin),
         nullptr,  // end of the list, not counted

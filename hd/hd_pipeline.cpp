@@ -13,6 +13,7 @@
 #include "hd/hd_hooks.h"
 #include "hd/hd_light.h"
 #include "hd/hd_pool.h"
+#include "hd/hd_position.h"
 #include "hd/hd_renderer.h"
 #include "hd/hd_sprite_art.h"
 #include "hd/hd_state.h"
@@ -428,4 +429,5 @@ void hd_reset_for_tests() {
     hd_tracking_reset();
     hd_sprites_reset();
     hd_light_reset();
+    hd_position_reset();
 }

@@ -101,6 +101,10 @@ const HdTweenTable& hd_tween_table(const std::string& name);
 // one is due, else `overlay`.
 HdSpriteArt* hd_tween_art(const std::string& name, uint32_t frame, HdSpriteArt* overlay);
 
+// The art of a hardware sprite by its key ("_hw/<key>.png", drawn at scale 4,
+// its top-left corner at the sprite's), or null.
+HdSpriteArt* hd_hw_art(uint64_t hash);
+
 // ---------------------------------------------------------------------------
 // Compositing.
 
@@ -116,3 +120,4 @@ void hd_sprites_reset();
 void hd_hooks_reset();
 void hd_sprite_sets_reset();
 void hd_tween_reset();
+void hd_hw_art_reset();

@@ -192,4 +192,5 @@ void hd_sprites_reset() {
     hd_hooks_reset();
     hd_sprite_sets_reset();
     hd_tween_reset();
+    hd_hw_art_reset();
 }

@@ -1,9 +1,5 @@
-// Stand-ins for the hardware-sprite parts of the HD renderer until they are
-// built (the sprite-table pass and the hardware-sprite capture): no beam and
-// no hardware sprite is recognised, so only the noted sprites and the player
-// are drawn as whole pictures.
+// Stand-in for the hardware-sprite capture until it is built: nothing is
+// captured.
 #include "hd/hd_steps.h"
-
-void hd_sprite_table_pass() {}
 
 void hd_hw_capture() {}

@@ -2,6 +2,7 @@
 // that this module's routines rely on (see later_routines_standin.h).
 #include "game/engine/later_routines_standin.h"
 
+#include "game/engine/collision_routines.h"
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
@@ -57,14 +58,8 @@ uint16_t Player_MaxTileCount_body() { return 0; }
 // The level loop's exit countdown (the demo player ends a demo with it).
 void Level_SetExitTimer_body(uint16_t frames) { zn::store16(g_SceneExitTimer, frames); }
 
-// Leaving a segment: with no segment geometry yet every segment is a flat
-// floor, along which the speed is the x speed and there is no y speed.
-void Seg_Leave_body(uint8_t* obj) {
-    if (zn::load32(obj + kObjSegment) != 0) zn::store16(obj + kObjSpeedY, 0);
-}
-
-// No segment grid yet: the ends stay as they were given.
-uint16_t Seg_UpdateEnds_body(uint8_t*) { return 0; }
+// A per-segment callback of an object's segment walk: the segment removed.
+void Seg_RemoveHook_body(uint8_t*, uint8_t* seg) { Seg_Remove(seg); }
 
 // No activation windows yet: the tests keep every object as it is; the
 // activation and deactivation change only the state and the timer.

@@ -13,9 +13,8 @@
     X(Scene_Add, 0x1F9464, common, uint8_t(uint32_t, zn::RoutineCell*))                              \
     X(Player_MaxTileCount, 0x006672, common, uint16_t())                                             \
     X(Level_SetExitTimer, 0x1F944E, common, void(uint16_t))                                          \
-    /* Collision segments */                                                                        \
-    X(Seg_Leave, 0x1F6EC4, common, void(uint8_t*))                                                   \
-    X(Seg_UpdateEnds, 0x1F79A2, common, uint16_t(uint8_t*))                                          \
+    /* The removal of an object's segments */                                                      \
+    X(Seg_RemoveHook, 0x15E7EA, common, void(uint8_t*, uint8_t*))                                    \
     /* The root class's activation and update */                                                    \
     X(Obj_ActivateTest, 0x15DE1E, common, uint8_t(uint8_t*))                                         \
     X(Obj_Activate, 0x15DFA8, common, void(uint8_t*))                                                \

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "extensions/players34.h"
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/collision_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"

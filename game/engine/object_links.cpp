@@ -5,7 +5,7 @@
 // sibling, its +58 the parent.  An attached child (state bit 11) has its own
 // timer held, since its parent's update runs it.  Detaching hands the
 // parent's velocity to the child, so that it flies off naturally.
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/collision_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/engine/collision_routines.h"
 #include "game/engine/object_routines.h"
 #include "runner/options.h"
 #include "tests/game_engine/object_fixture.h"
@@ -108,6 +109,7 @@ TEST_F(ObjectLinks, DetachingHandsOverTheParentsVelocity) {
         bool child_airborne, parent_airborne;
         int16_t child_x, child_y;
     };
+    for (uint8_t* seg : {g_Segs + 0, g_Segs + 20}) Seg_Define(seg, 3, 0, 0, 100, 200, 100);
     for (const Case c : {Case{false, true, 384, 0x50}, {true, true, 256, 0x50}, {true, false, 256, 0},
                          {false, false, 384, 0}}) {
         SCOPED_TRACE(testing::Message() << c.child_airborne << " " << c.parent_airborne);

@@ -27,45 +27,13 @@
 #include "runner/framebuffer.h"
 #include "runner/options.h"
 #include "runtime/arena.h"
+#include "tests/hd/hd_bench_frames.h"
 #include "tests/hd/hd_fixture.h"
 #include "tests/hd/hd_sprite_fixture.h"
 #include "tests/machine_vdp/vdp_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-constexpr int kLines = 224;
-
-struct RecordedLine {
-    uint32_t argb[512];
-    uint32_t tags[512];
-    uint8_t layer2_index[512];
-    uint32_t layer2_tag[512];
-    int width;
-};
-
-std::vector<RecordedLine> recorded(kLines);
-uint32_t record_tags[512];
-uint8_t* record_layer2_index = nullptr;
-uint32_t* record_layer2_tag = nullptr;
-uint8_t replay_layer2_index[512];
-uint32_t replay_layer2_tag[512];
-
-uint32_t* record_begin(int, const uint8_t*, const uint32_t*) { return record_tags; }
-void record_layers(uint8_t* index, uint32_t* tags) {
-    record_layer2_index = index;
-    record_layer2_tag = tags;
-}
-void record_line(int row, const uint32_t* argb, const uint32_t* tags, int width, const uint32_t*) {
-    RecordedLine& r = recorded[row];
-    std::memcpy(r.argb, argb, sizeof r.argb);
-    std::memcpy(r.tags, tags, sizeof r.tags);
-    std::memcpy(r.layer2_index, record_layer2_index, sizeof r.layer2_index);
-    std::memcpy(r.layer2_tag, record_layer2_tag, sizeof r.layer2_tag);
-    r.width = width;
-}
-void record_end(int, int) {}
-void no_bars(int, uint32_t*, int) {}
 
 zt::TempDir* art = nullptr;
 
@@ -133,24 +101,12 @@ void build_screen() {
     ht::write_picture(*art, "_char/varko/b0_f03", picture, 64, 64, 4, 0, 0);
     zn::rom_image[kPlayerTable + 20 * 3 + 53] = 4;
 
-    VdpFrameHooks hooks{record_begin, record_layers, record_line, record_end, no_bars};
-    vdp_set_frame_hooks(&hooks);
-    machine_render_frame();
-    vdp_set_frame_hooks(nullptr);
+    hb::record_frame();
 }
 
 void hd_frame() {
     note_sprites();
-    uint32_t* tags = hd_frame_begin(kLines, machine.vdp.vram, vdp_palette.entries);
-    hd_set_layer_buffers(replay_layer2_index, replay_layer2_tag);
-    for (int y = 0; y < kLines; ++y) {
-        const RecordedLine& r = recorded[y];
-        std::memcpy(replay_layer2_index, r.layer2_index, r.width);
-        std::memcpy(replay_layer2_tag, r.layer2_tag, sizeof(uint32_t) * r.width);
-        std::memcpy(tags, r.tags, sizeof(uint32_t) * r.width);
-        hd_line(y, r.argb, tags, r.width, vdp_palette.entries);
-    }
-    hd_frame_end(recorded[kLines - 1].width, kLines);
+    hb::replay_frame();
 }
 
 // Builds the screen once and loads the art for `scale` when it changes.
@@ -203,10 +159,10 @@ void BM_HdLightPass(benchmark::State& state) {
     prepare(4, true);
     hd_frame();
     std::vector<uint32_t> lines;
-    for (uint32_t y = 0; y < uint32_t(kLines); ++y) lines.push_back(y);
+    for (uint32_t y = 0; y < uint32_t(hb::kLines); ++y) lines.push_back(y);
     for (auto _ : state) {
         hd_pool_run(lines.data(), uint32_t(lines.size()), light_sources_item);
-        hd_light_frame(kLines);
+        hd_light_frame(hb::kLines);
     }
 }
 
@@ -214,15 +170,15 @@ void BM_HdLightPass(benchmark::State& state) {
 void BM_HdGlowPass(benchmark::State& state) {
     prepare(4, true);
     hd_frame();
-    for (int y = 0; y < kLines; ++y) hd_compose_line(y);
+    for (int y = 0; y < hb::kLines; ++y) hd_compose_line(y);
     const std::vector<uint8_t> marks = hd_dither_mark;
-    std::vector<uint8_t> flags(hd_line_has_dither, hd_line_has_dither + kLines);
+    std::vector<uint8_t> flags(hd_line_has_dither, hd_line_has_dither + hb::kLines);
     int marked = 0;
     for (uint8_t m : marks) marked += m;
     for (auto _ : state) {
         std::copy(marks.begin(), marks.end(), hd_dither_mark.begin());
         std::copy(flags.begin(), flags.end(), hd_line_has_dither);
-        hd_glow_frame(kLines);
+        hd_glow_frame(hb::kLines);
     }
     state.counters["dither_pixels"] = marked;
 }
