@@ -338,10 +338,8 @@ void process_seal_rows(RbDriver* d, RnetSession* session) {
     }
 }
 
-}  // namespace
-
-void rb_clear_episode_state(RbDriver* d) {
-    d->we_initiated = 0;
+// What the seats exchanged about one episode: answers, digests, masks.
+void clear_exchange(RbDriver* d) {
     d->responded_mask = 0;
     d->post_digest = 0;
     d->post_mask = 0;
@@ -350,6 +348,13 @@ void rb_clear_episode_state(RbDriver* d) {
     d->baseline_mask = 0;
     d->tip_extends = 0;
     d->replay_digest_mask = 0;
+}
+
+}  // namespace
+
+void rb_clear_episode_state(RbDriver* d) {
+    clear_exchange(d);
+    d->we_initiated = 0;
     std::memset(&d->episode, 0, sizeof d->episode);
     d->episode.seat = -1;
 }
@@ -567,16 +572,8 @@ int rb_begin_episode(RbDriver* d, uint32_t mismatch, int32_t seat, int initiator
 
     RnetSession* session = rb_session(d);
     if (initiator && session) send_begin(d, e.short_span ? RB_BEGIN_SHORT_SPAN : 0);
-    const uint32_t now = rb_now(d);
-    d->begin_sent_ms = now;
-    d->responded_mask = 0;
-    d->post_mask = 0;
-    d->committed_mask = 0;
-    d->baseline_mask = 0;
-    d->baseline_sent = 0;
-    d->post_digest = 0;
-    d->tip_extends = 0;
-    d->replay_digest_mask = 0;
+    d->begin_sent_ms = rb_now(d);
+    clear_exchange(d);
     rb_send_seal_rows(d);
     d->we_initiated = initiator ? 1 : 0;
     rb_set_stage(d, RB_STAGE_SEALING);

@@ -20,12 +20,6 @@ using rt::SoloSeat;
 using rt::ToyMatch;
 using rt::ToyMatchOptions;
 
-uint32_t lowest_tick(const ToyMatch& m) {
-    uint32_t low = UINT32_MAX;
-    for (const auto& s : m.seats) low = std::min(low, rnet_rb_tick(s->driver));
-    return low;
-}
-
 // ---- Tick cycle ---------------------------------------------------------------------------
 
 TEST(RollbackTickCycle, SnapshotsAreSavedBeforeEveryIntervalTick) {
@@ -151,7 +145,7 @@ TEST(RollbackAgreement, ADifferentBuildWithTheSameConfigurationPlaysOn) {
     o.seat_builds = {0x0B0B0001, 0x0B0B0002};
     ToyMatch m(o);
     ASSERT_TRUE(m.start());
-    ASSERT_TRUE(m.run_until([&] { return lowest_tick(m) >= 60; }, 5000));
+    ASSERT_TRUE(m.run_until([&] { return m.lowest_tick() >= 60; }, 5000));
     EXPECT_EQ(m.seats[0]->game.count("peer BUILD differs (seat 1) ours=0b0b0001 peer=0b0b0002 — not refused on its "
                                      "own"),
               1);
@@ -172,7 +166,7 @@ TEST(RollbackAgreement, ADifferentConfigurationIdentityRefusesUnlessAllowed) {
         ToyMatch m(o);
         ASSERT_TRUE(m.start());
         unsetenv("ZARN2_RB_FORCE_MOD_MISMATCH");
-        m.run_until([&] { return lowest_tick(m) >= 60; }, 1000);
+        m.run_until([&] { return m.lowest_tick() >= 60; }, 1000);
         const uint32_t ours = 0x22222222u, forced = 0x22222222u ^ RB_MOD_MISMATCH_MASK;
         char line[120];
         std::snprintf(line, sizeof line, "MOD SETS DIFFER ours=%08x peer=%08x (seat 1)", ours, forced);
@@ -181,7 +175,7 @@ TEST(RollbackAgreement, ADifferentConfigurationIdentityRefusesUnlessAllowed) {
             EXPECT_EQ(rnet_rb_refusal(s->driver) != nullptr, !allowed);
             EXPECT_EQ(s->game.count("ZARN2_RB_ALLOW_MOD_MISMATCH=1 — continuing anyway"), allowed ? 1 : 0);
         }
-        EXPECT_EQ(lowest_tick(m) >= 60, allowed);
+        EXPECT_EQ(m.lowest_tick() >= 60, allowed);
     }
 }
 
@@ -194,7 +188,7 @@ TEST(RollbackAgreement, AForcedBootForkRefusesBothSeatsUnlessAllowed) {
         ToyMatch m(o);
         ASSERT_TRUE(m.start());
         unsetenv("ZARN2_RB_FORCE_BOOT_FORK");
-        m.run_until([&] { return lowest_tick(m) >= 30; }, 1000);
+        m.run_until([&] { return m.lowest_tick() >= 30; }, 1000);
         const rt::ToySeat& forced = *m.seats[1];
         const uint32_t truth = forced.game.after.at(0);
         uint32_t published = 0;

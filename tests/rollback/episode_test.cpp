@@ -16,18 +16,6 @@ using rt::SoloSeat;
 using rt::ToyMatch;
 using rt::ToyMatchOptions;
 
-uint32_t lowest_tick(const ToyMatch& m) {
-    uint32_t low = UINT32_MAX;
-    for (const auto& s : m.seats) low = std::min(low, rnet_rb_tick(s->driver));
-    return low;
-}
-
-bool all_idle(const ToyMatch& m) {
-    for (const auto& s : m.seats)
-        if (rnet_rb_episode_open(s->driver)) return false;
-    return true;
-}
-
 TEST(RollbackEpisodes, ForcedMispredictionsCommitWithEqualPostsInBothShapes) {
     for (int32_t shape : {RB_REPLAY_INLINE, RB_REPLAY_INCREMENTAL}) {
         SCOPED_TRACE(shape == RB_REPLAY_INLINE ? "inline" : "incremental");
@@ -36,7 +24,7 @@ TEST(RollbackEpisodes, ForcedMispredictionsCommitWithEqualPostsInBothShapes) {
         o.replay_shape = shape;
         ToyMatch m(o);
         ASSERT_TRUE(m.start());
-        ASSERT_TRUE(m.run_until([&] { return lowest_tick(m) >= 300 && all_idle(m); }, 20000));
+        ASSERT_TRUE(m.run_until([&] { return m.lowest_tick() >= 300 && m.all_idle(); }, 20000));
         for (const auto& s : m.seats) {
             SCOPED_TRACE("seat " + std::to_string(s->seat_var));
             EXPECT_GE(s->game.count("rbe: forced late row slot="), 5);
@@ -56,8 +44,8 @@ TEST(RollbackEpisodes, ForcedMispredictionsCommitWithEqualPostsInBothShapes) {
 TEST(RollbackEpisodes, TwoSeatsOpeningAtOnceEndInTheLowerSeatsEpisode) {
     ToyMatch m(ToyMatchOptions{});
     ASSERT_TRUE(m.start());
-    ASSERT_TRUE(m.run_until([&] { return lowest_tick(m) >= 40; }, 5000));
-    const uint32_t mismatch = lowest_tick(m) - 5;
+    ASSERT_TRUE(m.run_until([&] { return m.lowest_tick() >= 40; }, 5000));
+    const uint32_t mismatch = m.lowest_tick() - 5;
     for (const auto& s : m.seats) {
         s->pacing.enter();
         EXPECT_EQ(rb_begin_episode(s->driver, mismatch, 1 - static_cast<int>(s->seat_var), 1, 0, 0, 0, 0), 1);
@@ -65,7 +53,7 @@ TEST(RollbackEpisodes, TwoSeatsOpeningAtOnceEndInTheLowerSeatsEpisode) {
     }
     EXPECT_EQ(m.seats[0]->driver->episode.epoch, 8u);
     EXPECT_EQ(m.seats[1]->driver->episode.epoch, 9u);
-    ASSERT_TRUE(m.run_until([&] { return all_idle(m); }, 5000));
+    ASSERT_TRUE(m.run_until([&] { return m.all_idle(); }, 5000));
     const rt::ToyGame& low = m.seats[0]->game;
     const rt::ToyGame& high = m.seats[1]->game;
     EXPECT_EQ(low.count("RB follow refused epoch=9 — busy in sealing (ours epoch=8); NACK at frontier="), 1);
@@ -225,11 +213,11 @@ TEST(RollbackEpisodes, OurSealRowsGoOutAgainUntilEveryPeersPostIsIn) {
     // Two real seats: the follower's rows to the initiator are lost once.
     ToyMatch m(ToyMatchOptions{});
     ASSERT_TRUE(m.start());
-    ASSERT_TRUE(m.run_until([&] { return lowest_tick(m) >= 40; }, 5000));
+    ASSERT_TRUE(m.run_until([&] { return m.lowest_tick() >= 40; }, 5000));
     rt::ToySeat& opener = *m.seats[0];
     rt::ToySeat& follower = *m.seats[1];
     opener.pacing.enter();
-    ASSERT_EQ(rb_begin_episode(opener.driver, lowest_tick(m) - 5, 1, 1, 0, 0, 0, 0), 1);
+    ASSERT_EQ(rb_begin_episode(opener.driver, m.lowest_tick() - 5, 1, 1, 0, 0, 0, 0), 1);
     opener.pacing.leave();
     // Unknown to the opener, our history lacks the follower's newest rows:
     // the seal waits for its SEAL_ROWS.

@@ -255,12 +255,6 @@ TEST(RollbackReplay, TheFifthTipExtendIsRefusedAndALaterCorrectionOpensANewEpiso
 
 // ---- The chain watch -------------------------------------------------------------------
 
-uint32_t lowest_tick(const ToyMatch& m) {
-    uint32_t low = UINT32_MAX;
-    for (const auto& s : m.seats) low = std::min(low, rnet_rb_tick(s->driver));
-    return low;
-}
-
 TEST(RollbackChainWatch, AStateChangedBehindTheDriverIsRepairedOrCountedAsADesync) {
     for (int seats : {3, 2}) {
         SCOPED_TRACE(seats);
@@ -270,7 +264,7 @@ TEST(RollbackChainWatch, AStateChangedBehindTheDriverIsRepairedOrCountedAsADesyn
         o.tick_ms = 16;
         ToyMatch m(o);
         ASSERT_TRUE(m.start());
-        ASSERT_TRUE(m.run_until([&] { return lowest_tick(m) >= 40; }, 5000));
+        ASSERT_TRUE(m.run_until([&] { return m.lowest_tick() >= 40; }, 5000));
         rt::ToySeat& changed = *m.seats[1];
         changed.game.state ^= 1;
         const uint64_t at = m.now();
@@ -282,11 +276,11 @@ TEST(RollbackChainWatch, AStateChangedBehindTheDriverIsRepairedOrCountedAsADesyn
             };
             ASSERT_TRUE(m.run_until(repaired, 5000));
             EXPECT_GE(m.now() - at, 300u);
-            const uint32_t then = lowest_tick(m);
-            ASSERT_TRUE(m.run_until([&] { return lowest_tick(m) >= then + 120; }, 60000));
+            const uint32_t then = m.lowest_tick();
+            ASSERT_TRUE(m.run_until([&] { return m.lowest_tick() >= then + 120; }, 60000));
             EXPECT_EQ(m.state_differences(then + 100), "");
         } else {
-            ASSERT_TRUE(m.run_until([&] { return lowest_tick(m) >= 120; }, 60000));
+            ASSERT_TRUE(m.run_until([&] { return m.lowest_tick() >= 120; }, 60000));
             for (const auto& s : m.seats) {
                 EXPECT_EQ(s->game.count("ADVISORY: not acted on"), 1);
                 EXPECT_EQ(rnet_rb_desyncs(s->driver), 1u);

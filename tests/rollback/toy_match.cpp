@@ -198,9 +198,22 @@ RbModsetHook toy_modset_check(int seat) { return kModsetChecks[seat & 7]; }
 
 void set_toy_modset(int seat, const std::string& text) { g_ToyModsets[seat & 7] = text; }
 
+ToyDriver::~ToyDriver() { rnet_rb_destroy(driver); }
+
+void ToyDriver::prepare(uint32_t seat, int32_t seats, uint32_t delay, int32_t replay_shape) {
+    seat_var = seat;
+    seats_var = seats;
+    delay_var = delay;
+    config = driver_config(&session, &seat_var, &seats_var, &delay_var, &prediction_var);
+    config.replay_shape = replay_shape;
+    callbacks = game.callbacks();
+    driver = rnet_rb_create();
+}
+
 ToySeat::~ToySeat() {
     pacing.enter();
     rnet_rb_destroy(driver);
+    driver = nullptr;
 }
 
 int ToySeat::pass() {
@@ -234,9 +247,7 @@ ToyMatch::ToyMatch(const ToyMatchOptions& o) : options(o) {
         seat->game.period = o.period;
         seat->game.echo = o.echo;
         seat->tick_ms = o.tick_ms;
-        seat->seat_var = static_cast<uint32_t>(slot);
-        seat->seats_var = o.seats;
-        seat->delay_var = o.session_delay;
+        seat->prepare(static_cast<uint32_t>(slot), o.seats, o.session_delay, o.replay_shape);
         seats.push_back(std::move(seat));
     }
 }
@@ -293,10 +304,6 @@ bool ToyMatch::finish_start(int timeout_ms) {
     for (const auto& seat : seats) {
         ToySeat& s = *seat;
         const int slot = static_cast<int>(s.seat_var);
-        s.config = driver_config(&s.session, &s.seat_var, &s.seats_var, &s.delay_var, &s.prediction_var);
-        s.config.replay_shape = options.replay_shape;
-        s.callbacks = s.game.callbacks();
-        s.driver = rnet_rb_create();
         const uint32_t build = static_cast<size_t>(slot) < options.seat_builds.size() ? options.seat_builds[slot]
                                                                                        : options.build_id;
         rnet_rb_set_hashes(s.driver, build, options.config_id);
@@ -310,7 +317,7 @@ bool ToyMatch::finish_start(int timeout_ms) {
             rnet_rb_set_modset(s.driver, s.modset.c_str(), toy_modset_check(slot), nullptr);
         }
         if (options.before_start) options.before_start(slot);
-        if (!rnet_rb_start(s.driver, &s.config, &s.callbacks)) return false;
+        if (!s.start()) return false;
         s.pacing.hooks = rb_pacing_hooks(s.driver);
         s.pacing.state = *rbe_pacing_state();
         s.pacing.set = true;
@@ -383,6 +390,18 @@ bool ToyMatch::play_limited(uint32_t limit, uint32_t limit_ms) {
         limit_ms);
 }
 
+uint32_t ToyMatch::lowest_tick() const {
+    uint32_t low = UINT32_MAX;
+    for (const auto& s : seats) low = std::min(low, rnet_rb_tick(s->driver));
+    return low;
+}
+
+bool ToyMatch::all_idle() const {
+    for (const auto& s : seats)
+        if (rnet_rb_episode_open(s->driver)) return false;
+    return true;
+}
+
 std::string ToyMatch::state_differences(uint32_t tick) const {
     std::string out;
     auto state_of = [&](const ToySeat& s) { return tick < s.game.after.size() ? s.game.after[tick] : 0u; };
@@ -403,18 +422,12 @@ SoloSeat::SoloSeat(const SoloOptions& o)
     seat.seat.now_ms = clock;
     game.clock = &clock;
     game.period = o.period;
-    seat_var = o.local;
-    seats_var = o.slots;
-    delay_var = o.session_delay;
-    config = driver_config(&session, &seat_var, &seats_var, &delay_var, &prediction_var);
-    config.replay_shape = o.replay_shape;
-    callbacks = game.callbacks();
-    driver = rnet_rb_create();
-    started = rnet_rb_start(driver, &config, &callbacks);
+    prepare(o.local, o.slots, o.session_delay, o.replay_shape);
+    started = start();
     if (o.boot_done) driver->boot_done = 1;
 }
 
-SoloSeat::~SoloSeat() { rnet_rb_destroy(driver); }
+SoloSeat::~SoloSeat() = default;
 
 void SoloSeat::advance(uint32_t ms) {
     clock += ms;

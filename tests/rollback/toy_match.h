@@ -94,18 +94,33 @@ struct ToyMatchOptions {
     std::function<void(int slot)> before_start;
 };
 
-struct ToySeat {
-    nt::Seat net;
+// A toy game with its driver over a session, and the variables the
+// driver's configuration points at (as the run loop's are).
+struct ToyDriver {
+    RnetSession* session = nullptr;
     ToyGame game;
     RbDriver* driver = nullptr;
-    RnetSession* session = nullptr;
-    PacingSlot pacing;
     uint32_t seat_var = 0;
     int32_t seats_var = 2;
     uint32_t delay_var = 5;
     int32_t prediction_var = 0;
     RbDriverConfig config{};
     RbHostCallbacks callbacks{};
+
+    ToyDriver() = default;
+    ToyDriver(const ToyDriver&) = delete;
+    ToyDriver& operator=(const ToyDriver&) = delete;
+    ~ToyDriver();
+    // Seat `seat` of `seats`: the configuration as the run loop fills it
+    // and the toy game as the host; the driver is made, not started.
+    void prepare(uint32_t seat, int32_t seats, uint32_t delay, int32_t replay_shape);
+    // 1 started, 0 refused.
+    int start() { return rnet_rb_start(driver, &config, &callbacks); }
+};
+
+struct ToySeat : ToyDriver {
+    nt::Seat net;
+    PacingSlot pacing;
     std::string modset;
     bool stopped = false;            // quiesced and said BYE
     bool quiesce_asked = false;
@@ -149,6 +164,9 @@ public:
     bool play_limited(uint32_t limit, uint32_t limit_ms);
     // Seats whose state after tick `tick` differs from seat 0's, as text.
     std::string state_differences(uint32_t tick) const;
+    // The lowest tick over the seats, and whether no seat has an episode open.
+    uint32_t lowest_tick() const;
+    bool all_idle() const;
 
     std::vector<std::unique_ptr<ToySeat>> seats;
     std::unique_ptr<zt::UdpRelay> relay;
@@ -171,7 +189,7 @@ struct SoloOptions {
     bool boot_done = true;     // tick 1 not held by the boot-digest check
 };
 
-struct SoloSeat {
+struct SoloSeat : ToyDriver {
     explicit SoloSeat(const SoloOptions& options = {});
     ~SoloSeat();
     SoloSeat(const SoloSeat&) = delete;
@@ -211,15 +229,6 @@ struct SoloSeat {
 
     uint64_t clock = 1000;
     nt::RunningSeat seat;
-    RnetSession* session = nullptr;
-    ToyGame game;
-    RbDriver* driver = nullptr;
-    uint32_t seat_var = 0;
-    int32_t seats_var = 2;
-    uint32_t delay_var = 5;
-    int32_t prediction_var = 0;
-    RbDriverConfig config{};
-    RbHostCallbacks callbacks{};
     int started = 0;
 };
 
