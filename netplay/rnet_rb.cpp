@@ -211,15 +211,11 @@ bool rb_lockstep_active(const RbDriver* d) {
     return d && (d->settings.lockstep_pinned || (d->lockstep_end != 0 && d->lockstep_end > d->sim));
 }
 
-// Whether the boot-digest check still holds tick 1; the check itself runs
-// with the tick cycle, which marks it done.
-bool rb_boot_digest_waiting(const RbDriver* d) { return !d->boot_done; }
-
 int rb_hook_hold(RbDriver* d, uint32_t tick, uint32_t, const char** name) {
     const char* reason = nullptr;
     if (d->modset_have && !d->modset_resolved && d->stage == RB_STAGE_IDLE) {
         reason = "modset_wait";
-    } else if (tick == 1 && d->stage == RB_STAGE_IDLE && rb_boot_digest_waiting(d)) {
+    } else if (tick == 1 && d->stage == RB_STAGE_IDLE && rb_boot_digest_check(d)) {
         reason = "boot_digest_wait";
     } else if (d->refusal) {
         reason = "refused";
@@ -354,6 +350,8 @@ void rnet_rb_stop(RbDriver* d) {
     d->committed_mask = 0;
     d->fork.flag = 0;
     d->forks = 0;
+    d->divergences = 0;
+    d->divergence_counted = 0;
     d->replayed_ticks = 0;
 }
 
@@ -365,7 +363,9 @@ int rnet_rb_episode_open(const RbDriver* d) { return d && d->stage != RB_STAGE_I
 
 uint32_t rnet_rb_episodes(const RbDriver* d) { return d ? d->episodes_opened : 0; }
 
-uint32_t rnet_rb_desyncs(const RbDriver* d) { return d ? d->forks : 0; }
+// Forks found by a baseline or POST check, and divergences that were left
+// standing (a tip not restored, a two-seat chain stall).
+uint32_t rnet_rb_desyncs(const RbDriver* d) { return d ? d->forks + d->divergences : 0; }
 
 uint32_t rnet_rb_quiesce_state(const RbDriver* d) { return d ? d->quiesce.state : 0; }
 

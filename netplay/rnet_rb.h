@@ -224,6 +224,8 @@ struct RbDriver {
     uint32_t episodes_observed;            // ignored as observer
     uint32_t rtt_ms;                       // smoothed episode round trip, 0 unknown
     uint8_t rtt_sampled;                   // the first POST of this verification was timed
+    uint32_t seal_sent_ms;                 // our seal rows last sent
+    uint32_t seal_resends;
 
     // Episodes: replay, verification, commit, abort and tip-hold.
     uint32_t stage_ms;
@@ -254,6 +256,9 @@ struct RbDriver {
     uint32_t post_resends;
     RbForkRecord fork;
     uint32_t forks;
+    uint32_t divergences;                  // ticks at which a known divergence was left standing
+    uint32_t divergence_tick;              // the last of them
+    uint8_t divergence_counted;
     uint32_t fork_cap;                     // 0 none: the next load tick must be below it
 
     // Corrections and the chain watch.
@@ -323,3 +328,11 @@ uint32_t rb_sender_bit(const RbDriver* driver, int sender);
 bool rb_lockstep_active(const RbDriver* driver);
 // Whether the pacing layer must hold admission of the tick, with the reason.
 int rb_hook_hold(RbDriver* driver, uint32_t tick, uint32_t wire, const char** name);
+
+// The tick cycle: 0 no tick may run now, 1 the live tick `sim` may run with
+// the published rows, 2 one replayed tick of an incremental replay may run.
+int rnet_rb_admit(RbDriver* driver);
+// After the host ran the admitted tick.
+void rnet_rb_after_tick(RbDriver* driver);
+// The host asks the driver to quiesce (once).
+void rnet_rb_quiesce(RbDriver* driver);

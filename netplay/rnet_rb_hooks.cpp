@@ -143,34 +143,15 @@ bool rb_row_for_seal(RbDriver* d, int seat, uint32_t tick, RbRow* out) {
     return true;
 }
 
-bool rb_gather_sealed_rows(RbDriver* d, uint32_t tick) {
-    for (int s = 0; s < d->seats; ++s) {
-        RbRow row{};
-        if (!rbe_sealed_row(d->core, s, tick, &row)) {
-            d->replay_fail_seat = s;
-            d->replay_fail_tick = tick;
+bool rb_have_local_rows(RbDriver* d, uint32_t first, uint32_t last, uint32_t* missing) {
+    if (d->seat >= static_cast<uint32_t>(d->seats)) return true;  // an observer has no rows of its own
+    if (first > last) return true;
+    RbRow row{};
+    for (uint32_t t = first;; ++t) {
+        if (!rb_row_for_seal(d, static_cast<int>(d->seat), t, &row)) {
+            if (missing) *missing = t;
             return false;
         }
-        if (d->callbacks.sanitize_row) d->callbacks.sanitize_row(d->callbacks.context, s, &row);
-        d->rows[s] = row;
+        if (t >= last) return true;
     }
-    return true;
-}
-
-int rb_replay_tick(RbDriver* d, uint32_t tick) {
-    if (!d || !rb_gather_sealed_rows(d, tick)) return 0;
-    void* ctx = d->callbacks.context;
-    d->callbacks.publish(ctx, tick, d->rows, static_cast<uint32_t>(d->seats), 1);
-    if (!d->callbacks.run_tick || !d->callbacks.run_tick(ctx, tick)) {
-        d->replay_fail_seat = -2;
-        d->replay_fail_tick = tick;
-        return 0;
-    }
-    const uint32_t load = d->episode.load;
-    if (tick >= load && tick - load < RBE_SEAL_ROWS) {
-        d->replay_digests[tick - load] = d->callbacks.digest_master(ctx);
-        d->replay_digest_mask |= 1ull << (tick - load);
-    }
-    ++d->replayed_ticks;
-    return 1;
 }

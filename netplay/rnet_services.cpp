@@ -129,8 +129,8 @@ void rnet_take_episode_message(RnetSession* s, const RnetMessage* m, int sender_
         return;
     }
     case RNET_RB_MARK: {
-        uint32_t* e = inbox_push(s->inbox_mark);
-        if (e) *e = m->mark_tick;
+        RnetMarkEntry* e = inbox_push(s->inbox_mark);
+        if (e) *e = RnetMarkEntry{m->mark_tick, sender};
         return;
     }
     case RNET_MODSET:
@@ -309,9 +309,10 @@ int rnet_pop_chain_digest(RnetSession* s, uint32_t* tick, uint32_t* chain_digest
 }
 
 int rnet_pop_rb_mark(RnetSession* s, uint32_t* commit_watermark) {
-    uint32_t mark;
-    if (!s || !inbox_pop(s->inbox_mark, &mark)) return 0;
-    put(commit_watermark, mark);
+    RnetMarkEntry e;
+    if (!s || !inbox_pop(s->inbox_mark, &e)) return 0;
+    put(commit_watermark, e.watermark);
+    s->last_sender = e.sender;
     return 1;
 }
 

@@ -78,7 +78,8 @@ int rnet_pop_modset(RnetSession* session, char* buffer, int size);
 // The unread report of the lowest slot: its flag and its text (cut to
 // size - 1 characters).
 int rnet_pop_peer_report(RnetSession* session, uint8_t* flag, char* buffer, int size);
-// The sender slot of the entry last popped (-1 before any, or without a session).
+// The sender slot of the entry last popped (-1 before any, or without a
+// session); every pop above sets it but the MODSET's.
 int rnet_last_sender(const RnetSession* session);
 // Takes blobs and RB_SYNC, RB_BASELINE and RB_POST only from `slot` (-1: from every slot).
 void rnet_set_peer_filter(RnetSession* session, int slot);

@@ -126,6 +126,11 @@ struct RnetChainEntry {
     uint8_t sender;
 };
 
+struct RnetMarkEntry {
+    uint32_t watermark;
+    uint8_t sender;
+};
+
 // A queue of episode messages, oldest first.
 template <typename Entry, int Capacity>
 struct RnetInbox {
@@ -206,7 +211,7 @@ struct RnetSession {
     RnetInbox<RnetBaselineEntry, 32> inbox_baseline;
     RnetInbox<RnetPostEntry, 32> inbox_post;
     RnetInbox<RnetChainEntry, 256> inbox_chain;
-    RnetInbox<uint32_t, 32> inbox_mark;
+    RnetInbox<RnetMarkEntry, 32> inbox_mark;
     char modset_text[RNET_MODSET_TEXT_MAX + 1];
     uint8_t modset_have;
     RnetPeerReport reports[8];

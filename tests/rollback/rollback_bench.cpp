@@ -1,13 +1,17 @@
 // What the rollback driver's admission pays on every loop pass while it
 // waits (about every millisecond): one pacing pass with the gate deciding on
-// a missing remote row; and a hold-last prediction that looks back the full
-// 127 ticks.
+// a missing remote row, a hold-last prediction that looks back the full 127
+// ticks, and a whole admission where nothing is due; and the driver's own
+// cost of one inline episode of 64 ticks on the toy game.
 
 #include <benchmark/benchmark.h>
 
 #include "netplay/rbe_core.h"
 #include "netplay/rbe_pacing.h"
+#include "netplay/rnet_rb_internal.h"
+#include "tests/rollback/episode_helpers.h"
 #include "tests/rollback/rollback_fixture.h"
+#include "tests/rollback/toy_match.h"
 
 namespace {
 
@@ -49,5 +53,44 @@ void BM_HoldLastPredictionFullLookback(benchmark::State& state) {
     if (out.buttons != 0x0030) state.SkipWithError("the prediction missed the last row");
 }
 BENCHMARK(BM_HoldLastPredictionFullLookback);
+
+// Tick 300 waits for seat 1's row (its rows reach 299, the clock stands
+// still): every pass runs the whole admission (inbox, corrections scan over
+// 128 ticks, chain watch, pacing) and is refused.
+void BM_AdmitNothingDue(benchmark::State& state) {
+    nt::QuietStderr quiet;
+    rt::SoloSeat s;
+    if (!s.play_to(300, 0)) state.SkipWithError("the seat did not reach tick 300");
+    int admitted = 0;
+    for (auto _ : state) admitted |= rnet_rb_admit(s.driver);
+    if (admitted) state.SkipWithError("a tick was admitted");
+}
+BENCHMARK(BM_AdmitNothingDue);
+
+// One episode over 64 ticks, replayed inline inside one pass (the toy's own
+// work per tick is a few bytes of FNV-1a); the time per replayed tick is
+// the item rate.  Snapshots every other tick, so that the ring of 64 holds
+// the load tick beside the live tip.
+void BM_InlineEpisodeOf64Ticks(benchmark::State& state) {
+    nt::QuietStderr quiet;
+    rt::EnvVars env({{"ZARN2_RB_SNAP_INTERVAL", "2"}});  // the ring reaches past the span and the live tip
+    rt::SoloSeat s;
+    if (!s.play_to(100)) state.SkipWithError("the seat did not reach tick 100");
+    const uint32_t mismatch = s.sim() - 64;
+    for (auto _ : state) {
+        if (!rt::open_episode(s, mismatch)) {
+            state.SkipWithError("the episode did not open");
+            break;
+        }
+        rb_episode_step(s.driver);
+        if (s.driver->stage != RB_STAGE_VERIFYING) {
+            state.SkipWithError("the replay did not finish");
+            break;
+        }
+        rb_release(s.driver);
+    }
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(BM_InlineEpisodeOf64Ticks);
 
 }  // namespace

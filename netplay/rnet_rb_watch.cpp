@@ -1,0 +1,220 @@
+// How a seat finds that a rollback is due: a predicted remote row whose true
+// row arrives later and differs (a correction, owed until an episode replays
+// its tick), and the digest chains of the seats disagreeing past the
+// confirmed watermark (the chain watch).  Also the request for chain
+// digests that never arrived.
+
+#include "netplay/rnet_rb_internal.h"
+#include "netplay/rnet_services.h"
+#include "netplay/rnet_session.h"
+
+namespace {
+
+constexpr uint32_t kLostSpanMax = RBE_SEAL_ROWS;
+constexpr int kChainRequestsPerPeer = 8;
+
+bool owed_at(const RbDriver* d, uint32_t tick, int32_t* seat) {
+    const RbOwed& o = d->owed[tick % RB_OWED_RING];
+    if (o.seat < 0 || o.tick != tick) return false;
+    if (seat) *seat = o.seat;
+    return true;
+}
+
+void set_owed(RbDriver* d, uint32_t tick, int32_t seat) {
+    d->owed[tick % RB_OWED_RING] = RbOwed{tick, static_cast<int8_t>(seat)};
+}
+
+void clear_owed_at(RbDriver* d, uint32_t tick) { d->owed[tick % RB_OWED_RING].seat = -1; }
+
+uint32_t oldest_snapshot(const RbDriver* d) {
+    uint32_t oldest = 0;
+    return d->callbacks.snap_oldest(d->callbacks.context, &oldest) ? oldest : 0;
+}
+
+// Step 1: a correction still owed is opened again, or declared lost when
+// no episode can replay it any more.  True when it acted.
+bool retry_owed(RbDriver* d) {
+    if (d->stage != RB_STAGE_IDLE || d->sim < d->cooldown_tick || d->sim < d->retry_hold_tick ||
+        d->quiesce.state != RB_QUIESCE_NONE || d->deferred.pending)
+        return false;
+    uint32_t t = 0;
+    int32_t s = -1;
+    if (!rb_oldest_owed(d, d->sim, &t, &s)) return false;
+    uint32_t load = 0;
+    if (rb_find_load_snapshot(d, t, &load)) {
+        if (d->sim - t <= kLostSpanMax) {
+            rb_log(d, "RB correction retried tick=%u slot=%d — the episode that should have applied it did not "
+                      "commit\n",
+                   t, s);
+            if (!rb_begin_episode(d, t, s, 1, 0, 0, 0, 0)) d->retry_hold_tick = d->sim + RB_COOLDOWN_TICKS;
+            return true;
+        }
+        rb_log(d, "RB correction LOST tick=%u slot=%d — replaying it now would re-run %u..%u, more than the %u-row "
+                  "seal mask carries. This peer ran that tick on input its owner never sent; unless the guest ignored "
+                  "that input, the peers now differ.\n",
+               t, s, t, d->sim - 1, kLostSpanMax);
+    } else {
+        rb_log(d, "RB correction LOST tick=%u slot=%d — no snapshot reaches it any more (ring oldest=%u). This peer "
+                  "ran that tick on input its owner never sent; unless the guest ignored that input, the peers now "
+                  "differ.\n",
+               t, s, oldest_snapshot(d));
+    }
+    clear_owed_at(d, t);
+    return true;
+}
+
+// A real misprediction of seat s at tick t (its true row now stored).
+void mispredicted(RbDriver* d, int s, uint32_t t, const RbRow& used, const RbRow& truth) {
+    rbe_note_mispredict(d->sim - t);
+    set_owed(d, t, s);
+    if (d->stage != RB_STAGE_IDLE) {
+        const RbEpisode& e = d->episode;
+        if (t >= e.load && t <= e.target) return;
+        if (d->stage == RB_STAGE_TIPHOLD && rb_tip_extend(d, t, s, true)) return;
+        const uint32_t n = ++d->late_unapplied[d->stage < 5 ? d->stage : 0];
+        rb_log(d, "RB late wire UNAPPLIED stage=%s tick=%u slot=%d sim=%u span=%u..%u pub=%04x wire=%04x (n=%u)\n",
+               rb_stage_name(d->stage), t, s, d->sim, e.load, e.target, used.buttons, truth.buttons, n);
+        return;
+    }
+    if (d->sim < d->cooldown_tick) {
+        rb_log(d, "RB correction deferred tick=%u slot=%d — cooldown until %u, re-opened after it\n", t, s,
+               d->cooldown_tick);
+        return;
+    }
+    if (d->deferred.pending) {
+        rb_log(d, "RB correction deferred tick=%u slot=%d — following epoch=%u first, re-opened after it\n", t, s,
+               d->deferred.epoch);
+        return;
+    }
+    rb_begin_episode(d, t, s, 1, 0, 0, 0, 0);
+}
+
+}  // namespace
+
+bool rb_oldest_owed(const RbDriver* d, uint32_t end, uint32_t* tick, int32_t* seat) {
+    if (end > d->sim) end = d->sim;
+    const uint32_t from = d->sim > RB_OWED_RING ? d->sim - RB_OWED_RING : 0;
+    for (uint32_t t = from; t < end; ++t) {
+        if (owed_at(d, t, seat)) {
+            *tick = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t rb_owed_count(const RbDriver* d) {
+    uint32_t n = 0;
+    const uint32_t from = d->sim > RB_OWED_RING ? d->sim - RB_OWED_RING : 0;
+    for (uint32_t t = from; t < d->sim; ++t)
+        if (owed_at(d, t, nullptr)) ++n;
+    return n;
+}
+
+void rb_clear_owed(RbDriver* d, uint32_t first, uint32_t last) {
+    if (last < first || last - first >= RB_OWED_RING) return;
+    for (uint32_t t = first;; ++t) {
+        if (owed_at(d, t, nullptr)) clear_owed_at(d, t);
+        if (t == last) break;
+    }
+}
+
+void rb_check_corrections(RbDriver* d) {
+    RnetSession* session = rb_session(d);
+    if (!session) return;
+    if (retry_owed(d)) return;
+
+    uint32_t first = rbe_watermark(d->core) + 1;
+    if (d->sim > RB_OWED_RING && first < d->sim - RB_OWED_RING) first = d->sim - RB_OWED_RING;
+    for (int s = 0; s < d->seats; ++s) {
+        if (static_cast<uint32_t>(s) == d->seat) continue;
+        for (uint32_t t = first; t < d->sim; ++t) {
+            RbRow used{};
+            if (!rbe_history_get(&d->history, s, t, &used) || !used.predicted) continue;
+            RnetRow wire;
+            if (!rnet_get_remote_row(session, s, rbe_wire_tick(t), &wire)) continue;
+            RbRow truth{};
+            rb_decode_row(d, s, t, &wire, &truth);
+            const bool same = used.buttons == truth.buttons && used.axis_x == truth.axis_x &&
+                              used.axis_y == truth.axis_y;
+            rbe_history_confirm(&d->history, s, &truth);
+            if (same) continue;
+            RbSample used_sample{}, true_sample{};
+            rbe_row_to_sample(&used, &used_sample);
+            rbe_row_to_sample(&truth, &true_sample);
+            if (rbe_compare_rows(d->core, &used_sample, &true_sample, true) >= 2) continue;
+            mispredicted(d, s, t, used, truth);
+            return;
+        }
+    }
+}
+
+void rb_chain_watch(RbDriver* d) {
+    if (d->stage != RB_STAGE_IDLE || !d->core) return;
+    uint32_t owed_tick = 0;
+    int32_t owed_seat = -1;
+    const bool owed = rb_oldest_owed(d, d->sim, &owed_tick, &owed_seat);
+    const uint32_t settle = 2 * d->rtt_ms + 250 > 300 ? 2 * d->rtt_ms + 250 : 300;
+    const uint32_t now = rb_now(d);
+    const uint32_t peers = rb_peer_mask(d);
+    const bool lone = __builtin_popcount(peers) == 1;
+    for (int s = 0; s < 8; ++s) {
+        if (!(peers & (1u << s))) continue;
+        uint32_t tick = 0, local = 0, peer = 0;
+        if (!rbe_chain_first_fork(&d->chains[s], &tick, &local, &peer) || (owed && owed_tick <= tick)) {
+            d->chain_fork_tick[s] = 0;
+            continue;
+        }
+        if (tick != d->chain_fork_tick[s]) {
+            d->chain_fork_tick[s] = tick;
+            d->chain_fork_ms[s] = now;
+            continue;
+        }
+        const uint32_t unresolved = now - d->chain_fork_ms[s];
+        if (unresolved < settle) continue;
+        if (lone) {
+            if (d->chain_reported_tick[s] == tick) continue;
+            d->chain_reported_tick[s] = tick;
+            rb_log(d, "RB chain stall tick=%u local=%08x peer=%08x — unresolved for %ums (settle %ums). The confirmed "
+                      "watermark cannot advance past this tick. ADVISORY: not acted on.\n",
+                   tick, local, peer, unresolved, settle);
+            rb_count_divergence(d, tick);
+            continue;
+        }
+        if (rb_begin_episode(d, tick, s, 1, 0, 0, 0, 0)) {
+            rb_log(d, "RB chain repair tick=%u local=%08x peer=%08x seat=%d after %ums\n", tick, local, peer, s,
+                   unresolved);
+            set_owed(d, tick, s);
+            d->chain_fork_tick[s] = 0;
+            return;
+        }
+        d->chain_fork_ms[s] = now;
+    }
+}
+
+// Missing chain digests of our peers are asked for: with a single peer too
+// (the boot digest and the watermark need them), and up to eight missing
+// ticks per peer at a time, so that the watermark keeps up when digests are
+// lost faster than one per round trip.
+void rb_request_chain(RbDriver* d) {
+    RnetSession* session = rb_session(d);
+    if (!session || (d->stage != RB_STAGE_IDLE && d->stage != RB_STAGE_TIPHOLD)) return;
+    const uint32_t peers = rb_peer_mask(d);
+    if (!peers) return;
+    const uint32_t now = rb_now(d);
+    if (d->chain_request_ms && now - d->chain_request_ms < 50) return;
+    bool sent = false;
+    for (int s = 0; s < 8; ++s) {
+        if (!(peers & (1u << s))) continue;
+        const RbDigestChain& chain = d->chains[s];
+        const uint32_t first = chain.watermark_valid ? chain.watermark + 1 : 0;
+        int asked = 0;
+        for (uint32_t t = first; t < d->sim && t - first < RBE_RING && asked < kChainRequestsPerPeer; ++t) {
+            if (!rbe_chain_local(&chain, t, nullptr) || rbe_chain_peer(&chain, t, nullptr)) continue;
+            rnet_send_rb_sync(session, 0, t, 0, 0, static_cast<uint8_t>(s), RB_OP_CHAIN_REQUEST, 0);
+            ++asked;
+            sent = true;
+        }
+    }
+    if (sent) d->chain_request_ms = rb_stamp(now);
+}
