@@ -1,0 +1,77 @@
+// The player objects' records and cartridge places: the Player class
+// record, the fields a PlayerRecord adds to the common object layout
+// (game/engine/object_data.h), the class-record slots the player logic
+// calls, the player flags, the PlayerParams entries read here and the
+// camera object's fields.
+#pragma once
+
+#include <cstdint>
+
+#include "game/engine/object_data.h"
+
+// Class records (cartridge).
+inline constexpr uint32_t kRomPlayerClass = 0x1131A0;
+inline constexpr uint32_t kRomPlayerClassParent = 0x1131A2;  // long: the Player's parent record
+
+// PlayerRecord: 188 bytes; the fields past the common object layout.
+inline constexpr uint32_t kPlayerBytes = 188;
+inline constexpr uint32_t kPlayerParams = 140;      // long: the character's PlayerParams (ROM)
+inline constexpr uint32_t kPlayerFlags = 144;       // long: player flags below
+inline constexpr uint32_t kPlayerSavedSeg = 148;    // long: the last segment stood on
+inline constexpr uint32_t kPlayerSavedX = 152;      // word: saved position in pixels
+inline constexpr uint32_t kPlayerSavedY = 154;      // word
+inline constexpr uint32_t kPlayerNumber = 157;      // byte: 0 player 1's pad words, else player 2's
+inline constexpr uint32_t kPlayerMeter = 158;       // word: HUD meter 0-32
+inline constexpr uint32_t kPlayerSparkX = 160;      // word: hit spark in pixels
+inline constexpr uint32_t kPlayerSparkY = 162;      // word
+inline constexpr uint32_t kPlayerSparkTimer = 164;  // word
+inline constexpr uint32_t kPlayerCount166 = 166;    // word: stand counts, the climber's contact window
+inline constexpr uint32_t kPlayerCount168 = 168;    // word: the climber's grab window
+inline constexpr uint32_t kPlayerLimitX = 170;      // word: while above 0, x moves 2 px a step at most
+inline constexpr uint32_t kPlayerSpare172 = 172;    // long, cleared by the create
+inline constexpr uint32_t kPlayerSpare180 = 180;    // long, cleared by the create
+
+// Player flags (+144).
+inline constexpr uint32_t kPFlagTileHookHit = 1u << 5;
+inline constexpr uint32_t kPFlagNoMeter = 1u << 13;
+inline constexpr uint32_t kPFlagLook = 1u << 18;
+inline constexpr uint32_t kPFlagLowAttack = 1u << 21;
+inline constexpr uint32_t kPFlagEnemySide = 1u << 24;
+
+// State word and kind flags as the player logic uses them.
+inline constexpr uint16_t kStateActivateKeep = 0xB3FF;// the start clears bits 10, 11 and 14
+inline constexpr uint16_t kKindMovementOff = 0x4000;  // bit 14
+inline constexpr uint16_t kKindFellBehind = 0x0080;   // bit 7: no collision
+inline constexpr uint8_t kSpriteTilesLoaded = 0x20;   // +46 bit 5
+inline constexpr uint8_t kSpriteDrawKey = 0x04;       // +46 bit 2
+
+// Class-record slots the player logic calls (longs holding routine
+// addresses); the common ones are in game/engine/object_data.h.
+inline constexpr uint32_t kClassSize = 6;            // () -> instance size
+inline constexpr uint32_t kClassMove = 78;           // (object, step): the speed step
+inline constexpr uint32_t kClassHookAfterLook = 114; // (object)
+inline constexpr uint32_t kClassHookLast = 118;      // (object)
+inline constexpr uint32_t kClassSlot138 = 138;       // (object)
+inline constexpr uint32_t kClassHookAfterMove = 162; // (object)
+inline constexpr uint32_t kClassReady = 166;         // the ready state
+inline constexpr uint32_t kClassSlot198 = 198;
+inline constexpr uint32_t kClassSlot222 = 222;
+
+// Spawn and placement records.
+inline constexpr uint8_t kSpawnClassBit = 0x01;       // spawn record +4 bit 0
+inline constexpr uint32_t kPlacementParam = 6;        // word: 2 = player 2's start
+
+// The camera object g_Camera points to (its flags word kCamFlags in
+// game/engine/object_data.h).
+inline constexpr uint16_t kCamLookUp = 0x0004;        // bit 2: look-up pan running
+inline constexpr uint16_t kCamLookDown = 0x0008;      // bit 3: look-down pan running
+inline constexpr uint32_t kCamEndLookUp = 46;         // class slot (camera)
+inline constexpr uint32_t kCamEndLookDown = 50;       // class slot (camera)
+
+// Frame records: the tile-hook list offset of a frame (a word at the frame
+// table + 48 + 20 x frame; 0 = none).
+inline constexpr uint32_t kFrameHookList = 48;
+inline constexpr uint32_t kFrameRecordBytes = 20;
+
+// The x change of one movement step while +170 runs, 1/256 px either way.
+inline constexpr int32_t kLimitedStepX = 0x200;
