@@ -143,9 +143,11 @@ void level_dump() {
         if (v >= 1 && v <= 8) scale = v;
     }
     const std::string name = hd_screen_name();
-    const bool a = hd_level_dump(name, 1, scale);
-    const bool b = hd_level_dump(name, 0, scale);
-    if (a || b) {
+    const HdLevelResult a = hd_level_dump(name, 1, scale);
+    const HdLevelResult b = hd_level_dump(name, 0, scale);
+    if (a == HdLevelResult::kFailed || b == HdLevelResult::kFailed) {
+        osd_show("HD LEVEL FAILED");  // the failures were printed
+    } else if (a == HdLevelResult::kSaved || b == HdLevelResult::kSaved) {
         osd_show("HD LEVEL SAVED");
     } else {
         std::fprintf(stderr, "[hd] level: no map in this scene (%s)\n", name.c_str());

@@ -133,4 +133,5 @@ void hd_tools_reset() {
     hd_pose_tag.clear();
     hd_probes_reset();
     hd_tile_dump_reset();
+    hd_level_dump_reset();
 }

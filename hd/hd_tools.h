@@ -23,4 +23,5 @@ std::string hd_file_name_part(const std::string& text);
 // Tests only: forget what the tools keep for the run.
 void hd_probes_reset();
 void hd_tile_dump_reset();
+void hd_level_dump_reset();
 void hd_tools_reset();
