@@ -134,4 +134,5 @@ void hd_tools_reset() {
     hd_probes_reset();
     hd_tile_dump_reset();
     hd_level_dump_reset();
+    hd_triggers_reset();
 }

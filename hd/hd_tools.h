@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The pose sweep's tag of the current pose ("pose_b%d_f%02d"), empty when
 // the sweep does not run.
@@ -20,8 +21,14 @@ bool hd_dump_frame(const std::string& folder, int32_t width, int32_t height, int
 // component: separators become "_", and "." or ".." alone becomes "_".
 std::string hd_file_name_part(const std::string& text);
 
+// A frame list: decimal frame numbers, each followed by one separator of
+// any kind; blanks before a number are skipped; reading stops where no
+// number can be read.  Null gives an empty list.
+std::vector<uint64_t> hd_parse_frame_list(const char* text);
+
 // Tests only: forget what the tools keep for the run.
 void hd_probes_reset();
 void hd_tile_dump_reset();
 void hd_level_dump_reset();
+void hd_triggers_reset();
 void hd_tools_reset();
