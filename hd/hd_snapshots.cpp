@@ -135,4 +135,5 @@ void hd_tools_reset() {
     hd_tile_dump_reset();
     hd_level_dump_reset();
     hd_triggers_reset();
+    hd_hw_capture_reset();
 }

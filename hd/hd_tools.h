@@ -26,9 +26,26 @@ std::string hd_file_name_part(const std::string& text);
 // number can be read.  Null gives an empty list.
 std::vector<uint64_t> hd_parse_frame_list(const char* text);
 
+// One tile of a tile group: its place in tiles, its VRAM tile, palette
+// line and flips.
+struct HdTileRecord {
+    int32_t column;
+    int32_t row;
+    int32_t tile;
+    int32_t palette;
+    uint8_t flip_x;
+    uint8_t flip_y;
+};
+// Writes path + ".png" (width x height tiles from VRAM, colour index 0
+// transparent) and path + ".txt" (the size, then per record its place, tile
+// key, flips and palette line's colours).
+void hd_write_tile_group(const std::string& path, int32_t width, int32_t height,
+                         const std::vector<HdTileRecord>& records);
+
 // Tests only: forget what the tools keep for the run.
 void hd_probes_reset();
 void hd_tile_dump_reset();
 void hd_level_dump_reset();
 void hd_triggers_reset();
+void hd_hw_capture_reset();
 void hd_tools_reset();
