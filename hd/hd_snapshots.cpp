@@ -136,4 +136,5 @@ void hd_tools_reset() {
     hd_level_dump_reset();
     hd_triggers_reset();
     hd_hw_capture_reset();
+    hd_render_crop_reset();
 }

@@ -48,4 +48,5 @@ void hd_tile_dump_reset();
 void hd_level_dump_reset();
 void hd_triggers_reset();
 void hd_hw_capture_reset();
+void hd_render_crop_reset();
 void hd_tools_reset();
