@@ -30,12 +30,7 @@ namespace fs = std::filesystem;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read_file(const fs::path& p) { return ht::read_file(p.string()); }
 
 uint32_t tag_in(const std::string& tags_bin, int width, int x, int y) {
     const size_t at = 16 + (size_t(y) * width + x) * 4;
