@@ -59,3 +59,15 @@ uint8_t* P34_NearestPlayer(int32_t x, int32_t y);
 // Swaps extra player n's context in, and back out.
 void P34_Enter(int n);
 void P34_Leave(int n);
+// Swaps player n's context in whatever context is in (0: nothing), and back
+// out with the token it gave.
+uint32_t P34_SwitchTo(int n);
+void P34_SwitchBack(int n, uint32_t token);
+// The extra players (3 and 4) in play.
+uint16_t P34_CountInPlay();
+// The record of the lowest-numbered player in play, players 1 up to the
+// option `players`; null when none.
+uint8_t* P34_FirstInPlay();
+// The box of the positions (whole pixels) of the players in play, players
+// 1 up to `players`; returns their number (0: the outputs are not written).
+int P34_PlayersBounds(int16_t* min_x, int16_t* max_x, int16_t* min_y, int16_t* max_y);

@@ -1,7 +1,8 @@
 // Stand-in until the players-3/4 mode exists: the object services behave
 // as with two players.  Only the extra players' own records belong to them,
 // no context is ever in (so every slot belongs to nobody), and the nearest
-// player is player 1 or 2.
+// player is player 1 or 2; the counts, the first player and the box look
+// at players 1 and 2 alone.
 #include <cstdlib>
 
 #include "extensions/players34.h"
@@ -36,3 +37,32 @@ uint8_t* P34_NearestPlayer(int32_t x, int32_t y) {
 
 void P34_Enter(int) {}
 void P34_Leave(int) {}
+uint32_t P34_SwitchTo(int) { return 0; }
+void P34_SwitchBack(int, uint32_t) {}
+
+namespace {
+bool in_play(const uint8_t* player) { return (zn::load16(player + kObjStateWord) & kStateUse) == kStateInPlay; }
+}  // namespace
+
+uint16_t P34_CountInPlay() { return 0; }
+
+uint8_t* P34_FirstInPlay() {
+    for (uint8_t* player : {g_Player1, g_Player2})
+        if (in_play(player)) return player;
+    return nullptr;
+}
+
+int P34_PlayersBounds(int16_t* min_x, int16_t* max_x, int16_t* min_y, int16_t* max_y) {
+    int count = 0;
+    for (uint8_t* player : {g_Player1, g_Player2}) {
+        if (!in_play(player)) continue;
+        const auto x = static_cast<int16_t>(zn::load32(player + kObjX) >> 8);
+        const auto y = static_cast<int16_t>(zn::load32(player + kObjY) >> 8);
+        if (count == 0 || x < *min_x) *min_x = x;
+        if (count == 0 || x > *max_x) *max_x = x;
+        if (count == 0 || y < *min_y) *min_y = y;
+        if (count == 0 || y > *max_y) *max_y = y;
+        ++count;
+    }
+    return count;
+}

@@ -9,10 +9,12 @@ ZN_DECLARE_ROUTINE_MODULE(sprite)
 ZN_DECLARE_ROUTINE_MODULE(object)
 ZN_DECLARE_ROUTINE_MODULE(tilemap)
 ZN_DECLARE_ROUTINE_MODULE(collision)
+ZN_DECLARE_ROUTINE_MODULE(level_objects)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(engine_later_standin)
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
+ZN_DECLARE_ROUTINE_MODULE(climb_standin)
 
 namespace zn {
 
@@ -24,8 +26,10 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(object),
         ZN_ROUTINE_MODULE(tilemap),
         ZN_ROUTINE_MODULE(collision),
+        ZN_ROUTINE_MODULE(level_objects),
         ZN_ROUTINE_MODULE(engine_later_standin),
         ZN_ROUTINE_MODULE(other_modules_standin),
+        ZN_ROUTINE_MODULE(climb_standin),
         nullptr,  // end of the list, not counted
     };
     *count = std::size(modules) - 1;

@@ -58,23 +58,4 @@ uint16_t Player_MaxTileCount_body() { return 0; }
 // The level loop's exit countdown (the demo player ends a demo with it).
 void Level_SetExitTimer_body(uint16_t frames) { zn::store16(g_SceneExitTimer, frames); }
 
-// A per-segment callback of an object's segment walk: the segment removed.
-void Seg_RemoveHook_body(uint8_t*, uint8_t* seg) { Seg_Remove(seg); }
-
-// No activation windows yet: the tests keep every object as it is; the
-// activation and deactivation change only the state and the timer.
-uint8_t Obj_ActivateTest_body(uint8_t*) { return 0; }
-uint8_t Obj_DeactivateTest_body(uint8_t*) { return 0; }
-void Obj_Activate_body(uint8_t* obj) {
-    zn::and16(obj + kObjStateWord, 0xB7FF);
-    Timer_Start(zn::load_ptr(obj + kObjTimer));
-}
-void Obj_Deactivate_body(uint8_t* obj) {
-    zn::or16(obj + kObjStateWord, kStateOutOfPlay);
-    Timer_Hold(zn::load_ptr(obj + kObjTimer));
-}
-
-// The object's per-frame update does nothing yet.
-void Obj_Update_body(uint8_t*) {}
-
 ZN_DEFINE_ROUTINE_MODULE(engine_later_standin, ENGINE_LATER_STANDIN_ROUTINES, ENGINE_LATER_STANDIN_TAKES)

@@ -12,15 +12,7 @@
     X(Game_NewGame, 0x005C7C, common, void())                                                        \
     X(Scene_Add, 0x1F9464, common, uint8_t(uint32_t, zn::RoutineCell*))                              \
     X(Player_MaxTileCount, 0x006672, common, uint16_t())                                             \
-    X(Level_SetExitTimer, 0x1F944E, common, void(uint16_t))                                          \
-    /* The removal of an object's segments */                                                      \
-    X(Seg_RemoveHook, 0x15E7EA, common, void(uint8_t*, uint8_t*))                                    \
-    /* The root class's activation and update */                                                    \
-    X(Obj_ActivateTest, 0x15DE1E, common, uint8_t(uint8_t*))                                         \
-    X(Obj_Activate, 0x15DFA8, common, void(uint8_t*))                                                \
-    X(Obj_DeactivateTest, 0x15E18C, common, uint8_t(uint8_t*))                                       \
-    X(Obj_Deactivate, 0x15E222, common, void(uint8_t*))                                              \
-    X(Obj_Update, 0x15E7FA, common, void(uint8_t*))
+    X(Level_SetExitTimer, 0x1F944E, common, void(uint16_t))
 ZN_DECLARE_ROUTINES(ENGINE_LATER_STANDIN_ROUTINES)
 
 // Game_Init installs the frame upload as the V-blank hook, stored as the

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/engine/frame_data.h"
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/level_objects_routines.h"
 #include "tests/game_engine/collision_fixture.h"
 
 namespace {

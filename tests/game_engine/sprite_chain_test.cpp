@@ -107,6 +107,7 @@ TEST_F(SpriteChain, ChildrenAreDrawnAtTheirMarker) {
 // marker (screen position plus camera), its own children by the same
 // delta, and its boxes are recomputed; one already there is not moved.
 TEST_F(SpriteChain, ACarriedChildIsGluedToTheMarker) {
+    Spr_BeginFrame();
     et::set16(g_CameraX, 1000);
     et::set16(g_CameraY, 400);
     child(2, 500, 300, true);

@@ -74,7 +74,7 @@ TEST(NetplayBlob, ABlobOneByteOverAChunkTravelsInTwoChunks) {
     ASSERT_EQ(rnet_blob_send(host.s, 2, 0, bytes.data(), 1121), 0);
     const auto sent = host.taken();
     ASSERT_EQ(of_kind(sent, RNET_BLOB_BEGIN).size(), 1u);
-    const RnetMessage& begin = of_kind(sent, RNET_BLOB_BEGIN)[0];
+    const RnetMessage begin = of_kind(sent, RNET_BLOB_BEGIN)[0];
     EXPECT_EQ(begin.blob_size, 1121u);
     EXPECT_EQ(begin.blob_id, 1u);  // the host's first id
     EXPECT_EQ(begin.blob_checksum, rnet_fnv1a32(bytes.data(), 1121));
