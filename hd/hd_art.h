@@ -60,8 +60,9 @@ bool hd_load_png_scaled(const std::string& path, int side, std::vector<uint32_t>
 // Decodes a PNG at its own size into ARGB pixels; false on failure, silently.
 bool hd_load_png(const std::string& path, int* width, int* height, std::vector<uint32_t>& out);
 // Writes ARGB pixels (stride in pixels) as an RGBA PNG; on failure prints
-// "[hd] cannot write PATH" and carries on.  Creates no folders.
-void hd_write_png(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
+// "[hd] cannot write PATH" and carries on.  Creates no folders.  True when
+// the file was written whole.
+bool hd_write_png(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
                   int32_t stride);
 
 // ---------------------------------------------------------------------------

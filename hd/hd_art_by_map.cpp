@@ -98,6 +98,18 @@ uint32_t hd_map_hash(uint32_t map_address, int width, int height) {
     return uint32_t(h >> 32) ^ uint32_t(h);
 }
 
+bool hd_read_map_descriptor(int plane, HdMapDescriptor& out) {
+    const MapVariables& v = plane ? kPlaneA : kPlaneB;
+    if (hd_read8(v.present.address) == 0) return false;
+    out.map_address = read_long(v.map.address);
+    out.block_defs = read_long(v.defs.address);
+    out.width = hd_read16(v.width.address);
+    out.height = hd_read16(v.height.address);
+    out.tile_base = hd_read16(v.tile_base.address);
+    return out.map_address != 0 && out.block_defs != 0 && out.width >= 1 && out.width <= kMaxMapWidth &&
+           out.height >= 1 && out.height <= kMaxMapHeight;
+}
+
 void hd_art_by_map(int plane) {
     HdPlaneArt& art = hd_plane_art(plane);
     const MapVariables& v = plane ? kPlaneA : kPlaneB;
@@ -110,20 +122,13 @@ void hd_art_by_map(int plane) {
     }
 
     if (position_folder_state < 0) position_folder_state = is_folder(position_folder());
-    if (!position_folder_state || !hd_art_enabled() || hd_read8(v.present.address) == 0) {
+    HdMapDescriptor d;
+    if (!position_folder_state || !hd_art_enabled() || !hd_read_map_descriptor(plane, d)) {
         clear_art(art);
         return;
     }
-
-    const uint32_t map_address = read_long(v.map.address);
-    const uint32_t block_defs = read_long(v.defs.address);
-    const int width = hd_read16(v.width.address), height = hd_read16(v.height.address);
-    const uint32_t tile_base = hd_read16(v.tile_base.address);
-    if (map_address == 0 || block_defs == 0 || width < 1 || width > kMaxMapWidth || height < 1 ||
-        height > kMaxMapHeight) {
-        clear_art(art);
-        return;
-    }
+    const uint32_t map_address = d.map_address, block_defs = d.block_defs, tile_base = d.tile_base;
+    const int width = d.width, height = d.height;
     art.stream_x = int16_t(hd_read16(v.stream_x.address));
     art.stream_y = int16_t(hd_read16(v.stream_y.address));
     art.adjust_x = int16_t(hd_read16(v.adjust_x.address));

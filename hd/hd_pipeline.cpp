@@ -19,6 +19,7 @@
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
 #include "hd/hd_targets.h"
+#include "hd/hd_tools.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "platform/osd.h"
@@ -51,7 +52,7 @@ bool hd_siberia_b = false;
 bool hd_fx_on = false;
 int hd_pose_sweep_bank = -1;
 
-bool hd_miss_log = false;
+bool hd_miss_log = std::getenv("ZARN2_HD_MISS") != nullptr;
 std::unordered_set<int> hd_seen_tiles;
 std::unordered_set<int> hd_missing_tiles;
 int hd_overlay_pixels = 0;
@@ -142,9 +143,11 @@ void level_dump() {
         if (v >= 1 && v <= 8) scale = v;
     }
     const std::string name = hd_screen_name();
-    const bool a = hd_level_dump(name, 1, scale);
-    const bool b = hd_level_dump(name, 0, scale);
-    if (a || b) {
+    const HdLevelResult a = hd_level_dump(name, 1, scale);
+    const HdLevelResult b = hd_level_dump(name, 0, scale);
+    if (a == HdLevelResult::kFailed || b == HdLevelResult::kFailed) {
+        osd_show("HD LEVEL FAILED");  // the failures were printed
+    } else if (a == HdLevelResult::kSaved || b == HdLevelResult::kSaved) {
         osd_show("HD LEVEL SAVED");
     } else {
         std::fprintf(stderr, "[hd] level: no map in this scene (%s)\n", name.c_str());
@@ -430,4 +433,5 @@ void hd_reset_for_tests() {
     hd_sprites_reset();
     hd_light_reset();
     hd_position_reset();
+    hd_tools_reset();
 }

@@ -53,7 +53,7 @@ bool hd_load_png(const std::string& path, int* width, int* height, std::vector<u
     return true;
 }
 
-void hd_write_png(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
+bool hd_write_png(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
                   int32_t stride) {
     unsigned char* png = nullptr;
     int length = 0;
@@ -81,4 +81,5 @@ void hd_write_png(const std::string& path, const uint32_t* pixels, int32_t width
     }
     std::free(png);
     if (!written) std::fprintf(stderr, "[hd] cannot write %s\n", path.c_str());
+    return written;
 }

@@ -126,6 +126,18 @@ const PositionPatch* hd_patch_at(const HdPlaneArt& art, int x, int y);
 // The key of a map: FNV-1a-64 over its block words, folded to 32 bits.
 uint32_t hd_map_hash(uint32_t map_address, int width, int height);
 
+// A plane's map as the game describes it in work RAM.
+struct HdMapDescriptor {
+    uint32_t map_address = 0;  // the block words, one per 32 x 32 block
+    uint32_t block_defs = 0;   // 16 tile words per block
+    int32_t width = 0;         // in blocks
+    int32_t height = 0;
+    uint32_t tile_base = 0;    // name-word base added to every tile word
+};
+// Reads plane `plane`'s map (1 = A, 0 = B); false when the plane has no
+// usable map (not present, no addresses, or a size outside 1..512 x 1..128).
+bool hd_read_map_descriptor(int plane, HdMapDescriptor& out);
+
 // ---------------------------------------------------------------------------
 // Tests only.
 

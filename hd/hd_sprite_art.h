@@ -105,6 +105,16 @@ HdSpriteArt* hd_tween_art(const std::string& name, uint32_t frame, HdSpriteArt* 
 // its top-left corner at the sprite's), or null.
 HdSpriteArt* hd_hw_art(uint64_t hash);
 
+// One entry of the VDP's sprite table: screen x and y (the fields minus
+// 128), size in tiles, link, first tile, palette line and flips.
+struct HdVdpSprite {
+    int x, y, width, height, link, first_tile, palette;
+    bool hflip, vflip;
+};
+HdVdpSprite hd_read_sprite_entry(const uint8_t* vram, uint32_t at);
+// The VRAM address of the sprite table.
+uint32_t hd_sprite_table_base();
+
 // ---------------------------------------------------------------------------
 // Compositing.
 

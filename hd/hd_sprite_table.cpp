@@ -64,26 +64,7 @@ void mark_tiles(int first, int count) {
     for (int i = 0; i < count; ++i) hd_sprite_art_tiles[(first + i) & 0x7FF] = 1;
 }
 
-struct Sprite {
-    int x, y, width, height, link, first_tile, palette;
-    bool hflip, vflip;
-};
-
-Sprite read_entry(const uint8_t* vram, uint32_t at) {
-    auto byte = [&](int i) { return int(vram[(at + uint32_t(i)) & 0xFFFF]); };
-    Sprite s;
-    s.y = ((byte(0) * 256 + byte(1)) & 0x3FF) - 128;
-    s.width = ((byte(2) >> 2) & 3) + 1;
-    s.height = (byte(2) & 3) + 1;
-    s.link = byte(3) & 0x7F;
-    const int word = byte(4) * 256 + byte(5);
-    s.first_tile = word & 0x7FF;
-    s.palette = (word >> 13) & 3;
-    s.hflip = word & 0x800;
-    s.vflip = word & 0x1000;
-    s.x = ((byte(6) * 256 + byte(7)) & 0x1FF) - 128;
-    return s;
-}
+using Sprite = HdVdpSprite;
 
 // A red strip or square of the beam.
 void beam_job(const Sprite& s) {
@@ -283,6 +264,27 @@ uint64_t hd_hw_sprite_key(int width, int height, int palette_line, int first_til
 
 const std::vector<HdBeamPiece>& hd_beam_pieces() { return pieces; }
 
+HdVdpSprite hd_read_sprite_entry(const uint8_t* vram, uint32_t at) {
+    auto byte = [&](int i) { return int(vram[(at + uint32_t(i)) & 0xFFFF]); };
+    HdVdpSprite s;
+    s.y = ((byte(0) * 256 + byte(1)) & 0x3FF) - 128;
+    s.width = ((byte(2) >> 2) & 3) + 1;
+    s.height = (byte(2) & 3) + 1;
+    s.link = byte(3) & 0x7F;
+    const int word = byte(4) * 256 + byte(5);
+    s.first_tile = word & 0x7FF;
+    s.palette = (word >> 13) & 3;
+    s.hflip = word & 0x800;
+    s.vflip = word & 0x1000;
+    s.x = ((byte(6) * 256 + byte(7)) & 0x1FF) - 128;
+    return s;
+}
+
+uint32_t hd_sprite_table_base() {
+    const uint8_t* regs = machine.vdp.regs;
+    return ((regs[12] & 0x81) ? 0xFC00u : 0xFE00u) & (uint32_t(regs[5]) << 9);
+}
+
 void hd_sprite_table_scan() {
     hd_hw_sprite_art.clear();
     hd_beams.clear();
@@ -293,14 +295,13 @@ void hd_sprite_table_scan() {
     }
     if (!hw_folder_state || !hd_vram || opt_hd_textures <= 0) return;
 
-    const uint8_t* regs = machine.vdp.regs;
-    const uint32_t base = ((regs[12] & 0x81) ? 0xFC00u : 0xFE00u) & (uint32_t(regs[5]) << 9);
+    const uint32_t base = hd_sprite_table_base();
     const bool beam_character = hd_player.noted && hd_player.def == kBeamCharacterTable;
     const bool beams = settings().beam && beam_character && zn::peek8(kBeamFiringOffset) != 0;
 
     int index = 0;
     for (int n = 0; n < kMaxSprites; ++n) {
-        const Sprite s = read_entry(hd_vram, base + 8u * uint32_t(index));
+        const Sprite s = hd_read_sprite_entry(hd_vram, base + 8u * uint32_t(index));
         // x = -128 (raw 0) masks sprites on the console; nothing to draw.
         if (s.x != -128) {
             if (beams) beam_job(s);

@@ -51,9 +51,12 @@ void hd_hw_capture();
 void hd_take_snapshot(int width, int height);
 // ZARN2_HD_MISS.
 void hd_miss_report();
-// The whole map of a plane as a picture under the screen's name; false when
-// the plane has no usable map.
-bool hd_level_dump(const std::string& screen_name, int plane, int scale);
+// The whole map of a plane as a picture under the screen's name.
+enum class HdLevelResult { kNoMap, kSaved, kFailed };
+// kSaved when the level folder was written whole or was already there,
+// kFailed when one of its files could not be written or its picture is too
+// large to make.
+HdLevelResult hd_level_dump(const std::string& screen_name, int plane, int scale);
 
 // ---------------------------------------------------------------------------
 // Composition of one line.

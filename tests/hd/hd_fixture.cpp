@@ -73,6 +73,16 @@ HdTileKey vram_tile_key(int tile) { return hd_hash_tile_bytes(machine.vdp.vram +
 
 HdPaletteKey vram_palette_key(int line) { return hd_palette_key(vdp_palette.entries + 16 * line); }
 
+std::string read_file(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 const std::vector<uint32_t>& hd_picture() { return hd_targets[0].pixels; }
 
 uint32_t hd_pixel(int x, int y) { return hd_targets[0].pixels[size_t(y) * 512 * hd_scale() + x]; }

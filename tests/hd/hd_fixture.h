@@ -48,6 +48,9 @@ HdTileKey vram_tile_key(int tile);
 // The palette key of palette line `line` of the machine's palette now.
 HdPaletteKey vram_palette_key(int line);
 
+// A whole file's bytes ("" when it cannot be read).
+std::string read_file(const std::string& path);
+
 // The HD picture of slot 0 and one of its pixels.
 const std::vector<uint32_t>& hd_picture();
 uint32_t hd_pixel(int x, int y);
