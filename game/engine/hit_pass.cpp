@@ -14,7 +14,7 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
-#include "game/engine/sprite_pieces.h"
+#include "game/engine/sprite_frames.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 

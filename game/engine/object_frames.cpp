@@ -17,7 +17,7 @@
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_list.h"
-#include "game/engine/sprite_pieces.h"
+#include "game/engine/sprite_frames.h"
 #include "game/engine/sprite_routines.h"
 #include "runtime/fatal.h"
 #include "runtime/m68k_ops.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "game/engine/sprite_list.h"
-#include "game/engine/sprite_pieces.h"
+#include "game/engine/sprite_frames.h"
 #include "game/engine/sprite_routines.h"
 #include "runtime/mem_helpers.h"
 

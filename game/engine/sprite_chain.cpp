@@ -12,7 +12,7 @@
 #include "extensions/players34.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_list.h"
-#include "game/engine/sprite_pieces.h"
+#include "game/engine/sprite_frames.h"
 #include "game/engine/sprite_routines.h"
 #include "platform/present.h"
 #include "runtime/arg_record.h"

@@ -14,7 +14,7 @@
 #include "extensions/players34.h"
 #include "extensions/widescreen.h"
 #include "game/engine/sprite_list.h"
-#include "game/engine/sprite_pieces.h"
+#include "game/engine/sprite_frames.h"
 #include "game/engine/sprite_routines.h"
 #include "hd/hd_hooks.h"
 #include "platform/present.h"

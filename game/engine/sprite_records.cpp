@@ -14,7 +14,7 @@
 
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/sprite_pieces.h"
+#include "game/engine/sprite_frames.h"
 #include "game/engine/sprite_routines.h"
 #include "machine/vdp/vdp_ports.h"
 #include "runtime/fatal.h"
