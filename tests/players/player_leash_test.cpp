@@ -144,6 +144,22 @@ TEST_F(Leash, TooLow) {
     }
 }
 
+// In the movement step a player that falls behind gets no collision step
+// that frame: a wall it overlaps does not push it.
+TEST_F(Leash, FallingBehindInTheMoveSkipsTheCollision) {
+    level(zt::SegmentList().floor(0, 100, 1000, 100).wall(zt::kWallRight, 110, 300, 400));
+    install();
+    standing(1, 0, 100);
+    for (int32_t y : {320, 330}) {
+        SCOPED_TRACE(y);
+        uint8_t* p = player(2, 0x9000, 0, 100, y);
+        Player_Move(p, 1);
+        const bool fell = y > 324;
+        EXPECT_EQ(x_of(p), (fell ? 100 : 118) * kPx);
+        EXPECT_EQ(u32(p + kObjStateRoutine), fell ? Player_StateFellBehindStart_addr : kState);
+    }
+}
+
 // With three or four players the reference comes from the others in play:
 // the rightmost pulls a player far to the left, and of two lowest players
 // the first listed is the reference partner (whose bit 17 spares a player
