@@ -9,10 +9,6 @@
 
 namespace {
 
-using et::s16;
-using et::u16;
-using et::u32;
-using et::u8;
 using namespace pt;
 
 constexpr uint32_t kClimbers[] = {kRomBrunokClass, kRomPorvineClass, kRomMindraClass, kRomVarkoClass};

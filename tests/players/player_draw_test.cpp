@@ -16,10 +16,6 @@
 
 namespace {
 
-using et::s16;
-using et::u16;
-using et::u32;
-using et::u8;
 using namespace pt;
 
 constexpr uint32_t kFrames = 0x240000;  // the player's frame table (format 24)

@@ -20,6 +20,10 @@
 namespace pt {
 
 using et::fixture;
+using et::s16;
+using et::u16;
+using et::u32;
+using et::u8;
 
 inline constexpr uint32_t kRootCreate = fixture(0);
 inline constexpr uint32_t kSpeedStep = fixture(1);

@@ -10,10 +10,6 @@
 
 namespace {
 
-using et::s16;
-using et::u16;
-using et::u32;
-using et::u8;
 using namespace pt;
 
 constexpr int32_t kPx = 256;
