@@ -22,6 +22,7 @@ constexpr uint32_t kSpawnTest = et::fixture(0);
 constexpr uint32_t kStateRoutine = et::fixture(1);
 constexpr uint32_t kExpire = et::fixture(2);
 constexpr uint32_t kDeactivate = et::fixture(3);
+constexpr uint32_t kChildUpdate = et::fixture(4);
 constexpr uint32_t kPlacements = 0x240000;
 constexpr uint32_t kClassList = 0x241000;
 
@@ -210,9 +211,12 @@ TEST_F(LevelObjects, ActivationTakesAndGivesBackVram) {
     }
     zn::store16(g_VramTileLimit, 0x7F0);
     zn::store16(g_VramTileCursor, 0x7FF);
+    zn::store8(slot(2) + kObjSpriteFlags, 0x11);  // x-flipped, palette 1
     Obj_Activate(slot(2));
     EXPECT_EQ(state(slot(2)) & kStateUse, kStateUse);  // refused
     EXPECT_EQ(u16(g_VramTileCursor), 0x7FFu);
+    EXPECT_EQ(u8(slot(2) + kObjFrame), 0u);  // frame and flips kept for the next try
+    EXPECT_EQ(u8(slot(2) + kObjSpriteFlags), 0x11u);
     zn::store16(g_VramTileLimit, 0x7FF);
     zn::store16(g_VramTileCursor, 400);
     for (uint32_t i : {2u, 3u, 4u}) Obj_Activate(slot(i));
@@ -419,6 +423,92 @@ TEST_F(LevelObjects, UpdateExpiresObjectsWithoutHealth) {
     Obj_Update(obj);
     EXPECT_EQ(fx.calls_to(kExpire).size(), 1u);
     EXPECT_TRUE(fx.calls_to(kStateRoutine).empty());
+}
+
+// The box form of the activation test: box A must overlap the activate
+// window, edges included; kind bits 12, 11 and 5 as in the point form; a
+// parent is not looked at.
+TEST_F(LevelObjects, ActivateTestBoxOverlapsTheWindow) {
+    windows();  // camera (1000, 500); activate window -90..410 across, -40..304 down
+    struct Case {
+        int16_t top, left, bottom, right;
+        uint16_t kind;
+        bool in;
+    };
+    const Case cases[] = {
+        {600, 1410, 610, 1500, 0, true},   {600, 1411, 610, 1500, 0, false},  // left edge on the right side
+        {600, 800, 610, 910, 0, true},     {600, 800, 610, 909, 0, false},    // right edge on the left side
+        {804, 1000, 900, 1010, 0, true},   {805, 1000, 900, 1010, 0, false},  // top on the bottom side
+        {400, 1000, 460, 1010, 0, true},   {400, 1000, 459, 1010, 0, false},  // bottom on the top side
+        {600, 1411, 610, 1500, kKindNoWindowX, true},
+        {805, 1000, 900, 1010, kKindNoWindowY, true},
+        {805, 1411, 900, 1500, kKindAlwaysInPlay, true},
+    };
+    uint8_t* obj = body(2, 0, 0, {.parent = 7});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.top << " " << c.left << " " << c.bottom << " " << c.right << " kind "
+                                        << c.kind);
+        const int16_t box[4] = {c.top, c.left, c.bottom, c.right};
+        for (int i = 0; i < 4; ++i) zn::store16(obj + kObjBoxA + 2 * i, static_cast<uint16_t>(box[i]));
+        zn::store16(obj + kObjKind, c.kind);
+        EXPECT_EQ(Obj_ActivateTestBox(obj), c.in);
+    }
+}
+
+// The update's motion: the class's motion routine, then the collision move
+// against the segments (an airborne object falling onto a floor lands on
+// it); a dying object moves without it; kind bit 14 stops both; an
+// attached airborne child is not moved by its own motion.
+TEST_F(LevelObjects, UpdateMovesThenCollides) {
+    fx.add(kStateRoutine, 1).install();
+    root_class();
+    windows();
+    load(zt::SegmentList().floor(900, 600, 1100, 600));
+    et::set32(g_SegResolveHook, Coll_ResolveDefault_addr);
+    struct Case {
+        uint16_t kind, state;
+        int y_after;
+        bool airborne_after;
+    };
+    for (const Case& c : {Case{0, 0x9000, 600, false}, Case{kKindDying, 0x9000, 603, true},
+                          Case{kKindNoMotion, 0x9000, 595, true}, Case{0, 0x9800, 595, true}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << std::hex << c.state);
+        uint8_t* obj = body(2, 1000, 595, {.cls = kClassA, .state = c.state, .kind = c.kind, .speed_y = 0x800});
+        zn::store16(obj + kObjMaxSpeedX, 896);
+        zn::store16(obj + kObjMaxSpeedY, 4096);
+        zn::store32(obj + kObjStateRoutine, kStateRoutine);
+        Obj_Update(obj);
+        EXPECT_EQ(py(obj), c.y_after);
+        EXPECT_EQ(static_cast<bool>(state(obj) & kStateAirborne), c.airborne_after);
+        EXPECT_EQ(s16(obj + kObjBoxA + kBoxBottom), c.y_after);  // the boxes follow the move
+    }
+}
+
+// Attached children are updated by their parent, each in turn; the next
+// child is read before a child's update, so a child that leaves the
+// sibling list in its update does not cut the walk short.
+TEST_F(LevelObjects, UpdateRunsTheChildren) {
+    std::vector<uint32_t> updated;
+    fx.add(kStateRoutine, 1).add(kChildUpdate, 1, [&](const zt::RoutineCall& c) {
+        updated.push_back(u8(c.ptr(0) + kObjIndex));
+        zn::store8(c.ptr(0) + kObjNextSibling, kNoIndex);
+        return 0u;
+    });
+    fx.install();
+    root_class();
+    zt::ClassRecord().slot(kClassUpdate, kChildUpdate).place(et::kClassB);
+    windows();
+    uint8_t* parent = body(2, 1000, 500, {.cls = kClassA, .first_child = 3});
+    zn::store32(parent + kObjStateRoutine, kStateRoutine);
+    body(3, 1000, 500, {.cls = et::kClassB, .state = 0x9800, .parent = 2, .next = 5});
+    body(5, 1000, 500, {.cls = et::kClassB, .state = 0x9800, .parent = 2, .prev = 3});
+    Obj_Update(parent);
+    EXPECT_EQ(updated, (std::vector<uint32_t>{3, 5}));
+    // State bit 4 ends the update before the children.
+    updated.clear();
+    zn::or16(parent + kObjStateWord, kStateStopUpdate);
+    Obj_Update(parent);
+    EXPECT_TRUE(updated.empty());
 }
 
 }  // namespace
