@@ -6,6 +6,7 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
 #include "tests/game_engine/collision_fixture.h"
+#include "tests/game_engine/level_fixture.h"
 #include "tests/game_engine/object_fixture.h"
 #include "tests/support/sprite_art.h"
 
@@ -17,7 +18,6 @@ using et::u32;
 constexpr uint32_t kColHook = et::fixture(0);
 constexpr uint32_t kRowHook = et::fixture(1);
 constexpr uint32_t kShakeScript = 0xFF8000;
-constexpr uint32_t kCamClassAt = 0x1F4960;
 
 class Camera : public et::ObjectTest {
 protected:
@@ -31,16 +31,6 @@ protected:
         zn::store16(g_CamMaxX, 2000);
         zn::store16(g_CamMaxY, 2000);
         zn::store32(g_HeapTop, 0xFF0000);
-    }
-    // The camera class record in the cartridge, naming this module's routines.
-    static void camera_class() {
-        zt::ClassRecord()
-            .slot(kCamClassSize, Cam_Size_addr)
-            .slot(kCamClassCreate, Cam_Create_addr)
-            .slot(kCamClassInit, Cam_Init_addr)
-            .slot(kCamClassTwoPlayers, Cam_SetTwoPlayerMode_addr)
-            .slot(kCamClassOnePlayer, Cam_SetOnePlayerMode_addr)
-            .place(kCamClassAt);
     }
 };
 
@@ -100,13 +90,13 @@ TEST_F(Camera, ShiftUpRefusedWhileShiftingDown) {
 // The set-up picks the two-player window with both players in play, the
 // one-player window (following the player) with one.
 TEST_F(Camera, InitPicksTheWindowByPlayers) {
-    camera_class();
+    et::place_camera_class();
     for (bool two : {false, true}) {
         SCOPED_TRACE(two);
         zn::store32(g_HeapTop, 0xFF0000);
         zt::GameObject{.x = 400, .y = 300}.place(g_Player1);
         zt::GameObject{.state = static_cast<uint16_t>(two ? 0x9000 : 0), .x = 500, .y = 300}.place(g_Player2);
-        uint8_t* c = Cam_Create(zn::host(kCamClassAt), 0);
+        uint8_t* c = Cam_Create(zn::host(et::kCameraClass), 0);
         const int16_t expect[4] = {two ? int16_t{150} : int16_t{96}, two ? int16_t{170} : int16_t{224},
                                    two ? int16_t{64} : int16_t{90}, 192};
         EXPECT_EQ(s16(c + kCamWinLeft), expect[0]);
@@ -360,18 +350,13 @@ protected:
         zn::store32(g_MapRowHook, kRowHook);
         zn::store16(g_CamMaxX, 2000);
         zn::store16(g_CamMaxY, 2000);
-        zt::ClassRecord()
-            .slot(kCamClassSize, Cam_Size_addr)
-            .slot(kCamClassInit, Cam_Init_addr)
-            .slot(kCamClassTwoPlayers, Cam_SetTwoPlayerMode_addr)
-            .slot(kCamClassOnePlayer, Cam_SetOnePlayerMode_addr)
-            .place(kCamClassAt);
+        et::place_camera_class();
     }
     // Player 1 in play at (x, y), then the camera following it.
     uint8_t* camera_on_player(int x, int y, uint16_t state = 0x9000) {
         body(0, x, y, {.state = state});
         zn::store8(g_PlayersAlive, 1);
-        return Cam_Create(zn::host(kCamClassAt), 0);
+        return Cam_Create(zn::host(et::kCameraClass), 0);
     }
     static void move_player(int dx, int dy) {
         zn::add32(g_Player1 + kObjX, static_cast<uint32_t>(dx * 256));

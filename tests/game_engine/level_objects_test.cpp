@@ -8,6 +8,7 @@
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/sprite_routines.h"
 #include "tests/game_engine/collision_fixture.h"
+#include "tests/game_engine/level_fixture.h"
 #include "tests/support/sprite_art.h"
 
 namespace {
@@ -23,20 +24,13 @@ constexpr uint32_t kStateRoutine = et::fixture(1);
 constexpr uint32_t kExpire = et::fixture(2);
 constexpr uint32_t kDeactivate = et::fixture(3);
 constexpr uint32_t kChildUpdate = et::fixture(4);
-constexpr uint32_t kPlacements = 0x240000;
-constexpr uint32_t kClassList = 0x241000;
 
 class LevelObjects : public et::CollisionTest {
 protected:
     // The windows the level loader stores (no 16:9 margin), the camera at
     // (1000, 500).
     static void windows() {
-        const int16_t w[16] = {-128, 448, -128, 352, -256, 576, -256, 480, -100, 420, -50, 314, -90, 410, -40, 304};
-        uint8_t* places[16] = {g_SpawnWinLeft, g_SpawnWinRight, g_SpawnWinTop, g_SpawnWinBottom,
-                               g_DespawnWinLeft, g_DespawnWinRight, g_DespawnWinTop, g_DespawnWinBottom,
-                               g_DeactWinLeft, g_DeactWinRight, g_DeactWinTop, g_DeactWinBottom,
-                               g_ActWinLeft, g_ActWinRight, g_ActWinTop, g_ActWinBottom};
-        for (int i = 0; i < 16; ++i) zn::store16(places[i], static_cast<uint16_t>(w[i]));
+        et::store_level_windows();
         camera(1000, 500);
     }
     static void camera(int x, int y) {
@@ -45,40 +39,10 @@ protected:
     }
     // The root class: the game's own routines in every slot these tests use.
     void root_class(uint32_t expire = 0, uint32_t deactivate = 0) {
-        zt::ClassRecord()
-            .slot(kClassSetupRecord, ObjBase_SetupRecord_addr)
-            .slot(kClassSpawn, Obj_Spawn_addr)
-            .slot(kClassCreate, ObjBase_Create_addr)
-            .slot(kClassDraw, Obj_DrawDefault_addr)
-            .slot(kClassSpawnTest, Obj_InSpawnWindow_addr)
-            .slot(kClassSpawnFromRecord, Obj_SpawnFromRecord_addr)
-            .slot(kClassDespawnTest, Obj_DespawnTest_addr)
-            .slot(kClassDespawn, Obj_Despawn_addr)
-            .slot(kClassActivateTest, Obj_ActivateTest_addr)
-            .slot(kClassActivate, Obj_Activate_addr)
-            .slot(kClassDeactivateTest, Obj_DeactivateTest_addr)
-            .slot(kClassDeactivate, deactivate ? deactivate : Obj_Deactivate_addr)
-            .slot(kClassUpdate, Obj_Update_addr)
-            .slot(kClassMotion, Obj_MoveStep_addr)
-            .slot(kClassExpire, expire ? expire : ObjBase_EmptyA_addr)
-            .place(kClassA);
+        et::root_class_record(0, expire, deactivate).place(kClassA);
     }
-    // Placements of class index 0 at the given places, and their records.
-    static void placements(std::initializer_list<std::pair<int, int>> places) {
-        zt::put_bytes(kClassList, {0, 0, kClassA >> 24, (kClassA >> 16) & 0xFF, (kClassA >> 8) & 0xFF, kClassA & 0xFF});
-        uint32_t i = 0;
-        for (auto [x, y] : places) {
-            std::vector<uint8_t> p(16, 0);
-            p[2] = static_cast<uint8_t>(x >> 8), p[3] = static_cast<uint8_t>(x);
-            p[4] = static_cast<uint8_t>(y >> 8), p[5] = static_cast<uint8_t>(y);
-            zt::put_bytes(kPlacements + 16 * i, p);
-            ++i;
-        }
-        zn::store32(g_PlacementList, kPlacements);
-        zn::store32(g_ClassList, kClassList);
-        zn::store16(g_SpawnRecCount, i);
-        Obj_BuildSpawnRecords();
-    }
+    // Placements of the root class at the given places, and their records.
+    static void placements(const std::vector<et::Placement>& places) { et::place_level_objects(kClassA, places); }
     static uint8_t* record(uint32_t i) { return zn::load_ptr(g_SpawnRecs) + kSpawnRecordBytes * i; }
     static uint16_t state(const uint8_t* obj) { return u16(obj + kObjStateWord); }
 };

@@ -16,6 +16,7 @@
 #include "game/engine/tilemap_routines.h"
 #include "machine/machine_block.h"
 #include "tests/game_engine/collision_fixture.h"
+#include "tests/game_engine/level_fixture.h"
 #include "tests/support/level_maps.h"
 #include "tests/support/sprite_art.h"
 
@@ -29,8 +30,7 @@ using et::u8;
 constexpr uint32_t kCreate = et::fixture(0);
 constexpr uint32_t kStateRoutine = et::fixture(1);
 constexpr uint32_t kFgMap = 0x100000, kBgMap = 0x110000;
-constexpr uint32_t kPlacements = 0x240000, kClassList = 0x241000, kArt = 0x242000;
-constexpr uint32_t kCamClassAt = 0x1F4960;
+constexpr uint32_t kArt = 0x242000;
 constexpr uint32_t kPlaneA = 0xE000, kPlaneB = 0x0000;
 constexpr int kTiles = 12;  // each object's art
 constexpr uint16_t kFirstObjectTile = 0x400;
@@ -72,30 +72,8 @@ protected:
             return 0u;
         });
         fx.install();
-        zt::ClassRecord()
-            .slot(kClassSetupRecord, ObjBase_SetupRecord_addr)
-            .slot(kClassSpawn, Obj_Spawn_addr)
-            .slot(kClassCreate, kCreate)
-            .slot(kClassDraw, Obj_DrawDefault_addr)
-            .slot(kClassSpawnTest, Obj_InSpawnWindow_addr)
-            .slot(kClassSpawnFromRecord, Obj_SpawnFromRecord_addr)
-            .slot(kClassDespawnTest, Obj_DespawnTest_addr)
-            .slot(kClassDespawn, Obj_Despawn_addr)
-            .slot(kClassActivateTest, Obj_ActivateTest_addr)
-            .slot(kClassActivate, Obj_Activate_addr)
-            .slot(kClassDeactivateTest, Obj_DeactivateTest_addr)
-            .slot(kClassDeactivate, Obj_Deactivate_addr)
-            .slot(kClassUpdate, Obj_Update_addr)
-            .slot(kClassMotion, Obj_MoveStep_addr)
-            .slot(kClassExpire, ObjBase_EmptyA_addr)
-            .place(et::kClassA);
-        zt::ClassRecord()
-            .slot(kCamClassSize, Cam_Size_addr)
-            .slot(kCamClassCreate, Cam_Create_addr)
-            .slot(kCamClassInit, Cam_Init_addr)
-            .slot(kCamClassTwoPlayers, Cam_SetTwoPlayerMode_addr)
-            .slot(kCamClassOnePlayer, Cam_SetOnePlayerMode_addr)
-            .place(kCamClassAt);
+        et::root_class_record(kCreate).place(et::kClassA);
+        et::place_camera_class();
         zt::FrameTable art(24);
         art.reserve(kTiles).frame({.box_a = {-8, -16, 8, 0}, .box_b = {-8, -16, 8, 0}});
         art.place(kArt);
@@ -119,32 +97,16 @@ protected:
         et::set16(g_BgScrollFactorX, 0x80);
         et::set16(g_BgScrollFactorY, 0x60);
 
-        const int16_t w[16] = {-128, 448, -128, 352, -256, 576, -256, 480, -100, 420, -50, 314, -90, 410, -40, 304};
-        uint8_t* places[16] = {g_SpawnWinLeft,   g_SpawnWinRight,   g_SpawnWinTop,   g_SpawnWinBottom,
-                               g_DespawnWinLeft, g_DespawnWinRight, g_DespawnWinTop, g_DespawnWinBottom,
-                               g_DeactWinLeft,   g_DeactWinRight,   g_DeactWinTop,   g_DeactWinBottom,
-                               g_ActWinLeft,     g_ActWinRight,     g_ActWinTop,     g_ActWinBottom};
-        for (int i = 0; i < 16; ++i) zn::store16(places[i], static_cast<uint16_t>(w[i]));
-
-        zt::put_bytes(kClassList, {0, 0, et::kClassA >> 24, (et::kClassA >> 16) & 0xFF, (et::kClassA >> 8) & 0xFF,
-                                   et::kClassA & 0xFF});
-        for (uint32_t i = 0; i < placed.size(); ++i) {
-            std::vector<uint8_t> p(16, 0);
-            p[2] = static_cast<uint8_t>(placed[i].x >> 8), p[3] = static_cast<uint8_t>(placed[i].x);
-            p[4] = kObjectY >> 8, p[5] = kObjectY & 0xFF;
-            p[6] = static_cast<uint8_t>(placed[i].walk >> 8), p[7] = static_cast<uint8_t>(placed[i].walk);
-            zt::put_bytes(kPlacements + 16 * i, p);
-        }
-        zn::store32(g_PlacementList, kPlacements);
-        zn::store32(g_ClassList, kClassList);
-        zn::store16(g_SpawnRecCount, static_cast<uint16_t>(placed.size()));
-        Obj_BuildSpawnRecords();
+        et::store_level_windows();
+        std::vector<et::Placement> placements;
+        for (const Placed& p : placed) placements.push_back({p.x, kObjectY, p.walk});
+        et::place_level_objects(et::kClassA, placements);
         zn::store16(g_VramTileCursor, kFirstObjectTile);
         zn::store16(g_VramTileLimit, 0x600);
 
         body(0, 160, 192);
         zn::store8(g_PlayersAlive, 1);
-        camera = Cam_Create(zn::host(kCamClassAt), 0);
+        camera = Cam_Create(zn::host(et::kCameraClass), 0);
     }
 
     // One level frame: the camera, the spawn pass, the activation pass, the
