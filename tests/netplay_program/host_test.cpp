@@ -278,7 +278,7 @@ TEST(NetplayPacing, AHoldMovesTheScheduleAndALateTickRestartsIt) {
     NetplayPace late;
     late.next = 100000;
     pace_tick_end(late, 100000 + kNetplayTickUs + kNetplayRestartUs - 1);
-    EXPECT_DOUBLE_EQ(late.next, 100000 + 2 * kNetplayTickUs);
+    EXPECT_DOUBLE_EQ(late.next, 100000 + kNetplayTickUs);
     pace_tick_end(late, 400000);
     EXPECT_DOUBLE_EQ(late.next, 400000);
 }

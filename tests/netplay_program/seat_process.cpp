@@ -57,14 +57,9 @@ std::string write_script(const std::filesystem::path& folder, uint64_t frames, u
 
 namespace {
 
-std::string g_rom, g_digest;
-
-}  // namespace
-
-zt::RunResult run_fixture(const std::filesystem::path& folder, std::vector<std::string> words,
-                          std::map<std::string, std::string> env, double timeout_seconds) {
-    std::string rom;
-    const std::string digest = write_fixture_rom(folder, &rom);
+zt::RunResult run_with_rom(const std::filesystem::path& folder, const std::string& rom, const std::string& digest,
+                           std::vector<std::string> words, std::map<std::string, std::string> env,
+                           double timeout_seconds) {
     zt::RunOptions o;
     o.program = zt::zarn2_fixture_path();
     o.cwd = folder;
@@ -76,11 +71,24 @@ zt::RunResult run_fixture(const std::filesystem::path& folder, std::vector<std::
     return zt::run_program(words, o);
 }
 
+}  // namespace
+
+zt::RunResult run_fixture(const std::filesystem::path& folder, std::vector<std::string> words,
+                          std::map<std::string, std::string> env, double timeout_seconds) {
+    std::string rom;
+    const std::string digest = write_fixture_rom(folder, &rom);
+    return run_with_rom(folder, rom, digest, std::move(words), std::move(env), timeout_seconds);
+}
+
 void run_seats(const std::filesystem::path& folder, std::vector<SeatRun*> seats, double timeout_seconds) {
+    // One cartridge for every seat, written before any of them starts.
+    std::string rom;
+    const std::string digest = write_fixture_rom(folder, &rom);
     std::vector<std::thread> threads;
     for (SeatRun* seat : seats)
-        threads.emplace_back(
-            [&folder, seat, timeout_seconds] { seat->result = run_fixture(folder, seat->words, seat->env, timeout_seconds); });
+        threads.emplace_back([&, seat] {
+            seat->result = run_with_rom(folder, rom, digest, seat->words, seat->env, timeout_seconds);
+        });
     for (std::thread& t : threads) t.join();
 }
 
