@@ -129,7 +129,9 @@ double expect_equal_ending(Match& match, const char* name, bool desyncs_allowed 
             continue;
         }
         const zt::JsonValue r = result_of(seat);
-        if (!desyncs_allowed) EXPECT_EQ(number(r, "desyncs"), 0) << tail(seat.result.err);
+        if (!desyncs_allowed) {
+            EXPECT_EQ(number(r, "desyncs"), 0) << tail(seat.result.err);
+        }
         // Live frames up to the limit: ticks re-run live after a rollback
         // count again, ticks an episode's replay ran ahead do not.
         EXPECT_GT(number(r, "frames"), 300);
