@@ -144,9 +144,13 @@ bool write_result_json() {
     if (path.empty()) return true;
     const std::string line = netplay_result_json(options_effective_json().c_str());
     FILE* f = std::fopen(path.c_str(), "w");
+    errno = 0;
     bool ok = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    const int error = errno;
-    if (f && std::fclose(f) != 0) ok = false;
+    int error = errno;
+    if (f && std::fclose(f) != 0) {
+        if (ok) error = errno;
+        ok = false;
+    }
     if (!ok) {
         std::fprintf(stderr, "[netplay] cannot write the result JSON %s: %s\n", path.c_str(),
                      std::strerror(error ? error : EIO));

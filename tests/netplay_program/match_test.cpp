@@ -8,6 +8,7 @@
 // state, so equal digest files mean every wrong prediction was repaired.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -211,14 +212,27 @@ TEST(NetplayProgram, HostileDatagramsInAFourSeatMatchChangeNothing) {
     EXPECT_GT(counts.replayed, 10u);
 }
 
-TEST(NetplayProgram, ARefusedBootDigestEndsBothWithSevenAndADrainEndsTheOtherWithEight) {
+TEST(NetplayProgram, RefusalsDrainsAndAResultThatCannotBeWritten) {
     zt::TempDir dir;
     MatchSpec fork;
     fork.env = {{}, {{"ZARN2_RB_FORCE_BOOT_FORK", "1"}}};
     MatchSpec drain;
     drain.limits = {300, 600};
-    Match a(dir.path(), "fork", fork), b(dir.path(), "drain", drain);
-    run_matches(dir.path(), {&a, &b});
+    MatchSpec full;  // a result file whose write fails at the end
+    full.limit = 120;
+    Match a(dir.path(), "fork", fork), b(dir.path(), "drain", drain), c(dir.path(), "full", full);
+    for (np::SeatRun& seat : c.seats) {
+        seat.json = "/dev/full";
+        seat.words[std::find(seat.words.begin(), seat.words.end(), "--netplay-json") - seat.words.begin() + 1] =
+            "/dev/full";
+    }
+    run_matches(dir.path(), {&a, &b, &c});
+    for (np::SeatRun& seat : c.seats) {
+        EXPECT_EQ(seat.result.exit_code, 2) << tail(seat.result.err);
+        EXPECT_TRUE(has(seat.result.err, "[netplay] cannot write the result JSON /dev/full: No space left on device\n"))
+            << tail(seat.result.err);
+        EXPECT_FALSE(has(seat.result.err, "[netplay] done: "));
+    }
     for (np::SeatRun& seat : a.seats) {
         EXPECT_EQ(seat.result.exit_code, 7) << seat.result.err;
         EXPECT_TRUE(has(seat.result.err, "[netplay] the match was refused: boot_digest_mismatch\n")) << seat.result.err;
