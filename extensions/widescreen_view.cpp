@@ -115,7 +115,8 @@ void ws_reset_state() { ws = WsState{}; }
 uint8_t ws_peek_byte(uint32_t address) {
     address &= 0xFFFFFF;
     if (address < zn::kRomSize) return zn::rom_image[address];
-    if (address >= 0xFF0000) return zn::peek8(address & 0xFFFF);
+    // Work RAM reads as 0 until it is mapped (F10 may come before a game).
+    if (address >= 0xFF0000) return zn::ram_base ? zn::peek8(address & 0xFFFF) : 0;
     return 0;
 }
 
