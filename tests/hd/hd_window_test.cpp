@@ -2,6 +2,7 @@
 // software renderer, whose presented pixels are read back: a frame of the
 // fixture game with one replacement tile at hd_textures 2; and position art
 // that loads in the background while the window shows the loading screen.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -108,14 +109,21 @@ TEST(HdWindow, ThePresentedPictureHoldsTheReplacementArt) {
 // loaded, the next frame shows the art.
 std::chrono::steady_clock::time_point wait_began;
 std::vector<uint32_t> loading_screen;
+bool holding_art = false;
 
-// The event pump's loading test: after 600 ms (the fade is over) the window
-// is read and the folder let go.
+// The event pump's loading test: from 600 ms on (the fade is over) the window
+// is read until it shows the loading word, and then the folder is let go.  A
+// loaded machine may present late, so the last reading is kept after 10 s.
 bool loading_probe() {
-    if (loading_screen.empty() && std::chrono::steady_clock::now() - wait_began > std::chrono::milliseconds(600)) {
+    const auto waited = std::chrono::steady_clock::now() - wait_began;
+    if (holding_art && waited > std::chrono::milliseconds(600)) {
         int w = 0, h = 0;
         loading_screen = window_pixels(&w, &h);
-        hd_position_hold_loading(false);
+        const bool word = std::find(loading_screen.begin(), loading_screen.end(), 0xFFF0F4FFu) != loading_screen.end();
+        if (word || waited > std::chrono::seconds(10)) {
+            hd_position_hold_loading(false);
+            holding_art = false;
+        }
     }
     return hd_art_loading();
 }
@@ -143,6 +151,7 @@ TEST(HdWindow, TheLoadingScreenShowsWhileTheStagesArtLoads) {
     ASSERT_TRUE(hd_art_loading());
     wait_began = std::chrono::steady_clock::now();
     loading_screen.clear();
+    holding_art = true;
     pad_wait_for_art(loading_probe);
     EXPECT_FALSE(hd_art_loading());
     ASSERT_FALSE(loading_screen.empty());
