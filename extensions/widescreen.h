@@ -19,6 +19,9 @@ int ws_current_shift();
 // The extra pixels shown on each side of the 320-pixel view while the 16:9
 // view applies to gameplay, else 0.
 int ws_gameplay_margin();
+// The current margin in pixels by which the HUD's side sprites move out
+// (0 in the 4:3 view).
+int ws_current_margin();
 // Asked by the recompiled game: how many pixels the view reaches left and
 // right of the 4:3 picture, and how far beyond it the view can reach once
 // shifted (0 without a wide view).

@@ -18,6 +18,7 @@ void ws_after_render() {}
 void ws_paint_bars(int, uint32_t*, int) {}
 int ws_current_shift() { return 0; }
 int ws_gameplay_margin() { return 0; }
+int ws_current_margin() { return 0; }
 // No screen is wide: the view reaches no further than the 4:3 picture.
 int ws_left_extent() { return 0; }
 int ws_right_extent() { return 0; }

@@ -1,0 +1,19 @@
+// The levels module's native state and its few native helpers.
+#pragma once
+
+#include <cstdint>
+
+// Set by a new game that starts past scene 0 with the option `start_char`
+// set: the first interlude gives player 1 that character without the player
+// select, and clears it.  It lives outside game memory and is saved with
+// every snapshot (levels_register_state).
+extern int32_t start_char_pending;
+
+// Registers the levels' native state with the snapshot registry.
+void levels_register_state();
+
+// The half-rate wait of a two-player frame: while g_FrameTick is 0, one
+// more frame tick.  With V-interrupts masked the tick does nothing, so each
+// pass counts as a hardware read and a wait that can never end stops at the
+// run loop's polling limit instead of hanging.
+void level_wait_frame_tick();
