@@ -276,7 +276,7 @@ TEST_F(LevelLoop, StartCallsThePauseHandlerUnlessAFadeRuns) {
 TEST_F(LevelLoop, AHalfRateWaitWithoutVInterruptsStopsAtThePollingLimit) {
     level(2);
     set32(g_SceneDrawHook, Level_NoHook_addr);
-    vdp_control_write_word(0x8134);  // V-int off
+    vdp_control_write_word(0x8114);  // V-int off
     EXPECT_EXIT(Level_Frame(), testing::ExitedWithCode(3), "stuck polling the frame tick");
 }
 
