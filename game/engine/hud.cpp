@@ -1,6 +1,8 @@
 // The HUD's panels: a player's panel, health bar and power meter are art
 // copied to VRAM by DMA; the level frame puts the sprites that show them
 // (level_loop.cpp).  A low bar and a full meter blink.
+#include <array>
+
 #include "extensions/players34.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/levels_data.h"
@@ -21,10 +23,12 @@ struct HudPlayer {
     uint16_t panel_vram, health_vram, meter_vram;
     uint32_t panel;
 };
-const HudPlayer kHudPlayers[] = {
-    {g_Player1, g_P1HasMeter, kVramPanelP1, kVramHealthP1, kVramMeterP1, kRomHudPanelP1},
-    {g_Player2, g_P2HasMeter, kVramPanelP2, kVramHealthP2, kVramMeterP2, kRomHudPanelP2},
-};
+// (Built at each use: the game variables' host places exist once game
+// memory is mapped.)
+std::array<HudPlayer, 2> hud_players() {
+    return {{{g_Player1, g_P1HasMeter, kVramPanelP1, kVramHealthP1, kVramMeterP1, kRomHudPanelP1},
+             {g_Player2, g_P2HasMeter, kVramPanelP2, kVramHealthP2, kVramMeterP2, kRomHudPanelP2}}};
+}
 
 // Health bar segments: one per $100 of health begun, at most 9; a bar of 1
 // or 2 segments is empty in every other 16 frames.
@@ -43,7 +47,7 @@ void Hud_Update_body() {
         Hud_Redraw();
         return;
     }
-    for (const HudPlayer& p : kHudPlayers) {
+    for (const HudPlayer& p : hud_players()) {
         if (!in_play(p.record)) continue;
         const uint32_t n = health_segments(m68k::sx16(zn::load16(p.record + kObjHealth)));
         Dma_Queue(kRomHudHealthBars + kHudFrameBytes * n, p.health_vram, kHudFrameBytes);
@@ -61,7 +65,7 @@ void Hud_Update_body() {
 // Both panels (an empty one for a player out of play), the bars, and a frame.
 void Hud_Redraw_body() {
     if (opt_players > 2) P34_StoreAliveMask();
-    for (const HudPlayer& p : kHudPlayers) {
+    for (const HudPlayer& p : hud_players()) {
         if (in_play(p.record))
             Dma_Queue(p.panel, p.panel_vram, kHudPanelBytes);
         else

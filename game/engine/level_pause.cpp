@@ -56,9 +56,6 @@ constexpr Combo kCombos[] = {
     {kRightB, 0x400, 7, 0x063BE6, 0x063C10}, {kUpB, 0x200, 8, 0x063BEA, 0x063C18},
 };
 
-// The briefing scenes, from the first world's to the last.
-uint8_t* const kBriefings[] = {g_ScnCognaraTarnids, g_ScnCognaraHalcyra, g_ScnCognaraUmbraSi,
-                               g_ScnCognaraThornwild, g_ScnCognaraSpace, g_ScnCognaraMirrane};
 
 void jump_to(uint32_t scene) {
     zn::store16(g_SceneIndex, scene);
@@ -70,9 +67,12 @@ void jump_to(uint32_t scene) {
 // Left+B: the last briefing S with S + 1 before the current scene; Right+B:
 // the first briefing after it.
 void briefing_jump(bool back) {
+    // The briefing scenes, from the first world's to the last.
+    uint8_t* const briefings[] = {g_ScnCognaraTarnids, g_ScnCognaraHalcyra, g_ScnCognaraUmbraSi,
+                                  g_ScnCognaraThornwild, g_ScnCognaraSpace, g_ScnCognaraMirrane};
     const int32_t current = sx16(zn::load16(g_SceneIndex));
     for (int i = 0; i < 6; ++i) {
-        const uint32_t s = zn::load8(kBriefings[back ? 5 - i : i]);
+        const uint32_t s = zn::load8(briefings[back ? 5 - i : i]);
         if (s == 0) continue;
         if (back ? static_cast<int32_t>(s) + 1 < current : static_cast<int32_t>(s) > current) {
             jump_to(s);
