@@ -5,6 +5,7 @@
 
 #include "extensions/players34.h"
 #include "game/engine/frame_routines.h"
+#include "game/engine/levels.h"
 #include "game/engine/levels_data.h"
 #include "game/engine/levels_routines.h"
 #include "game/engine/object_data.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-bool in_play(const uint8_t* player) { return (zn::load16(player + kObjStateWord) & kStateUse) == kStateInPlay; }
 
 struct HudPlayer {
     uint8_t* record;
@@ -48,7 +48,7 @@ void Hud_Update_body() {
         return;
     }
     for (const HudPlayer& p : hud_players()) {
-        if (!in_play(p.record)) continue;
+        if (!level_in_play(p.record)) continue;
         const uint32_t n = health_segments(m68k::sx16(zn::load16(p.record + kObjHealth)));
         Dma_Queue(kRomHudHealthBars + kHudFrameBytes * n, p.health_vram, kHudFrameBytes);
         if (!zn::load8(p.has_meter)) continue;
@@ -66,7 +66,7 @@ void Hud_Update_body() {
 void Hud_Redraw_body() {
     if (opt_players > 2) P34_StoreAliveMask();
     for (const HudPlayer& p : hud_players()) {
-        if (in_play(p.record))
+        if (level_in_play(p.record))
             Dma_Queue(p.panel, p.panel_vram, kHudPanelBytes);
         else
             Dma_Queue(kRomHudPanelEmpty, p.panel_vram, kHudEmptyBytes);

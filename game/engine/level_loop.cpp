@@ -26,9 +26,7 @@
 
 namespace {
 
-bool in_play(const uint8_t* player) { return (zn::load16(player + kObjStateWord) & kStateUse) == kStateInPlay; }
 bool frozen() { return zn::load8(g_LevelFreeze) != 0; }
-int32_t health(const uint8_t* player) { return m68k::sx16(zn::load16(player + kObjHealth)); }
 
 // A HUD sprite, moved out by the 16:9 margin on its side (-1 left, +1 right).
 void put(const HudSprite& s, int side) {
@@ -38,7 +36,7 @@ void put(const HudSprite& s, int side) {
 // A player at low health gets its bar redrawn twice in every 16 frames, so
 // that the bar blinks.
 void low_health_update(const uint8_t* player) {
-    if (health(player) <= kLowHealth && (zn::load32(g_FrameCounter) & 0x000E) == 0) Hud_Update();
+    if (level_health(player) <= kLowHealth && (zn::load32(g_FrameCounter) & 0x000E) == 0) Hud_Update();
 }
 
 bool join_prompt_shown() {
@@ -48,12 +46,12 @@ bool join_prompt_shown() {
 
 void draw_hud() {
     if (zn::load8(g_HudDirty)) Hud_Update();
-    if (in_play(g_Player1)) {
+    if (level_in_play(g_Player1)) {
         low_health_update(g_Player1);
         put(kHudPanelP1, -1);
         put(zn::load8(g_P1HasMeter) ? kHudMeterP1 : kHudMeterP1Short, -1);
     }
-    if (in_play(g_Player2)) {
+    if (level_in_play(g_Player2)) {
         low_health_update(g_Player2);
         if (opt_players > 2) {
             P34_DrawP2HudPanel();
@@ -136,7 +134,7 @@ void Level_Run_body() {
 void Level_Frame_body() {
     for (;;) {
         // Players in play, and the half rate of two.
-        uint32_t alive = (in_play(g_Player1) ? 1u : 0u) + (in_play(g_Player2) ? 1u : 0u);
+        uint32_t alive = (level_in_play(g_Player1) ? 1u : 0u) + (level_in_play(g_Player2) ? 1u : 0u);
         if (opt_players > 2) alive = std::min(2u, alive + P34_CountInPlay());
         zn::store8(g_PlayersAlive, alive);
         zn::store8(g_TwoPlayerStep, alive == 2 && !opt_full_rate_2p ? 1 : 0);

@@ -5,6 +5,7 @@
 // at once when unlocked, else after their button code has been entered.
 #include "extensions/players34.h"
 #include "game/engine/frame_routines.h"
+#include "game/engine/levels.h"
 #include "game/engine/levels_data.h"
 #include "game/engine/levels_routines.h"
 #include "game/engine/object_data.h"
@@ -18,9 +19,7 @@ namespace {
 
 using m68k::sx16;
 
-bool in_play(const uint8_t* player) { return (zn::load16(player + kObjStateWord) & kStateUse) == kStateInPlay; }
-int32_t health(const uint8_t* player) { return sx16(zn::load16(player + kObjHealth)); }
-bool both_in_play() { return in_play(g_Player1) && in_play(g_Player2); }
+bool both_in_play() { return level_in_play(g_Player1) && level_in_play(g_Player2); }
 bool has(uint16_t feature) { return (zn::load16(g_ProgressFlags) & feature) != 0; }
 
 void sound(uint8_t song) {
@@ -31,7 +30,7 @@ void sound(uint8_t song) {
 // Players 1 and 2 with health left get `h`.
 void give_health(uint16_t h) {
     for (uint8_t* p : {g_Player1, g_Player2})
-        if (health(p) > 0) zn::store16(p + kObjHealth, h);
+        if (level_health(p) > 0) zn::store16(p + kObjHealth, h);
 }
 
 void lives_99() {
@@ -170,13 +169,13 @@ void Level_Pause_body(uint32_t) {
     zn::store32(g_PauseCheatPtr, 0);
     if (zn::load8(sprite_list().entry(0) + kEntryLink) == 0) return;
     if (zn::load8(g_PalFadeActive)) return;
-    if (health(g_Player1) <= 0 && health(g_Player2) <= 0 && !(opt_players > 2 && P34_AnyAlive())) return;
+    if (level_health(g_Player1) <= 0 && level_health(g_Player2) <= 0 && !(opt_players > 2 && P34_AnyAlive())) return;
     const uint16_t s = P34_StartPressed();
-    if ((zn::load16(g_Pad1Pressed) & kStartButton) && health(g_Player1) <= 0) {
+    if ((zn::load16(g_Pad1Pressed) & kStartButton) && level_health(g_Player1) <= 0) {
         if (zn::load16(g_P1Lives) != 0) Player_JoinP1();
         return;
     }
-    if ((zn::load16(g_Pad2Pressed) & kStartButton) && health(g_Player2) <= 0) {
+    if ((zn::load16(g_Pad2Pressed) & kStartButton) && level_health(g_Player2) <= 0) {
         if (zn::load16(g_P2Lives) != 0) Player_JoinP2();
         return;
     }
@@ -222,7 +221,7 @@ void Pause_LinkSign_body() {
     const uint8_t saved = zn::load8(link);
     zn::store16(g_TextWinRight, m68k::ext_bw(saved));
     if (saved == 0) return;
-    const int players = (in_play(g_Player1) ? 1 : 0) + (in_play(g_Player2) ? 1 : 0);
+    const int players = (level_in_play(g_Player1) ? 1 : 0) + (level_in_play(g_Player2) ? 1 : 0);
     if (players == 2) zn::store8(link, 4);
     if (players == 1) zn::store8(link, 2);
 }
@@ -247,6 +246,6 @@ void Pause_Frame_body() {
         start_or_use(zn::load16(g_Pad1Latch) & 0x7F);
     else
         enter_code();
-    if ((health(g_Player1) > 0 && start_held(g_Pad1Latch)) || (health(g_Player2) > 0 && start_held(g_Pad2Latch)))
+    if ((level_health(g_Player1) > 0 && start_held(g_Pad1Latch)) || (level_health(g_Player2) > 0 && start_held(g_Pad2Latch)))
         zn::store8(g_PauseExit, 1);
 }

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#include "game/engine/object_data.h"
+#include "runtime/m68k_ops.h"
+#include "runtime/mem_helpers.h"
+
 // Set by a new game that starts past scene 0 with the option `start_char`
 // set: the first interlude gives player 1 that character without the player
 // select, and clears it.  It lives outside game memory and is saved with
@@ -17,3 +21,10 @@ void levels_register_state();
 // pass counts as a hardware read and a wait that can never end stops at the
 // run loop's polling limit instead of hanging.
 void level_wait_frame_tick();
+
+// A player (or any object) in play: state bits 14-15 = 2.
+inline bool level_in_play(const uint8_t* player) {
+    return (zn::load16(player + kObjStateWord) & kStateUse) == kStateInPlay;
+}
+// A player's health word, signed.
+inline int32_t level_health(const uint8_t* player) { return m68k::sx16(zn::load16(player + kObjHealth)); }

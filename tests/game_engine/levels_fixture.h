@@ -20,12 +20,12 @@ inline constexpr uint32_t kLevelBg = 0x254000;
 inline constexpr uint32_t kLevelCamClass = 0x259000;
 inline constexpr uint32_t kLevelStack = 0xFFFFFE00;
 
-// A map descriptor of a random 8 x 4-block map with a palette line of
+// A map descriptor of a random map of `width` x 4 blocks with a palette line of
 // `colour`, `colour` + 1, ... and placements (class index 0) at the given
 // places in pixels.
 inline std::vector<uint8_t> level_descriptor(uint16_t colour, const std::vector<std::pair<int, int>>& places,
-                                             uint32_t seed) {
-    std::vector<uint8_t> d = zt::map_descriptor(zt::random_level_map(8, 4, 6, 12, seed), zt::MapFormat::raw);
+                                             uint32_t seed, int width = 8) {
+    std::vector<uint8_t> d = zt::map_descriptor(zt::random_level_map(width, 4, 6, 12, seed), zt::MapFormat::raw);
     const auto put16 = [&d](size_t at, uint32_t v) {
         d[at] = static_cast<uint8_t>(v >> 8);
         d[at + 1] = static_cast<uint8_t>(v);
