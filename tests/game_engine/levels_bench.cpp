@@ -118,11 +118,11 @@ void BM_LevelFrame(benchmark::State& state) {
         Level_SetExitTimer(1);
         Level_Frame();
     }
-    // The hit pass: 10 attackers and 20 bodies among the objects in play.
+    // The hit pass: 10 attackers and 20 bodies among the spawned objects.
     int attackers = 0, bodies = 0;
     for (uint32_t i = 2; i < zn::load16(g_ObjCount); ++i) {
         uint8_t* obj = zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * i);
-        if ((zn::load16(obj + kObjStateWord) & kStateUse) != kStateInPlay) continue;
+        if ((zn::load16(obj + kObjStateWord) & kStateUse) == 0) continue;  // spawned
         if (attackers < 10 && !zn::load32(obj + kObjAttackNode)) {
             zn::store_addr32(obj + kObjAttackNode, Coll_HitListAdd(obj, g_HitListEnemyAtk));
             ++attackers;
