@@ -15,7 +15,6 @@ ZN_DECLARE_ROUTINE_MODULE(levels)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
-ZN_DECLARE_ROUTINE_MODULE(climb_standin)
 ZN_DECLARE_ROUTINE_MODULE(player_standin)
 
 namespace zn {
@@ -32,7 +31,6 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(player),
         ZN_ROUTINE_MODULE(levels),
         ZN_ROUTINE_MODULE(other_modules_standin),
-        ZN_ROUTINE_MODULE(climb_standin),
         ZN_ROUTINE_MODULE(player_standin),
         nullptr,  // end of the list, not counted
     };
