@@ -75,3 +75,27 @@ uint8_t* P34_FirstInPlay();
 // The box of the positions (whole pixels) of the players in play, players
 // 1 up to `players`; returns their number (0: the outputs are not written).
 int P34_PlayersBounds(int16_t* min_x, int16_t* max_x, int16_t* min_y, int16_t* max_y);
+
+// The players-3/4 calls of the level loop, the new game, the HUD and the pause.
+// A new game: the extra players reset.
+void P34_NewGame();
+// The extra player (3 or 4) who newly pressed Start, else 0.
+uint16_t P34_StartPressed();
+// The extra players' HUD panels, and player 2's panel drawn for players 2-4.
+void P34_DrawHudPanels();
+void P34_DrawP2HudPanel();
+// The extra players' sprite lists, opened and closed with the main list.
+void P34_StartSpriteLists();
+void P34_CloseSpriteLists();
+// Nonzero when an extra player has health left.
+uint8_t P34_AnyAlive();
+// Whether the extra players in play changed since P34_StoreAliveMask.
+uint8_t P34_AliveMaskChanged();
+void P34_StoreAliveMask();
+// A character index no other player has, given player 2's draw and player 1's index.
+int16_t P34_PickFreeChar(int16_t index, int16_t p1_index);
+// Extra player n (3 or 4) joins at the Siberia stage's start.
+void P34_SiberiaIntroSpawn(uint16_t n);
+// Extra player n's (3 or 4) health (+104 of its record) and lives left.
+int16_t P34_PlayerHealth(uint16_t n);
+uint16_t P34_PlayerLives(uint16_t n);

@@ -8,7 +8,7 @@
 
 #include "game/engine/engine_data.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/levels_routines.h"
 #include "runtime/memory.h"
 
 void Optrel_CancelBeam_body() {}
