@@ -138,7 +138,7 @@ protected:
             })
             .add(kPause, 1)
             .add(kCamRun, 1)
-            .add(kSpawnTest, 1)
+            .add(kSpawnTest, 2)
             .add(kCamCreate, 2, [](const zt::RoutineCall&) { return zn::addr(slot(8)); });
         fx.install();
         zt::ClassRecord().slot(kCamClassRun, kCamRun).place(et::kLevelCamClass);
@@ -294,8 +294,10 @@ TEST_F(LevelLoop, TheSpawnScanExaminesTheRecordsBackwards) {
         .place(et::kClassA);
     const auto scanned = [this] {
         std::vector<int> out;
-        for (const zt::RoutineCall& c : fx.calls_to(kSpawnTest))
+        for (const zt::RoutineCall& c : fx.calls_to(kSpawnTest)) {
+            EXPECT_EQ(c.args[1], c.args[0]) << "the record is both of the spawn test's arguments";
             out.push_back(static_cast<int>((c.args[0] - u32(g_SpawnRecs)) / kSpawnRecordBytes) + 1);
+        }
         return out;
     };
     const struct {
