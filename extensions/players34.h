@@ -56,6 +56,15 @@ uint16_t P34_PlayerOfObject(const uint8_t* object);
 void P34_SetObjectOwner(const uint8_t* object);
 // The record of the player in play nearest to (x, y) (pixels x 256); on a tie the later player; null for none.
 uint8_t* P34_NearestPlayer(int32_t x, int32_t y);
+// The record of player n (1-4): g_Player1, g_Player2, $FE0000, $FE0100.
+uint8_t* P34_PlayerRecord(int n);
+// The player an enemy aims at: player 1 in play, else player 2, else player
+// 3 or 4 in play (up to `players`), else player 2.
+uint8_t* P34_TargetPlayer();
+// Copies bit 2 of +46 of the first extra player in play (3, then 4, up to
+// `players`) into *flags (clearing it there only when `clear` is 1); 1, or 0
+// when no extra player is in play.
+uint16_t P34_InheritPlayerBit(uint8_t* flags, int clear);
 // Swaps extra player n's context in, and back out.
 void P34_Enter(int n);
 void P34_Leave(int n);

@@ -15,8 +15,6 @@ void Optrel_CancelBeam_body() {}
 // No beam is ever drawn, so there is nothing to flicker in V-blank.
 void Optrel_BeamFlicker_body() {}
 void FluxBomb_Reset_body() {}
-void Explosion_ResetPool_body() {}
-void ICandy_InitPool_body(uint8_t*, uint16_t, uint16_t) {}
 
 namespace {
 void one_frame() {
