@@ -113,6 +113,20 @@ TEST_F(Dispatcher, PicksTheSlotOfThePad) {
         EXPECT_EQ(zt::pads_of(1).latch, c.latch_after);
         if (c.also) EXPECT_EQ(fx.calls_to(slot_fx(c.also)).size(), 1u);
     }
+    // A slow-fall speed takes an airborne player into the slow fall before
+    // any attack, and only after the grab test; on the ground it is not read.
+    for (bool air : {true, false}) {
+        SCOPED_TRACE(air);
+        uint8_t* p = player(1, air);
+        ride(p, 5);
+        answers.clear();
+        et::set16(g_FloatFallSpeed, 0x100);
+        zt::set_pads(1, {.held = kPadB, .latch = kPadB});
+        fx.clear();
+        Player_ChooseAction(p);
+        EXPECT_EQ(state(p), air ? Player_StateFloatFall_addr : slot_fx(210));
+        EXPECT_EQ(fx.calls_to(slot_fx(kSlotGrabTest)).size(), 1u);
+    }
 }
 
 // The walk and the ground jump need a ground segment type.
