@@ -29,6 +29,13 @@ using et::s16;
 using et::u16;
 using et::u32;
 using et::u8;
+using zt::kPadA;
+using zt::kPadB;
+using zt::kPadC;
+using zt::kPadDown;
+using zt::kPadLeft;
+using zt::kPadRight;
+using zt::kPadUp;
 
 // The fixture routine standing in a class slot, and the slot of one.
 constexpr uint32_t slot_fx(uint32_t slot) { return fixture(100 + slot / 4); }

@@ -8,13 +8,6 @@
 namespace {
 
 using namespace pt;
-using zt::kPadA;
-using zt::kPadB;
-using zt::kPadC;
-using zt::kPadDown;
-using zt::kPadLeft;
-using zt::kPadRight;
-using zt::kPadUp;
 
 constexpr uint32_t kSegment = 0xFF9400;  // the ridden segment's record
 

@@ -9,13 +9,6 @@
 namespace {
 
 using namespace pt;
-using zt::kPadA;
-using zt::kPadB;
-using zt::kPadC;
-using zt::kPadDown;
-using zt::kPadLeft;
-using zt::kPadRight;
-using zt::kPadUp;
 
 class Movement : public ControlTest {
 protected:

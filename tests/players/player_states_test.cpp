@@ -9,12 +9,6 @@
 namespace {
 
 using namespace pt;
-using zt::kPadA;
-using zt::kPadB;
-using zt::kPadDown;
-using zt::kPadLeft;
-using zt::kPadRight;
-using zt::kPadUp;
 
 class States : public ControlTest {
 protected:

@@ -18,11 +18,6 @@
 namespace {
 
 using namespace pt;
-using zt::kPadA;
-using zt::kPadB;
-using zt::kPadC;
-using zt::kPadDown;
-using zt::kPadRight;
 
 constexpr uint32_t kReady = fixture(60);
 constexpr uint32_t kShowFrame = fixture(61);
