@@ -105,7 +105,9 @@ TEST_F(Hurt, KnockBackDirections) {
         et::set8(p + kObjSpriteFlags, kSpriteFlipY);
         et::set32(p + kObjScript, anim_at(66));
         const int32_t x = static_cast<int32_t>(u32(p + kObjX));
-        Player_Hurt(p, c.attacker ? attacker : nullptr, c.kind, 1);
+        // As the engine calls it: through the stored address, with the hit
+        // point's x and y as two more arguments that it does not read.
+        call_routine(Player_Hurt_addr, p, c.attacker ? zn::addr(attacker) : 0u, c.kind, 1, 120, 80);
         EXPECT_EQ(s16(p + kObjSpeedX), c.speed);
         EXPECT_EQ(static_cast<int32_t>(u32(p + kObjX)) - x, c.dx);
         EXPECT_EQ(s16(p + kObjSpeedY), -0x100);
