@@ -16,7 +16,9 @@ cmake --build "$build"
 # The crash handler reports faults itself (its tests expect its report), so
 # the address sanitizer leaves those signals alone.
 export ASAN_OPTIONS="detect_leaks=1:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:detect_stack_use_after_return=0"
-export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp"
+# Tests that compare a child program's stderr must not see the list of
+# suppressions used.
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 # SDL loads the GL libraries and the X display's driver for a window and
 # unloads them again; what they keep until the end would then be reported

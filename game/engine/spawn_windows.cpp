@@ -26,7 +26,6 @@ uint16_t state(const uint8_t* obj) { return zn::load16(obj + kObjStateWord); }
 uint16_t kind(const uint8_t* obj) { return zn::load16(obj + kObjKind); }
 bool attached_to_any(const uint8_t* obj) { return zn::load8(obj + kObjParent) != kNoIndex; }
 uint8_t* table_entry(uint32_t index) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * index); }
-uint8_t* record_at(uint32_t index) { return zn::load_ptr(g_SpawnRecs) + kSpawnRecordBytes * index; }
 uint32_t record_class(const uint8_t* record) { return zn::load32(record + kSpawnClass); }
 
 // The object's distance from the camera's corner, in whole pixels.
@@ -221,9 +220,12 @@ void Obj_Activate_body(uint8_t* obj) {
         zn::store16(obj + kObjTile, 0xFFFF);
         next = word(g_VramTileCursor);
     }
-    if (next > word(g_VramTileLimit) && (frames == 0 || zn::load8(zn::host(frames)) != kFrameFormatAnyVram)) return;
+    // The sprite head's set-up cleared the flags and the frame: they come
+    // back whether or not VRAM has room, so that a refused object keeps its
+    // frame and flips for the next try.
     zn::store8(obj + kObjSpriteFlags, sprite_flags);
     zn::store8(obj + kObjFrame, frame);
+    if (next > word(g_VramTileLimit) && (frames == 0 || zn::load8(zn::host(frames)) != kFrameFormatAnyVram)) return;
     zn::store16(g_VramTileCursor, static_cast<uint32_t>(next));
     zn::and16(obj + kObjStateWord, 0xB7FF);
     const uint16_t k = kind(obj);

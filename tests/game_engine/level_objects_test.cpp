@@ -8,6 +8,7 @@
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/sprite_routines.h"
 #include "tests/game_engine/collision_fixture.h"
+#include "tests/game_engine/level_fixture.h"
 #include "tests/support/sprite_art.h"
 
 namespace {
@@ -22,20 +23,14 @@ constexpr uint32_t kSpawnTest = et::fixture(0);
 constexpr uint32_t kStateRoutine = et::fixture(1);
 constexpr uint32_t kExpire = et::fixture(2);
 constexpr uint32_t kDeactivate = et::fixture(3);
-constexpr uint32_t kPlacements = 0x240000;
-constexpr uint32_t kClassList = 0x241000;
+constexpr uint32_t kChildUpdate = et::fixture(4);
 
 class LevelObjects : public et::CollisionTest {
 protected:
     // The windows the level loader stores (no 16:9 margin), the camera at
     // (1000, 500).
     static void windows() {
-        const int16_t w[16] = {-128, 448, -128, 352, -256, 576, -256, 480, -100, 420, -50, 314, -90, 410, -40, 304};
-        uint8_t* places[16] = {g_SpawnWinLeft, g_SpawnWinRight, g_SpawnWinTop, g_SpawnWinBottom,
-                               g_DespawnWinLeft, g_DespawnWinRight, g_DespawnWinTop, g_DespawnWinBottom,
-                               g_DeactWinLeft, g_DeactWinRight, g_DeactWinTop, g_DeactWinBottom,
-                               g_ActWinLeft, g_ActWinRight, g_ActWinTop, g_ActWinBottom};
-        for (int i = 0; i < 16; ++i) zn::store16(places[i], static_cast<uint16_t>(w[i]));
+        et::store_level_windows();
         camera(1000, 500);
     }
     static void camera(int x, int y) {
@@ -44,40 +39,10 @@ protected:
     }
     // The root class: the game's own routines in every slot these tests use.
     void root_class(uint32_t expire = 0, uint32_t deactivate = 0) {
-        zt::ClassRecord()
-            .slot(kClassSetupRecord, ObjBase_SetupRecord_addr)
-            .slot(kClassSpawn, Obj_Spawn_addr)
-            .slot(kClassCreate, ObjBase_Create_addr)
-            .slot(kClassDraw, Obj_DrawDefault_addr)
-            .slot(kClassSpawnTest, Obj_InSpawnWindow_addr)
-            .slot(kClassSpawnFromRecord, Obj_SpawnFromRecord_addr)
-            .slot(kClassDespawnTest, Obj_DespawnTest_addr)
-            .slot(kClassDespawn, Obj_Despawn_addr)
-            .slot(kClassActivateTest, Obj_ActivateTest_addr)
-            .slot(kClassActivate, Obj_Activate_addr)
-            .slot(kClassDeactivateTest, Obj_DeactivateTest_addr)
-            .slot(kClassDeactivate, deactivate ? deactivate : Obj_Deactivate_addr)
-            .slot(kClassUpdate, Obj_Update_addr)
-            .slot(kClassMotion, Obj_MoveStep_addr)
-            .slot(kClassExpire, expire ? expire : ObjBase_EmptyA_addr)
-            .place(kClassA);
+        et::root_class_record(0, expire, deactivate).place(kClassA);
     }
-    // Placements of class index 0 at the given places, and their records.
-    static void placements(std::initializer_list<std::pair<int, int>> places) {
-        zt::put_bytes(kClassList, {0, 0, kClassA >> 24, (kClassA >> 16) & 0xFF, (kClassA >> 8) & 0xFF, kClassA & 0xFF});
-        uint32_t i = 0;
-        for (auto [x, y] : places) {
-            std::vector<uint8_t> p(16, 0);
-            p[2] = static_cast<uint8_t>(x >> 8), p[3] = static_cast<uint8_t>(x);
-            p[4] = static_cast<uint8_t>(y >> 8), p[5] = static_cast<uint8_t>(y);
-            zt::put_bytes(kPlacements + 16 * i, p);
-            ++i;
-        }
-        zn::store32(g_PlacementList, kPlacements);
-        zn::store32(g_ClassList, kClassList);
-        zn::store16(g_SpawnRecCount, i);
-        Obj_BuildSpawnRecords();
-    }
+    // Placements of the root class at the given places, and their records.
+    static void placements(const std::vector<et::Placement>& places) { et::place_level_objects(kClassA, places); }
     static uint8_t* record(uint32_t i) { return zn::load_ptr(g_SpawnRecs) + kSpawnRecordBytes * i; }
     static uint16_t state(const uint8_t* obj) { return u16(obj + kObjStateWord); }
 };
@@ -210,9 +175,12 @@ TEST_F(LevelObjects, ActivationTakesAndGivesBackVram) {
     }
     zn::store16(g_VramTileLimit, 0x7F0);
     zn::store16(g_VramTileCursor, 0x7FF);
+    zn::store8(slot(2) + kObjSpriteFlags, 0x11);  // x-flipped, palette 1
     Obj_Activate(slot(2));
     EXPECT_EQ(state(slot(2)) & kStateUse, kStateUse);  // refused
     EXPECT_EQ(u16(g_VramTileCursor), 0x7FFu);
+    EXPECT_EQ(u8(slot(2) + kObjFrame), 0u);  // frame and flips kept for the next try
+    EXPECT_EQ(u8(slot(2) + kObjSpriteFlags), 0x11u);
     zn::store16(g_VramTileLimit, 0x7FF);
     zn::store16(g_VramTileCursor, 400);
     for (uint32_t i : {2u, 3u, 4u}) Obj_Activate(slot(i));
@@ -419,6 +387,92 @@ TEST_F(LevelObjects, UpdateExpiresObjectsWithoutHealth) {
     Obj_Update(obj);
     EXPECT_EQ(fx.calls_to(kExpire).size(), 1u);
     EXPECT_TRUE(fx.calls_to(kStateRoutine).empty());
+}
+
+// The box form of the activation test: box A must overlap the activate
+// window, edges included; kind bits 12, 11 and 5 as in the point form; a
+// parent is not looked at.
+TEST_F(LevelObjects, ActivateTestBoxOverlapsTheWindow) {
+    windows();  // camera (1000, 500); activate window -90..410 across, -40..304 down
+    struct Case {
+        int16_t top, left, bottom, right;
+        uint16_t kind;
+        bool in;
+    };
+    const Case cases[] = {
+        {600, 1410, 610, 1500, 0, true},   {600, 1411, 610, 1500, 0, false},  // left edge on the right side
+        {600, 800, 610, 910, 0, true},     {600, 800, 610, 909, 0, false},    // right edge on the left side
+        {804, 1000, 900, 1010, 0, true},   {805, 1000, 900, 1010, 0, false},  // top on the bottom side
+        {400, 1000, 460, 1010, 0, true},   {400, 1000, 459, 1010, 0, false},  // bottom on the top side
+        {600, 1411, 610, 1500, kKindNoWindowX, true},
+        {805, 1000, 900, 1010, kKindNoWindowY, true},
+        {805, 1411, 900, 1500, kKindAlwaysInPlay, true},
+    };
+    uint8_t* obj = body(2, 0, 0, {.parent = 7});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.top << " " << c.left << " " << c.bottom << " " << c.right << " kind "
+                                        << c.kind);
+        const int16_t box[4] = {c.top, c.left, c.bottom, c.right};
+        for (int i = 0; i < 4; ++i) zn::store16(obj + kObjBoxA + 2 * i, static_cast<uint16_t>(box[i]));
+        zn::store16(obj + kObjKind, c.kind);
+        EXPECT_EQ(Obj_ActivateTestBox(obj), c.in);
+    }
+}
+
+// The update's motion: the class's motion routine, then the collision move
+// against the segments (an airborne object falling onto a floor lands on
+// it); a dying object moves without it; kind bit 14 stops both; an
+// attached airborne child is not moved by its own motion.
+TEST_F(LevelObjects, UpdateMovesThenCollides) {
+    fx.add(kStateRoutine, 1).install();
+    root_class();
+    windows();
+    load(zt::SegmentList().floor(900, 600, 1100, 600));
+    et::set32(g_SegResolveHook, Coll_ResolveDefault_addr);
+    struct Case {
+        uint16_t kind, state;
+        int y_after;
+        bool airborne_after;
+    };
+    for (const Case& c : {Case{0, 0x9000, 600, false}, Case{kKindDying, 0x9000, 603, true},
+                          Case{kKindNoMotion, 0x9000, 595, true}, Case{0, 0x9800, 595, true}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << std::hex << c.state);
+        uint8_t* obj = body(2, 1000, 595, {.cls = kClassA, .state = c.state, .kind = c.kind, .speed_y = 0x800});
+        zn::store16(obj + kObjMaxSpeedX, 896);
+        zn::store16(obj + kObjMaxSpeedY, 4096);
+        zn::store32(obj + kObjStateRoutine, kStateRoutine);
+        Obj_Update(obj);
+        EXPECT_EQ(py(obj), c.y_after);
+        EXPECT_EQ(static_cast<bool>(state(obj) & kStateAirborne), c.airborne_after);
+        EXPECT_EQ(s16(obj + kObjBoxA + kBoxBottom), c.y_after);  // the boxes follow the move
+    }
+}
+
+// Attached children are updated by their parent, each in turn; the next
+// child is read before a child's update, so a child that leaves the
+// sibling list in its update does not cut the walk short.
+TEST_F(LevelObjects, UpdateRunsTheChildren) {
+    std::vector<uint32_t> updated;
+    fx.add(kStateRoutine, 1).add(kChildUpdate, 1, [&](const zt::RoutineCall& c) {
+        updated.push_back(u8(c.ptr(0) + kObjIndex));
+        zn::store8(c.ptr(0) + kObjNextSibling, kNoIndex);
+        return 0u;
+    });
+    fx.install();
+    root_class();
+    zt::ClassRecord().slot(kClassUpdate, kChildUpdate).place(et::kClassB);
+    windows();
+    uint8_t* parent = body(2, 1000, 500, {.cls = kClassA, .first_child = 3});
+    zn::store32(parent + kObjStateRoutine, kStateRoutine);
+    body(3, 1000, 500, {.cls = et::kClassB, .state = 0x9800, .parent = 2, .next = 5});
+    body(5, 1000, 500, {.cls = et::kClassB, .state = 0x9800, .parent = 2, .prev = 3});
+    Obj_Update(parent);
+    EXPECT_EQ(updated, (std::vector<uint32_t>{3, 5}));
+    // State bit 4 ends the update before the children.
+    updated.clear();
+    zn::or16(parent + kObjStateWord, kStateStopUpdate);
+    Obj_Update(parent);
+    EXPECT_TRUE(updated.empty());
 }
 
 }  // namespace

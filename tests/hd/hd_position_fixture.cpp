@@ -76,7 +76,9 @@ void StageMap::set_word(int index, uint16_t word) {
 }
 
 uint16_t StageMap::name_at(int cx, int cy) const {
-    const uint16_t b = words[size_t(cy / 4) * width + cx / 4];
+    // A map whose words are left out (all 0 in the cartridge) reads as block 0.
+    const size_t index = size_t(cy / 4) * width + cx / 4;
+    const uint16_t b = index < words.size() ? words[index] : 0;
     const int c = (cx & 3) ^ ((b & 0x200) ? 3 : 0), r = (cy & 3) ^ ((b & 0x400) ? 3 : 0);
     const uint16_t t = peek16(defs_address + 2 * uint32_t((b & 0x1FF) * 16 + r * 4 + c));
     return uint16_t((t ^ (((b & 0x600) << 2) | (tile_base & 0xE000))) + (tile_base & 0x7FF));

@@ -1,0 +1,93 @@
+// A level's objects and camera in tests: the four windows as the level
+// loader stores them, a class record with the root class's routines in
+// every slot the spawn records, the windows and the update use, the level's
+// placements of that class with their spawn records, and the camera's class
+// record naming the camera routines.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/engine/level_objects_data.h"
+#include "game/engine/level_objects_routines.h"
+#include "tests/game_engine/object_fixture.h"
+#include "tests/support/sprite_art.h"
+
+namespace et {
+
+inline constexpr uint32_t kPlacements = 0x240000;
+inline constexpr uint32_t kClassList = 0x241000;
+inline constexpr uint32_t kCameraClass = 0x1F4960;
+
+// The spawn, despawn, deactivate and activate windows without a 16:9
+// margin (left, right, top, bottom each).
+inline void store_level_windows() {
+    const int16_t w[16] = {-128, 448, -128, 352, -256, 576, -256, 480, -100, 420, -50, 314, -90, 410, -40, 304};
+    uint8_t* places[16] = {g_SpawnWinLeft,   g_SpawnWinRight,   g_SpawnWinTop,   g_SpawnWinBottom,
+                           g_DespawnWinLeft, g_DespawnWinRight, g_DespawnWinTop, g_DespawnWinBottom,
+                           g_DeactWinLeft,   g_DeactWinRight,   g_DeactWinTop,   g_DeactWinBottom,
+                           g_ActWinLeft,     g_ActWinRight,     g_ActWinTop,     g_ActWinBottom};
+    for (int i = 0; i < 16; ++i) zn::store16(places[i], static_cast<uint16_t>(w[i]));
+}
+
+// The root class's routines in each slot; a create, expire or deactivate
+// routine of 0 is the root class's own (the expire one does nothing).
+inline zt::ClassRecord root_class_record(uint32_t create = 0, uint32_t expire = 0, uint32_t deactivate = 0) {
+    zt::ClassRecord r;
+    r.slot(kClassSetupRecord, ObjBase_SetupRecord_addr)
+        .slot(kClassSpawn, Obj_Spawn_addr)
+        .slot(kClassCreate, create ? create : ObjBase_Create_addr)
+        .slot(kClassDraw, Obj_DrawDefault_addr)
+        .slot(kClassSpawnTest, Obj_InSpawnWindow_addr)
+        .slot(kClassSpawnFromRecord, Obj_SpawnFromRecord_addr)
+        .slot(kClassDespawnTest, Obj_DespawnTest_addr)
+        .slot(kClassDespawn, Obj_Despawn_addr)
+        .slot(kClassActivateTest, Obj_ActivateTest_addr)
+        .slot(kClassActivate, Obj_Activate_addr)
+        .slot(kClassDeactivateTest, Obj_DeactivateTest_addr)
+        .slot(kClassDeactivate, deactivate ? deactivate : Obj_Deactivate_addr)
+        .slot(kClassUpdate, Obj_Update_addr)
+        .slot(kClassMotion, Obj_MoveStep_addr)
+        .slot(kClassExpire, expire ? expire : ObjBase_EmptyA_addr);
+    return r;
+}
+
+// A placement of class index 0: its place and the class's own word +6.
+struct Placement {
+    int x, y;
+    int16_t word6 = 0;
+};
+
+// The level's placements, all of class `cls` (the class list's only
+// entry), and their spawn records built as the level loader builds them.
+inline void place_level_objects(uint32_t cls, const std::vector<Placement>& placed) {
+    zt::put_bytes(kClassList, {0, 0, static_cast<uint8_t>(cls >> 24), static_cast<uint8_t>(cls >> 16),
+                               static_cast<uint8_t>(cls >> 8), static_cast<uint8_t>(cls)});
+    for (uint32_t i = 0; i < placed.size(); ++i) {
+        const Placement& p = placed[i];
+        std::vector<uint8_t> bytes(16, 0);
+        const int16_t words[3] = {static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), p.word6};
+        for (int w = 0; w < 3; ++w) {
+            bytes[2 + 2 * w] = static_cast<uint8_t>(static_cast<uint16_t>(words[w]) >> 8);
+            bytes[3 + 2 * w] = static_cast<uint8_t>(words[w]);
+        }
+        zt::put_bytes(kPlacements + 16 * i, bytes);
+    }
+    zn::store32(g_PlacementList, kPlacements);
+    zn::store32(g_ClassList, kClassList);
+    zn::store16(g_SpawnRecCount, static_cast<uint16_t>(placed.size()));
+    Obj_BuildSpawnRecords();
+}
+
+// The camera's class record in the cartridge, naming this module's routines.
+inline void place_camera_class() {
+    zt::ClassRecord()
+        .slot(kCamClassSize, Cam_Size_addr)
+        .slot(kCamClassCreate, Cam_Create_addr)
+        .slot(kCamClassInit, Cam_Init_addr)
+        .slot(kCamClassTwoPlayers, Cam_SetTwoPlayerMode_addr)
+        .slot(kCamClassOnePlayer, Cam_SetOnePlayerMode_addr)
+        .place(kCameraClass);
+}
+
+}  // namespace et
