@@ -42,6 +42,7 @@ TEST_F(Hurt, KindsAndDamage) {
         {"damage in whole units", 3, 2, 0x700, 0, false, false, 0x500, 40, 0x4F22, "stop 30, play 30"},
         {"drain in 1/256", 7, 0x30, 0x700, 0, false, false, 0x6D0, 0, 0, ""},
         {"drain kills", 7, 0x40, 0x30, 0, false, false, 0, 0x7FFF, dying, ""},
+        {"a drain of 0 knocks back", 7, 0, 0x700, 0, false, false, 0x700, 40, 0x4F22, "stop 30, play 30"},
         {"a kill", 3, 8, 0x300, 0, false, false, 0, -25536, dying, "stop 30, play 30"},
         {"a hit on a dying player", 3, 1, 0, -25536, false, false, 0, -25536, dying, "stop 30, play 30"},
         {"look pan keeps the state", 3, 1, 0x700, 0, false, true, 0x600, 40, 0, ""},
