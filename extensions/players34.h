@@ -65,6 +65,10 @@ uint32_t P34_SwitchTo(int n);
 void P34_SwitchBack(int n, uint32_t token);
 // The extra players (3 and 4) in play.
 uint16_t P34_CountInPlay();
+// The records of the players in play other than `player`, players 1 up to
+// the option `players`, written into `list` (room for 3) in player order;
+// returns their number.
+uint16_t P34_OtherPlayers(const uint8_t* player, uint8_t** list);
 // The record of the lowest-numbered player in play, players 1 up to the
 // option `players`; null when none.
 uint8_t* P34_FirstInPlay();

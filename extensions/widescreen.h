@@ -16,15 +16,21 @@ void ws_before_render();
 void ws_after_render();
 // The view's current horizontal shift in source pixels (0 without it).
 int ws_current_shift();
+// Asked by the recompiled game.  The margin of the current screen: the
+// pixels shown on each side of the 320-pixel picture (0 while the view is
+// off or the screen is 4:3).  ws_current_margin is the same number.
+int ws_margin();
+int ws_current_margin();
 // The extra pixels shown on each side of the 320-pixel view while the 16:9
 // view applies to gameplay, else 0.
 int ws_gameplay_margin();
-// Asked by the recompiled game: how many pixels the view reaches left and
-// right of the 4:3 picture, and how far beyond it the view can reach once
-// shifted (0 without a wide view).
+// How many pixels the view reaches left and right of the 4:3 picture, and
+// how far beyond it the view can reach once shifted (0 without a wide view).
 int ws_left_extent();
 int ws_right_extent();
 int ws_activation_reach();
+// The interlude runner's first (1) and last (0) step: its screens are 4:3.
+void ws_set_select_screen(int flag);
 // Paints the left and right side-bar pixels of one output line opaque black
 // ($FF000000), except inside the HUD windows; nothing when there are no bars.
 void ws_paint_bars(int row, uint32_t* argb, int width);

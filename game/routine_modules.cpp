@@ -16,7 +16,6 @@ ZN_DECLARE_ROUTINE_MODULE(player_control)
 // in game/engine/); each goes when its routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(engine_later_standin)
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
-ZN_DECLARE_ROUTINE_MODULE(climb_standin)
 ZN_DECLARE_ROUTINE_MODULE(player_standin)
 ZN_DECLARE_ROUTINE_MODULE(player_control_standin)
 
@@ -35,7 +34,6 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(player_control),
         ZN_ROUTINE_MODULE(engine_later_standin),
         ZN_ROUTINE_MODULE(other_modules_standin),
-        ZN_ROUTINE_MODULE(climb_standin),
         ZN_ROUTINE_MODULE(player_standin),
         ZN_ROUTINE_MODULE(player_control_standin),
         nullptr,  // end of the list, not counted

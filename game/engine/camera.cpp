@@ -5,7 +5,6 @@
 // the map streaming behind them.
 #include "extensions/players34.h"
 #include "extensions/widescreen.h"
-#include "game/engine/climb_standin.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects.h"
@@ -13,6 +12,7 @@
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
+#include "game/players/player_routines.h"
 #include "runner/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"

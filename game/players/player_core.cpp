@@ -8,18 +8,21 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/players/player_calls.h"
 #include "game/players/player_data.h"
 #include "game/players/player_routines.h"
-#include "game/players/player_standin.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/zarn2_globals.h"
 
 namespace {
 
-int32_t long_at(const uint8_t* p) { return static_cast<int32_t>(zn::load32(p)); }
-int16_t word_at(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
-
-uint16_t frame_step() { return zn::load8(g_TwoPlayerStep) ? 2 : 1; }
+using pl::airborne;
+using pl::call_slot;
+using pl::frame_step;
+using pl::long_at;
+using pl::pad_held;
+using pl::pad_latch;
+using pl::word_at;
 
 // Lowers a count by the step while it is above 0, never below 0.
 void count_down(uint8_t* count, uint16_t step) {
@@ -34,14 +37,6 @@ uint8_t* attack_list(const uint8_t* player) {
 uint8_t* body_list(const uint8_t* player) {
     return (zn::load32(player + kPlayerFlags) & kPFlagEnemySide) ? g_HitListEnemyBody : g_HitListPlayerBody;
 }
-
-// The player's pad words: player 1's for player number 0, else player 2's.
-uint8_t* pad_held(const uint8_t* player) { return zn::load8(player + kPlayerNumber) ? g_Pad2Held : g_Pad1Held; }
-uint8_t* pad_latch(const uint8_t* player) { return zn::load8(player + kPlayerNumber) ? g_Pad2Latch : g_Pad1Latch; }
-
-bool airborne(const uint8_t* object) { return zn::load16(object + kObjStateWord) & kStateAirborne; }
-
-void call_slot(uint8_t* object, uint32_t slot) { call_routine(class_routine(object, slot), object); }
 
 // A look pan goes on while its button is held, the player stands still and
 // it is on the ground.
@@ -94,21 +89,6 @@ void attack_tile_hooks(uint8_t* player) {
         zn::store8(player + kObjAttackB, static_cast<int8_t>(zn::load8(player + kObjAttackB)) >> 1);
         zn::or32(player + kPlayerFlags, kPFlagTileHookHit);
     }
-}
-
-// Next state: the routine in a slot, run on the next frame.
-uint16_t next_state_from_slot(uint8_t* player, uint32_t slot) {
-    zn::store16(player + kObjStateDelay, 0);
-    zn::store32(player + kObjStateRoutine, class_routine(player, slot));
-    return kStateRedoBoxes;
-}
-
-// Switch to the routine in a slot: stored and run at once.
-uint16_t switch_to_slot(uint8_t* player, uint32_t slot) {
-    const uint32_t routine = class_routine(player, slot);
-    zn::store32(player + kObjStateRoutine, routine);
-    call_routine(routine, player);
-    return kStateRedoBoxes;
 }
 
 }  // namespace
@@ -258,19 +238,19 @@ void Player_Move_body(uint8_t* player, uint16_t step) {
                       new_layer, zn::load16(player + kObjKind) & kKindDrawKey);
 }
 
-uint16_t Player_EnterReady_body(uint8_t* player) { return next_state_from_slot(player, kClassReady); }
-uint16_t Player_EnterReadyB_body(uint8_t* player) { return next_state_from_slot(player, kClassReady); }
-uint16_t Player_EnterReadyC_body(uint8_t* player) { return next_state_from_slot(player, kClassReady); }
+uint16_t Player_EnterReady_body(uint8_t* player) { return pl::next_state_from_slot(player, kClassReady); }
+uint16_t Player_EnterReadyB_body(uint8_t* player) { return pl::next_state_from_slot(player, kClassReady); }
+uint16_t Player_EnterReadyC_body(uint8_t* player) { return pl::next_state_from_slot(player, kClassReady); }
 
 uint16_t Player_EnterReadyAfterSlot138_body(uint8_t* player) {
     call_slot(player, kClassSlot138);
-    return next_state_from_slot(player, kClassReady);
+    return pl::next_state_from_slot(player, kClassReady);
 }
 
-uint16_t Player_GotoSlot198_body(uint8_t* player) { return switch_to_slot(player, kClassSlot198); }
-uint16_t Player_GotoSlot198B_body(uint8_t* player) { return switch_to_slot(player, kClassSlot198); }
-uint16_t Player_GotoSlot222_body(uint8_t* player) { return switch_to_slot(player, kClassSlot222); }
-uint16_t Player_GotoSlot222B_body(uint8_t* player) { return switch_to_slot(player, kClassSlot222); }
+uint16_t Player_GotoSlot198_body(uint8_t* player) { return pl::switch_to_slot(player, kClassSlot198); }
+uint16_t Player_GotoSlot198B_body(uint8_t* player) { return pl::switch_to_slot(player, kClassSlot198); }
+uint16_t Player_GotoSlot222_body(uint8_t* player) { return pl::switch_to_slot(player, kClassSlot222); }
+uint16_t Player_GotoSlot222B_body(uint8_t* player) { return pl::switch_to_slot(player, kClassSlot222); }
 
 uint8_t Player_ReturnFalse_body() { return 0; }
 uint8_t Player_ReturnFalseB_body() { return 0; }

@@ -12,6 +12,18 @@
 // Class records (cartridge).
 inline constexpr uint32_t kRomPlayerClass = 0x1131A0;
 inline constexpr uint32_t kRomPlayerClassParent = 0x1131A2;  // long: the Player's parent record
+inline constexpr uint32_t kRomClimberClass = 0x11329A;
+inline constexpr uint32_t kRomClimberClassParent = 0x11329C;  // long: the Climber's parent record
+// The four climbing characters' class records (derived from the Climber)
+// and Optrel's.
+inline constexpr uint32_t kRomBrunokClass = 0x11339A;
+inline constexpr uint32_t kRomPorvineClass = 0x113496;
+inline constexpr uint32_t kRomMindraClass = 0x11359A;
+inline constexpr uint32_t kRomVarkoClass = 0x11369A;
+inline constexpr uint32_t kRomOptrelClass = 0x11398E;
+// The frame tables of the poses an HD tool can force on player 1.
+inline constexpr uint32_t kRomHdPoseTable0 = 0x197C44;
+inline constexpr uint32_t kRomHdPoseTable1 = 0x1A3654;
 
 // PlayerRecord: 188 bytes; the fields past the common object layout.
 inline constexpr uint32_t kPlayerBytes = 188;
@@ -31,8 +43,28 @@ inline constexpr uint32_t kPlayerLimitX = 170;      // word: while above 0, x mo
 inline constexpr uint32_t kPlayerSpare172 = 172;    // long, cleared by the create
 inline constexpr uint32_t kPlayerSpare180 = 180;    // long, cleared by the create
 
+// The Climber's record: the PlayerRecord and two fields.
+inline constexpr uint32_t kClimberBytes = 194;
+inline constexpr uint32_t kClimberSeg = 188;        // long: the segment held, 0 = none
+inline constexpr uint32_t kClimberWord = 192;       // word: the climb word below
+// Climb word: modes 0 none, 1 hanging, 2 a wall on the left, 3 on the right.
+inline constexpr uint16_t kClimbMode = 0x0003;      // bits 0-1: the mode in force
+inline constexpr uint16_t kClimbOffered = 0x000C;   // bits 2-3: offered by the last segment tested
+inline constexpr uint16_t kClimbSaved = 0x0030;     // bits 4-5: kept with the safe spot
+inline constexpr uint16_t kClimbByC = 0x0040;       // bit 6: the grab window was opened by C
+inline constexpr uint16_t kClimbMayHang = 0x0080;   // bit 7
+inline constexpr uint16_t kClimbCGrabs = 0x0100;    // bit 8: a C press opens the grab window too
+inline constexpr uint16_t kClimbHang = 1;
+inline constexpr uint16_t kClimbWallLeft = 2;
+inline constexpr uint16_t kClimbWallRight = 3;
+
 // Player flags (+144).
 inline constexpr uint32_t kPFlagTileHookHit = 1u << 5;
+inline constexpr uint32_t kPFlagPinLeft = 1u << 14;   // the leash held it back on the left
+inline constexpr uint32_t kPFlagPinRight = 1u << 15;  //   on the right
+inline constexpr uint32_t kPFlagPinAbove = 1u << 16;  //   held down from above
+inline constexpr uint32_t kPFlagPinBelow = 1u << 17;  //   held up from below
+inline constexpr uint32_t kPFlagPins = 0xFu << 14;
 inline constexpr uint32_t kPFlagNoMeter = 1u << 13;
 inline constexpr uint32_t kPFlagLook = 1u << 18;
 inline constexpr uint32_t kPFlagLowAttack = 1u << 21;
@@ -44,6 +76,9 @@ inline constexpr uint16_t kKindMovementOff = 0x4000;  // bit 14
 inline constexpr uint16_t kKindFellBehind = 0x0080;   // bit 7: no collision
 inline constexpr uint8_t kSpriteTilesLoaded = 0x20;   // +46 bit 5
 inline constexpr uint8_t kSpriteDrawKey = 0x04;       // +46 bit 2
+inline constexpr uint8_t kSpriteUpsideDown = 0x08;    // +46 bit 3
+inline constexpr uint8_t kSpriteFacingLeft = 0x10;    // +46 bit 4
+inline constexpr uint16_t kStateContacts = 0x0180;    // bits 7-8: contact in the last movement step
 
 // Class-record slots the player logic calls (longs holding routine
 // addresses); the common ones are in game/engine/object_data.h.
@@ -52,10 +87,22 @@ inline constexpr uint32_t kClassMove = 78;           // (object, step): the spee
 inline constexpr uint32_t kClassHookAfterLook = 114; // (object)
 inline constexpr uint32_t kClassHookLast = 118;      // (object)
 inline constexpr uint32_t kClassSlot138 = 138;       // (object)
+inline constexpr uint32_t kClassClimb = 150;         // (object) -> byte: the grab test
+inline constexpr uint32_t kClassRejoin = 158;        // (object): back on the saved segment
 inline constexpr uint32_t kClassHookAfterMove = 162; // (object)
 inline constexpr uint32_t kClassReady = 166;         // the ready state
+inline constexpr uint32_t kClassClimbing = 170;      // the Climber's climbing state
 inline constexpr uint32_t kClassSlot198 = 198;
 inline constexpr uint32_t kClassSlot222 = 222;
+inline constexpr uint32_t kClassSegClimbMode = 242;  // (object, segment) -> mode 0-3
+
+// PlayerParams entries.
+inline constexpr uint32_t kParamsGravity = 14;       // word
+inline constexpr uint32_t kParamsLookUpAnim = 72;    // word: signed offset of an animation entry
+
+// The pad bits that end the look-up pose when pressed or let go: Up, Down,
+// Left, Right, B, C and A.
+inline constexpr uint16_t kLookUpEndButtons = 0x007F;
 
 // Spawn and placement records.
 inline constexpr uint8_t kSpawnClassBit = 0x01;       // spawn record +4 bit 0
@@ -65,8 +112,19 @@ inline constexpr uint32_t kPlacementParam = 6;        // word: 2 = player 2's st
 // game/engine/object_data.h).
 inline constexpr uint16_t kCamLookUp = 0x0004;        // bit 2: look-up pan running
 inline constexpr uint16_t kCamLookDown = 0x0008;      // bit 3: look-down pan running
+inline constexpr uint32_t kCamStartLookUp = 38;       // class slot (camera)
 inline constexpr uint32_t kCamEndLookUp = 46;         // class slot (camera)
 inline constexpr uint32_t kCamEndLookDown = 50;       // class slot (camera)
+inline constexpr uint16_t kCamFellBehind = 0x0002;    // bit 1: a player fell behind the view
+inline constexpr uint32_t kCamSideMargin = 104;       // word: the side margin of a climb in view
+
+// The leash, in 1/256 px: how far a player may get to the side of, above
+// or below the others.
+inline constexpr int32_t kLeashAcross = 72192;  // 282 px
+inline constexpr int32_t kLeashUpDown = 0xE000;  // 224 px
+// Protection while a player falls behind and rejoins, and the hidden wait.
+inline constexpr int16_t kRejoinProtection = 60;
+inline constexpr int16_t kRejoinHidden = 30;
 
 // Frame records: the tile-hook list offset of a frame (a word at the frame
 // table + 48 + 20 x frame; 0 = none).

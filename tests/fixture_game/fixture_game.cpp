@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "extensions/players34.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_ports.h"
@@ -29,6 +30,22 @@ void post_song(uint8_t song) {
         index = (index + 1) & 63;
         bus_z80_ram_write(0x0036, index);
     }
+}
+
+// All four pad words folded into a running hash, so that a seat whose pads
+// differ (a wrong netplay prediction) keeps a different state until a
+// rollback repairs it.
+void fold_pads() {
+    uint32_t h = zn::load32(ram(kPadHash));
+    if (h == 0) h = 0x811C9DC5u;
+    const uint16_t pads[4] = {machine.pad_word[0], machine.pad_word[1], g_ExtraPadWords[0],
+                              g_ExtraPadWords[1]};
+    for (uint16_t pad : pads)
+        for (int shift : {0, 8}) {
+            h ^= (pad >> shift) & 0xFF;
+            h *= 16777619u;
+        }
+    zn::store32(ram(kPadHash), h);
 }
 
 }  // namespace
@@ -61,6 +78,7 @@ void EntryPoint_body() {
     for (;;) {
         zn::store32(ram(kLogicPasses), zn::load32(ram(kLogicPasses)) + 1);
         zn::store16(ram(kPad1), machine.pad_word[0]);
+        fold_pads();
         if (behaviour.on_logic) behaviour.on_logic();
         if (behaviour.song >= 0 && zn::load32(ram(kLogicPasses)) == 2) post_song(uint8_t(behaviour.song));
         for (int i = 0; i < behaviour.ticks_per_pass; ++i) machine_frame_tick_wait();

@@ -27,6 +27,7 @@ inline constexpr uint32_t kVintCount = 0xFFFFF004;    // long: V-int routines ru
 inline constexpr uint32_t kPad1 = 0xFFFFF008;         // word: pad 1 at the last logic pass
 inline constexpr uint32_t kVintA7 = 0xFFFFF00C;       // long: A7 seen inside the last V-int
 inline constexpr uint32_t kVintSr = 0xFFFFF010;       // word: status register seen there
+inline constexpr uint32_t kPadHash = 0xFFFFF014;      // long: FNV-1a of all four pad words at every logic pass
 
 // What the game does besides its frame wait.  The program takes these from
 // the environment: ZARN2_FIXTURE_TICKS (frame ticks per logic pass),

@@ -8,80 +8,15 @@
 #include "game/engine/engine_routines.h"
 #include "game/players/player_data.h"
 #include "game/players/player_routines.h"
-#include "tests/game_engine/collision_fixture.h"
-#include "tests/support/player_kit.h"
+#include "tests/players/player_fixture.h"
+#include "tests/support/level_maps.h"
+#include "tests/support/sprite_art.h"
 
 namespace {
 
-using et::fixture;
-using et::s16;
-using et::u16;
-using et::u32;
-using et::u8;
+using namespace pt;
 
-constexpr uint32_t kRootCreate = fixture(0);
-constexpr uint32_t kSpeedStep = fixture(1);
-constexpr uint32_t kRootSetup = fixture(2);
-constexpr uint32_t kSize = fixture(3);
-constexpr uint32_t kState = fixture(4);
-constexpr uint32_t kHookMove = fixture(5);   // +162
-constexpr uint32_t kHookLook = fixture(6);   // +114
-constexpr uint32_t kHookLast = fixture(7);   // +118
-constexpr uint32_t kCamera = fixture(8);     // +38 .. +54
-
-class PlayerCore : public et::CollisionTest {
-protected:
-    void SetUp() override {
-        CollisionTest::SetUp();
-        load(zt::SegmentList());
-        Pad_InitMasks();
-        camera.emplace(fx, kCamera);
-        zt::put_player_class(zt::kKitRoot, {.create = kRootCreate, .setup = kRootSetup, .speed_step = kSpeedStep});
-        zt::character_class()
-            .slot(kClassSize, kSize)
-            .slot(kClassMove, kSpeedStep)
-            .slot(kClassHookAfterMove, kHookMove)
-            .slot(kClassHookAfterLook, kHookLook)
-            .slot(kClassHookLast, kHookLast)
-            .place(zt::kKitCharacter);
-        zt::PlayerParams().word(14, 0x40).place(zt::kKitParams);
-    }
-    // The fixture routines; `extra` adds the test's own handlers first.
-    void install() {
-        // The root create stores the position and the created state, as the
-        // base create does.
-        fx.add(kRootCreate, 4, [](const zt::RoutineCall& c) {
-            et::set32(c.ptr(0) + kObjX, c.args[1]);
-            et::set32(c.ptr(0) + kObjY, c.args[2]);
-            et::set16(c.ptr(0) + kObjStateWord, kStateCreated);
-            return 0u;
-        });
-        fx.add(kSpeedStep, 2, [this](const zt::RoutineCall& c) {
-            et::set32(c.ptr(0) + kObjX, u32(c.ptr(0) + kObjX) + speed_step_dx);
-            return 0u;
-        });
-        fx.add(kRootSetup, 2).answer(kSize, 0, size);
-        fx.add(kState, 1, [this](const zt::RoutineCall& c) {
-            if (state_leaves_play) et::set16(c.ptr(0) + kObjStateWord, kStateOutOfPlay);
-            return 0u;
-        });
-        fx.add(kHookMove, 1).add(kHookLook, 1).add(kHookLast, 1);
-        fx.install();
-    }
-    // A player in play, airborne, fallen behind (no collision) unless told.
-    uint8_t* player(int n, uint16_t state = 0x9000, uint16_t kind = kKindFellBehind) {
-        zt::GameObject o{.cls = zt::kKitCharacter, .state = state, .kind = kind, .x = 100, .y = 100};
-        o.frame = 0;
-        o.frame_table = et::kFrameTable;
-        uint8_t* p = zt::place_player(n, {.object = o});
-        et::set32(p + kObjStateRoutine, kState);
-        return p;
-    }
-    uint32_t size = 188;
-    int32_t speed_step_dx = 0;
-    bool state_leaves_play = false;
-    std::optional<zt::FixtureCamera> camera;
-};
+using PlayerCore = PlayerTest;
 
 // The create: the character's own size is cleared (not 188), the four
 // arguments go to the parent create, x >> 8 is arithmetic, the index by record.
@@ -270,6 +205,98 @@ TEST_F(PlayerCore, MoveSteps) {
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].args[1], 2u);
         EXPECT_EQ(u8(p + kObjCollisionMark), 7u);  // no collision step
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// While +170 runs, the x change made after the speed step (by the leash
+// and the collision step) is held to 2 px either way.  The speed step's own
+// motion comes before the remembered x and is not held; a player with no
+// segment near it is not moved by the collision step, so walls push here.
+TEST_F(PlayerCore, MoveLimitedWhileTheCountRuns) {
+    // A wall pushing right at x = 110 and one pushing left at x = 290, both
+    // 18 px into the box of a player beside them.
+    level(zt::SegmentList().wall(zt::kWallRight, 110, 0, 200).wall(zt::kWallLeft, 290, 0, 200));
+    install();
+    struct Case {
+        int32_t x;
+        int16_t count;
+        int32_t speed_dx, want;  // want: the x change in 1/256 px
+    };
+    const Case cases[] = {{100, 5, 0, 0x200},  {100, 0, 0, 18 << 8},     {300, 5, 0, -0x200},
+                          {300, 1, 0, -0x200}, {300, 0, 0, -(18 << 8)},  {100, 5, 0x80, 0x80 + 0x200},
+                          {500, 5, 0x500, 0x500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.count << " " << c.speed_dx);
+        uint8_t* p = player(1, 0x9000, 0, c.x);
+        et::set32(p + kObjX, (c.x << 8) - c.speed_dx);
+        et::set16(p + kPlayerLimitX, static_cast<uint16_t>(c.count));
+        speed_step_dx = c.speed_dx;
+        Player_Move(p, 1);
+        EXPECT_EQ(static_cast<int32_t>(u32(p + kObjX)), (c.x << 8) - c.speed_dx + c.want);
+    }
+}
+
+// A collision step that changes the layer byte re-sorts the player's draw
+// node under the new layer.
+TEST_F(PlayerCore, ANewLayerResortsTheDrawNode) {
+    level(zt::SegmentList().floor(0, 110, 1000, 110, 2));
+    install();
+    uint8_t* p = player(1, 0x9000, 0);
+    zn::RoutineCell draw = cell(kHookLast);
+    et::set16(p + kObjDrawNode, static_cast<uint16_t>(Draw_AddNode(&draw, p, 0, 0, 0, 1)));
+    const uint8_t* node = g_DrawNodes + kDrawNodeBytes * u16(p + kObjDrawNode);
+    EXPECT_EQ((u16(node + kDrawKey) >> 2) & 0xFF, 0u);
+    Player_Move(p, 1);
+    EXPECT_EQ(u8(p + kObjLayer), 2u);
+    EXPECT_EQ((u16(node + kDrawKey) >> 2) & 0xFF, 2u);
+}
+
+// An attack's tile hooks: a hook that always reports a hit halves the
+// power +112 from 127 to 0 in seven calls and sets flag bit 5; with bit 5
+// already set, the hooks switched off, frame 255 or a frame without a hook
+// list no hook runs.
+TEST_F(PlayerCore, TileHooksHalveTheAttack) {
+    constexpr uint32_t kTileHook = fixture(20);
+    constexpr uint32_t kHookFrames = 0x244000;
+    fx.add(kTileHook, 5, [](const zt::RoutineCall&) { return 1u; });
+    install();
+    // Every block of a 4 x 4 fg map is of class 2, whose hook is the fixture.
+    zt::install_plane_map(false, zt::PlaneMap{4, 4, std::vector<uint16_t>(16, 0x1000), std::vector<uint16_t>(16, 0), 0},
+                          0xFF9800);
+    et::set32(g_TileHooks + 4 * 2, kTileHook);
+    zt::FrameTable t(24);
+    t.frame({.words = {0x0505}});  // one hook point, 5 px right and down
+    t.frame({});
+    t.place(kHookFrames);
+    struct Case {
+        const char* name;
+        uint32_t flags = 0;
+        uint8_t hooks_on = 1, frame = 0;
+        uint32_t calls;
+        uint8_t power;
+    };
+    const Case cases[] = {{.name = "halved", .calls = 7, .power = 0},
+                          {.name = "bit 5 set", .flags = kPFlagTileHookHit, .calls = 0, .power = 127},
+                          {.name = "hooks off", .hooks_on = 0, .calls = 0, .power = 127},
+                          {.name = "frame 255", .frame = 255, .calls = 0, .power = 127},
+                          {.name = "no hook list", .frame = 1, .calls = 0, .power = 127}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t* p = player(1);
+        et::set32(p + kObjFrameTable, kHookFrames);
+        et::set8(p + kObjFrame, c.frame);
+        et::set32(p + kPlayerFlags, c.flags);
+        et::set8(p + kObjAttackB, 127);
+        et::set8(g_TileHooksOn, c.hooks_on);
+        fx.clear();
+        Player_Frame(p);
+        EXPECT_EQ(fx.calls_to(kTileHook).size(), c.calls);
+        EXPECT_EQ(u8(p + kObjAttackB), c.power);
+        EXPECT_EQ(u32(p + kPlayerFlags), c.calls ? kPFlagTileHookHit : c.flags);
     }
 }
 

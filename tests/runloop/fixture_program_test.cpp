@@ -133,8 +133,12 @@ TEST_F(FixtureProgram, WindowedRunQuitsWithTheLastPicture) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     std::string bmp = zt::read_file(shot);
     ASSERT_GT(bmp.size(), 320u * 224u * 4u);
-    // The fixture's backdrop of frame 30 fills the picture: not black.
+    // The fixture's backdrop of frame 30 fills the picture: not black.  (On
+    // a wide display the 16:9 view adds filled columns at both ends of the
+    // start-up screen's line: the middle of the bottom row is looked at.)
     uint32_t offset = uint8_t(bmp[10]) | uint8_t(bmp[11]) << 8;
+    const uint32_t width = uint8_t(bmp[18]) | uint8_t(bmp[19]) << 8, bytes_per_pixel = uint8_t(bmp[28]) / 8;
+    offset += width / 2 * bytes_per_pixel;
     EXPECT_NE(bmp.substr(offset, 3), std::string("\0\0\0", 3));
 }
 

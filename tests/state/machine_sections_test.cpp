@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "extensions/widescreen_state.h"
 #include "machine/bus.h"
 #include "machine/digest.h"
 #include "machine/machine_block.h"
@@ -21,6 +22,7 @@
 #include "machine/vdp/vdp_render.h"
 #include "machine/z80/z80_bus.h"
 #include "oslayer/modules.h"
+#include "runner/options.h"
 #include "runner/state_registry.h"
 #include "runtime/arena.h"
 #include "tests/state/machine_fixture.h"
@@ -51,12 +53,52 @@ TEST(MachineSections, RegisteredInSnapshotOrderWithTheirSizes) {
     Snapshot s;
     state_snapshot(s);
     EXPECT_EQ(section_bytes(s, "machine").size(), 91672u);
-    // The forty platform values, widths as the section's format gives them.
+    // The forty platform values, widths as the section's format gives them,
+    // then the 16:9 view's five.
     EXPECT_EQ(section_bytes(s, "platform").size(), 4u * 13 + 1 + 1 + 2 + 512 + 2 + 16 + 1 + 1 + 2 + 4 * 5 + 8 + 4 +
-                                                     4 + 8 + 16 + 2 + 2 + 2 + 2 + 4 + 8 + 8 + 4);
+                                                     4 + 8 + 16 + 2 + 2 + 2 + 2 + 4 + 8 + 8 + 4 + 4 * 5);
     // The fiber's header and context, then its live stack.
     EXPECT_GT(section_bytes(s, "fiber").size(), 120u);
-    EXPECT_EQ(s.extra.size(), 8u);  // frame_tick_waits
+    EXPECT_EQ(s.extra.size(), 7u * 8 + 8);  // the view's counters, frame_tick_waits
+}
+
+// The 16:9 view's values end "platform", its counters lead the extra ranges
+// and its flag is in the digest; a load puts them back, keeps the report
+// texts and makes the view look at the screen again.
+TEST(MachineSections, TheViewsShareOfASnapshot) {
+    zt::register_machine_sections(true);
+    ws_reset_state();
+    const uint64_t digest = machine_digest();
+    ws.select_screen = 1;
+    opt_widescreen = 1;
+    ws.pending_view = 0;
+    ws.press_screen = 7;
+    ws.press_select = 1;
+    ws.counters = {1, 2, 3, 4, 5, 6, 7};
+    EXPECT_NE(machine_digest(), digest);
+    Snapshot saved;
+    state_snapshot(saved);
+    const std::vector<uint8_t> platform = section_bytes(saved, "platform");
+    const int32_t values[5] = {1, 1, 0, 7, 1};
+    EXPECT_EQ(std::memcmp(platform.data() + platform.size() - sizeof values, values, sizeof values), 0);
+    EXPECT_EQ(std::memcmp(saved.extra.data(), &ws.counters, sizeof ws.counters), 0);
+
+    ws_set_select_screen(0);
+    opt_widescreen = 0;
+    ws.pending_view = -1;
+    ws.press_screen = ws.press_select = 0;
+    ws.counters = {};
+    ws.screens = "\"Stage\": \"wide\"";
+    ws.last_screen = 4;
+    state_restore(saved, nullptr);
+    EXPECT_EQ((std::vector<int>{ws.select_screen, opt_widescreen, ws.pending_view, ws.press_screen, ws.press_select}),
+              (std::vector<int>{1, 1, 0, 7, 1}));
+    EXPECT_EQ(ws.counters.bars_unneeded, 7u);
+    EXPECT_EQ(ws.counters.gameplay_frames, 1u);
+    EXPECT_EQ(ws.screens, "\"Stage\": \"wide\"");
+    EXPECT_EQ(ws.last_screen, -1000);
+    ws_reset_state();
+    opt_widescreen = 0;
 }
 
 TEST(MachineSections, RestoreBringsBackEveryPartOfTheMachine) {

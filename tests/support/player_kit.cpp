@@ -16,6 +16,18 @@ constexpr std::pair<uint32_t, uint32_t> kPlayerSlots[] = {
     {62, 0x1F1CD4},   // Player_Activate
     {70, 0x1F1C06},   // Player_Deactivate
     {74, 0x1F1644},   // Player_Frame
+    {26, 0x1F1A2E},   // Player_Draw
+    {158, 0x1F074E},  // Player_LandOnSavedSeg
+};
+
+// The Climber's own routines in the slots of its record and of the
+// climbing characters' records.
+constexpr std::pair<uint32_t, uint32_t> kClimberSlots[] = {
+    {6, 0x1F3CD6},    // Climber_Size
+    {18, 0x1F3CE4},   // Climber_Create
+    {150, 0x1F3EC0},  // Climber_TryGrab
+    {158, 0x1F413E},  // Climber_Rejoin
+    {242, 0x1F3DB4},  // Climber_SegClimbMode
 };
 
 }  // namespace
@@ -39,6 +51,20 @@ ClassRecord character_class() {
     record.parent(0x1131A0);
     for (const auto& [slot, routine] : kPlayerSlots) record.slot(slot, routine);
     return record;
+}
+
+ClassRecord climber_class() {
+    ClassRecord record;
+    record.parent(0x11329A);
+    for (const auto& [slot, routine] : kPlayerSlots) record.slot(slot, routine);
+    for (const auto& [slot, routine] : kClimberSlots) record.slot(slot, routine);
+    return record;
+}
+
+void put_climber_class() {
+    ClassRecord record = climber_class();
+    record.parent(0x1131A0);
+    record.place(0x11329A);
 }
 
 PlayerParams& PlayerParams::word(uint32_t offset, int16_t value) {

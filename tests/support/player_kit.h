@@ -39,9 +39,17 @@ struct RootClass {
 void put_player_class(uint32_t root_address, const RootClass& root);
 
 // A character class over the Player record: size, set-up, create, start,
-// out of play and per-frame routine are the Player's; the other slots are
-// 0 until set.
+// out of play, per-frame, draw and rejoin routines are the Player's; the
+// other slots are 0 until set.
 ClassRecord character_class();
+
+// The Climber record at $11329A over the Player record, and a climbing
+// character's record over the Climber (place it at Brunok's $11339A,
+// Porvine's $113496, Mindra's $11359A or Varko's $11369A): the Player's
+// routines and the Climber's size, create, grab test (+150), rejoin (+158)
+// and segment test (+242).
+void put_climber_class();
+ClassRecord climber_class();
 
 // A PlayerParams record (ROM): signed words and bytes at their offsets.
 class PlayerParams {

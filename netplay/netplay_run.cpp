@@ -1,0 +1,337 @@
+// The netplay run loop: the start of a match (checks, session and transport,
+// the sealed configuration, the rollback driver with this program's host
+// callbacks), the paced tick loop, and the end of a limited run with its
+// drain, result JSON and exit codes.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "machine/run_loop.h"
+#include "machine/z80/z80_bus.h"
+#include "netplay/netplay_internal.h"
+#include "netplay/netplay_options.h"
+#include "netplay/rnet_ice_signal.h"
+#include "platform/capture.h"
+#include "runner/frame_hooks.h"
+#include "runner/options_display.h"
+#include "runner/options_startup.h"
+
+// ---- Pacing arithmetic ----------------------------------------------------------------
+
+void pace_refused(NetplayPace& pace, double now) {
+    if (pace.hold_start == 0) pace.hold_start = now;
+    pace.refused += 1;
+}
+
+double pace_admitted(NetplayPace& pace, double now, bool window) {
+    const double hold = pace.hold_start != 0 ? now - pace.hold_start : 0;
+    pace.hold_start = 0;
+    if (hold > 0 && pace.next != 0 && !window) pace.next += hold;
+    return hold;
+}
+
+void pace_tick_end(NetplayPace& pace, double end) {
+    if (pace.next == 0) pace.next = end;
+    pace.next += kNetplayTickUs;
+    if (end > pace.next + kNetplayRestartUs) pace.next = end;
+}
+
+bool pace_count_frame(NetplayPace& pace, NetplayStats& stats, uint32_t tick, uint64_t limit, double end) {
+    bool late = false;
+    if (limit == 0 || tick <= limit) {
+        stats.frames += 1;
+        if (pace.prev_end != 0 && end > pace.prev_end + kNetplayLateUs) {
+            stats.late_frames += 1;
+            late = true;
+        }
+    }
+    pace.prev_end = end;
+    pace.refused = 0;
+    return late;
+}
+
+bool netplay_quiesce_due(uint32_t tick, uint64_t limit, bool episode_open, const int64_t* tips, int count) {
+    if (limit == 0 || tick < limit + 60 || episode_open) return false;
+    for (int i = 0; i < count; ++i)
+        if (tips[i] < 0 || uint64_t(tips[i]) < limit + 30) return false;
+    return true;
+}
+
+uint64_t netplay_trim_frame(uint32_t tick, const int64_t* tips, int count) {
+    int64_t t = tick;
+    for (int i = 0; i < count; ++i)
+        if (tips[i] >= 0 && tips[i] < t) t = tips[i];
+    return t > 60 ? uint64_t(t - 60) : 0;
+}
+
+bool netplay_f10_matches(const char* list, int seat, long tick) {
+    const char* p = list;
+    while (p && *p) {
+        char* end = nullptr;
+        const long s = std::strtol(p, &end, 10);
+        if (end == p) {
+            ++p;  // not a pair: its separator is skipped
+            continue;
+        }
+        p = end;
+        if (*p != ':') {
+            if (*p) ++p;
+            continue;
+        }
+        const long t = std::strtol(p + 1, &end, 10);
+        const bool pair = end != p + 1;
+        p = end;
+        if (pair && s == seat && t == tick) return true;
+        if (*p) ++p;
+    }
+    return false;
+}
+
+std::string netplay_result_json(const char* options_json) {
+    const NetplayRun& r = g_NetplayRun;
+    const NetplayStats& s = r.stats;
+    char head[64], tail[640];
+    std::snprintf(head, sizeof head, "{\"seat\": %d, \"options\": ", g_NetplayOptions.seat);
+    std::snprintf(tail, sizeof tail,
+                  ", \"rollbacks\": %u, \"max_rollback\": %u, \"replayed_ticks\": %u, \"late_frames\": %llu, "
+                  "\"frames\": %llu, \"episodes\": %u, \"desyncs\": %u, \"rtt_ms\": %u, \"replay_tick_us\": %.0f, "
+                  "\"replay_tick_us_max\": %.0f, \"snapshot_save_us\": %.0f, \"transport\": \"%s\", \"seal\": \"",
+                  s.replays, s.longest_replay, s.replayed_ticks, static_cast<unsigned long long>(s.late_frames),
+                  static_cast<unsigned long long>(s.frames), rnet_rb_episodes(r.driver), rnet_rb_desyncs(r.driver),
+                  rnet_rb_rtt_ms(r.driver), s.replayed_ticks ? s.replay_tick_us_total / s.replayed_ticks : 0.0,
+                  s.replay_tick_us_max, s.snapshot_saves > 0 ? s.snapshot_save_us_total / s.snapshot_saves : 0.0,
+                  g_NetplayOptions.transport.c_str());
+    return head + std::string(options_json) + tail + g_NetplayOptions.sealed + "\"}\n";
+}
+
+namespace {
+
+// The other seats' newest rows (-1 when none is known), in seat order.
+int other_tips(int64_t* tips) {
+    int n = 0;
+    for (int seat = 0; seat < g_NetplayRun.seats; ++seat) {
+        if (seat == static_cast<int>(g_NetplayRun.seat)) continue;
+        uint32_t tip = 0;
+        tips[n++] = g_NetplayRun.session && rnet_peer_tip(g_NetplayRun.session, seat, &tip) ? int64_t(tip) : -1;
+    }
+    return n;
+}
+
+void trim_recording_at_exit() {
+    if (!g_NetplayRun.session || !g_NetplayRun.driver) return;
+    int64_t tips[4];
+    const int n = other_tips(tips);
+    capture_truncate_recording(netplay_trim_frame(rnet_rb_tick(g_NetplayRun.driver), tips, n));
+}
+
+// The result JSON's path must be writable before the match begins: an
+// existing file we may write, or a new name in a folder we may write to.
+// Nothing is created here.
+bool result_path_writable(const std::string& path) {
+    if (::access(path.c_str(), F_OK) == 0) return ::access(path.c_str(), W_OK) == 0;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// Writes the result JSON; false (with the reason printed) when it fails.
+bool write_result_json() {
+    const std::string& path = g_NetplayOptions.result_json;
+    if (path.empty()) return true;
+    const std::string line = netplay_result_json(options_effective_json().c_str());
+    FILE* f = std::fopen(path.c_str(), "w");
+    errno = 0;
+    bool ok = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+    int error = errno;
+    if (f && std::fclose(f) != 0) {
+        if (ok) error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "[netplay] cannot write the result JSON %s: %s\n", path.c_str(),
+                     std::strerror(error ? error : EIO));
+        std::fflush(stderr);
+    }
+    return ok;
+}
+
+uint32_t fnv1a32(const std::string& text) {
+    uint32_t h = 0x811C9DC5u;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+void start_match() {
+    NetplayOptions& o = g_NetplayOptions;
+    NetplayRun& r = g_NetplayRun;
+    if (o.seats < 2 || o.seats > 4 || o.seat < 0 || o.seat >= o.seats)
+        netplay_fail("--seat I --seats N: 0 <= I < N, 2 <= N <= 4");
+    if (o.transport != "ice" && (o.bind.empty() || (o.seat != 0 && o.peer.empty())))
+        netplay_fail("--bind HOST:PORT (and --peer HOST:PORT for a guest)");
+    if (!o.result_json.empty() && !result_path_writable(o.result_json)) {
+        std::fprintf(stderr, "[netplay] cannot write the result JSON %s: %s\n", o.result_json.c_str(),
+                     std::strerror(errno));
+        std::fflush(stderr);
+        std::exit(2);
+    }
+
+    machine_make_fiber();
+    if (!machine_session_live()) {
+        machine_start_session(0);
+        machine_reset_sound();
+    }
+
+    RnetSessionConfig config{};
+    config.slots = static_cast<uint8_t>(o.seats);
+    config.local_slot = static_cast<uint8_t>(o.seat);
+    config.input_delay = static_cast<uint8_t>(o.input_delay);
+    config.input_redundancy = 3;
+    config.game_id = o.game_id;
+    config.magic = 0x524E4554;
+    RnetSessionCallbacks callbacks{};
+    callbacks.sampler = netplay_sample_local_row;
+    callbacks.hook = netplay_session_noop;
+    if (o.transport == "ice") {
+        // Checked before the signal file is opened: without a folder its
+        // path would fall to the root of the file system.
+        if (o.seats != 2 || o.ice_signal_dir.empty()) netplay_fail("ice: two seats and --ice-signal-dir DIR");
+        if (ice_signal_open(&g_IceSignalFiles, o.ice_signal_dir.c_str(), o.seat) != 0)
+            netplay_fail("cannot write the ICE signals");
+        callbacks.signal_writer = ice_signal_write;
+    }
+    r.session = rnet_session_create(&config, &callbacks);
+    if (!r.session) netplay_fail("cannot make the session");
+    netplay_start_transport();
+
+    r.seat = static_cast<uint32_t>(o.seat);
+    r.seats = o.seats;
+    r.input_delay = static_cast<uint32_t>(o.input_delay);
+    o.sealed = sealed_config_build();
+    sealed_config_exchange();
+    std::fprintf(stderr, "[netplay] seat %d of %d (%s), sealed: %s\n", o.seat, o.seats, o.transport.c_str(),
+                 o.sealed.c_str());
+    std::fflush(stderr);
+    setenv("RBE_RB_AUTO_DELAY", "0", 0);
+
+    r.driver = rnet_rb_create();
+    if (!r.driver) netplay_fail("the rollback driver didn't start");
+    rnet_rb_set_hashes(r.driver, fnv1a32(kNetplayProtocol), fnv1a32(o.sealed));
+    rnet_rb_set_modset(r.driver, o.sealed.c_str(), sealed_config_check, nullptr);
+    r.ring = snap_ring_create(64);
+    if (!r.ring) netplay_fail("the rollback driver didn't start");
+
+    RbDriverConfig dc{};
+    dc.session = &r.session;
+    dc.seat = &r.seat;
+    dc.seats = &r.seats;
+    dc.input_delay = &r.input_delay;
+    dc.prediction = &r.prediction;
+    dc.replay_shape = RB_REPLAY_INLINE;
+    dc.part_names[0] = "ram";
+    dc.part_names[1] = "vdp";
+    dc.part_names[2] = "machine";
+    dc.snap_depth = 64;
+    dc.log_name = "zarn2_netplay";
+    dc.settings_prefix = "ZARN2_RB";
+    dc.mispredict_mask = 0x00B0;
+    const RbHostCallbacks host = netplay_host_callbacks();
+    if (!rnet_rb_start(r.driver, &dc, &host)) netplay_fail("the rollback driver didn't start");
+}
+
+}  // namespace
+
+void netplay_run(uint64_t limit) {
+    start_match();
+    NetplayRun& r = g_NetplayRun;
+    const bool window = runner_has_window() != 0;
+    const bool late_log = std::getenv("ZARN2_NP_LATE") != nullptr;
+    const char* f10 = std::getenv("ZARN2_NP_F10");
+    if (limit == 0) std::atexit(trim_recording_at_exit);
+
+    NetplayPace pace;
+    double admit_ms = 0, tick_ms = 0, hold_ms = 0;
+    uint32_t replays_before = 0;
+    bool quiesce_asked = false;
+    for (;;) {
+        ice_signal_read(&g_IceSignalFiles, r.session);
+        rnet_pump(r.session);
+        const double now = netplay_now_us();
+        if (!window && pace.next != 0 && pace.next > now) {
+            rnet_wait(r.session, pace.next - now > 1500 ? 1 : 0);
+            continue;
+        }
+        const double admit_start = late_log ? netplay_now_us() : 0;
+        const int admitted = rnet_rb_admit(r.driver);
+        if (late_log) admit_ms += (netplay_now_us() - admit_start) / 1000.0;
+        if (admitted == 1) {
+            const double hold = pace_admitted(pace, now, window);
+            if (hold > 0 && pace.next != 0 && window) runner_shift_pacing(hold);
+            if (f10 && netplay_f10_matches(f10, static_cast<int>(r.seat), static_cast<long>(rnet_rb_tick(r.driver)))) {
+                std::fprintf(stderr, "[netplay] F10 before tick %ld\n", static_cast<long>(rnet_rb_tick(r.driver)));
+                std::fflush(stderr);
+                options_toggle_widescreen();
+            }
+            const double frame_start = netplay_now_us();
+            machine_run_frame();
+            rnet_rb_after_tick(r.driver);
+            const uint32_t tick = rnet_rb_tick(r.driver);
+            const double end = netplay_now_us();
+            tick_ms = (end - frame_start) / 1000.0;
+            hold_ms = hold / 1000.0;
+            pace_tick_end(pace, end);
+            const double prev_end = pace.prev_end;
+            const uint32_t refused = pace.refused;
+            if (pace_count_frame(pace, r.stats, tick, limit, end) && late_log) {
+                std::fprintf(stderr,
+                             "[netplay] late tick %llu: gap %.1f ms; since the frame before %u empty polls, %u replay "
+                             "ticks, admit %.1f ms, tick %.1f ms, hold %.1f ms\n",
+                             static_cast<unsigned long long>(tick), (end - prev_end) / 1000.0, refused,
+                             r.stats.replayed_ticks - replays_before, admit_ms, tick_ms, hold_ms);
+                std::fflush(stderr);
+            }
+            replays_before = r.stats.replayed_ticks;
+            admit_ms = 0;
+        } else {
+            pace_refused(pace, now);
+            rnet_wait(r.session, 1);
+        }
+        if (limit != 0) {
+            if (!quiesce_asked) {
+                int64_t tips[4];
+                const int n = other_tips(tips);
+                if (netplay_quiesce_due(rnet_rb_tick(r.driver), limit, rnet_rb_episode_open(r.driver) != 0, tips, n)) {
+                    rnet_rb_quiesce(r.driver);
+                    quiesce_asked = true;
+                }
+            }
+            const uint32_t state = rnet_rb_quiesce_state(r.driver);
+            if (state == RB_QUIESCE_DONE || state == RB_QUIESCE_TIMED_OUT) break;
+        }
+    }
+
+    const uint32_t tick = rnet_rb_tick(r.driver);
+    if (tick < limit) {
+        std::fprintf(stderr, "[netplay] drained at sim %u, before %llu\n", tick, static_cast<unsigned long long>(limit));
+        std::fflush(stderr);
+        std::exit(8);
+    }
+    runner_flush_sync_rows(limit);
+    capture_truncate_recording(limit);
+    const bool written = write_result_json();
+    rnet_send_bye(r.session);
+    if (!written) std::exit(2);
+    const NetplayStats& s = r.stats;
+    std::fprintf(stderr, "[netplay] done: %llu frames, %u replays (%u ticks, longest %u), %llu late; drain %s\n",
+                 static_cast<unsigned long long>(s.frames), s.replays, s.replayed_ticks, s.longest_replay,
+                 static_cast<unsigned long long>(s.late_frames),
+                 rnet_rb_quiesce_state(r.driver) == RB_QUIESCE_DONE ? "complete" : "timed out");
+    std::fflush(stderr);
+    std::exit(0);
+}

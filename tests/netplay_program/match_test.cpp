@@ -1,0 +1,281 @@
+// Whole matches of two to four processes of the fixture game's program over
+// loopback: "lan" and "hub" through the tests' relay (loss, delay,
+// reordering, duplicates, and in one match hostile datagrams), "ice" through
+// a signal folder, forced mispredictions, a guest with other options, a
+// refused boot digest, a drain that ends a seat early, and the 16:9 key
+// pressed in a match.  Every seat plays the same input script (seat s plays
+// column s) for 600 ticks; the fixture game folds all four pads into its
+// state, so equal digest files mean every wrong prediction was repaired.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/netplay_program/seat_process.h"
+#include "tests/support/json.h"
+#include "tests/support/udp_relay.h"
+
+namespace {
+
+using np::has;
+
+constexpr double kSeatTimeout = 45;
+
+struct MatchSpec {
+    std::string transport = "lan";
+    int seats = 2;
+    uint64_t limit = 600;
+    bool relay = false;
+    zt::RelayFaults faults;
+    std::vector<std::vector<std::string>> extra_words;  // per seat
+    std::vector<std::map<std::string, std::string>> env;
+    std::vector<uint64_t> limits;  // per seat, overriding limit
+};
+
+zt::RelayFaults lossy(uint32_t seed) {
+    zt::RelayFaults f;
+    f.seed = seed;
+    f.loss = 0.10;
+    f.delay_min_ms = 20;
+    f.delay_max_ms = 80;
+    f.duplicate = 0.05;
+    return f;
+}
+
+// One match's seats, ready to run (with the relay started when asked).
+struct Match {
+    Match(const std::filesystem::path& folder, const std::string& name, MatchSpec spec) : spec(std::move(spec)) {
+        const std::filesystem::path dir = folder / name;
+        std::filesystem::create_directories(dir);
+        const std::string script = np::write_script(dir, this->spec.limit + 200, 11);
+        const uint16_t host_port = np::free_port();
+        if (this->spec.relay) {
+            this->spec.faults.match_slots = static_cast<uint8_t>(this->spec.seats);
+            relay = std::make_unique<zt::UdpRelay>(this->spec.faults);
+        }
+        const bool ice = this->spec.transport == "ice";
+        for (int s = 0; s < this->spec.seats; ++s) {
+            std::string peer;
+            if (s > 0 && !ice)
+                peer = relay ? relay->leg_text(relay->add_leg(zt::loopback(host_port))) : np::loopback(host_port);
+            seats.push_back(np::make_seat(dir, this->spec.transport, s, this->spec.seats,
+                                          ice ? 0 : s == 0 ? host_port : np::free_port(), peer,
+                                          static_cast<size_t>(s) < this->spec.limits.size() ? this->spec.limits[s]
+                                                                                          : this->spec.limit,
+                                          script));
+            SeatRun_extra(s, dir);
+        }
+        if (relay) relay->start();
+    }
+    void SeatRun_extra(int s, const std::filesystem::path& dir) {
+        np::SeatRun& seat = seats.back();
+        if (spec.transport == "ice") seat.words.insert(seat.words.end(), {"--ice-signal-dir", dir.string()});
+        if (static_cast<size_t>(s) < spec.extra_words.size())
+            seat.words.insert(seat.words.end(), spec.extra_words[s].begin(), spec.extra_words[s].end());
+        if (static_cast<size_t>(s) < spec.env.size()) seat.env = spec.env[s];
+    }
+    std::vector<np::SeatRun*> runs() {
+        std::vector<np::SeatRun*> out;
+        for (np::SeatRun& s : seats) out.push_back(&s);
+        return out;
+    }
+    MatchSpec spec;
+    std::unique_ptr<zt::UdpRelay> relay;
+    std::vector<np::SeatRun> seats;
+};
+
+void run_matches(const std::filesystem::path& folder, std::vector<Match*> matches) {
+    std::vector<np::SeatRun*> all;
+    for (Match* m : matches)
+        for (np::SeatRun* s : m->runs()) all.push_back(s);
+    np::run_seats(folder, all, kSeatTimeout);
+    for (Match* m : matches)
+        if (m->relay) m->relay->stop();
+}
+
+zt::JsonValue result_of(const np::SeatRun& seat) {
+    zt::JsonValue v;
+    std::string error;
+    EXPECT_TRUE(zt::json_parse(zt::read_file(seat.json), &v, &error)) << error;
+    return v;
+}
+
+double number(const zt::JsonValue& v, const char* key) {
+    const zt::JsonValue* m = v.find(key);
+    return m ? std::stod(m->text) : -1;
+}
+
+std::string tail(const std::string& text) { return text.substr(text.size() > 6000 ? text.size() - 6000 : 0); }
+
+// Every seat ended with 0, said "done", wrote the same digest rows and a
+// result with no desync; the rollbacks of all seats together.  With forced
+// mispredictions between two seats on a busy machine, a repair can take
+// longer than the chain watch's settle time: that stall is counted as a
+// desync although the repair then lands (`desyncs_allowed`).
+double expect_equal_ending(Match& match, const char* name, bool desyncs_allowed = false) {
+    SCOPED_TRACE(name);
+    double rollbacks = 0;
+    const std::string first = zt::read_file(match.seats[0].digest);
+    EXPECT_FALSE(first.empty());
+    for (np::SeatRun& seat : match.seats) {
+        EXPECT_EQ(seat.result.exit_code, 0) << tail(seat.result.err);
+        EXPECT_FALSE(seat.result.timed_out);
+        EXPECT_TRUE(has(seat.result.err, "[netplay] done: ")) << seat.result.err.substr(0, 2000);
+        EXPECT_TRUE(zt::read_file(seat.digest) == first) << seat.digest;
+        if (!std::filesystem::exists(seat.json)) {
+            ADD_FAILURE() << "no result JSON " << seat.json;
+            continue;
+        }
+        const zt::JsonValue r = result_of(seat);
+        if (!desyncs_allowed) {
+            EXPECT_EQ(number(r, "desyncs"), 0) << tail(seat.result.err);
+        }
+        // Live frames up to the limit: ticks re-run live after a rollback
+        // count again, ticks an episode's replay ran ahead do not.
+        EXPECT_GT(number(r, "frames"), 300);
+        EXPECT_EQ(r.find("transport")->text, match.spec.transport);
+        EXPECT_EQ(r.find("seal")->text, result_of(match.seats[0]).find("seal")->text);
+        rollbacks += number(r, "rollbacks");
+        std::printf("[%s seat %s] rollbacks %s, replayed %s, replay_tick_us %s (max %s), snapshot_save_us %s, "
+                    "late %s, rtt %s\n",
+                    name, r.find("seat")->text.c_str(), r.find("rollbacks")->text.c_str(),
+                    r.find("replayed_ticks")->text.c_str(), r.find("replay_tick_us")->text.c_str(),
+                    r.find("replay_tick_us_max")->text.c_str(), r.find("snapshot_save_us")->text.c_str(),
+                    r.find("late_frames")->text.c_str(), r.find("rtt_ms")->text.c_str());
+    }
+    return rollbacks;
+}
+
+std::string options_json(const np::SeatRun& seat) {
+    const zt::JsonValue r = result_of(seat);
+    const zt::JsonValue* o = r.find("options");
+    std::string text;
+    for (const zt::JsonMember& m : o ? o->members : std::vector<zt::JsonMember>{}) text += m.first + "=" + m.second.text + ",";
+    return text;
+}
+
+TEST(NetplayProgram, LanAndHubMatchesThroughALossyRelayEndOnEqualDigests) {
+    zt::TempDir dir;
+    MatchSpec lan;
+    lan.relay = true;
+    lan.faults = lossy(3);
+    lan.extra_words = {{}, {"--options", "lives=5"}};  // the guest's own options give way to the host's
+    MatchSpec hub;
+    hub.transport = "hub";
+    hub.seats = 4;
+    hub.relay = true;
+    hub.faults = lossy(4);
+    Match a(dir.path(), "lan", lan), b(dir.path(), "hub", hub);
+    run_matches(dir.path(), {&a, &b});
+    EXPECT_GT(expect_equal_ending(a, "lan 2"), 0);
+    EXPECT_GT(expect_equal_ending(b, "hub 4"), 0);
+    EXPECT_TRUE(has(options_json(a.seats[0]), "lives=0,"));
+    EXPECT_EQ(options_json(a.seats[1]), options_json(a.seats[0]));
+    EXPECT_TRUE(has(a.seats[1].result.err, "[netplay] seat 1 of 2 (lan), sealed: zarn2-native-netplay-6;"));
+}
+
+TEST(NetplayProgram, ForcedMispredictionsAndAnIceMatchEndOnEqualDigests) {
+    zt::TempDir dir;
+    MatchSpec mis;
+    mis.transport = "hub";
+    mis.seats = 3;
+    mis.env = {{}, {{"ZARN2_RB_FORCE_MISPREDICT", "9"}}};
+    MatchSpec ice;
+    ice.transport = "ice";
+    Match a(dir.path(), "mispredict", mis), b(dir.path(), "ice", ice);
+    run_matches(dir.path(), {&a, &b});
+    expect_equal_ending(a, "hub 3, forced mispredictions");
+    expect_equal_ending(b, "ice 2");
+    if (std::filesystem::exists(a.seats[1].json)) {
+        EXPECT_GT(number(result_of(a.seats[1]), "episodes"), 0);
+    }
+}
+
+TEST(NetplayProgram, HostileDatagramsInAFourSeatMatchChangeNothing) {
+    zt::TempDir dir;
+    MatchSpec hub;
+    hub.transport = "hub";
+    hub.seats = 4;
+    hub.relay = true;
+    hub.faults = lossy(9);
+    hub.faults.inject = 0.5;
+    hub.faults.replay = 0.05;
+    hub.faults.stranger = true;
+    Match a(dir.path(), "hostile", hub);
+    run_matches(dir.path(), {&a});
+    expect_equal_ending(a, "hub 4, hostile");
+    const zt::RelayCounts counts = a.relay->counts();
+    EXPECT_GT(counts.injected, 1000u);
+    EXPECT_GT(counts.replayed, 10u);
+}
+
+TEST(NetplayProgram, RefusalsDrainsAndAResultThatCannotBeWritten) {
+    zt::TempDir dir;
+    MatchSpec fork;
+    fork.env = {{}, {{"ZARN2_RB_FORCE_BOOT_FORK", "1"}}};
+    MatchSpec drain;
+    drain.limits = {300, 600};
+    MatchSpec full;  // a result file whose write fails at the end
+    full.limit = 120;
+    Match a(dir.path(), "fork", fork), b(dir.path(), "drain", drain), c(dir.path(), "full", full);
+    for (np::SeatRun& seat : c.seats) {
+        seat.json = "/dev/full";
+        seat.words[std::find(seat.words.begin(), seat.words.end(), "--netplay-json") - seat.words.begin() + 1] =
+            "/dev/full";
+    }
+    run_matches(dir.path(), {&a, &b, &c});
+    for (np::SeatRun& seat : c.seats) {
+        EXPECT_EQ(seat.result.exit_code, 2) << tail(seat.result.err);
+        EXPECT_TRUE(has(seat.result.err, "[netplay] cannot write the result JSON /dev/full: No space left on device\n"))
+            << tail(seat.result.err);
+        EXPECT_FALSE(has(seat.result.err, "[netplay] done: "));
+    }
+    for (np::SeatRun& seat : a.seats) {
+        EXPECT_EQ(seat.result.exit_code, 7) << seat.result.err;
+        EXPECT_TRUE(has(seat.result.err, "[netplay] the match was refused: boot_digest_mismatch\n")) << seat.result.err;
+        EXPECT_FALSE(std::filesystem::exists(seat.json));
+    }
+    const np::SeatRun& early = b.seats[0];
+    const np::SeatRun& drawn = b.seats[1];
+    EXPECT_EQ(early.result.exit_code, 0) << early.result.err;
+    EXPECT_TRUE(has(early.result.err, "[netplay] done: ")) << early.result.err;
+    EXPECT_TRUE(std::filesystem::exists(early.json));
+    EXPECT_EQ(drawn.result.exit_code, 8) << drawn.result.err;
+    EXPECT_TRUE(has(drawn.result.err, "[netplay] drained at sim ")) << drawn.result.err;
+    EXPECT_TRUE(has(drawn.result.err, ", before 600\n")) << drawn.result.err;
+    EXPECT_FALSE(std::filesystem::exists(drawn.json));
+}
+
+TEST(NetplayProgram, TheSixteenByNineKeyInAMatch) {
+    zt::TempDir dir;
+    // Seat 1's forced mispredictions make rollback loads on both sides of
+    // the key presses.
+    const std::map<std::string, std::string> f10 = {{"ZARN2_NP_F10", "1:300,0:450"}};
+    std::map<std::string, std::string> f10_mispredict = f10;
+    f10_mispredict["ZARN2_RB_FORCE_MISPREDICT"] = "7";
+    MatchSpec own;
+    own.env = {f10, f10_mispredict};
+    MatchSpec host_set = own;
+    host_set.extra_words = {{"--options", "widescreen_gameplay=1"}, {}};
+    Match a(dir.path(), "own", own), b(dir.path(), "host_set", host_set);
+    run_matches(dir.path(), {&a, &b});
+    // widescreen_gameplay 0: each seat's own view flips; the game is the same.
+    expect_equal_ending(a, "16:9 own view", true);
+    EXPECT_TRUE(has(a.seats[1].result.err, "[netplay] F10 before tick 300\n"));
+    EXPECT_FALSE(has(a.seats[1].result.err, "F10 before tick 450"));
+    EXPECT_TRUE(has(a.seats[0].result.err, "[netplay] F10 before tick 450\n"));
+    EXPECT_FALSE(has(a.seats[0].result.err, "F10 before tick 300"));
+    EXPECT_FALSE(has(a.seats[0].result.err, "the 16:9 view is the host's"));
+    // widescreen_gameplay 1 (the host's, sealed for the guest too): F10 only says so.
+    expect_equal_ending(b, "16:9 set by host", true);
+    for (const np::SeatRun& seat : b.seats)
+        EXPECT_TRUE(has(seat.result.err, "[native] F10: the 16:9 view is the host's in a netplay session with "
+                                         "widescreen_gameplay=1\n"))
+            << seat.result.err;
+    EXPECT_TRUE(has(options_json(b.seats[1]), "widescreen_gameplay=1,"));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Seats of a netplay match as processes of the fixture game's program
+// (zarn2_fixture with --netplay), started side by side, each with its own
+// time limit (a peer that vanished leaves a limited run waiting, so every
+// process is killed at its limit), on loopback ports picked free.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace np {
+
+// A free UDP port on 127.0.0.1 (bound, read and closed).
+uint16_t free_port();
+std::string loopback(uint16_t port);
+
+// The fixture game's cartridge written into `folder`; its SHA-1 (what
+// ZARN2_TEST_ROM_SHA1 must hold).
+std::string write_fixture_rom(const std::filesystem::path& folder, std::string* path);
+
+// One input script for every seat: pads 1 to 4 change every few frames and
+// differ from column to column (12 button bits each).
+std::string write_script(const std::filesystem::path& folder, uint64_t frames, uint32_t seed);
+
+struct SeatRun {
+    std::vector<std::string> words;           // after the ROM
+    std::map<std::string, std::string> env;
+    std::filesystem::path digest, json;       // the seat's files (empty: none asked)
+    zt::RunResult result;
+};
+
+// Runs the fixture program once (a ROM in `folder`).
+zt::RunResult run_fixture(const std::filesystem::path& folder, std::vector<std::string> words,
+                          std::map<std::string, std::string> env = {}, double timeout_seconds = 20);
+
+// Runs every seat at once and waits for all.
+void run_seats(const std::filesystem::path& folder, std::vector<SeatRun*> seats, double timeout_seconds);
+
+// A seat of a match: --netplay T --seat S --seats N --bind 127.0.0.1:P
+// [--peer ...] --benchmark L --input-script F --digest D --netplay-json J.
+SeatRun make_seat(const std::filesystem::path& folder, const std::string& transport, int seat, int seats,
+                  uint16_t bind_port, const std::string& peer, uint64_t limit, const std::string& script);
+
+bool has(const std::string& text, const std::string& part);
+
+}  // namespace np

@@ -1,0 +1,65 @@
+// The netplay words of the program's command line and the checks at the
+// start of a match, on the fixture game's program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/netplay_program/seat_process.h"
+
+namespace {
+
+using np::has;
+
+TEST(NetplayWords, JsonPrintsTheCapabilitiesBeforeAnyOtherCheck) {
+    zt::TempDir dir;
+    const zt::RunResult r = np::run_fixture(dir.path(), {"--seats", "9", "--netplay", "--json"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"transports\": [\"lan\", \"hub\", \"ice\"], \"max_seats\": 4}\n");
+}
+
+TEST(NetplayWords, BadWordsEndWithTwoAndBadSeatsWithSixAtTheStart) {
+    zt::TempDir dir;
+    const std::string json_in_missing_folder = (dir / "no" / "r.json").string();
+    const struct {
+        std::vector<std::string> words;
+        int code;
+        const char* said;
+    } cases[] = {
+        {{"--netplay", "lan2"}, 2, "[netplay] unknown transport lan2\n"},
+        {{"--netplay", "LAN"}, 2, "[netplay] unknown transport LAN\n"},
+        {{"--netplay", "lan", "--bind"}, 2, "[netplay] --bind needs a value\n"},
+        {{"--netplay", "lan", "--seat", "abc"}, 2, "[netplay] --seat abc: not a whole decimal number\n"},
+        {{"--netplay", "lan", "--seats", "2x"}, 2, "[netplay] --seats 2x: not a whole decimal number\n"},
+        {{"--netplay", "lan", "--input-delay", ""}, 2, "[netplay] --input-delay : not a whole decimal number\n"},
+        // Seats are checked when the match starts, after every other word.
+        {{"--netplay", "lan", "--seats", "5", "--bogus"}, 2, "unknown option --bogus"},
+        {{"--netplay", "lan", "--seats", "5", "--bind", "127.0.0.1:1"}, 6,
+         "[netplay] --seat I --seats N: 0 <= I < N, 2 <= N <= 4\n"},
+        {{"--netplay", "hub", "--seat", "2", "--seats", "2", "--bind", "127.0.0.1:1"}, 6, "0 <= I < N"},
+        {{"--netplay", "lan", "--seat", "-1", "--bind", "127.0.0.1:1"}, 6, "0 <= I < N"},
+        {{"--netplay", "lan", "--seat", "1", "--bind", "127.0.0.1:1"}, 6,
+         "[netplay] --bind HOST:PORT (and --peer HOST:PORT for a guest)\n"},
+        {{"--netplay", "hub", "--seat", "1", "--bind", "127.0.0.1:1"}, 6, "(and --peer HOST:PORT for a guest)"},
+        {{"--netplay", "hub", "--peer", "127.0.0.1:1"}, 6, "(and --peer HOST:PORT for a guest)"},
+        // "ice" asks for neither bind nor peer, but for two seats and a folder.
+        {{"--netplay", "ice", "--seat", "1"}, 6, "[netplay] ice: two seats and --ice-signal-dir DIR\n"},
+        {{"--netplay", "ice", "--seats", "3", "--ice-signal-dir", "."}, 6, "ice: two seats and --ice-signal-dir"},
+        // A result file that cannot be written is refused before the match.
+        {{"--netplay", "lan", "--bind", "127.0.0.1:1", "--netplay-json", json_in_missing_folder}, 2,
+         "[netplay] cannot write the result JSON"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& w : c.words) line += w + " ";
+        SCOPED_TRACE(line);
+        std::vector<std::string> words = {"--benchmark", "5"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const zt::RunResult r = np::run_fixture(dir.path(), words);
+        EXPECT_EQ(r.exit_code, c.code) << r.err;
+        EXPECT_TRUE(has(r.err, c.said)) << r.err;
+        EXPECT_FALSE(has(r.err, "sealed:")) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+}  // namespace

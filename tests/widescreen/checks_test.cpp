@@ -1,0 +1,208 @@
+// The view's self-checks: the planes' extra columns against the level's map,
+// lost and wrapped sprites, the HUD's places, the screens met, and the
+// report.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "extensions/widescreen_state.h"
+#include "machine/machine_block.h"
+#include "runner/options.h"
+#include "runtime/arena.h"
+#include "tests/support/json.h"
+#include "tests/support/level_maps.h"
+#include "tests/widescreen/ws_fixture.h"
+
+namespace {
+
+constexpr uint32_t kPlaneA = 0xC000;  // the fixture's plane A (64 x 32 cells)
+
+void put_cell(int row, int col, uint16_t word) {
+    uint8_t* p = machine.vdp.vram + kPlaneA + 2 * (64 * row + col);
+    p[0] = static_cast<uint8_t>(word >> 8);
+    p[1] = static_cast<uint8_t>(word);
+}
+
+// An 80 x 40-tile fg map in work RAM, streamed from (0, 0): plane cell
+// (row i, column j) shows map tile (j, i).
+class WsChecks : public wt::WsTest {
+protected:
+    void SetUp() override {
+        WsTest::SetUp();
+        const zt::LevelMap level = zt::random_level_map(20, 10, 40, 200, 3);
+        map = {level.width, level.height, level.entries, level.defs, 0x2080};
+        zt::install_plane_map(false, map, 0xFF0000);
+        for (int i = 0; i < 32; ++i)
+            for (int j = 0; j < 64; ++j) put_cell(i, j, map.cell_word(j, i));
+    }
+    zt::PlaneMap map;
+};
+
+TEST_F(WsChecks, PlaneMatchingItsMapHasNoErrors) {
+    ws_check_plane(machine.vdp.vram, WsPlane::a, 40, 40, 0, 0);
+    // 2 x 40 columns: five cells wide on each side, 28 rows.
+    EXPECT_EQ(ws.counters.terrain_checks, 280u);
+    EXPECT_EQ(ws.counters.terrain_errors, 0u);
+    // The bars' columns are not checked; a shifted view checks its own.
+    ws_check_plane(machine.vdp.vram, WsPlane::a, 0, 80, 0, 40);
+    EXPECT_EQ(ws.counters.terrain_checks, 280u + 140u);
+    EXPECT_EQ(ws.counters.terrain_errors, 0u);
+    EXPECT_EQ(ws.first_terrain_error, "");
+}
+
+// A cell in the wide columns that does not hold its map tile; one in the
+// 4:3 columns only counts with ZARN2_WS_CHECK_ALL=1.
+TEST_F(WsChecks, WrongCellsAndTheFullCheck) {
+    const uint16_t want = map.cell_word(60, 3);
+    put_cell(3, 60, want ^ 0x0100);
+    put_cell(10, 20, map.cell_word(20, 10) ^ 0x0100);
+    ws_check_plane(machine.vdp.vram, WsPlane::a, 40, 40, 0, 0);
+    EXPECT_EQ(ws.counters.terrain_errors, 1u);
+    char text[128];
+    std::snprintf(text, sizeof text, "plane A cell (60,3) tile (60,3) vram %04X map %04X sync 0", want ^ 0x100, want);
+    EXPECT_EQ(ws.first_terrain_error, text);
+
+    for (const char* value : {"0", "yes", "1"}) {
+        wt::set_env("ZARN2_WS_CHECK_ALL", value);
+        ws.counters = {};
+        ws_check_plane(machine.vdp.vram, WsPlane::a, 40, 40, 0, 0);
+        const bool all = value[0] == '1';
+        EXPECT_EQ(ws.counters.terrain_checks, all ? 50u * 28 : 280u) << value;
+        EXPECT_EQ(ws.counters.terrain_errors, all ? 2u : 1u) << value;
+    }
+    EXPECT_EQ(ws.first_terrain_error, text);  // the first is kept
+}
+
+// Beyond the map's right end the view shows what the map is not: errors,
+// with 0 as the map word.
+TEST_F(WsChecks, CellsOutsideTheMapAreErrors) {
+    wt::set_word(g_FgMapW, 12);  // 48 tiles: the left columns' tiles 59..63 lie beyond it
+    ws_check_plane(machine.vdp.vram, WsPlane::a, 40, 40, 0, 0);
+    EXPECT_EQ(ws.counters.terrain_errors, 140u);
+    char text[96];
+    std::snprintf(text, sizeof text, "plane A cell (59,0) tile (59,0) vram %04X map 0000 sync 0",
+                  map.cell_word(59, 0));
+    EXPECT_EQ(ws.first_terrain_error, text);
+}
+
+// The check step after a picture: a 4:3 screen counts level pictures only;
+// the screens are listed once each with their first view.
+TEST_F(WsChecks, CheckStepAndScreensMet) {
+    wt::set_byte(g_InLevelLoop, 1);
+    wt::set_level(100, 0, 2000, 20);
+    for (int i = 0; i < 3; ++i) {
+        ws_before_render();
+        ws_after_render();
+    }
+    EXPECT_EQ(ws.counters.gameplay_frames, 3u);
+    EXPECT_EQ(ws.counters.terrain_checks, 3u * 280);
+    EXPECT_EQ(ws.counters.terrain_errors, 0u);
+
+    wt::enter_screen(2, "CognaraScreen Brief");
+    ws_before_render();
+    ws_after_render();
+    EXPECT_EQ(ws.counters.gameplay_frames, 4u);
+    EXPECT_EQ(ws.counters.terrain_checks, 3u * 280);
+    wt::enter_screen(3, "Stage 1");  // another scene of the same name
+    ws_before_render();
+    ws_after_render();
+    EXPECT_EQ(ws.screens, "\"Stage 1\": \"wide\", \"CognaraScreen Brief\": \"4:3\"");
+
+    // No level loop, or a fade: listed, not counted.
+    wt::set_byte(g_PalFadeActive, 1);
+    wt::enter_screen(4, "Stage 4");
+    ws_before_render();
+    ws_after_render();
+    EXPECT_EQ(ws.counters.gameplay_frames, 5u);
+    EXPECT_NE(ws.screens.find("\"Stage 4\": \"wide\""), std::string::npos);
+}
+
+void put_list_sprite(uint8_t* e, int x_word, int y_word, int size, int link, uint16_t attribute) {
+    e[0] = static_cast<uint8_t>(y_word >> 8), e[1] = static_cast<uint8_t>(y_word);
+    e[2] = static_cast<uint8_t>(size), e[3] = static_cast<uint8_t>(link);
+    e[4] = static_cast<uint8_t>(attribute >> 8), e[5] = static_cast<uint8_t>(attribute);
+    e[6] = static_cast<uint8_t>(x_word >> 8), e[7] = static_cast<uint8_t>(x_word);
+}
+void put_game_sprite(int entry, int x_word, int y_word, int size, int link, uint16_t attribute) {
+    uint8_t e[8];
+    put_list_sprite(e, x_word, y_word, size, link, attribute);
+    for (int i = 0; i < 8; ++i) zn::store8(g_SpriteTable + 8 * entry + i, e[i]);
+}
+
+// Shifted 40 to the left (the level's right end): L 80, R 0.
+TEST_F(WsChecks, LostAndWrappedSprites) {
+    put_game_sprite(0, 0xFFC4, 200, 0x0F, 1, 0x0001);  // x' = -20: lost off the left
+    put_game_sprite(1, 490, 200, 0x0F, 2, 0x0001);     // x' = 530: wraps to 18
+    put_game_sprite(2, 490, 600, 0x0F, 3, 0x0001);     // wraps below the picture: not seen
+    put_game_sprite(3, 300, 200, 0x0F, 0, 0x0001);     // in view
+    ws_check_sprites(80, 0);
+    EXPECT_EQ(ws.counters.sprites_lost, 1u);
+    EXPECT_EQ(ws.counters.sprites_wrapped, 1u);
+    EXPECT_EQ(ws.first_sprite_wrapped, "slot 1 x 530 y 200 attr 0001 size F frame 0");
+    EXPECT_EQ(ws.counters.hud_misplaced, 0u);
+}
+
+// The HUD where Level_Frame puts it with margin 40, and with three or four
+// players the main list at $FE1000 with player 2's panel in the four-panel
+// row.
+TEST_F(WsChecks, HudPlaces) {
+    put_game_sprite(0, 125, 306, 0x0F, 1, 0xA7E8);
+    put_game_sprite(1, 418, 306, 0x0F, 2, 0xA7D0);
+    put_game_sprite(2, 457, 307, 0x07, 0, 0xA7E0);
+    ws_check_sprites(40, 40);
+    EXPECT_EQ(ws.counters.hud_misplaced, 0u);
+    put_game_sprite(2, 189, 307, 0x07, 0, 0xA7D0);
+    ws_check_sprites(40, 40);
+    EXPECT_EQ(ws.counters.hud_misplaced, 1u);
+
+    opt_players = 4;
+    uint8_t* wide = zn::players34_ram + 0x1000;
+    put_list_sprite(wide + 0, 125, 306, 0x0F, 1, 0xA7E8);
+    put_list_sprite(wide + 8, 189, 306, 0x0F, 90, 0xA7D0);       // player 2's panel: 229 - 40
+    put_list_sprite(wide + 8 * 90, 167, 307, 0x07, 0, 0xAFE0);   // its bar (flipped: not checked)
+    ws_check_sprites(40, 40);
+    EXPECT_EQ(ws.counters.hud_misplaced, 1u);
+    put_list_sprite(wide + 8 * 90, 300, 306, 0x0F, 0, 0xA7E8);   // a player-1 panel out of place
+    ws_check_sprites(40, 40);
+    EXPECT_EQ(ws.counters.hud_misplaced, 2u);
+}
+
+// The report is JSON whatever the scene names hold.
+TEST_F(WsChecks, ReportIsJson) {
+    ws_note_screen();
+    wt::enter_screen(2, "Odd \"name\\ \x01");
+    ws_note_screen();
+    ws.counters.terrain_checks = 12345678901ull;
+    ws.first_terrain_error = "plane A cell (1,2)";
+    zt::JsonValue v;
+    std::string error;
+    ASSERT_TRUE(zt::json_parse(ws_report_json(), &v, &error)) << error << "\n" << ws_report_json();
+    EXPECT_EQ(v.keys(), (std::vector<std::string>{"gameplay_frames", "terrain_checks", "terrain_errors", "sprites_lost",
+                                                  "sprites_wrapped", "hud_misplaced", "bars_unneeded",
+                                                  "first_terrain_error", "first_sprite_wrapped", "screens"}));
+    EXPECT_EQ(v.find("terrain_checks")->text, "12345678901");
+    EXPECT_EQ(v.find("first_terrain_error")->text, "plane A cell (1,2)");
+    EXPECT_EQ(v.find("screens")->keys(), (std::vector<std::string>{"Stage 1", "Odd \"name\\ \x01"}));
+    EXPECT_EQ(v.find("screens")->find("Odd \"name\\ \x01")->text, "wide");
+}
+
+TEST_F(WsChecks, ReportTextsTravelAndBranchRunsForgetTheirs) {
+    ws_note_screen();
+    ws.first_sprite_wrapped = "slot 3";
+    ws_backup_report(1);
+    ws.first_terrain_error = "branch";
+    wt::enter_screen(2, "Branch stage");
+    ws_note_screen();
+    ws_backup_report(0);
+    std::string texts[3];
+    ws_exchange_report(texts, 1);
+    EXPECT_EQ(texts[0], "\"Stage 1\": \"wide\"");
+    EXPECT_EQ(texts[1], "");
+    EXPECT_EQ(texts[2], "slot 3");
+    texts[1] = "loaded";
+    ws_exchange_report(texts, 0);
+    EXPECT_EQ(ws.first_terrain_error, "loaded");
+}
+
+}  // namespace
