@@ -17,7 +17,6 @@ ZN_DECLARE_ROUTINE_MODULE(player_control)
 ZN_DECLARE_ROUTINE_MODULE(engine_later_standin)
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
 ZN_DECLARE_ROUTINE_MODULE(player_standin)
-ZN_DECLARE_ROUTINE_MODULE(player_control_standin)
 
 namespace zn {
 
@@ -35,7 +34,6 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(engine_later_standin),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(player_standin),
-        ZN_ROUTINE_MODULE(player_control_standin),
         nullptr,  // end of the list, not counted
     };
     *count = std::size(modules) - 1;

@@ -4,7 +4,8 @@
 // companions: leaving the ground, the pose change that keeps the rear edge
 // in place, the "anything pressed" test and the HUD meter.
 #include "game/players/player_control_routines.h"
-#include "game/players/player_control_standin.h"
+#include "extensions/players34.h"
+#include "game/players/player_routines.h"
 #include "game/players/player_control_util.h"
 
 using namespace pctl;

@@ -42,7 +42,6 @@ inline constexpr uint32_t kPFlagLookUpAgain = 1u << 22;  // the look-up count re
 
 // State word and sprite flags.
 inline constexpr uint16_t kStateBlocked = 0x0100;     // bit 8: stopped or pushed by a wall or hurting surface
-inline constexpr uint8_t kSpriteFacingLeft = 0x10;    // +46 bit 4
 inline constexpr uint8_t kSpriteFlipY = 0x08;         // +46 bit 3
 inline constexpr uint32_t kPlayerDeathCount = 16;     // word: the death blink's count
 

@@ -3,7 +3,7 @@
 // through the cartridge's jump-table entries $004E9A, $004ECA, $004ED2 and
 // $004F22 instead).
 #include "game/players/player_control_routines.h"
-#include "game/players/player_control_standin.h"
+#include "game/players/player_routines.h"
 
 #define PLAYER_CONTROL_TAKES(X)                                                                      \
     X(Player_ChooseAction, Player_EnterFloatFall)                                                    \

@@ -2,10 +2,10 @@
 // hits something (slot +34, called by the engine's attack pass), when a
 // pickup changes its health (slot +110), and when the health runs out: the
 // death blinks the player out and ends the level when nobody is left.
-#include "game/engine/climb_standin.h"
+#include "extensions/players34.h"
 #include "game/engine/later_routines_standin.h"
 #include "game/players/player_control_routines.h"
-#include "game/players/player_control_standin.h"
+#include "game/players/player_routines.h"
 #include "game/players/player_control_util.h"
 #include "runner/options.h"
 

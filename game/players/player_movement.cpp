@@ -5,7 +5,8 @@
 #include "game/engine/collision_routines.h"
 #include "game/engine/engine_routines.h"
 #include "game/players/player_control_routines.h"
-#include "game/players/player_control_standin.h"
+#include "extensions/players34.h"
+#include "game/players/player_routines.h"
 #include "game/players/player_control_util.h"
 #include "runner/options.h"
 

@@ -1,7 +1,8 @@
 // The pad dispatcher: which action slot the pad picks (its sixteen tests
 // in order), the attack powers and codes, the presses it consumes, leaving
 // the ground, the pose that keeps the rear edge, and the meter.
-#include "game/players/player_control_standin.h"
+#include "extensions/players34.h"
+#include "game/players/player_routines.h"
 #include "tests/players/control_fixture.h"
 #include "tests/support/sprite_art.h"
 

@@ -2,7 +2,8 @@
 // a blocked walk, the look-up and look-down counts, the jump's heavy
 // gravity, the air brake, the second jump's bounds, the slow fall, the
 // drop through a floor, the landing and the idle animation.
-#include "game/players/player_control_standin.h"
+#include "extensions/players34.h"
+#include "game/players/player_routines.h"
 #include "runner/options.h"
 #include "tests/players/control_fixture.h"
 

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/players/player_control_standin.h"
+#include "extensions/players34.h"
+#include "game/players/player_routines.h"
 #include "runtime/arena.h"
 #include "tests/players/control_fixture.h"
 
