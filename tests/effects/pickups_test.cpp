@@ -9,7 +9,7 @@
 
 #include "game/enemies/effects_data.h"
 #include "game/enemies/effects_routines.h"
-#include "game/enemies/player_health_standin.h"
+#include "game/players/player_control_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_calls.h"
 #include "tests/effects/effects_fixture.h"
