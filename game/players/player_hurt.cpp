@@ -3,7 +3,7 @@
 // pickup changes its health (slot +110), and when the health runs out: the
 // death blinks the player out and ends the level when nobody is left.
 #include "extensions/players34.h"
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/levels_routines.h"
 #include "game/players/player_control_routines.h"
 #include "game/players/player_routines.h"
 #include "game/players/player_control_util.h"

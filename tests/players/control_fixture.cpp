@@ -2,7 +2,7 @@
 
 #include "game/engine/frame_routines.h"
 
-namespace pt {
+namespace ctl {
 
 namespace {
 
@@ -90,4 +90,4 @@ uint32_t ControlTest::state_slot(const uint8_t* p) {
     return 0;
 }
 
-}  // namespace pt
+}  // namespace ctl

@@ -22,7 +22,8 @@
 #include "tests/support/player_kit.h"
 #include "tests/support/sound_log.h"
 
-namespace pt {
+// Names of the control tests; the core tests' fixture has its own (pt).
+namespace ctl {
 
 using et::fixture;
 using et::s16;
@@ -70,4 +71,4 @@ protected:
     std::optional<zt::SoundLog> sounds;
 };
 
-}  // namespace pt
+}  // namespace ctl

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace pt;
+using namespace ctl;
 
 constexpr uint32_t kSegment = 0xFF9400;  // the ridden segment's record
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace pt;
+using namespace ctl;
 
 class Hurt : public ControlTest {
 protected:

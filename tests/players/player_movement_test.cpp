@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace pt;
+using namespace ctl;
 
 class Movement : public ControlTest {
 protected:

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace pt;
+using namespace ctl;
 
 class States : public ControlTest {
 protected:

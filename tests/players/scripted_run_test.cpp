@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace pt;
+using namespace ctl;
 
 constexpr uint32_t kReady = fixture(60);
 constexpr uint32_t kShowFrame = fixture(61);
