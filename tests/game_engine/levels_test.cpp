@@ -1,6 +1,7 @@
 // The levels: the engine's set-up after power-on, the scene table, the
 // level loader, the level loop's frame order and exit count, its HUD
 // sprites and spawn scan, and Level_Run's camera.
+#include <string>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,8 @@
 #include "game/engine/levels_data.h"
 #include "machine/machine_block.h"
 #include "machine/vdp/vdp_ports.h"
+#include "extensions/widescreen.h"
+#include "extensions/widescreen_state.h"
 #include "runner/options.h"
 #include "tests/game_engine/levels_fixture.h"
 #include "tests/support/sound_driver_image.h"
@@ -52,6 +55,37 @@ TEST_F(LevelSetup, GameInitSetsTheEngineDefaults) {
     EXPECT_EQ(machine.vdp.regs[16], 0x01);
     for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(u16(g_PalBase + 2 * i), 0u) << i;
     EXPECT_EQ(u32(g_VBlankHook), 0x00531Au);
+}
+
+// With the 16:9 view widening the game, the loader moves the four windows
+// out across by the view's margin; up and down they stay.
+TEST_F(LevelSetup, TheWideViewWidensTheWindowsAcrossOnly) {
+    // The current scene is a stage, which the view shows wide.
+    const std::string name = "Stage 1";
+    et::rom_put(0x3F0000, Bytes(name.c_str(), name.c_str() + name.size() + 1));
+    set32(g_SceneTable + 8, 0x3F0000);
+    set16(g_SceneIndex, 1);
+    opt_widescreen = 1;
+    opt_widescreen_gameplay = 1;
+    unsetenv("ZARN2_WS_MARGIN");
+    ws_reread_environment();
+    ws_reset_state();
+    const int margin = ws_gameplay_margin();
+    load(true, 0);
+    opt_widescreen = 0;
+    opt_widescreen_gameplay = 0;
+    ws_reset_state();
+    ASSERT_EQ(margin, 40);
+    const struct {
+        uint8_t* place;
+        int16_t value;
+    } windows[] = {{g_SpawnWinLeft, -168},   {g_SpawnWinRight, 488},   {g_SpawnWinTop, -128},
+                   {g_SpawnWinBottom, 352},  {g_DespawnWinLeft, -296}, {g_DespawnWinRight, 616},
+                   {g_DespawnWinTop, -256},  {g_DespawnWinBottom, 480}, {g_DeactWinLeft, -140},
+                   {g_DeactWinRight, 460},   {g_DeactWinTop, -50},     {g_DeactWinBottom, 314},
+                   {g_ActWinLeft, -130},     {g_ActWinRight, 450},     {g_ActWinTop, -40},
+                   {g_ActWinBottom, 304}};
+    for (const auto& w : windows) EXPECT_EQ(s16(w.place), w.value);
 }
 
 TEST_F(LevelSetup, SceneAddAppendsAndTheTableHasRoomFor52) {

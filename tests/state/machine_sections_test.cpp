@@ -269,14 +269,20 @@ void put_platform(Snapshot& s, T& value, T v) {
 
 // The DAC retimer's record inside the "sound" section: after the FM, PSG
 // and queue parts, each behind its u32 byte count.
-DacRetimer* retimer_in(Snapshot& s) {
+// The retimer's state lies unaligned in the blob: it is copied out, changed
+// and copied back.
+template <typename Edit>
+void edit_retimer(Snapshot& s, Edit edit) {
     uint8_t* p = section_at(s, "sound", 0);
     for (int part = 0; part < 3; ++part) {
         uint32_t n;
         std::memcpy(&n, p, 4);
         p += 4 + n;
     }
-    return reinterpret_cast<DacRetimer*>(p + 4);
+    DacRetimer r;
+    std::memcpy(&r, p + 4, sizeof r);
+    edit(r);
+    std::memcpy(p + 4, &r, sizeof r);
 }
 
 // Peers and files may hand the machine any bytes.  Every value that a port
@@ -342,13 +348,13 @@ TEST(MachineSections, OutOfRangeValuesRefuseTheWholeSnapshot) {
              uint8_t* map = section_at(s, "arena", 0x10000 + 0xFFFC);
              for (uint8_t k = 0; k < 4; ++k) map[k] = uint8_t(0x40 | k);
          }, nullptr},
-        {"retimer time not a number", [](Snapshot& s) { retimer_in(s)->ramp_start_time = std::nan(""); },
+        {"retimer time not a number", [](Snapshot& s) { edit_retimer(s, [](DacRetimer& r) { r.ramp_start_time = std::nan(""); }); },
          "section sound: a DAC retimer state it cannot take"},
-        {"retimer played past its queue", [](Snapshot& s) { retimer_in(s)->ramp_start_time = 1e15; },
+        {"retimer played past its queue", [](Snapshot& s) { edit_retimer(s, [](DacRetimer& r) { r.ramp_start_time = 1e15; }); },
          "section sound: a DAC retimer state it cannot take"},
-        {"retimer queue out of order", [](Snapshot& s) { retimer_in(s)->queue_time[1] = -1e15; },
+        {"retimer queue out of order", [](Snapshot& s) { edit_retimer(s, [](DacRetimer& r) { r.queue_time[1] = -1e15; }); },
          "section sound: a DAC retimer state it cannot take"},
-        {"retimer queue past the last output", [](Snapshot& s) { retimer_in(s)->last_out = 5500.0; },
+        {"retimer queue past the last output", [](Snapshot& s) { edit_retimer(s, [](DacRetimer& r) { r.last_out = 5500.0; }); },
          "section sound: a DAC retimer state it cannot take"},
         {"sound parts", [](Snapshot& s) { section_at(s, "sound", 0)[0] ^= 1; },
          "section sound: its four parts do not fill it"},
