@@ -13,6 +13,7 @@
 #include "game/engine/object_routines.h"
 #include "machine/machine_block.h"
 #include "runtime/cpu_context.h"
+#include "tests/game_engine/level_fixture.h"
 #include "tests/game_engine/levels_fixture.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/game_objects.h"
@@ -66,24 +67,9 @@ void BM_LevelFrame(benchmark::State& state) {
             return Level_CountFrame();
         });
     fx.install();
-    zt::ClassRecord()
+    et::root_class_record(kCreateA)
         .slot(6, ObjBase_Size_addr)
-        .slot(kClassSetupRecord, ObjBase_SetupRecord_addr)
-        .slot(kClassSpawn, Obj_Spawn_addr)
-        .slot(kClassCreate, kCreateA)
-        .slot(kClassDraw, Obj_DrawDefault_addr)
         .slot(kClassHit, kHit)
-        .slot(kClassSpawnTest, Obj_InSpawnWindow_addr)
-        .slot(kClassSpawnFromRecord, Obj_SpawnFromRecord_addr)
-        .slot(kClassDespawnTest, Obj_DespawnTest_addr)
-        .slot(kClassDespawn, Obj_Despawn_addr)
-        .slot(kClassActivateTest, Obj_ActivateTest_addr)
-        .slot(kClassActivate, Obj_Activate_addr)
-        .slot(kClassDeactivateTest, Obj_DeactivateTest_addr)
-        .slot(kClassDeactivate, Obj_Deactivate_addr)
-        .slot(kClassUpdate, Obj_Update_addr)
-        .slot(kClassMotion, Obj_MoveStep_addr)
-        .slot(kClassExpire, ObjBase_EmptyA_addr)
         .slot(kClassLoad, Level_NoHook_addr)
         .slot(kClassLevelStart, Level_NoHook_addr)
         .slot(kClassLevelEnd, Level_NoHook_addr)

@@ -17,6 +17,7 @@
 #include "machine/run_loop.h"
 #include "runner/state_registry.h"
 #include "tests/game_engine/engine_fixture.h"
+#include "tests/game_engine/level_fixture.h"
 #include "tests/game_engine/levels_fixture.h"
 #include "tests/support/game_objects.h"
 #include "tests/support/segment_list.h"
@@ -87,23 +88,8 @@ protected:
             .block(20, 600, 150, 700, 199)
             .place(kSegments);
         et::rom_put(kClassList, {0, 6, 0x00, 0x25, 0xF1, 0x00});
-        zt::ClassRecord()
+        et::root_class_record(kCreateA)
             .slot(6, ObjBase_Size_addr)
-            .slot(kClassSetupRecord, ObjBase_SetupRecord_addr)
-            .slot(kClassSpawn, Obj_Spawn_addr)
-            .slot(kClassCreate, kCreateA)
-            .slot(kClassSpawnTest, Obj_InSpawnWindow_addr)
-            .slot(kClassSpawnFromRecord, Obj_SpawnFromRecord_addr)
-            .slot(kClassDespawnTest, Obj_DespawnTest_addr)
-            .slot(kClassDespawn, Obj_Despawn_addr)
-            .slot(kClassActivateTest, Obj_ActivateTest_addr)
-            .slot(kClassActivate, Obj_Activate_addr)
-            .slot(kClassDeactivateTest, Obj_DeactivateTest_addr)
-            .slot(kClassDeactivate, Obj_Deactivate_addr)
-            .slot(kClassExpire, ObjBase_EmptyA_addr)
-            .slot(kClassUpdate, Obj_Update_addr)
-            .slot(kClassMotion, Obj_MoveStep_addr)
-            .slot(kClassDraw, Obj_DrawDefault_addr)
             .slot(kClassLoad, Level_NoHook_addr)
             .slot(kClassLevelStart, Level_NoHook_addr)
             .slot(kClassLevelEnd, Level_NoHook_addr)
