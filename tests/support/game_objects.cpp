@@ -16,7 +16,7 @@ namespace zt {
 
 namespace {
 
-constexpr size_t kMaxFixtures = 32;
+constexpr size_t kMaxFixtures = 64;
 FixtureRoutines* active = nullptr;
 
 template <size_t I>

@@ -1,0 +1,88 @@
+// Small helpers the player control's routines share: the player's pad
+// words and the buttons' masks, class-record slots, the state changes
+// ("next" and "switch to"), sounds and the character's PlayerParams.
+#pragma once
+
+#include <cstdint>
+
+#include "game/engine/frame_routines.h"
+#include "game/engine/object_calls.h"
+#include "game/engine/object_routines.h"
+#include "game/players/player_control_data.h"
+#include "runtime/mem_helpers.h"
+#include "runtime/zarn2_globals.h"
+
+namespace pctl {
+
+// The player's pad words: player 1's for player number 0, else player 2's
+// (players 3 and 4 run with their words swapped into player 2's).
+struct Pad {
+    uint8_t *held, *latch, *pressed, *released;
+};
+inline Pad pad(const uint8_t* player) {
+    if (zn::load8(player + kPlayerNumber)) return {g_Pad2Held, g_Pad2Latch, g_Pad2Pressed, g_Pad2Released};
+    return {g_Pad1Held, g_Pad1Latch, g_Pad1Pressed, g_Pad1Released};
+}
+inline bool any(const uint8_t* word, const uint8_t* mask) { return (zn::load16(word) & zn::load16(mask)) != 0; }
+inline void clear(uint8_t* word, const uint8_t* mask) { zn::and16(word, ~zn::load16(mask) & 0xFFFF); }
+inline void set(uint8_t* word, const uint8_t* mask) { zn::or16(word, zn::load16(mask)); }
+
+inline uint32_t flags(const uint8_t* player) { return zn::load32(player + kPlayerFlags); }
+// A is latched: the Released word with the A-on-release flag, else the Latch word.
+inline bool a_latched(const uint8_t* player, const Pad& p) {
+    return any((flags(player) & kPFlagAOnRelease) ? p.released : p.latch, g_PadMaskA);
+}
+// Re-latch the held side: Right first, else Left.
+inline void relatch_held_side(const Pad& p) {
+    if (any(p.held, g_PadMaskRight))
+        set(p.latch, g_PadMaskRight);
+    else if (any(p.held, g_PadMaskLeft))
+        set(p.latch, g_PadMaskLeft);
+}
+
+inline bool airborne(const uint8_t* object) { return zn::load16(object + kObjStateWord) & kStateAirborne; }
+inline bool facing_left(const uint8_t* object) { return zn::load8(object + kObjSpriteFlags) & kSpriteFacingLeft; }
+inline int16_t s16(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
+inline void put16(uint8_t* p, int32_t value) { zn::store16(p, static_cast<uint16_t>(value)); }
+inline void stop_motion(uint8_t* object) {
+    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(object + field, 0);
+}
+
+inline uint32_t call_slot(uint8_t* object, uint32_t slot) {
+    return call_routine(class_routine(object, slot), object);
+}
+inline void show_frame(uint8_t* object, uint8_t frame) { call_routine(class_routine(object, kClassFrame), object, frame); }
+
+// Next S: run on the next frame.  Switch to S: stored and run at once.
+inline void next(uint8_t* object, uint32_t routine) {
+    zn::store16(object + kObjStateDelay, 0);
+    zn::store32(object + kObjStateRoutine, routine);
+}
+inline void switch_to(uint8_t* object, uint32_t routine) {
+    zn::store32(object + kObjStateRoutine, routine);
+    call_routine(routine, object);
+}
+inline void switch_to_slot(uint8_t* object, uint32_t slot) { switch_to(object, class_routine(object, slot)); }
+
+// The character's PlayerParams record (ROM).
+inline const uint8_t* params(const uint8_t* player) { return zn::load_ptr(player + kPlayerParams); }
+inline uint8_t par8(const uint8_t* player, uint32_t offset) { return zn::load8(params(player) + offset); }
+inline int16_t par16(const uint8_t* player, uint32_t offset) { return s16(params(player) + offset); }
+// The animation script of an entry: an offset from the record's start.
+inline uint8_t* anim(const uint8_t* player, uint32_t entry) {
+    return zn::host(zn::load32(player + kPlayerParams) + static_cast<uint32_t>(par16(player, entry)));
+}
+inline void set_anim(uint8_t* player, uint32_t entry) { Obj_SetAnim(player, anim(player, entry)); }
+
+// A song stopped and started again.
+inline void sound(uint8_t song) {
+    Snd_StopSong(song);
+    Snd_PlaySong(song);
+}
+// The sound in a PlayerParams byte, 255 meaning none.
+inline void param_sound(const uint8_t* player, uint32_t offset) {
+    const uint8_t song = par8(player, offset);
+    if (song != kNoSound) sound(song);
+}
+
+}  // namespace pctl
