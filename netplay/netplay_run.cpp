@@ -253,6 +253,7 @@ void netplay_run(uint64_t limit) {
     const bool window = runner_has_window() != 0;
     const bool late_log = std::getenv("ZARN2_NP_LATE") != nullptr;
     const char* f10 = std::getenv("ZARN2_NP_F10");
+    long f10_pressed = -1;  // the last tick whose key press was made
     if (limit == 0) std::atexit(trim_recording_at_exit);
 
     NetplayPace pace;
@@ -273,8 +274,12 @@ void netplay_run(uint64_t limit) {
         if (admitted == 1) {
             const double hold = pace_admitted(pace, now, window);
             if (hold > 0 && pace.next != 0 && window) runner_shift_pacing(hold);
-            if (f10 && netplay_f10_matches(f10, static_cast<int>(r.seat), static_cast<long>(rnet_rb_tick(r.driver)))) {
-                std::fprintf(stderr, "[netplay] F10 before tick %ld\n", static_cast<long>(rnet_rb_tick(r.driver)));
+            // A press is made once: a tick an episode leaves to be run live
+            // again does not press the key a second time.
+            const long live_tick = static_cast<long>(rnet_rb_tick(r.driver));
+            if (f10 && live_tick > f10_pressed && netplay_f10_matches(f10, static_cast<int>(r.seat), live_tick)) {
+                f10_pressed = live_tick;
+                std::fprintf(stderr, "[netplay] F10 before tick %ld\n", live_tick);
                 std::fflush(stderr);
                 options_toggle_widescreen();
             }

@@ -79,6 +79,8 @@ void EntryPoint_body() {
         zn::store32(ram(kLogicPasses), zn::load32(ram(kLogicPasses)) + 1);
         zn::store16(ram(kPad1), machine.pad_word[0]);
         fold_pads();
+        if (behaviour.scene_every)
+            zn::store16(ram(kSceneIndex), uint16_t(zn::load32(ram(kLogicPasses)) / behaviour.scene_every));
         if (behaviour.on_logic) behaviour.on_logic();
         if (behaviour.song >= 0 && zn::load32(ram(kLogicPasses)) == 2) post_song(uint8_t(behaviour.song));
         for (int i = 0; i < behaviour.ticks_per_pass; ++i) machine_frame_tick_wait();
@@ -101,6 +103,8 @@ void read_environment() {
     if (const char* t = std::getenv("ZARN2_FIXTURE_TICKS")) behaviour.ticks_per_pass = std::atoi(t);
     if (const char* s = std::getenv("ZARN2_FIXTURE_STRAY_YIELD"))
         behaviour.stray_yield_frame = std::strtoull(s, nullptr, 10);
+    if (const char* s = std::getenv("ZARN2_FIXTURE_SCENE_EVERY"))
+        behaviour.scene_every = uint32_t(std::strtoul(s, nullptr, 10));
     if (const char* s = std::getenv("ZARN2_FIXTURE_SONG")) behaviour.song = int(std::strtoul(s, nullptr, 16) & 0xFF);
 }
 

@@ -28,6 +28,7 @@ inline constexpr uint32_t kPad1 = 0xFFFFF008;         // word: pad 1 at the last
 inline constexpr uint32_t kVintA7 = 0xFFFFF00C;       // long: A7 seen inside the last V-int
 inline constexpr uint32_t kVintSr = 0xFFFFF010;       // word: status register seen there
 inline constexpr uint32_t kPadHash = 0xFFFFF014;      // long: FNV-1a of all four pad words at every logic pass
+inline constexpr uint32_t kSceneIndex = 0xFFFFCC64;   // word: the game's scene index (screen changes)
 
 // What the game does besides its frame wait.  The program takes these from
 // the environment: ZARN2_FIXTURE_TICKS (frame ticks per logic pass),
@@ -35,11 +36,14 @@ inline constexpr uint32_t kPadHash = 0xFFFFF014;      // long: FNV-1a of all fou
 // thread without a reason) and ZARN2_FIXTURE_SONG (a song id in hexadecimal
 // that the second logic pass asks the sound driver to play: it takes the
 // Z80's bus for good, so the main sound CPU never runs, and writes the
-// play command into the driver's mailbox as the game does).
+// play command into the driver's mailbox as the game does) and
+// ZARN2_FIXTURE_SCENE_EVERY (logic passes per scene: the scene index counts
+// up, so that what waits for the next screen, such as the F10 view, comes).
 struct Behaviour {
     int ticks_per_pass = 0;
     uint64_t stray_yield_frame = 0;
     int song = -1;
+    uint32_t scene_every = 0;  // 0: the scene index stays as it is
     void (*on_logic)() = nullptr;  // called at each logic pass, before the ticks
     void (*on_vint)() = nullptr;   // called inside each V-int
 };

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/netplay_program/seat_process.h"
@@ -252,32 +253,105 @@ TEST(NetplayProgram, RefusalsDrainsAndAResultThatCannotBeWritten) {
     EXPECT_FALSE(std::filesystem::exists(drawn.json));
 }
 
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The frames of every "[ws] the seat's view 16:9 from frame N" line.
+std::vector<long> view_frames(const std::string& err) {
+    std::vector<long> frames;
+    const std::string mark = "[ws] the seat's view 16:9 from frame ";
+    for (size_t at = err.find(mark); at != std::string::npos; at = err.find(mark, at + 1))
+        frames.push_back(std::stol(err.substr(at + mark.size())));
+    return frames;
+}
+
+// The rollback loads the view reports after `from` in a seat's stderr:
+// (frame loaded, "pending P" of the view after the load).
+std::vector<std::pair<long, int>> loads_after(const std::string& err, const std::string& from) {
+    std::vector<std::pair<long, int>> loads;
+    const std::string mark = "[ws] load: frame ";
+    const size_t start = err.find(from);
+    for (size_t at = start == std::string::npos ? start : err.find(mark, start); at != std::string::npos;
+         at = err.find(mark, at + 1)) {
+        const size_t pending = err.find(" pending ", at);
+        loads.emplace_back(std::stol(err.substr(at + mark.size())), std::stoi(err.substr(pending + 9)));
+    }
+    return loads;
+}
+
 TEST(NetplayProgram, TheSixteenByNineKeyInAMatch) {
     zt::TempDir dir;
     // Seat 1's forced mispredictions make rollback loads on both sides of
-    // the key presses.
-    const std::map<std::string, std::string> f10 = {{"ZARN2_NP_F10", "1:300,0:450"}};
+    // the key presses.  The fixture's scene changes every 40 logic passes,
+    // as a pressed view waits for the next screen; the view reports every
+    // load with the pending view it left.
+    const std::map<std::string, std::string> f10 = {
+        {"ZARN2_NP_F10", "1:300,0:450"}, {"ZARN2_FIXTURE_SCENE_EVERY", "40"}, {"ZARN2_WS_DBG", "1"}};
     std::map<std::string, std::string> f10_mispredict = f10;
     f10_mispredict["ZARN2_RB_FORCE_MISPREDICT"] = "7";
     MatchSpec own;
     own.env = {f10, f10_mispredict};
     MatchSpec host_set = own;
-    host_set.extra_words = {{"--options", "widescreen_gameplay=1"}, {}};
+    host_set.extra_words = {{"--options", "widescreen_gameplay=1,widescreen=16:9"}, {}};
     Match a(dir.path(), "own", own), b(dir.path(), "host_set", host_set);
     run_matches(dir.path(), {&a, &b});
-    // widescreen_gameplay 0: each seat's own view flips; the game is the same.
+
+    // widescreen_gameplay 0: each seat's own view flips at the next screen;
+    // the game (digest rows) is the same although the views differ.
     expect_equal_ending(a, "16:9 own view", true);
-    EXPECT_TRUE(has(a.seats[1].result.err, "[netplay] F10 before tick 300\n"));
+    // Each key is pressed once, also when an episode has its tick run live
+    // again (a second press would take the choice back).
+    EXPECT_EQ(count_of(a.seats[1].result.err, "[netplay] F10 before tick 300\n"), 1u);
     EXPECT_FALSE(has(a.seats[1].result.err, "F10 before tick 450"));
-    EXPECT_TRUE(has(a.seats[0].result.err, "[netplay] F10 before tick 450\n"));
+    EXPECT_EQ(count_of(a.seats[0].result.err, "[netplay] F10 before tick 450\n"), 1u);
     EXPECT_FALSE(has(a.seats[0].result.err, "F10 before tick 300"));
     EXPECT_FALSE(has(a.seats[0].result.err, "the 16:9 view is the host's"));
-    // widescreen_gameplay 1 (the host's, sealed for the guest too): F10 only says so.
+    const std::vector<long> seat1_view = view_frames(a.seats[1].result.err);
+    const std::vector<long> seat0_view = view_frames(a.seats[0].result.err);
+    ASSERT_FALSE(seat1_view.empty()) << tail(a.seats[1].result.err);
+    ASSERT_FALSE(seat0_view.empty()) << tail(a.seats[0].result.err);
+    // Seat 1 showed 16:9 while seat 0 still showed 4:3, and every digest
+    // row of those frames is equal (the view is no part of the game).
+    EXPECT_LT(seat1_view.front(), seat0_view.front());
+    const std::string rows = zt::read_file(a.seats[0].digest);
+    EXPECT_GT(std::count(rows.begin(), rows.end(), '\n'), seat0_view.front());
+    // The choice survives every rollback load after the key, also a load of
+    // a frame before the view changed (the snapshot's view is 4:3, and the
+    // seat's choice is taken up again), and is the view at the end.
+    for (int s : {0, 1}) {
+        SCOPED_TRACE(s);
+        const std::string& err = a.seats[s].result.err;
+        const auto loads = loads_after(err, s ? "F10 before tick 300" : "F10 before tick 450");
+        if (s == 1) {
+            EXPECT_FALSE(loads.empty()) << tail(err);
+        }
+        long crossing = 0;
+        for (const auto& [frame, pending] : loads) {
+            EXPECT_EQ(pending, 1) << "load of frame " << frame;
+            crossing += frame < view_frames(err).front();
+        }
+        std::printf("[16:9 own view seat %d] %zu loads after the key, %ld of a frame before the view changed; "
+                    "view from frames",
+                    s, loads.size(), crossing);
+        for (long f : view_frames(err)) std::printf(" %ld", f);
+        std::printf("\n");
+        EXPECT_TRUE(has(options_json(a.seats[s]), "widescreen=16:9,")) << options_json(a.seats[s]);
+    }
+
+    // widescreen_gameplay 1 (the host's, sealed for the guest too): both
+    // seats show the host's 16:9 view; F10 only says so and changes nothing.
     expect_equal_ending(b, "16:9 set by host", true);
-    for (const np::SeatRun& seat : b.seats)
+    for (const np::SeatRun& seat : b.seats) {
         EXPECT_TRUE(has(seat.result.err, "[native] F10: the 16:9 view is the host's in a netplay session with "
                                          "widescreen_gameplay=1\n"))
             << seat.result.err;
+        EXPECT_FALSE(has(seat.result.err, "[ws] the seat's view"));
+        EXPECT_FALSE(has(seat.result.err, " pending 1 ")) << tail(seat.result.err);
+        EXPECT_TRUE(has(options_json(seat), "widescreen=16:9,")) << options_json(seat);
+    }
     EXPECT_TRUE(has(options_json(b.seats[1]), "widescreen_gameplay=1,"));
 }
 
