@@ -37,6 +37,7 @@ protected:
         machine_set_sr(0x2000);
         zn::store32(g_HeapTop, 0xFF0000);
         zn::a7_set(kStackTop);
+        open_frame();  // the sprite list open, as it is in every game frame
         songs_from_ = zt::sound_driver_log().size();
     }
 
