@@ -56,6 +56,15 @@ uint16_t P34_PlayerOfObject(const uint8_t* object);
 void P34_SetObjectOwner(const uint8_t* object);
 // The record of the player in play nearest to (x, y) (pixels x 256); on a tie the later player; null for none.
 uint8_t* P34_NearestPlayer(int32_t x, int32_t y);
+// The record of player n (1-4): g_Player1, g_Player2, $FE0000, $FE0100.
+uint8_t* P34_PlayerRecord(int n);
+// The player an enemy aims at: player 1 in play, else player 2, else player
+// 3 or 4 in play (up to `players`), else player 2.
+uint8_t* P34_TargetPlayer();
+// Copies bit 2 of +46 of the first extra player in play (3, then 4, up to
+// `players`) into *flags (clearing it there only when `clear` is 1); 1, or 0
+// when no extra player is in play.
+uint16_t P34_InheritPlayerBit(uint8_t* flags, int clear);
 // Swaps extra player n's context in, and back out.
 void P34_Enter(int n);
 void P34_Leave(int n);
@@ -75,3 +84,27 @@ uint8_t* P34_FirstInPlay();
 // The box of the positions (whole pixels) of the players in play, players
 // 1 up to `players`; returns their number (0: the outputs are not written).
 int P34_PlayersBounds(int16_t* min_x, int16_t* max_x, int16_t* min_y, int16_t* max_y);
+
+// The players-3/4 calls of the level loop, the new game, the HUD and the pause.
+// A new game: the extra players reset.
+void P34_NewGame();
+// The extra player (3 or 4) who newly pressed Start, else 0.
+uint16_t P34_StartPressed();
+// The extra players' HUD panels, and player 2's panel drawn for players 2-4.
+void P34_DrawHudPanels();
+void P34_DrawP2HudPanel();
+// The extra players' sprite lists, opened and closed with the main list.
+void P34_StartSpriteLists();
+void P34_CloseSpriteLists();
+// Nonzero when an extra player has health left.
+uint8_t P34_AnyAlive();
+// Whether the extra players in play changed since P34_StoreAliveMask.
+uint8_t P34_AliveMaskChanged();
+void P34_StoreAliveMask();
+// A character index no other player has, given player 2's draw and player 1's index.
+int16_t P34_PickFreeChar(int16_t index, int16_t p1_index);
+// Extra player n (3 or 4) joins at the Siberia stage's start.
+void P34_SiberiaIntroSpawn(uint16_t n);
+// Extra player n's (3 or 4) health (+104 of its record) and lives left.
+int16_t P34_PlayerHealth(uint16_t n);
+uint16_t P34_PlayerLives(uint16_t n);

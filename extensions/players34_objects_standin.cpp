@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "extensions/players34.h"
+#include "game/engine/frame_data.h"
 #include "game/engine/object_data.h"
 #include "runtime/mem_helpers.h"
 
@@ -35,8 +36,26 @@ uint8_t* P34_NearestPlayer(int32_t x, int32_t y) {
     return nearest;
 }
 
-void P34_Enter(int) {}
-void P34_Leave(int) {}
+// No context is swapped; entering only sets P34State's active word (so the
+// direct sprites go to that player's list) and leaving puts back the word
+// the matching enter found.
+namespace {
+uint16_t entered_from[8];
+int depth = 0;
+}  // namespace
+
+void P34_Enter(int n) {
+    uint8_t* active = zn::host(kP34SpriteListSel);
+    if (depth < 8) entered_from[depth] = static_cast<uint16_t>(zn::load16(active));
+    ++depth;
+    zn::store16(active, static_cast<uint32_t>(n));
+}
+
+void P34_Leave(int) {
+    if (depth == 0) return;
+    --depth;
+    zn::store16(zn::host(kP34SpriteListSel), depth < 8 ? entered_from[depth] : 0);
+}
 uint32_t P34_SwitchTo(int) { return 0; }
 void P34_SwitchBack(int, uint32_t) {}
 

@@ -11,11 +11,13 @@ ZN_DECLARE_ROUTINE_MODULE(tilemap)
 ZN_DECLARE_ROUTINE_MODULE(collision)
 ZN_DECLARE_ROUTINE_MODULE(level_objects)
 ZN_DECLARE_ROUTINE_MODULE(player)
+ZN_DECLARE_ROUTINE_MODULE(levels)
+ZN_DECLARE_ROUTINE_MODULE(effects)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
-ZN_DECLARE_ROUTINE_MODULE(engine_later_standin)
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
 ZN_DECLARE_ROUTINE_MODULE(player_standin)
+ZN_DECLARE_ROUTINE_MODULE(player_health_standin)
 
 namespace zn {
 
@@ -29,9 +31,11 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(collision),
         ZN_ROUTINE_MODULE(level_objects),
         ZN_ROUTINE_MODULE(player),
-        ZN_ROUTINE_MODULE(engine_later_standin),
+        ZN_ROUTINE_MODULE(levels),
+        ZN_ROUTINE_MODULE(effects),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(player_standin),
+        ZN_ROUTINE_MODULE(player_health_standin),
         nullptr,  // end of the list, not counted
     };
     *count = std::size(modules) - 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "extensions/players34.h"
+#include "game/engine/levels.h"
 #include "frontend/launcher.h"
 #include "frontend/menu.h"
 #include "hd/hd_targets.h"
@@ -268,6 +269,7 @@ int startup_main(int argc, char** argv) {
     // 21: state registration, in snapshot order.
     machine_register_state();
     p34_register_state();
+    levels_register_state();
     snd_machines_init();
     p34_video_init();
     state_add_extra(&run_sync_number, 8);

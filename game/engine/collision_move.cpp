@@ -13,7 +13,7 @@
 // more passes before g_SegBlockedHook is told.
 #include "game/engine/collision_routines.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/levels_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/segments.h"
 #include "runtime/cpu_context.h"

@@ -2,7 +2,6 @@
 // take as data, with the value the cartridge's code stored for each.
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/later_routines_standin.h"
 #include "game/engine/other_modules_standin.h"
 
 // The scene runner installs the level loader's default hooks (their own

@@ -26,8 +26,8 @@ inline constexpr uint32_t kPlaceX = 2;
 inline constexpr uint32_t kPlaceY = 4;
 
 // --- More class slots (object_data.h has the others) -------------------------------------
-inline constexpr uint32_t kClassSpawnTest = 42;       // (record) -> byte
-inline constexpr uint32_t kClassSpawnFromRecord = 46; // (record)
+inline constexpr uint32_t kClassSpawnTest = 42;       // (record, record) -> byte
+inline constexpr uint32_t kClassSpawnFromRecord = 46; // (record, record)
 inline constexpr uint32_t kClassDespawnTest = 50;     // (object, record) -> byte
 inline constexpr uint32_t kClassDespawn = 54;         // (object, record)
 inline constexpr uint32_t kClassMotion = 78;          // (object, step)

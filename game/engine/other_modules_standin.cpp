@@ -8,15 +8,13 @@
 
 #include "game/engine/engine_data.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/levels_routines.h"
 #include "runtime/memory.h"
 
 void Optrel_CancelBeam_body() {}
 // No beam is ever drawn, so there is nothing to flicker in V-blank.
 void Optrel_BeamFlicker_body() {}
 void FluxBomb_Reset_body() {}
-void Explosion_ResetPool_body() {}
-void ICandy_InitPool_body(uint8_t*, uint16_t, uint16_t) {}
 
 namespace {
 void one_frame() {

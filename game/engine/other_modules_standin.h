@@ -13,8 +13,6 @@
     X(Optrel_CancelBeam, 0x1E2C3E, common, void())                                                   \
     X(Optrel_BeamFlicker, 0x1E1928, common, void())                                                  \
     X(FluxBomb_Reset, 0x157BC2, common, void())                                                      \
-    X(Explosion_ResetPool, 0x118042, common, void())                                                 \
-    X(ICandy_InitPool, 0x118760, common, void(uint8_t*, uint16_t, uint16_t))                         \
     /* Front-end scenes */                                                                          \
     X(Scene_CognaraTarnids, 0x066E80, common, void())                                                \
     X(Scene_CognaraHalcyra, 0x066EA8, common, void())                                                \

@@ -11,7 +11,7 @@
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_data.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/levels_routines.h"
 #include "machine/bus.h"
 #include "machine/z80/z80_bus.h"
 #include "runner/options.h"

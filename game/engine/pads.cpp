@@ -8,7 +8,7 @@
 // layout table, of which power-on copies seven bytes (Game_Main).
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/levels_routines.h"
 #include "runtime/mem_helpers.h"
 
 void Pad_SetLayout_body() { zn::store16(g_PadLayout, 2); }

@@ -10,7 +10,7 @@
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/levels_routines.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/tilemap_routines.h"
 #include "machine/bus.h"

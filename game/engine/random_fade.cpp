@@ -3,7 +3,6 @@
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/later_routines_standin.h"
 #include "runtime/arg_record.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"

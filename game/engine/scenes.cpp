@@ -8,10 +8,11 @@
 // one the scene chose, the next in the list, the player select for a
 // continue, the game-over screen, an attract demo, or a new game.
 #include "extensions/players34.h"
+#include "game/enemies/effects_routines.h"
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/later_routines_standin.h"
+#include "game/engine/levels_routines.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/other_modules_standin.h"
 #include "runner/options.h"

@@ -51,8 +51,8 @@ void spawn_step() {
     const uint8_t flags = zn::load8(record + kSpawnFlags);
     const uint32_t cls = record_class(record);
     if (flags & kSpawnPending) {
-        if ((flags & kSpawnAlways) || answered(call_routine(zn::load32(zn::host(cls) + kClassSpawnTest), record))) {
-            call_routine(zn::load32(zn::host(cls) + kClassSpawnFromRecord), record);
+        if ((flags & kSpawnAlways) || answered(call_routine(zn::load32(zn::host(cls) + kClassSpawnTest), record, record))) {
+            call_routine(zn::load32(zn::host(cls) + kClassSpawnFromRecord), record, record);
             return;
         }
     }

@@ -5,7 +5,6 @@
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_data.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/later_routines_standin.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_routines.h"
 #include "machine/vdp/vdp_ports.h"

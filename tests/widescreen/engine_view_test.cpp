@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "extensions/widescreen_state.h"
+#include "game/enemies/effects_routines.h"
 #include "game/engine/frame_data.h"
 #include "game/engine/level_objects.h"
 #include "game/engine/sprite_frames.h"
@@ -88,6 +90,23 @@ TEST_F(WsEngine, MapSetupStartsTheCameraInsideTheWideView) {
     load_level(11, 0);   // limits 0..32: narrower than the view
     EXPECT_EQ(s16(g_CamMaxX), 32);
     EXPECT_EQ(s16(g_CameraX), 16);
+}
+
+// An explosion is drawn while -32 - left extent < sx < 320 + right extent:
+// with the real view 40 pixels further on each side.
+TEST_F(WsEngine, ExplosionsAreDrawnOutToTheWideView) {
+    ASSERT_EQ(ws_left_extent(), 40);
+    ASSERT_EQ(ws_right_extent(), 40);
+    et::start_sound_driver();
+    Timer_InitAll();
+    for (const auto& [sx, drawn] : {std::pair{-71, true}, {-72, false}, {359, true}, {360, false}}) {
+        Explosion_ResetPool();
+        uint8_t* slot = Explosion_Start((s16(g_CameraX) + sx + 16) * 256, (s16(g_CameraY) + 16) * 256, 0, 0);
+        ASSERT_NE(slot, nullptr);
+        open_frame();
+        Explosion_Step(slot);
+        EXPECT_EQ(et::u16(g_SprIndex) == 0, drawn) << sx;
+    }
 }
 
 // The drawers' clip window and the scaler's grid reach 40 pixels further

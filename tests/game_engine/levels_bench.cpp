@@ -1,0 +1,144 @@
+// Level frame speed: Level_Frame for one frame on a busy synthetic level:
+// a 2,048-pixel fg map and a bg map streaming as player 1 walks right with
+// the camera following, 200 floor segments plus a run-time platform, 40
+// objects placed along the way with their timers (update and motion
+// against the segments) and draw nodes, and a hit pass of 10 attackers
+// against 20 bodies.
+#include <benchmark/benchmark.h>
+
+#include "game/engine/collision_routines.h"
+#include "game/engine/level_objects_data.h"
+#include "game/engine/level_objects_routines.h"
+#include "game/engine/levels_routines.h"
+#include "game/engine/object_routines.h"
+#include "machine/machine_block.h"
+#include "runtime/cpu_context.h"
+#include "tests/game_engine/levels_fixture.h"
+#include "tests/support/game_memory.h"
+#include "tests/support/game_objects.h"
+#include "tests/support/routine_harness.h"
+#include "tests/support/segment_list.h"
+#include "tests/support/sprite_art.h"
+
+namespace {
+
+constexpr uint32_t kCreateA = 0x3F0000, kStateA = 0x3F0010, kWalk = 0x3F0020, kHit = 0x3F0030;
+constexpr uint32_t kFg = 0x250000, kBg = 0x258000, kSegments = 0x260000;
+constexpr uint32_t kClassList = 0x25F000, kClassA = 0x25F100, kZeroLong = 0x25F400;
+
+void BM_LevelFrame(benchmark::State& state) {
+    zt::reset_game_memory();
+    et::reset_console();
+    et::vdp_mode5();
+    zt::put_sprite_tables();
+    et::put_level_stubs();
+    et::start_sound_driver();
+    machine_set_sr(0x2000);
+    zn::a7_set(et::kLevelStack);
+    std::vector<std::pair<int, int>> places;
+    for (int i = 0; i < 40; ++i) places.push_back({100 + 40 * i, 150});
+    std::vector<uint8_t> fg = et::level_descriptor(0x0100, places, 5, 64);
+    et::rom_put(kFg, fg);
+    et::rom_put(kBg, et::level_descriptor(0x0200, {}, 6, 32));
+    zt::SegmentList list;
+    for (int j = 0; j < 200; ++j) {
+        const int16_t x = static_cast<int16_t>(10 * j);
+        list.floor(x, static_cast<int16_t>(200 + j % 7), static_cast<int16_t>(x + 10), static_cast<int16_t>(200 + (j + 1) % 7));
+    }
+    list.place(kSegments);
+    et::rom_put(kClassList, {0, 6, 0x00, 0x25, 0xF1, 0x00});
+    zt::FrameTable frames(24);
+    frames.frame({.box_a = {-8, -16, 8, 0}, .box_b = {-8, -16, 8, 0}});
+    frames.place(et::kFrameTable);
+    zt::FixtureRoutines fx;
+    fx.add(kCreateA, 4, [](const zt::RoutineCall& c) {
+          ObjBase_Create(c.ptr(0), c.value(1), c.value(2), c.args[3]);
+          zn::store32(c.ptr(0) + kObjStateRoutine, kStateA);
+          zn::store32(c.ptr(0) + kObjFrameTable, et::kFrameTable);
+          zn::store8(c.ptr(0) + kObjFrame, 0);
+          zn::store16(c.ptr(0) + kObjSpeedX, 0xFF80);
+          return 0u;
+      })
+        .add(kStateA, 1)
+        .add(kHit, 6)
+        .add(kWalk, 0, [](const zt::RoutineCall&) {
+            zn::store32(g_Player1 + kObjX, zn::load32(g_Player1 + kObjX) + 0x200);
+            return Level_CountFrame();
+        });
+    fx.install();
+    zt::ClassRecord()
+        .slot(6, ObjBase_Size_addr)
+        .slot(kClassSetupRecord, ObjBase_SetupRecord_addr)
+        .slot(kClassSpawn, Obj_Spawn_addr)
+        .slot(kClassCreate, kCreateA)
+        .slot(kClassDraw, Obj_DrawDefault_addr)
+        .slot(kClassHit, kHit)
+        .slot(kClassSpawnTest, Obj_InSpawnWindow_addr)
+        .slot(kClassSpawnFromRecord, Obj_SpawnFromRecord_addr)
+        .slot(kClassDespawnTest, Obj_DespawnTest_addr)
+        .slot(kClassDespawn, Obj_Despawn_addr)
+        .slot(kClassActivateTest, Obj_ActivateTest_addr)
+        .slot(kClassActivate, Obj_Activate_addr)
+        .slot(kClassDeactivateTest, Obj_DeactivateTest_addr)
+        .slot(kClassDeactivate, Obj_Deactivate_addr)
+        .slot(kClassUpdate, Obj_Update_addr)
+        .slot(kClassMotion, Obj_MoveStep_addr)
+        .slot(kClassExpire, ObjBase_EmptyA_addr)
+        .slot(kClassLoad, Level_NoHook_addr)
+        .slot(kClassLevelStart, Level_NoHook_addr)
+        .slot(kClassLevelEnd, Level_NoHook_addr)
+        .place(kClassA);
+    zt::ClassRecord()
+        .slot(kCamClassSize, Cam_Size_addr)
+        .slot(kCamClassCreate, Cam_Create_addr)
+        .slot(kCamClassInit, Cam_Init_addr)
+        .slot(kCamClassTwoPlayers, Cam_SetTwoPlayerMode_addr)
+        .slot(kCamClassOnePlayer, Cam_SetOnePlayerMode_addr)
+        .slot(18, Cam_Run_addr)
+        .place(kRomCameraClass);
+    zn::store32(g_ScenePreLoadHook, Level_NoHook_addr);
+    zn::store32(g_ScenePostLoadHook, Level_NoHook_addr);
+    zn::store32(g_Player1 + kObjClass, kClassA);
+    zn::store16(g_Player1 + kObjStateWord, 0x8000);
+    zn::store32(g_Player1 + kObjX, 160 << 8);
+    zn::store32(g_Player1 + kObjY, 120 << 8);
+    zn::store16(g_Player1 + kObjHealth, 0x700);
+    uint8_t* f = zn::host(kFg);
+    uint8_t* b = zn::host(kBg);
+    Level_Load(f, f, b, b, zn::host(kSegments), nullptr, 0, 0, 1, 0, 44, 0xFFFF, 7, 7, 0, kClassList);
+    zn::store_addr32(g_Camera, Cam_Create(zn::host(kRomCameraClass), kZeroLong));
+    zn::store32(g_SceneFrameHook, kWalk);
+    zn::store16(g_SpawnScanPerFrame, 10);
+    Spr_InitTable();
+    // A run-time platform.
+    Seg_Add(kSegPlatformType, 0, 400, 170, 460, 170);
+    zt::FrameWaitStub waits;
+    // Bring the objects in: a few frames first.
+    for (int i = 0; i < 8; ++i) {
+        Level_SetExitTimer(1);
+        Level_Frame();
+    }
+    // The hit pass: 10 attackers and 20 bodies among the spawned objects.
+    int attackers = 0, bodies = 0;
+    for (uint32_t i = 2; i < zn::load16(g_ObjCount); ++i) {
+        uint8_t* obj = zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * i);
+        if ((zn::load16(obj + kObjStateWord) & kStateUse) == 0) continue;  // spawned
+        if (attackers < 10 && !zn::load32(obj + kObjAttackNode)) {
+            zn::store_addr32(obj + kObjAttackNode, Coll_HitListAdd(obj, g_HitListEnemyAtk));
+            ++attackers;
+        } else if (bodies < 20 && !zn::load32(obj + kObjBodyNode)) {
+            zn::store_addr32(obj + kObjBodyNode, Coll_HitListAdd(obj, g_HitListPlayerBody));
+            ++bodies;
+        }
+    }
+    for (auto _ : state) {
+        Level_SetExitTimer(1);
+        Level_Frame();
+    }
+    state.counters["attackers"] = attackers;
+    state.counters["bodies"] = bodies;
+    state.counters["camera_x"] = static_cast<int16_t>(zn::load16(g_CameraX));
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+}  // namespace
