@@ -1,12 +1,15 @@
-// Drawing a player: the cull around the view, the hit spark and the hurt
-// blink, the drawn position, what the HD renderer is told (and the pose an
-// HD tool forces on player 1), and the upload of a frame's tiles.
+// Drawing a player: the cull around the view (widened at the sides by the
+// 16:9 view's gameplay margin), the hit spark and the hurt blink, the drawn
+// position, the drawer the view's reach picks, what the HD renderer is told
+// (and the pose an HD tool forces on player 1), and the upload of a frame's
+// tiles.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
 
 #include "game/engine/frame_data.h"
+#include "extensions/widescreen_state.h"
 #include "hd/hd_state.h"
 #include "hd/hd_types.h"
 #include "runner/options.h"
@@ -236,6 +239,116 @@ TEST_F(Draw, ForcedPose) {
         const uint16_t length = static_cast<uint16_t>(32 * (s.frame + 1));
         const std::vector<Dma> want = {{s.table + pose.tiles_offset(s.frame, 0), kTile * 32, length}};
         EXPECT_EQ(dma_queue(), s.uploads ? want : std::vector<Dma>{});
+    }
+}
+
+// The player drawn with the real 16:9 view: its options, its margin from
+// ZARN2_WS_MARGIN and a wide stage screen current; the view's state and
+// options put back afterwards.
+class DrawWide : public Draw {
+protected:
+    static constexpr uint32_t kStageName = 0x243000;
+
+    void SetUp() override {
+        Draw::SetUp();
+        saved_view = opt_widescreen;
+        saved_gameplay = opt_widescreen_gameplay;
+    }
+    void TearDown() override {
+        unsetenv("ZARN2_WS_MARGIN");
+        ws_reread_environment();
+        ws_reset_state();
+        opt_widescreen = saved_view;
+        opt_widescreen_gameplay = saved_gameplay;
+        Draw::TearDown();
+    }
+    // The view on or off, widening gameplay or not, with the margin given.
+    static void view(int on, int gameplay, const char* margin) {
+        setenv("ZARN2_WS_MARGIN", margin, 1);
+        ws_reread_environment();
+        ws_reset_state();
+        opt_widescreen = on;
+        opt_widescreen_gameplay = gameplay;
+        et::rom_put(kStageName, {'S', 't', 'a', 'g', 'e', ' ', '1', 0});
+        et::set32(g_SceneTable + 8, kStageName);
+        et::set16(g_SceneIndex, 1);
+    }
+
+    int32_t saved_view = 0, saved_gameplay = 0;
+};
+
+// With the 16:9 view widening gameplay, a player up to 40 px + the margin
+// beyond the 4:3 sides is drawn (its spark counted down, its tiles loaded)
+// and one past that is culled; the margin does not widen the top or bottom.
+// With the view off, or on without widening gameplay, the 4:3 bounds hold.
+TEST_F(DrawWide, CullWidenedByGameplayMargin) {
+    struct View {
+        int on, gameplay, margin;
+    };
+    struct Case {
+        int16_t top, left;
+        bool drawn;
+    };
+    for (const View v : {View{1, 1, 48}, View{1, 0, 0}, View{0, 1, 0}}) {
+        view(v.on, v.gameplay, "48");
+        ASSERT_EQ(ws_gameplay_margin(), v.margin);
+        const int16_t m = static_cast<int16_t>(v.margin);
+        // Box A is 16 px square; left and right edges 320 + 40 + m and
+        // -40 - m are the last drawn.
+        const Case cases[] = {
+            {100, static_cast<int16_t>(360 + m), true},  {100, static_cast<int16_t>(361 + m), false},
+            {100, static_cast<int16_t>(-56 - m), true},  {100, static_cast<int16_t>(-57 - m), false},
+            {265, 100, false},                           {-57, 100, false},
+        };
+        et::set16(g_CameraX, 1000);
+        et::set16(g_CameraY, 2000);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "view " << v.on << " gameplay " << v.gameplay << " box " << c.top
+                                            << " " << c.left);
+            uint8_t* p = drawn(1);
+            const int16_t box[] = {c.top, c.left, static_cast<int16_t>(c.top + 16), static_cast<int16_t>(c.left + 16)};
+            for (int i = 0; i < 4; ++i)
+                et::set16(p + kObjBoxA + 2 * i, static_cast<uint16_t>(box[i] + (i % 2 ? 1000 : 2000)));
+            et::set16(p + kPlayerSparkTimer, 8);
+            et::set16(p + kPlayerSparkX, 1100);
+            et::set16(p + kPlayerSparkY, 2100);
+            draw(p);
+            EXPECT_EQ(s16(p + kPlayerSparkTimer), c.drawn ? 7 : 8);
+            EXPECT_EQ((u8(p + kObjSpriteFlags) & kSpriteTilesLoaded) != 0, c.drawn);
+        }
+    }
+}
+
+// While the view reaches beyond the 4:3 picture the player is drawn piece by
+// piece through the clipping drawer, which leaves out a piece above the
+// clip window; with no reach every piece is written as it is.
+TEST_F(DrawWide, ReachSelectsClippedDrawer) {
+    // Frame 0: a piece 48 px above the player's feet and one at them.
+    zt::FrameTable art(24);
+    art.frame({.pieces = {{.dx = 0, .dy = -48, .size = 0x0}, {.dx = 0, .dy = 0, .size = 0x0}}});
+    art.place(kFrames);
+    struct Case {
+        int on, gameplay;
+        const char* margin;
+        bool reach;
+    };
+    const Case cases[] = {
+        {1, 0, "48", true},   // reach beyond the margin, gameplay not widened
+        {1, 1, "48", true},   // reach = the gameplay margin
+        {0, 1, "48", false},  // view off
+        {1, 1, "0", false},   // view on with no margin
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "view " << c.on << " gameplay " << c.gameplay << " margin " << c.margin);
+        view(c.on, c.gameplay, c.margin);
+        ASSERT_EQ(ws_activation_reach() != 0, c.reach);
+        uint8_t* p = drawn(2);
+        et::set16(g_CameraX, 20);
+        et::set16(g_CameraY, 100);  // the feet at screen row 0
+        ASSERT_EQ(draw(p), c.reach ? 1u : 2u);
+        const zt::SpriteEntryView last = zt::sprite_entry(et::kMainList, c.reach ? 1 : 2);
+        EXPECT_EQ(last.y, 128);
+        if (!c.reach) EXPECT_EQ(zt::sprite_entry(et::kMainList, 1).y, 128 - 48);
     }
 }
 
