@@ -79,15 +79,18 @@ inline void place_level_objects(uint32_t cls, const std::vector<Placement>& plac
     Obj_BuildSpawnRecords();
 }
 
-// The camera's class record in the cartridge, naming this module's routines.
-inline void place_camera_class() {
-    zt::ClassRecord()
-        .slot(kCamClassSize, Cam_Size_addr)
+// The camera's class record, naming this module's routines.
+inline zt::ClassRecord camera_class_record() {
+    zt::ClassRecord r;
+    r.slot(kCamClassSize, Cam_Size_addr)
         .slot(kCamClassCreate, Cam_Create_addr)
         .slot(kCamClassInit, Cam_Init_addr)
         .slot(kCamClassTwoPlayers, Cam_SetTwoPlayerMode_addr)
-        .slot(kCamClassOnePlayer, Cam_SetOnePlayerMode_addr)
-        .place(kCameraClass);
+        .slot(kCamClassOnePlayer, Cam_SetOnePlayerMode_addr);
+    return r;
 }
+
+// That record in the cartridge.
+inline void place_camera_class() { camera_class_record().place(kCameraClass); }
 
 }  // namespace et

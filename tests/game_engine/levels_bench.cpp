@@ -74,14 +74,7 @@ void BM_LevelFrame(benchmark::State& state) {
         .slot(kClassLevelStart, Level_NoHook_addr)
         .slot(kClassLevelEnd, Level_NoHook_addr)
         .place(kClassA);
-    zt::ClassRecord()
-        .slot(kCamClassSize, Cam_Size_addr)
-        .slot(kCamClassCreate, Cam_Create_addr)
-        .slot(kCamClassInit, Cam_Init_addr)
-        .slot(kCamClassTwoPlayers, Cam_SetTwoPlayerMode_addr)
-        .slot(kCamClassOnePlayer, Cam_SetOnePlayerMode_addr)
-        .slot(18, Cam_Run_addr)
-        .place(kRomCameraClass);
+    et::camera_class_record().slot(18, Cam_Run_addr).place(kRomCameraClass);
     zn::store32(g_ScenePreLoadHook, Level_NoHook_addr);
     zn::store32(g_ScenePostLoadHook, Level_NoHook_addr);
     zn::store32(g_Player1 + kObjClass, kClassA);

@@ -95,14 +95,7 @@ protected:
             .slot(kClassLevelEnd, Level_NoHook_addr)
             .place(kClassA);
         zt::ClassRecord().place(kPlayerClass);
-        zt::ClassRecord()
-            .slot(kCamClassSize, Cam_Size_addr)
-            .slot(kCamClassCreate, Cam_Create_addr)
-            .slot(kCamClassInit, Cam_Init_addr)
-            .slot(kCamClassTwoPlayers, Cam_SetTwoPlayerMode_addr)
-            .slot(kCamClassOnePlayer, Cam_SetOnePlayerMode_addr)
-            .slot(18, Cam_Run_addr)
-            .place(kRomCameraClass);
+        et::camera_class_record().slot(18, Cam_Run_addr).place(kRomCameraClass);
         objects_in_use = 0;
         fx.install({{kStageScene, &stage}});
         state_registry_reset();
