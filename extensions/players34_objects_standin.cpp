@@ -60,21 +60,20 @@ uint32_t P34_SwitchTo(int) { return 0; }
 void P34_SwitchBack(int, uint32_t) {}
 
 namespace {
-bool in_play(const uint8_t* player) { return (zn::load16(player + kObjStateWord) & kStateUse) == kStateInPlay; }
 }  // namespace
 
 uint16_t P34_CountInPlay() { return 0; }
 
 uint8_t* P34_FirstInPlay() {
     for (uint8_t* player : {g_Player1, g_Player2})
-        if (in_play(player)) return player;
+        if (obj_in_play(player)) return player;
     return nullptr;
 }
 
 int P34_PlayersBounds(int16_t* min_x, int16_t* max_x, int16_t* min_y, int16_t* max_y) {
     int count = 0;
     for (uint8_t* player : {g_Player1, g_Player2}) {
-        if (!in_play(player)) continue;
+        if (!obj_in_play(player)) continue;
         const auto x = static_cast<int16_t>(zn::load32(player + kObjX) >> 8);
         const auto y = static_cast<int16_t>(zn::load32(player + kObjY) >> 8);
         if (count == 0 || x < *min_x) *min_x = x;

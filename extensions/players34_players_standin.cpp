@@ -6,7 +6,6 @@
 #include "runtime/mem_helpers.h"
 
 namespace {
-bool in_play(const uint8_t* player) { return (zn::load16(player + kObjStateWord) & kStateUse) == kStateInPlay; }
 }  // namespace
 
 uint8_t* P34_PlayerRecord(int n) {
@@ -21,14 +20,14 @@ uint8_t* P34_PlayerRecord(int n) {
 
 uint8_t* P34_TargetPlayer() {
     for (int n = 1; n <= opt_players; ++n)
-        if (in_play(P34_PlayerRecord(n))) return P34_PlayerRecord(n);
+        if (obj_in_play(P34_PlayerRecord(n))) return P34_PlayerRecord(n);
     return g_Player2;
 }
 
 uint16_t P34_InheritPlayerBit(uint8_t* flags, int clear) {
     for (int n = 3; n <= opt_players; ++n) {
         const uint8_t* player = P34_PlayerRecord(n);
-        if (!in_play(player)) continue;
+        if (!obj_in_play(player)) continue;
         if (zn::load8(player + kObjSpriteFlags) & 4)
             zn::or8(flags, 4);
         else if (clear == 1)

@@ -33,7 +33,6 @@ void kill(uint8_t* bullet) {
     Sys_CopyBytes(bullet, bullet_at(pool, live - 1), kGaussBulletBytes);
 }
 
-bool in_play(const uint8_t* player) { return (zn::load16(player + kObjStateWord) & kStateUse) == kStateInPlay; }
 
 // The foreground map's verdict at a point: false off the map or on a block
 // with bit 14.
@@ -50,7 +49,7 @@ bool map_lets_through(int32_t px, int32_t py) {
 bool hit_player(int32_t px, int32_t py) {
     for (int n = 1; n <= opt_players; ++n) {
         uint8_t* player = P34_PlayerRecord(n);
-        if (!player || !in_play(player) || zn::load16(player + kObjHitCooldown) != 0) continue;
+        if (!player || !obj_in_play(player) || zn::load16(player + kObjHitCooldown) != 0) continue;
         const uint8_t* box = player + kObjBoxB;
         if (px < word_at(box + kBoxLeft) || px > word_at(box + kBoxRight) || py < word_at(box + kBoxTop) ||
             py > word_at(box + kBoxBottom))

@@ -46,7 +46,6 @@ void add_health(uint8_t* player, int8_t amount) {
     call_routine(class_routine(player, kClassCollect), player, uint32_t{0}, amount);
 }
 
-bool in_play(const uint8_t* obj) { return (zn::load16(obj + kObjStateWord) & kStateUse) == kStateInPlay; }
 
 // The first player in number order that may collect the item at (X, Y):
 // in play, its box A holding the point (edges included), its health 1 to
@@ -54,7 +53,7 @@ bool in_play(const uint8_t* obj) { return (zn::load16(obj + kObjStateWord) & kSt
 uint8_t* collector(int32_t px, int32_t py) {
     for (int n = 1; n <= opt_players; ++n) {
         uint8_t* player = P34_PlayerRecord(n);
-        if (!player || !in_play(player)) continue;
+        if (!player || !obj_in_play(player)) continue;
         const uint8_t* box = player + kObjBoxA;
         if (px < word_at(box + kBoxLeft) || px > word_at(box + kBoxRight) || py < word_at(box + kBoxTop) ||
             py > word_at(box + kBoxBottom))

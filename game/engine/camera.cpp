@@ -27,21 +27,20 @@ inline constexpr int32_t kNoPlayerY = 9999999;
 int32_t word(const uint8_t* p) { return sx16(zn::load16(p)); }
 void set(uint8_t* p, int32_t v) { zn::store16(p, static_cast<uint32_t>(v)); }
 int32_t pixels(const uint8_t* obj, uint32_t field) { return static_cast<int32_t>(zn::load32(obj + field)) >> 8; }
-bool in_play(const uint8_t* player) { return (zn::load16(player + kObjStateWord) & kStateUse) == kStateInPlay; }
 uint16_t flags(const uint8_t* c) { return zn::load16(c + kCamFlags); }
 uint32_t class_slot(const uint8_t* c, uint32_t slot) { return zn::load32(zn::load_ptr(c + kCamClass) + slot); }
 void call_if_set(uint32_t routine, uint8_t* c) {
     if (routine) call_routine(routine, c);
 }
 
-int32_t players_in_play() { return int32_t{in_play(g_Player1)} + int32_t{in_play(g_Player2)}; }
+int32_t players_in_play() { return int32_t{obj_in_play(g_Player1)} + int32_t{obj_in_play(g_Player2)}; }
 
 // The 24.8 y of the highest (smallest) or lowest (largest) of players 1 and
 // 2 in play, or the given value when none is.
 int32_t players_y(bool lowest, int32_t none) {
     int32_t y = none;
     for (uint8_t* p : {g_Player1, g_Player2}) {
-        if (!in_play(p)) continue;
+        if (!obj_in_play(p)) continue;
         const int32_t v = static_cast<int32_t>(zn::load32(p + kObjY));
         if (lowest ? v > y : v < y) y = v;
     }
@@ -182,8 +181,8 @@ void Cam_SetOnePlayerMode_body(uint8_t* c, int16_t l, int16_t t, int16_t r, int1
     zn::store_fn32(c + kCamSettle, Cam_Settle);
     set_window(c, l, t, r, b);
     uint8_t* p = nullptr;
-    if (in_play(g_Player1)) p = g_Player1;
-    else if (in_play(g_Player2)) p = g_Player2;
+    if (obj_in_play(g_Player1)) p = g_Player1;
+    else if (obj_in_play(g_Player2)) p = g_Player2;
     else if (opt_players > 2) p = P34_FirstInPlay();
     zn::store32(c + kCamTarget, p ? zn::addr(p) : 0);
     if (p) {

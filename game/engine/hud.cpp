@@ -48,7 +48,7 @@ void Hud_Update_body() {
         return;
     }
     for (const HudPlayer& p : hud_players()) {
-        if (!level_in_play(p.record)) continue;
+        if (!obj_in_play(p.record)) continue;
         const uint32_t n = health_segments(m68k::sx16(zn::load16(p.record + kObjHealth)));
         Dma_Queue(kRomHudHealthBars + kHudFrameBytes * n, p.health_vram, kHudFrameBytes);
         if (!zn::load8(p.has_meter)) continue;
@@ -66,7 +66,7 @@ void Hud_Update_body() {
 void Hud_Redraw_body() {
     if (opt_players > 2) P34_StoreAliveMask();
     for (const HudPlayer& p : hud_players()) {
-        if (level_in_play(p.record))
+        if (obj_in_play(p.record))
             Dma_Queue(p.panel, p.panel_vram, kHudPanelBytes);
         else
             Dma_Queue(kRomHudPanelEmpty, p.panel_vram, kHudEmptyBytes);

@@ -46,12 +46,12 @@ bool join_prompt_shown() {
 
 void draw_hud() {
     if (zn::load8(g_HudDirty)) Hud_Update();
-    if (level_in_play(g_Player1)) {
+    if (obj_in_play(g_Player1)) {
         low_health_update(g_Player1);
         put(kHudPanelP1, -1);
         put(zn::load8(g_P1HasMeter) ? kHudMeterP1 : kHudMeterP1Short, -1);
     }
-    if (level_in_play(g_Player2)) {
+    if (obj_in_play(g_Player2)) {
         low_health_update(g_Player2);
         if (opt_players > 2) {
             P34_DrawP2HudPanel();
@@ -134,7 +134,7 @@ void Level_Run_body() {
 void Level_Frame_body() {
     for (;;) {
         // Players in play, and the half rate of two.
-        uint32_t alive = (level_in_play(g_Player1) ? 1u : 0u) + (level_in_play(g_Player2) ? 1u : 0u);
+        uint32_t alive = (obj_in_play(g_Player1) ? 1u : 0u) + (obj_in_play(g_Player2) ? 1u : 0u);
         if (opt_players > 2) alive = std::min(2u, alive + P34_CountInPlay());
         zn::store8(g_PlayersAlive, alive);
         zn::store8(g_TwoPlayerStep, alive == 2 && !opt_full_rate_2p ? 1 : 0);

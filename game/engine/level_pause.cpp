@@ -19,7 +19,7 @@ namespace {
 
 using m68k::sx16;
 
-bool both_in_play() { return level_in_play(g_Player1) && level_in_play(g_Player2); }
+bool both_in_play() { return obj_in_play(g_Player1) && obj_in_play(g_Player2); }
 bool has(uint16_t feature) { return (zn::load16(g_ProgressFlags) & feature) != 0; }
 
 void sound(uint8_t song) {
@@ -221,7 +221,7 @@ void Pause_LinkSign_body() {
     const uint8_t saved = zn::load8(link);
     zn::store16(g_TextWinRight, m68k::ext_bw(saved));
     if (saved == 0) return;
-    const int players = (level_in_play(g_Player1) ? 1 : 0) + (level_in_play(g_Player2) ? 1 : 0);
+    const int players = (obj_in_play(g_Player1) ? 1 : 0) + (obj_in_play(g_Player2) ? 1 : 0);
     if (players == 2) zn::store8(link, 4);
     if (players == 1) zn::store8(link, 2);
 }

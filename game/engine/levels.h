@@ -22,9 +22,5 @@ void levels_register_state();
 // run loop's polling limit instead of hanging.
 void level_wait_frame_tick();
 
-// A player (or any object) in play: state bits 14-15 = 2.
-inline bool level_in_play(const uint8_t* player) {
-    return (zn::load16(player + kObjStateWord) & kStateUse) == kStateInPlay;
-}
 // A player's health word, signed.
 inline int32_t level_health(const uint8_t* player) { return m68k::sx16(zn::load16(player + kObjHealth)); }

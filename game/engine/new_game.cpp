@@ -110,14 +110,14 @@ void Game_NewGame_body() {
 void Player_Spawn_body(uint32_t record, uint8_t* player) {
     uint8_t* other = player == g_Player1 ? g_Player2 : g_Player1;
     uint32_t x, y;
-    if (level_in_play(player)) {
+    if (obj_in_play(player)) {
         x = zn::load32(player + kObjX);
         y = zn::load32(player + kObjY);
         call_routine(class_routine(player, kClassExpire), player);
         zn::store32(player + kObjClass, record);
     } else {
         zn::store32(player + kObjClass, record);
-        if (level_in_play(other)) {
+        if (obj_in_play(other)) {
             x = zn::load32(other + kObjX);
             y = zn::load32(other + kObjY);
         } else {
@@ -129,7 +129,7 @@ void Player_Spawn_body(uint32_t record, uint8_t* player) {
         call_routine(zn::load32(zn::host(record) + kClassCreate), player, x, y, 0u);
         zn::store16(player + kObjHealth, kStartHealth);
         call_routine(zn::load32(zn::host(record) + kClassActivate), player);
-        if (level_in_play(other) && (zn::load8(other + kObjSpriteFlags) & kSpriteOnTop))
+        if (obj_in_play(other) && (zn::load8(other + kObjSpriteFlags) & kSpriteOnTop))
             zn::or8(player + kObjSpriteFlags, kSpriteOnTop);
     }
     zn::store8(player + kPlayerNumber, player == g_Player1 ? 0 : 1);
@@ -186,7 +186,7 @@ uint8_t Player_JoinP2_body() {
 // Player 2 against player 1: its hit nodes move from the players' lists to
 // the enemies' and it takes the enemies' palette line.
 void Player_P2AsEnemy_body() {
-    if (!level_in_play(g_Player1) || !level_in_play(g_Player2)) return;
+    if (!obj_in_play(g_Player1) || !obj_in_play(g_Player2)) return;
     Coll_HitListRemove(zn::load_ptr(g_Player2 + kObjAttackNode), g_HitListPlayerAtk);
     zn::store32(g_Player2 + kObjAttackNode, 0);
     Coll_HitListRemove(zn::load_ptr(g_Player2 + kObjBodyNode), g_HitListPlayerBody);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/engine/engine_data.h"
+#include "runtime/mem_helpers.h"
 
 // --- ObjInstance: a game object (194-byte slots; players' records are longer) ----------------
 inline constexpr uint32_t kObjClass = 0;          // long: class record (ROM)
@@ -87,6 +88,9 @@ inline constexpr uint16_t kStateStopUpdate = 0x0010; // also: an attacker tests 
 inline constexpr uint16_t kStateRedoBoxes = 0x0008;
 inline constexpr uint16_t kStateCreated = 0xD000;  // out of play and airborne
 inline constexpr uint16_t kObjCarried = kStateAirborne | kStateAttached;
+
+// An object (or player) in play: state bits 15-14 = 2.
+inline bool obj_in_play(const uint8_t* obj) { return (zn::load16(obj + kObjStateWord) & kStateUse) == kStateInPlay; }
 
 // Kind flag bits.
 inline constexpr uint16_t kKindNoAttack = 0x0001;

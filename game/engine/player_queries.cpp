@@ -13,7 +13,6 @@
 
 namespace {
 
-bool in_play(const uint8_t* player) { return (zn::load16(player + kObjStateWord) & kStateUse) == kStateInPlay; }
 
 int32_t position(const uint8_t* obj, uint32_t field) { return static_cast<int32_t>(zn::load32(obj + field)); }
 
@@ -33,19 +32,19 @@ uint8_t* Player_Nearest_body(uint8_t* obj) {
         uint8_t* nearest = nearest_of_all(obj);
         return nearest ? nearest : g_Player2;
     }
-    if (!in_play(g_Player1)) return g_Player2;
-    if (in_play(g_Player2) && distance(obj, g_Player1) >= distance(obj, g_Player2)) return g_Player2;
+    if (!obj_in_play(g_Player1)) return g_Player2;
+    if (obj_in_play(g_Player2) && distance(obj, g_Player1) >= distance(obj, g_Player2)) return g_Player2;
     return g_Player1;
 }
 
 // The nearest player in play, or none; a tie gives player 2.
 uint8_t* Player_NearestActive_body(uint8_t* obj) {
     if (opt_players > 2) return nearest_of_all(obj);
-    if (in_play(g_Player1)) {
-        if (!in_play(g_Player2)) return g_Player1;
+    if (obj_in_play(g_Player1)) {
+        if (!obj_in_play(g_Player2)) return g_Player1;
         return distance(obj, g_Player1) < distance(obj, g_Player2) ? g_Player1 : g_Player2;
     }
-    return in_play(g_Player2) ? g_Player2.host() : nullptr;
+    return obj_in_play(g_Player2) ? g_Player2.host() : nullptr;
 }
 
 // Applies the camera's pending vertical shift as far as it keeps players 1
@@ -63,7 +62,7 @@ void Cam_ClampShiftY_body(uint8_t* camera) {
     bool any = false;
     int32_t top = 0, bottom = 0;
     for (const uint8_t* player : {g_Player1, g_Player2}) {
-        if (!in_play(player)) continue;
+        if (!obj_in_play(player)) continue;
         const int32_t py = position(player, kObjY);
         top = any ? std::min(top, py) : py;
         bottom = any ? std::max(bottom, py) : py;

@@ -19,9 +19,6 @@ inline int16_t word_at(const uint8_t* p) { return static_cast<int16_t>(zn::load1
 inline uint16_t frame_step() { return zn::load8(g_TwoPlayerStep) ? 2 : 1; }
 
 inline bool airborne(const uint8_t* object) { return zn::load16(object + kObjStateWord) & kStateAirborne; }
-inline bool in_play(const uint8_t* object) {
-    return (zn::load16(object + kObjStateWord) & kStateUse) == kStateInPlay;
-}
 inline uint32_t flags(const uint8_t* player) { return zn::load32(player + kPlayerFlags); }
 
 // The player's pad words: player 1's for player number 0, else player 2's

@@ -22,7 +22,6 @@
 namespace {
 
 using pl::airborne;
-using pl::in_play;
 using pl::long_at;
 using pl::word_at;
 
@@ -80,7 +79,7 @@ uint8_t Player_KeepNearPartners_body(uint8_t* player) {
     Reference ref{};
     if (opt_players < 3) {
         uint8_t* partner = other_of_first_two(player);
-        if (!in_play(partner)) return 0;
+        if (!obj_in_play(partner)) return 0;
         ref = {long_at(partner + kObjX), long_at(partner + kObjY), partner};
     } else {
         uint8_t* others[3];
@@ -139,7 +138,7 @@ void Player_SetCoordPinned_body(uint8_t* player, uint8_t* coordinate, int32_t va
 
 uint8_t Player_PushTowardPartner_body(uint8_t* player) {
     if (opt_players < 3) {
-        if (!in_play(other_of_first_two(player))) return 0;
+        if (!obj_in_play(other_of_first_two(player))) return 0;
     } else {
         uint8_t* others[3];
         if (P34_OtherPlayers(player, others) == 0) return 0;
