@@ -22,6 +22,9 @@ int P34_DmaToPatterns(uint32_t source, uint16_t destination, uint16_t length);
 // The raw pad word of player n (3 or 4) in the game's pad-port format,
 // read in V-blank (Pad_ReadRaw).
 uint16_t P34_ReadPad(int n);
+// Whose pattern memory the VDP's writes into the players' tile range go to:
+// 3 or 4 while that extra player's context is in, else 0 (VRAM itself).
+void p34_set_video_player(int n);
 // Before and after each VDP picture render.
 void p34_before_render();
 void p34_after_render();

@@ -9,6 +9,7 @@ void p34_register_state() {}
 void p34_video_init() {}
 
 uint16_t g_ExtraPadWords[2];
+void p34_set_video_player(int) {}
 bool p34_vram_write(uint16_t, uint16_t) { return false; }
 int P34_DmaToPatterns(uint32_t, uint16_t, uint16_t) { return 0; }
 uint16_t P34_ReadPad(int) { return 0; }
