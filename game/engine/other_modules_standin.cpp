@@ -9,12 +9,33 @@
 #include "game/engine/engine_data.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/levels_routines.h"
+#include "game/engine/object_calls.h"
+#include "game/engine/level_objects_data.h"
 #include "runtime/memory.h"
 
 void Optrel_CancelBeam_body() {}
 // No beam is ever drawn, so there is nothing to flicker in V-blank.
 void Optrel_BeamFlicker_body() {}
 void FluxBomb_Reset_body() {}
+
+// The debris bursts put no debris in the object's place yet; they only take
+// the object out as a burst does, through its class's expire slot, so the
+// object is gone (and a burst's carrier no longer shows state bit 4).
+namespace {
+void expire(uint8_t* object) {
+    call_routine(class_routine(object, kClassExpire), object);
+}
+}  // namespace
+
+void Debris_BurstPattern_body(uint8_t* object, uint16_t) { expire(object); }
+void Debris_Burst1_body(uint8_t* object) { expire(object); }
+void Debris_Burst2_body(uint8_t* object) { expire(object); }
+void Debris_BurstToCentre_body(uint8_t* object) { expire(object); }
+void Debris_BurstC_body(uint8_t* object) { expire(object); }
+void Debris_BurstHurt_body(uint8_t* object, uint32_t, uint8_t, int16_t, int16_t) { expire(object); }
+void Debris_BurstHurtEx_body(uint8_t* object, uint32_t, uint8_t, int16_t, int16_t, uint16_t) {
+    expire(object);
+}
 
 namespace {
 void one_frame() {

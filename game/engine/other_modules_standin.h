@@ -13,6 +13,14 @@
     X(Optrel_CancelBeam, 0x1E2C3E, common, void())                                                   \
     X(Optrel_BeamFlicker, 0x1E1928, common, void())                                                  \
     X(FluxBomb_Reset, 0x157BC2, common, void())                                                      \
+    /* Debris bursts */                                                                             \
+    X(Debris_BurstPattern, 0x13DCB8, common, void(uint8_t*, uint16_t))                               \
+    X(Debris_Burst1, 0x13DE36, common, void(uint8_t*))                                               \
+    X(Debris_Burst2, 0x13DE4A, common, void(uint8_t*))                                               \
+    X(Debris_BurstToCentre, 0x13E30E, common, void(uint8_t*))                                        \
+    X(Debris_BurstC, 0x13E808, common, void(uint8_t*))                                               \
+    X(Debris_BurstHurt, 0x13EEFA, common, void(uint8_t*, uint32_t, uint8_t, int16_t, int16_t))      \
+    X(Debris_BurstHurtEx, 0x13EFA0, common, void(uint8_t*, uint32_t, uint8_t, int16_t, int16_t, uint16_t)) \
     /* Front-end scenes */                                                                          \
     X(Scene_CognaraTarnids, 0x066E80, common, void())                                                \
     X(Scene_CognaraHalcyra, 0x066EA8, common, void())                                                \
