@@ -1,9 +1,9 @@
 // Level frame speed: Level_Frame for one frame on a busy synthetic level:
-// a 2,048-pixel fg map and a bg map streaming as player 1 walks right with
-// the camera following, 200 floor segments plus a run-time platform, 40
-// objects placed along the way with their timers (update and motion
-// against the segments) and draw nodes, and a hit pass of 10 attackers
-// against 20 bodies.
+// a 2,048-pixel fg map and a bg map streaming as player 1 walks right and
+// back with the camera following, 200 floor segments plus a run-time
+// platform, 40 objects placed within the spawn window, all in play with
+// their timers (update and motion against the segments, pacing to and fro)
+// and draw nodes, and a hit pass of 10 attackers against 20 bodies.
 #include <benchmark/benchmark.h>
 
 #include "game/engine/collision_routines.h"
@@ -27,7 +27,12 @@ constexpr uint32_t kCreateA = 0x3F0000, kStateA = 0x3F0010, kWalk = 0x3F0020, kH
 constexpr uint32_t kFg = 0x250000, kBg = 0x258000, kSegments = 0x260000;
 constexpr uint32_t kClassList = 0x25F000, kClassA = 0x25F100, kZeroLong = 0x25F400;
 
+// Frames since the walk began: the player and the objects turn every 64.
+uint32_t walk_frames = 0;
+int32_t pace(uint32_t frames) { return (frames / 64) % 2 == 0 ? 1 : -1; }
+
 void BM_LevelFrame(benchmark::State& state) {
+    walk_frames = 0;
     zt::reset_game_memory();
     et::reset_console();
     et::vdp_mode5();
@@ -37,7 +42,7 @@ void BM_LevelFrame(benchmark::State& state) {
     machine_set_sr(0x2000);
     zn::a7_set(et::kLevelStack);
     std::vector<std::pair<int, int>> places;
-    for (int i = 0; i < 40; ++i) places.push_back({100 + 40 * i, 150});
+    for (int i = 0; i < 40; ++i) places.push_back({40 + 11 * i, 150});
     std::vector<uint8_t> fg = et::level_descriptor(0x0100, places, 5, 64);
     et::rom_put(kFg, fg);
     et::rom_put(kBg, et::level_descriptor(0x0200, {}, 6, 32));
@@ -58,12 +63,17 @@ void BM_LevelFrame(benchmark::State& state) {
           zn::store32(c.ptr(0) + kObjFrameTable, et::kFrameTable);
           zn::store8(c.ptr(0) + kObjFrame, 0);
           zn::store16(c.ptr(0) + kObjSpeedX, 0xFF80);
+          // The hit nodes are the benchmark's own (below), not the activation's.
+          zn::store16(c.ptr(0) + kObjKind, kKindNoAttack | kKindNoBody);
           return 0u;
       })
-        .add(kStateA, 1)
+        .add(kStateA, 1, [](const zt::RoutineCall& c) {
+            zn::store16(c.ptr(0) + kObjSpeedX, static_cast<uint16_t>(pace(walk_frames) * 0x80));
+            return 0u;
+        })
         .add(kHit, 6)
         .add(kWalk, 0, [](const zt::RoutineCall&) {
-            zn::store32(g_Player1 + kObjX, zn::load32(g_Player1 + kObjX) + 0x200);
+            zn::store32(g_Player1 + kObjX, zn::load32(g_Player1 + kObjX) + pace(walk_frames++) * 0x200);
             return Level_CountFrame();
         });
     fx.install();
@@ -87,6 +97,7 @@ void BM_LevelFrame(benchmark::State& state) {
     Level_Load(f, f, b, b, zn::host(kSegments), nullptr, 0, 0, 1, 0, 44, 0xFFFF, 7, 7, 0, kClassList);
     zn::store_addr32(g_Camera, Cam_Create(zn::host(kRomCameraClass), kZeroLong));
     zn::store32(g_SceneFrameHook, kWalk);
+    zn::store16(g_VramTileLimit, 0x700);  // as the scene runner leaves it
     zn::store16(g_SpawnScanPerFrame, 10);
     Spr_InitTable();
     // A run-time platform.
@@ -98,10 +109,11 @@ void BM_LevelFrame(benchmark::State& state) {
         Level_Frame();
     }
     // The hit pass: 10 attackers and 20 bodies among the spawned objects.
-    int attackers = 0, bodies = 0;
+    int attackers = 0, bodies = 0, in_play = 0;
     for (uint32_t i = 2; i < zn::load16(g_ObjCount); ++i) {
         uint8_t* obj = zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * i);
         if ((zn::load16(obj + kObjStateWord) & kStateUse) == 0) continue;  // spawned
+        if (obj_in_play(obj)) ++in_play;
         if (attackers < 10 && !zn::load32(obj + kObjAttackNode)) {
             zn::store_addr32(obj + kObjAttackNode, Coll_HitListAdd(obj, g_HitListEnemyAtk));
             ++attackers;
@@ -116,6 +128,11 @@ void BM_LevelFrame(benchmark::State& state) {
     }
     state.counters["attackers"] = attackers;
     state.counters["bodies"] = bodies;
+    state.counters["in_play"] = in_play;
+    int in_play_after = 0;
+    for (uint32_t i = 2; i < zn::load16(g_ObjCount); ++i)
+        if (obj_in_play(zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * i))) ++in_play_after;
+    state.counters["in_play_after"] = in_play_after;
     state.counters["camera_x"] = static_cast<int16_t>(zn::load16(g_CameraX));
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
