@@ -1,0 +1,205 @@
+// The steps Brunok and Mindra share (see climbing_moves.h).
+#include "game/players/climbing_moves.h"
+
+#include "game/engine/frame_routines.h"
+#include "game/engine/object_calls.h"
+#include "game/engine/object_routines.h"
+#include "game/players/player_control_routines.h"
+#include "game/players/player_control_util.h"
+#include "runtime/m68k_ops.h"
+#include "runtime/zarn2_globals.h"
+
+namespace climb {
+
+namespace {
+
+uint8_t* pad_word(const uint8_t* player, Word word) {
+    const pctl::Pad pad = pctl::pad(player);
+    switch (word) {
+    case Word::held: return pad.held;
+    case Word::latch: return pad.latch;
+    case Word::pressed: return pad.pressed;
+    default: return pad.released;
+    }
+}
+
+uint16_t climb_word(const uint8_t* object) { return zn::load16(object + kClimberWord); }
+
+}  // namespace
+
+bool button(const uint8_t* player, Word word, const uint8_t* mask) { return pctl::any(pad_word(player, word), mask); }
+void consume(const uint8_t* player, const uint8_t* mask) { pctl::clear(pad_word(player, Word::latch), mask); }
+
+int16_t s16(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
+void put16(uint8_t* p, int32_t value) { zn::store16(p, static_cast<uint16_t>(value)); }
+bool airborne(const uint8_t* object) { return zn::load16(object + kObjStateWord) & kStateAirborne; }
+bool facing_left(const uint8_t* object) { return zn::load8(object + kObjSpriteFlags) & kSpriteFacingLeft; }
+void face_left(uint8_t* object) { zn::or8(object + kObjSpriteFlags, kSpriteFacingLeft); }
+void face_right(uint8_t* object) { zn::and8(object + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteFacingLeft)); }
+void set_flags(uint8_t* player, uint32_t bits) { zn::store32(player + kPlayerFlags, zn::load32(player + kPlayerFlags) | bits); }
+void clear_flags(uint8_t* player, uint32_t bits) {
+    zn::store32(player + kPlayerFlags, zn::load32(player + kPlayerFlags) & ~bits);
+}
+bool has_flags(const uint8_t* player, uint32_t bits) { return (zn::load32(player + kPlayerFlags) & bits) != 0; }
+bool anim_running(const uint8_t* object) { return zn::load32(object + kObjScript) != 0; }
+
+int16_t par16(const uint8_t* player, uint32_t offset) { return pctl::par16(player, offset); }
+uint8_t par8(const uint8_t* player, uint32_t offset) { return pctl::par8(player, offset); }
+uint8_t* par_anim(const uint8_t* player, uint32_t entry) { return pctl::anim(player, entry); }
+
+void sound(uint8_t song) { pctl::sound(song); }
+void pose(uint8_t* object, uint16_t p) { call_routine(class_routine(object, kClassFrame), object, p); }
+
+uint32_t default_state(const uint8_t* object) { return class_routine(object, kClassReady); }
+void switch_to(uint8_t* object, uint32_t routine) { zn::store32(object + kObjStateRoutine, routine); }
+uint16_t run_now(uint8_t* object, uint32_t routine) {
+    switch_to(object, routine);
+    call_routine(routine, object);
+    return 0;
+}
+uint16_t status_result(const uint8_t* object) { return zn::load16(object + kObjStateWord) & kStateRedoBoxes; }
+uint16_t stay(uint8_t* object) {
+    zn::store16(object + kObjStateDelay, 0);
+    return status_result(object);
+}
+
+void show_pose(uint8_t* object, uint32_t table, uint8_t frame) {
+    if (zn::load32(object + kObjFrameTable) != table) {
+        zn::store32(object + kObjFrameTable, table);
+        zn::and8(object + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
+        zn::store8(object + kObjLoadedFrame, kNoIndex);
+    }
+    zn::store8(object + kObjFrame, frame);
+    if (frame == kNoIndex || frame != zn::load8(object + kObjLoadedFrame)) {
+        zn::and8(object + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
+        zn::or16(object + kObjStateWord, kStateRedoBoxes);
+    } else {
+        zn::or8(object + kObjSpriteFlags, kSpriteTilesLoaded);
+    }
+}
+
+uint16_t create(uint8_t* object, int32_t x, int32_t y, uint32_t parent, uint32_t parent_link, uint32_t params) {
+    const uint16_t tiles = zn::load16(object == g_Player1 ? g_P1VramTile : g_P2VramTile);
+    const uint32_t record = zn::load32(zn::host(parent_link));
+    call_routine(zn::load32(zn::host(record + kClassCreate)), object, x, y, parent);
+    zn::store32(object + kPlayerParams, params);
+    zn::store32(object + kObjStateRoutine, default_state(object));
+    zn::store32(object + kObjNormalRoutine, default_state(object));
+    // The shared landing state, through its jump-table entry.
+    zn::store_fn32(object + kObjHealthRoutine, Player_KnockBack);
+    for (uint32_t field : {kObjSpeedX, kObjSpeedY, kObjAccelX}) zn::store16(object + field, 0);
+    put16(object + kObjAccelY, par16(object, kParGravity));
+    put16(object + kObjMaxSpeedX, par16(object, kParFallLimit));
+    put16(object + kObjMaxSpeedY, par16(object, kParFallLimit));
+    zn::or16(object + kClimberWord, kClimbAbility);
+    return tiles;
+}
+
+void let_go_for_grab(uint8_t* object) {
+    clear_flags(object, kPFlagAirMove1 | kPFlagDoubleJumped);
+    zn::store8(g_CamModeSwitched, 1);
+    for (uint32_t field : {kPlayerCount166, kPlayerCount168, kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY})
+        zn::store16(object + field, 0);
+    zn::store32(object + kObjScript, 0);
+    consume(object, g_PadMaskB);
+}
+
+bool snap_to_wall(uint8_t* object, uint16_t p) {
+    const uint16_t mode = climb_word(object) & kClimbMode;
+    if (mode != kClimbWallLeft && mode != kClimbWallRight) return false;
+    const uint8_t* segment = zn::load_ptr(object + kClimberSeg);
+    if (mode == kClimbWallLeft)
+        face_right(object);
+    else
+        face_left(object);
+    pose(object, p);
+    Obj_UpdateBoxA(object);
+    const int32_t wall = mode == kClimbWallLeft ? s16(segment + kSegX2) : s16(segment + kSegX1);
+    const int32_t edge = s16(object + kObjBoxA + (mode == kClimbWallLeft ? kBoxLeft : kBoxRight));
+    zn::store32(object + kObjX, zn::load32(object + kObjX) + static_cast<uint32_t>((wall - edge) << 8));
+    return true;
+}
+
+void jump_off_wall(uint8_t* object, uint16_t p) {
+    zn::store32(object + kObjScript, 0);
+    pose(object, p);
+    put16(object + kObjSpeedY, has_flags(object, kPFlagNoJump) ? 0 : kWallJumpSpeed);
+    put16(object + kObjMaxSpeedX, par16(object, kParAirLimit));
+    put16(object + kObjAccelY, par16(object, kParGravity));
+    zn::store8(g_CamModeSwitched, 0);
+    zn::and16(object + kClimberWord, static_cast<uint16_t>(~kClimbMode));
+    zn::store16(object + kObjStateDelay, 0);
+    switch_to(object, default_state(object));
+}
+
+uint16_t kick_off_wall(uint8_t* object, uint16_t p) {
+    put16(object + kObjSpeedY, has_flags(object, kPFlagNoJump) ? 0 : par16(object, kParJumpSpeed));
+    put16(object + kObjAccelY, par16(object, kParGravity));
+    put16(object + kObjAccelX, facing_left(object) ? -kWallKickPush : kWallKickPush);
+    pose(object, p);
+    zn::and16(object + kClimberWord, static_cast<uint16_t>(~kClimbMode));
+    put16(object + kObjStateDelay, kWallKickWait);
+    switch_to(object, default_state(object));
+    return status_result(object);
+}
+
+void crouch_down(uint8_t* object, bool stop_vertical, uint32_t crouch_state) {
+    zn::store16(object + kObjAccelX, 0);
+    zn::store16(object + kObjSpeedX, 0);
+    if (stop_vertical) {
+        zn::store16(object + kObjSpeedY, 0);
+        zn::store16(object + kObjAccelY, 0);
+    }
+    Obj_SetAnimIfNew(object, par_anim(object, kParAnimCrouch));
+    if (button(object, Word::held, g_PadMaskRight))
+        face_right(object);
+    else if (button(object, Word::held, g_PadMaskLeft))
+        face_left(object);
+    put16(object + kPlayerCount166, kCrouchLookWait);
+    zn::store16(object + kObjStateDelay, 0);
+    switch_to(object, crouch_state);
+}
+
+void crouch_look(uint8_t* object) {
+    if (s16(object + kPlayerCount166) > 0) return;
+    uint8_t* camera = zn::load_ptr(g_Camera);
+    if (zn::load16(camera + kCamFlags) & kCamLookDown) return;
+    if (zn::load8(object + kObjParent) != kNoIndex || has_flags(object, kPFlagLowAttack)) return;
+    set_flags(object, kPFlagLook);
+    call_routine(class_routine(camera, kCamSlotLookDown), camera);
+}
+
+Crouch crouch_pads(uint8_t* object) {
+    if (airborne(object) || !button(object, Word::held, g_PadMaskDown) || button(object, Word::latch, g_PadMaskB) ||
+        button(object, Word::latch, g_PadMaskA))
+        return Crouch::leave;
+    if (button(object, Word::latch, g_PadMaskC)) {
+        if (button(object, Word::held, g_PadMaskLeftRight)) return Crouch::direction;
+        const uint8_t* segment = zn::load_ptr(object + kObjSegment);
+        const int32_t layer = segment ? m68k::sx8(zn::load8(segment + kSegLayerByte)) : kNoSegmentLayer;
+        if (layer > 0) {
+            consume(object, g_PadMaskC);
+            call_routine(class_routine(object, kSlotDropThrough), object);
+            clear_flags(object, kPFlagLowAttack);
+            zn::store16(object + kObjStateDelay, 0);
+            switch_to(object, default_state(object));
+            return Crouch::dropped;
+        }
+    } else if (button(object, Word::latch, g_PadMaskRight)) {
+        face_right(object);
+        consume(object, g_PadMaskRight);
+    } else if (button(object, Word::latch, g_PadMaskLeft)) {
+        face_left(object);
+        consume(object, g_PadMaskLeft);
+    }
+    Obj_SetAnimIfNew(object, par_anim(object, kParAnimCrouch));
+    zn::store16(object + kObjStateDelay, 0);
+    return Crouch::stay;
+}
+
+uint16_t leave_crouch(uint8_t* object) {
+    clear_flags(object, kPFlagLowAttack);
+    return run_now(object, default_state(object));
+}
+
+}  // namespace climb

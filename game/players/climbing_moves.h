@@ -1,0 +1,97 @@
+// The steps Brunok and Mindra share: their pads and states, the pose from
+// frame tables, the create, the wall grab, hang and kick, and the crouch
+// with its camera look.  Each character's routines call these from their
+// own bodies (internal to game/players).
+#pragma once
+
+#include <cstdint>
+
+#include "game/players/player_control_data.h"
+#include "game/players/player_data.h"
+#include "runtime/mem_helpers.h"
+
+namespace climb {
+
+// Numbers both characters use.
+inline constexpr int16_t kWallJumpSpeed = -2100;   // y speed on jumping off a wall
+inline constexpr int16_t kWallKickPush = 256;      // x acceleration away from the wall
+inline constexpr int16_t kWallKickWait = 16;
+inline constexpr int16_t kCrouchLookWait = 60;     // frames of crouching before the camera looks down
+inline constexpr int8_t kNoSegmentLayer = -59;     // the layer read when riding nothing
+inline constexpr uint16_t kClimbAbility = 0x0100;  // the climb word's kick-off bit, set at create
+inline constexpr uint8_t kSndWallHang = 129;
+
+// Pads: the player's own words; a button is latched, held or pressed when
+// a bit of its action mask is set in that word; consuming clears the mask
+// bits from the latch word.
+enum class Word { held, latch, pressed, released };
+bool button(const uint8_t* player, Word word, const uint8_t* mask);
+void consume(const uint8_t* player, const uint8_t* mask);
+
+// Fields, facing and strength.
+int16_t s16(const uint8_t* p);
+void put16(uint8_t* p, int32_t value);
+bool airborne(const uint8_t* object);
+bool facing_left(const uint8_t* object);
+void face_left(uint8_t* object);
+void face_right(uint8_t* object);
+void set_flags(uint8_t* player, uint32_t bits);
+void clear_flags(uint8_t* player, uint32_t bits);
+bool has_flags(const uint8_t* player, uint32_t bits);
+bool anim_running(const uint8_t* object);
+// The parameter record's values and the animation scripts it points to
+// (a word offset from the record).
+int16_t par16(const uint8_t* player, uint32_t offset);
+uint8_t par8(const uint8_t* player, uint32_t offset);
+uint8_t* par_anim(const uint8_t* player, uint32_t entry);
+
+// Sound n: stopped and played again.
+void sound(uint8_t song);
+// Pose p through the record's slot +86.
+void pose(uint8_t* object, uint16_t p);
+
+// States: "switch to" stores the routine in +92; "run now" also calls it
+// and the state returns 0; a state that stays returns status bit 3.
+uint32_t default_state(const uint8_t* object);
+void switch_to(uint8_t* object, uint32_t routine);
+uint16_t run_now(uint8_t* object, uint32_t routine);
+uint16_t stay(uint8_t* object);  // +108 = 0
+uint16_t status_result(const uint8_t* object);
+
+// Sets a pose from frame tables: the table and the frame in it (frame 255
+// no frame), with the tiles-loaded bit and the frame-changed status bit.
+void show_pose(uint8_t* object, uint32_t table, uint8_t frame);
+
+// The create of a climbing character after its parent's: the parameter
+// record, the default and landing states, still speeds and gravity, limits
+// and the kick-off ability.  Returns the player's VRAM tile base.
+uint16_t create(uint8_t* object, int32_t x, int32_t y, uint32_t parent, uint32_t parent_link, uint32_t params);
+
+// The wall grab: dive and spin available again, the camera told, the
+// counts, speeds and animation cleared and B consumed.
+void let_go_for_grab(uint8_t* object);
+// The held segment's side for climb modes 2 and 3 (false for any other
+// mode): facing away, pose p, box A's edge snapped to the segment's edge.
+bool snap_to_wall(uint8_t* object, uint16_t p);
+// Jumping off a wall with C: pose p and the jump speed (none with +144 bit 16).
+void jump_off_wall(uint8_t* object, uint16_t p);
+// Kicking off a wall: jump speed, gravity, a push away and pose p; the
+// default state after 16 frames.
+uint16_t kick_off_wall(uint8_t* object, uint16_t p);
+
+// The crouch: still (vertical speed and gravity too when told), the crouch
+// animation, turned by Left or Right held, the look countdown.
+void crouch_down(uint8_t* object, bool stop_vertical, uint32_t crouch_state);
+// The camera's look down once the look countdown has run out.
+void crouch_look(uint8_t* object);
+// The crouch's pads.  Leave: not crouching any more (airborne, Down let go,
+// B or A latched).  Direction: C latched with Left or Right held (the
+// caller's move).  Dropped: C without a direction dropped through the
+// segment ridden (the default state is stored).  Stay: turned by a latched
+// side, the crouch animation kept.
+enum class Crouch { leave, direction, dropped, stay };
+Crouch crouch_pads(uint8_t* object);
+// Leaving the crouch: +144 bit 21 cleared, the default state run now.
+uint16_t leave_crouch(uint8_t* object);
+
+}  // namespace climb
