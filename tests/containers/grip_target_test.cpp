@@ -101,6 +101,12 @@ TEST_F(Grip, HoldShakesFlashesAndGivesBack) {
     EXPECT_EQ(calls(kFinish), 0u);
     GripTarget_HeldTimer(obj);  // at 0 nothing more happens
     EXPECT_EQ(u32(obj + kObjX), static_cast<uint32_t>(kX * 256 + 0x400));
+
+    et::set8(kParams + kGripParamHeldFrame, 255);  // no held frame
+    fx.clear();
+    grip(obj, 14, 1);
+    EXPECT_EQ(count(obj), 30u);
+    EXPECT_EQ(calls(kShowFrame), 0u);
 }
 
 // Two steps a frame: from 30 the enemy jumps between +4 and -4 pixels with
