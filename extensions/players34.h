@@ -51,63 +51,95 @@ void p34_log_frame();
 // The mode's statistics as one JSON object (the exit report's "mp").
 std::string p34_stats_json();
 
-// The players-3/4 services that the engine's object code calls on the game
-// fiber (host pointers into game memory; null for none).
+// The players-3/4 services that the game's routines call on the game fiber
+// (host pointers into game memory; null for none).  "The extra players"
+// are players 3 up to the option `players`; a player is in play when bits
+// 15-14 of its state word are 2.
+//
+// The context switch: player n's (3 or 4) copy of player 2's variables is
+// swapped in by P34_Enter and out by the matching P34_Leave; nested enters
+// of the same player only count.  Entering another extra player inside a
+// context, or leaving one that is not in, ends the program.
+void P34_Enter(int n);
+void P34_Leave(int n);
+// Swaps player n's context in (0: none) whatever context is in, at any
+// depth; the token (0: nothing changed) lets P34_SwitchBack(n, token) put
+// the earlier context and depth back.
+uint32_t P34_SwitchTo(int n);
+void P34_SwitchBack(int n, uint32_t token);
+// Exchanges a 40-byte context's 18 fields with player 2's variables.
+void P34_SwapContext(uint8_t* context);
+// Exchanges one word of a game variable with a context field.
+void P34_SwapWord(uint8_t* variable, uint8_t* field);
+
+// The record of player n: 1 g_Player1, 2 g_Player2, 3 $FE0000, any other $FE0100.
+uint8_t* P34_PlayerRecord(int n);
 // The extra player (3 or 4) who owns an object, else 0.
 uint16_t P34_PlayerOfObject(const uint8_t* object);
 // Records that the slot handed out belongs to the extra player whose context is in (or nobody).
 void P34_SetObjectOwner(const uint8_t* object);
+// The player an enemy aims at: player 1 in play, else player 2, else the
+// first extra player in play, else player 2.
+uint8_t* P34_TargetPlayer();
 // The record of the player in play nearest to (x, y) (pixels x 256); on a tie the later player; null for none.
 uint8_t* P34_NearestPlayer(int32_t x, int32_t y);
-// The record of player n (1-4): g_Player1, g_Player2, $FE0000, $FE0100.
-uint8_t* P34_PlayerRecord(int n);
-// The player an enemy aims at: player 1 in play, else player 2, else player
-// 3 or 4 in play (up to `players`), else player 2.
-uint8_t* P34_TargetPlayer();
-// Copies bit 2 of +46 of the first extra player in play (3, then 4, up to
-// `players`) into *flags (clearing it there only when `clear` is 1); 1, or 0
-// when no extra player is in play.
-uint16_t P34_InheritPlayerBit(uint8_t* flags, int clear);
-// Swaps extra player n's context in, and back out.
-void P34_Enter(int n);
-void P34_Leave(int n);
-// Swaps player n's context in whatever context is in (0: nothing), and back
-// out with the token it gave.
-uint32_t P34_SwitchTo(int n);
-void P34_SwitchBack(int n, uint32_t token);
-// The extra players (3 and 4) in play.
-uint16_t P34_CountInPlay();
 // The records of the players in play other than `player`, players 1 up to
 // the option `players`, written into `list` (room for 3) in player order;
 // returns their number.
 uint16_t P34_OtherPlayers(const uint8_t* player, uint8_t** list);
-// The record of the lowest-numbered player in play, players 1 up to the
-// option `players`; null when none.
+// The record of the lowest-numbered player in play; null when none.
 uint8_t* P34_FirstInPlay();
-// The box of the positions (whole pixels) of the players in play, players
-// 1 up to `players`; returns their number (0: the outputs are not written).
+// The box of the positions (whole pixels) of the players in play; returns
+// their number (0: the outputs are not written).
 int P34_PlayersBounds(int16_t* min_x, int16_t* max_x, int16_t* min_y, int16_t* max_y);
-
-// The players-3/4 calls of the level loop, the new game, the HUD and the pause.
-// A new game: the extra players reset.
-void P34_NewGame();
+// The extra players in play.
+uint16_t P34_CountInPlay();
+// count plus the extra players in play with a character, at most 2 (the
+// sound driver's player count).
+uint16_t P34_CountInPlayCapped(int count);
+// Nonzero when an extra player has health left.
+uint8_t P34_AnyAlive();
+// Health 0 for every extra player in play.
+void P34_ClearHealth();
+// Copies bit 2 of +46 of the first extra player in play into *flags
+// (clearing it there only when `clear` is not 0); 1, or 0 when no extra
+// player is in play.
+uint16_t P34_InheritPlayerBit(uint8_t* flags, int clear);
+// Bit 2 of +46 of every extra player in play set or cleared, and its draw
+// node moved to match when `redraw` is not 0.
+void P34_SetPlayerBit(int set, int redraw);
+// The extra players moved n pixels left, as the game does for players 1
+// and 2 while the view scrolls on its own, when their box edge is below `limit`.
+void P34_ShiftPlayersX(int16_t n, int16_t limit);
 // The extra player (3 or 4) who newly pressed Start, else 0.
 uint16_t P34_StartPressed();
-// The extra players' HUD panels, and player 2's panel drawn for players 2-4.
-void P34_DrawHudPanels();
-void P34_DrawP2HudPanel();
 // The extra players' sprite lists, opened and closed with the main list.
 void P34_StartSpriteLists();
 void P34_CloseSpriteLists();
-// Nonzero when an extra player has health left.
-uint8_t P34_AnyAlive();
-// Whether the extra players in play changed since P34_StoreAliveMask.
+// Whether the in-play mask of players 1-2 changed since P34_StoreAliveMask.
 uint8_t P34_AliveMaskChanged();
 void P34_StoreAliveMask();
-// A character index no other player has, given player 2's draw and player 1's index.
+// The context of the player (3 or 4) named by byte +63 of a player-select
+// object, else null.
+uint8_t* P34_ContextOf(const uint8_t* object);
+
+// The extra players' lives and joins.
+// A new game: both extra players out, with their lives from the option.
+void P34_NewGame();
+// After an interlude's choices: each extra player with health keeps its
+// record's character.
+void P34_StoreCharacters();
+// At an interlude's end: each extra player's carried health into its record.
+void P34_RestoreHealth();
+// Extra player n (3 or 4) brought into the running stage while joining is
+// open; 1 when it was.
+uint8_t P34_SiberiaIntroSpawn(uint16_t n);
+// A character index no player 1 (`p1_index`) or extra player has, starting from `index`.
 int16_t P34_PickFreeChar(int16_t index, int16_t p1_index);
-// Extra player n (3 or 4) joins at the Siberia stage's start.
-void P34_SiberiaIntroSpawn(uint16_t n);
 // Extra player n's (3 or 4) health (+104 of its record) and lives left.
 int16_t P34_PlayerHealth(uint16_t n);
 uint16_t P34_PlayerLives(uint16_t n);
+
+// The extra players' HUD panels, and player 2's panel drawn for players 2-4.
+void P34_DrawHudPanels();
+void P34_DrawP2HudPanel();

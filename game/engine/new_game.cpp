@@ -4,6 +4,7 @@
 // players placed at a level's start; player 2 turned against player 1; the
 // VRAM tiles a player's art needs.
 #include "extensions/players34.h"
+#include "extensions/players34_window.h"
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/level_objects_data.h"
@@ -217,7 +218,7 @@ uint16_t Player_MaxTileCount_body() {
 }
 
 // The players at the level's start, at (x, y) in pixels or at player 1's
-// start record; both at the same place.
+// start record; players 1 and 2 at the same place.
 void Level_StartPlayers_body(int16_t x, int16_t y) {
     if (const uint32_t rec = zn::load32(g_P1StartRec)) {
         x = static_cast<int16_t>(zn::load16(zn::host(rec) + 2));
@@ -227,5 +228,18 @@ void Level_StartPlayers_body(int16_t x, int16_t y) {
     if (zn::load32(g_P2StartRec)) zn::store32(g_P2StartRec, 0);
     start_player(g_Player1, g_P1Health, 0, x, y);
     start_player(g_Player2, g_P2Health, 1, x, y);
+    // Players 3 and 4 run player 2's start inside their own contexts, 30
+    // pixels apart to the right of players 1 and 2.
+    for (int n = 3; n <= opt_players; ++n) {
+        uint8_t* player = P34_PlayerRecord(n);
+        if (zn::load16(p34_context(n) + kCtxHealth) == 0) {
+            zn::store16(player + kObjStateWord, 0);
+            zn::store16(player + kObjHealth, 0);
+            continue;
+        }
+        P34_Enter(n);
+        start_player(player, g_P2Health, 1, static_cast<int16_t>(x + 30 * (n - 1)), y);
+        P34_Leave(n);
+    }
     zn::store8(g_HudDirty, 1);
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "extensions/players34_window.h"
 #include "game/engine/engine_data.h"
 #include "game/engine/frame_data.h"
 #include "game/engine/frame_routines.h"
@@ -143,6 +144,37 @@ TEST_F(Players, LevelStartRaisesHealthToFull) {
     Level_StartPlayers(100, 50);
     EXPECT_EQ(fx.calls_to(kCreate)[0].args[1], 300u * 256);
     EXPECT_EQ(u32(g_P1StartRec), 0u);
+}
+
+// Players 3 and 4 start 60 and 90 pixels right of player 1, each created
+// inside its own context with its carried health raised to full; one
+// without health stays out of play.
+TEST_F(Players, LevelStartOfTheExtraPlayers) {
+    opt_players = 4;
+    fx.clear();
+    set32(g_Player1 + kObjClass, kRomBrunok);
+    set32(g_Player2 + kObjClass, kRomBrunok);
+    set16(g_P1Health, 0x700);
+    set16(g_P2Health, 0x900);
+    for (uint8_t* p : {zn::host(kP34Player3), zn::host(kP34Player4)}) {
+        set32(p + kObjClass, kRomBrunok);
+        set16(p + kObjStateWord, 0x8000);
+        set16(p + kObjHealth, 0x55);
+    }
+    set16(kP34Pad3 + kCtxHealth, 0x300);  // the contexts' carried health
+    set16(kP34Pad4 + kCtxHealth, 0);
+    Level_StartPlayers(100, 50);
+    opt_players = 2;
+    const auto creates = fx.calls_to(kCreate);
+    ASSERT_EQ(creates.size(), 3u);  // players 1, 2 and 3
+    EXPECT_EQ(creates[2].args, (std::vector<uint32_t>{kP34Player3, 160 * 256, 50 * 256, 0}));
+    EXPECT_EQ(u16(kP34Player3 + kObjHealth), 0x700u);  // its own $300 raised, not player 2's $900
+    EXPECT_EQ(u8(kP34Player3 + 157), 1u);
+    EXPECT_EQ(u16(kP34Player4 + kObjStateWord), 0u);
+    EXPECT_EQ(u16(kP34Player4 + kObjHealth), 0u);
+    EXPECT_EQ(u16(g_P2Health), 0x900u);  // player 2's own again
+    EXPECT_EQ(u16(kP34Pad3 + kCtxHealth), 0x300u);
+    EXPECT_EQ(u16(kP34SpriteListSel), 0u);  // no context left in
 }
 
 TEST_F(Players, HealthBarSegments) {

@@ -23,6 +23,11 @@ std::string SoundLog::take() {
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != 0xFF || i + 1 >= bytes.size()) continue;
         const uint8_t command = bytes[i + 1];
+        if (command == 27 && i + 3 < bytes.size()) {
+            out += (out.empty() ? "set " : ", set ") + std::to_string(bytes[i + 2]) + "=" + std::to_string(bytes[i + 3]);
+            i += 3;
+            continue;
+        }
         std::string word = command == 16 ? "play" : command == 18 ? "stop" : "cmd " + std::to_string(command);
         if ((command == 16 || command == 18) && i + 2 < bytes.size()) word += " " + std::to_string(bytes[i + 2]);
         out += (out.empty() ? "" : ", ") + word;

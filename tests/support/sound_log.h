@@ -16,7 +16,8 @@ class SoundLog {
 public:
     SoundLog();  // starts after what the driver has logged so far
     // The stop and play commands received since the last take ("stop n" and
-    // "play n", comma-separated; other commands as "cmd n"); empty for none.
+    // "play n", comma-separated; a driver setting as "set s=v", other
+    // commands as "cmd n"); empty for none.
     // Read it before 256 more bytes have come: the driver's log wraps there.
     std::string take();
 
