@@ -1,12 +1,10 @@
 // Stand-ins for the players-3/4 calls of the levels, behaving as with two
-// players: nothing to reset, draw or open, no extra player in play or
-// pressing Start, and player 2's own draw kept.
+// players: nothing to reset or open, no extra player in play or
+// pressing Start.
 #include "extensions/players34.h"
 
 void P34_NewGame() {}
 uint16_t P34_StartPressed() { return 0; }
-void P34_DrawHudPanels() {}
-void P34_DrawP2HudPanel() {}
 void P34_StartSpriteLists() {}
 void P34_CloseSpriteLists() {}
 uint8_t P34_AnyAlive() { return 0; }
