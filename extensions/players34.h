@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+struct VdpState;
+struct VdpLineInfo;
+
 // Registers the players-3/4 statistics and value with the snapshot registry.
 void p34_register_state();
 // Registers section "p34video" and, with more than two players, the VDP's per-line sprite hook.
@@ -50,6 +53,32 @@ uint64_t p34_sprites_dropped();
 void p34_log_frame();
 // The mode's statistics as one JSON object (the exit report's "mp").
 std::string p34_stats_json();
+// A table of `count` triples as a JSON array of three-number arrays.
+std::string p34_json_triples(const uint32_t (*triples)[3], uint32_t count);
+// The presenter's object mark: from now on the sprites written belong to the
+// object at `owner` (a host pointer); `value` is the sprite index then.
+void p34_note_mark(const void* owner, uint32_t value);
+// Player n (1-4) is in play (bits 15-14 of its state word are 2).
+bool p34_in_play(int n);
+
+// The VDP renderer's per-line hook with three or four players: draws the
+// main list's entries beyond the hardware's 80 and the extra players' lists
+// into the line's sprite buffers.  True while the four-player HUD is up.
+bool p34_line_callback(void* data, VdpState* vdp, const VdpLineInfo* line, uint8_t* sprite_colour);
+// One sprite entry (8 bytes, 68000 order) on one line: player 0 takes its
+// tiles from VRAM, 3 or 4 from that player's pattern memory and HUD tiles
+// where they fall in the players' tile range [start, end) or the HUD panel.
+void p34_draw_sprite_line(const uint8_t* entry, int player, const uint8_t* vram, const VdpLineInfo* line,
+                          uint32_t start, uint32_t end);
+// The four-player HUD is up: more than two players, in a level loop, no
+// player select running.
+bool p34_hud_active();
+// The players' HUD panels with three or four players (the level frame).
+// Appends one entry to the active sprite list as the game's sprite
+// routines do (no test for a full list).
+void P34_PutSprite(uint16_t y, uint16_t size, uint16_t attribute, uint16_t x);
+// Character c's (0-6) player-select portrait as 16 sprite tiles (512 bytes).
+void p34_build_portrait(int c, uint8_t* out);
 
 // The players-3/4 services that the game's routines call on the game fiber
 // (host pointers into game memory; null for none).  "The extra players"

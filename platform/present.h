@@ -19,6 +19,9 @@ void present_mark_sprite(const void* record, int x, int y);
 // Called before an owner's drawing code runs (a draw-list object, a timer):
 // the sprite entries written after it belong to that owner (host pointer).
 void present_mark_object(const void* owner);
+// The players-3/4 code switched whose sprites are drawn (0 the main list, 3
+// or 4 that player's): the owner marks recorded next go to that list.
+void present_select_marks(int player);
 // Opens the present log (null: none); a file that cannot be written ends the program with 2.
 void present_open_log(const char* path);
 // Searches the first sync point whose picture differs in a flip scan of length `length`.

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "extensions/players34.h"
 #include "platform/present.h"
+#include "runtime/arena.h"
+#include "runtime/zarn2_globals.h"
 
 namespace {
 uint64_t lag_frames = 0;
@@ -13,9 +16,14 @@ FILE* present_log = nullptr;
 }  // namespace
 
 void present_reset() {}
-// There are no in-between pictures yet, so no owner marks to keep.
+// There are no in-between pictures yet, so no owner marks to keep; the
+// players' statistics still learn which object drew from which sprite index.
 void present_mark_sprite(const void*, int, int) {}
-void present_mark_object(const void*) {}
+void present_mark_object(const void* owner) {
+    const uint32_t at = g_SprIndex.offset();
+    p34_note_mark(owner, static_cast<uint32_t>((zn::peek8(at) << 8) | zn::peek8(at + 1)));
+}
+void present_select_marks(int) {}
 
 void present_open_log(const char* path) {
     if (!path) return;

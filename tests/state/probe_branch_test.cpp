@@ -116,7 +116,7 @@ TEST_F(Harness, ProbePassesAgreeAndTheRestoredStateIsTheSavedOne) {
     const zt::JsonValue* state = counters.find("state");
     ASSERT_NE(state, nullptr);
     EXPECT_NE(state->find("bytes")->text, "0");
-    EXPECT_EQ(state->find("sections")->items.size(), 10u);  // with the four sound machines
+    EXPECT_EQ(state->find("sections")->items.size(), 11u);  // with the four sound machines and the extra players' video
 }
 
 TEST_F(Harness, ProbeThatSkipsAChangedSectionResavesAnotherState) {

@@ -167,7 +167,7 @@ TEST_F(StateFiles, CraftedFilesAreRefusedWithTheirReason) {
         // A blob that parses but does not fit this registry is refused too,
         // before anything is restored.
         {"sections", [](std::vector<zt::StatePiece>& f) { zt::piece(f, "blob").bytes.replace(0, 8, zt::u64_bytes(5)); },
-         "a malformed savestate: a snapshot of 5 sections for 10"},
+         "a malformed savestate: a snapshot of 5 sections for 11"},
         // Every section's own check runs before anything is restored.
         {"fiber section", [](std::vector<zt::StatePiece>& f) {
              std::string& blob = zt::piece(f, "blob").bytes;
