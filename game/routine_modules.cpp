@@ -18,6 +18,8 @@ ZN_DECLARE_ROUTINE_MODULE(brunok)
 ZN_DECLARE_ROUTINE_MODULE(mindra)
 ZN_DECLARE_ROUTINE_MODULE(containers)
 ZN_DECLARE_ROUTINE_MODULE(stage_music)
+ZN_DECLARE_ROUTINE_MODULE(ferrox)
+ZN_DECLARE_ROUTINE_MODULE(ferrox_weapons)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
@@ -42,6 +44,8 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(mindra),
         ZN_ROUTINE_MODULE(containers),
         ZN_ROUTINE_MODULE(stage_music),
+        ZN_ROUTINE_MODULE(ferrox),
+        ZN_ROUTINE_MODULE(ferrox_weapons),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(player_standin),
         nullptr,  // end of the list, not counted

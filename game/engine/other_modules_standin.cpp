@@ -16,7 +16,6 @@
 void Optrel_CancelBeam_body() {}
 // No beam is ever drawn, so there is nothing to flicker in V-blank.
 void Optrel_BeamFlicker_body() {}
-void FluxBomb_Reset_body() {}
 
 // The debris bursts put no debris in the object's place yet; they only take
 // the object out as a burst does, through its class's expire slot, so the
