@@ -59,6 +59,7 @@ protected:
     void SetUp() override {
         EffectsTest::SetUp();
         stub_count = 0;
+        hit_context.clear();
         fx.add(kMove, 2, [](const zt::RoutineCall& c) {
               uint8_t* obj = c.ptr(0);
               set32(obj + kObjX, u32(obj + kObjX) + s16(obj + kObjSpeedX));
@@ -74,7 +75,10 @@ protected:
             .add(kHurt, 6)
             .add(kLeave, 1)
             .add(kPlace, 1)
-            .add(kHit, 6)
+            .add(kHit, 6, [](const zt::RoutineCall&) {
+                hit_context.push_back(u16(et::kSelector));
+                return 0u;
+            })
             .answer(kNo, 1, 0);
         fx.install();
         zt::ClassRecord()
@@ -157,6 +161,8 @@ protected:
         return at;
     }
     static inline uint32_t stub_count = 0;
+    // P34State's active word at each hit (the extra player switched in).
+    static inline std::vector<uint32_t> hit_context;
     static uint32_t entry(uint32_t list, uint32_t i) { return list + 2 + 4 * i; }
 
     // A placement record in work RAM (x, y, reaches, shots, wait, variant).
