@@ -207,6 +207,7 @@ protected:
     static int32_t base_x(const uint8_t* obj) { return static_cast<int32_t>(u32(obj + kBioBaseX)) >> 8; }
     static int32_t base_y(const uint8_t* obj) { return static_cast<int32_t>(u32(obj + kBioBaseY)) >> 8; }
     static uint32_t state(const uint8_t* obj) { return u32(obj + kObjStateRoutine); }
+    static uint32_t mode(const uint8_t* obj) { return u16(obj + kBallsMode); }
     std::vector<uint8_t*> called(uint32_t routine) const {
         std::vector<uint8_t*> out;
         for (const auto& c : fx.calls_to(routine)) out.push_back(c.ptr(0));
