@@ -47,7 +47,7 @@ void count_down(uint8_t* field, uint16_t steps) {
 
 // The balls drawn in one pass, up to the first unset one; `front` picks
 // the balls of the front group (or, with -1, every ball).
-void draw_pass(const uint8_t* owner, uint8_t* list, uint16_t attribute, int front) {
+void draw_pass(uint8_t* list, uint16_t attribute, int front) {
     const int32_t left = -32 - ws_left_extent(), right = 320 + ws_right_extent();
     for (int32_t i = 0; i < ball_count(list); ++i) {
         const uint8_t* b = ball(list, i);
@@ -58,7 +58,6 @@ void draw_pass(const uint8_t* owner, uint8_t* list, uint16_t attribute, int fron
         if (sx <= left || sx >= right || sy < -31 || sy > 223) continue;
         direct_sprite(static_cast<uint16_t>(sy + 128), kBallSpriteSize, attribute, static_cast<uint16_t>(sx + 128));
     }
-    (void)owner;
 }
 
 }  // namespace
@@ -146,10 +145,10 @@ void BioBalls_Draw_body(uint8_t* owner) {
     const uint16_t attribute = static_cast<uint16_t>(zn::load16(owner + kObjTile) |
                                                      ((zn::load8(owner + kObjSpriteFlags) & 3) << 13) | 0x8000);
     if (mode(owner) & kBallsTwoPass) {
-        draw_pass(owner, list, attribute, 1);
-        draw_pass(owner, list, attribute, 0);
+        draw_pass(list, attribute, 1);
+        draw_pass(list, attribute, 0);
     } else {
-        draw_pass(owner, list, attribute, -1);
+        draw_pass(list, attribute, -1);
     }
 }
 
