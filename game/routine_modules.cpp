@@ -20,6 +20,7 @@ ZN_DECLARE_ROUTINE_MODULE(containers)
 ZN_DECLARE_ROUTINE_MODULE(stage_music)
 ZN_DECLARE_ROUTINE_MODULE(ferrox)
 ZN_DECLARE_ROUTINE_MODULE(ferrox_weapons)
+ZN_DECLARE_ROUTINE_MODULE(bio)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
@@ -46,6 +47,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(stage_music),
         ZN_ROUTINE_MODULE(ferrox),
         ZN_ROUTINE_MODULE(ferrox_weapons),
+        ZN_ROUTINE_MODULE(bio),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(player_standin),
         nullptr,  // end of the list, not counted
