@@ -14,6 +14,8 @@ ZN_DECLARE_ROUTINE_MODULE(player)
 ZN_DECLARE_ROUTINE_MODULE(levels)
 ZN_DECLARE_ROUTINE_MODULE(effects)
 ZN_DECLARE_ROUTINE_MODULE(player_control)
+ZN_DECLARE_ROUTINE_MODULE(varko)
+ZN_DECLARE_ROUTINE_MODULE(porvine)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
@@ -34,6 +36,8 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(levels),
         ZN_ROUTINE_MODULE(effects),
         ZN_ROUTINE_MODULE(player_control),
+        ZN_ROUTINE_MODULE(varko),
+        ZN_ROUTINE_MODULE(porvine),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(player_standin),
         nullptr,  // end of the list, not counted
