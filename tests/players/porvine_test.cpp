@@ -454,6 +454,32 @@ TEST_F(Porvine, TeleportStart) {
     EXPECT_EQ(state(p), kReady);
 }
 
+// Down through a platform: 40 px lower and one layer down, then unseen and
+// unhurt, travelling down; the player-number byte loses bits 2 and 3, as on
+// the cartridge.
+TEST_F(Porvine, TeleportDownThroughPlatform) {
+    install();
+    uint8_t* p = porvine(false, 300, 250);
+    et::set32(p + kObjSegment, zn::addr(put_seg(4, 5, 200, 250, 400, 250, 1)));
+    et::set8(p + kObjLayer, 3);
+    et::set8(p + kPlayerNumber, 0x0C);
+    et::set16(p + kPlayerMeter, 30);
+    zt::set_pads(1, {.held = kPadDown});  // read once the byte is cleared
+    zt::set_pads(2, {.held = kPadDown});
+    Porvine_TeleportStart(p);
+    EXPECT_EQ(state(p), Porvine_TeleportDown_addr);
+    EXPECT_EQ(u8(p + kPlayerNumber), 0);
+    EXPECT_EQ(s16(p + kPorvineTeleportBudget), 22);
+    Porvine_TeleportDown(p);
+    EXPECT_EQ(ypx(p), 290);
+    EXPECT_EQ(u8(p + kObjLayer), 2);
+    EXPECT_EQ(state(p), Porvine_TeleportTravel_addr);
+    EXPECT_EQ(u8(p + kObjFrame), 255);
+    EXPECT_EQ(u16(p + kObjHitCooldown), 60);
+    EXPECT_EQ(s16(p + kObjSpeedY), 2560);
+    EXPECT_EQ(s16(p + kObjSpeedX), 0);
+}
+
 // 2560 straight, 1792 on each axis diagonally; Left before Right, Up
 // before Down; a sideways travel pans the camera unless it is panning.
 TEST_F(Porvine, TeleportVelocity) {
