@@ -13,9 +13,6 @@
 #include "game/engine/level_objects_data.h"
 #include "runtime/memory.h"
 
-void Optrel_CancelBeam_body() {}
-// No beam is ever drawn, so there is nothing to flicker in V-blank.
-void Optrel_BeamFlicker_body() {}
 void FluxBomb_Reset_body() {}
 
 // The debris bursts put no debris in the object's place yet; they only take
