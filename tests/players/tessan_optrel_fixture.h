@@ -30,10 +30,10 @@ inline constexpr uint32_t kEnemyHurt = fixture(92);   // the enemies' hurt slot 
 inline constexpr uint32_t kEnemyClass = 0x238000;
 inline constexpr uint32_t kTileHook = fixture(93);
 
-// The map: 16 x 16 blocks of 32 pixels at these work-RAM places.
+// The map: 32 x 16 blocks of 32 pixels at these work-RAM places.
 inline constexpr uint32_t kBlockMap = 0xFF7000;
-inline constexpr uint32_t kRowTable = 0xFF7400;
-inline constexpr int kMapW = 16, kMapH = 16;
+inline constexpr uint32_t kRowTable = 0xFF7800;
+inline constexpr int kMapW = 32, kMapH = 16;
 inline constexpr uint16_t kSolid = 0x4000;
 
 // The dash animation (a PlayerParams entry) of both characters.
