@@ -18,7 +18,12 @@ bool direct_sprite(uint16_t y, uint8_t size, uint16_t attribute, uint16_t x, Dir
     // them would be written over the variables after the list.
     if (link > list.cap + 1)
         native_fatal("direct sprite: entry %u is outside the sprite list's %u entries", link, list.cap + 2);
-    uint8_t* entry = way.step_on ? cursor + kEntryBytes : list.entry(link);
+    // The one-entry step follows the fixed chain everywhere but from the
+    // head (entry cap + 1, the cursor at the start of a frame), whose next
+    // entry in memory lies past the list: from there it takes entry 0, the
+    // entry the head links to.
+    const bool from_head = cursor == list.entry(list.cap + 1);
+    uint8_t* entry = way.step_on && !from_head ? cursor + kEntryBytes : list.entry(link);
     zn::store16(g_SprIndex, link);
     zn::store_addr32(g_SprWritePtr, entry);
     zn::store16(entry + kEntryY, y);

@@ -27,7 +27,7 @@ struct DirectSpriteWay {
     // The drop is counted with P34_CountDroppedSprites(1) (the cards, the beam).
     bool count_drop = false;
     // g_SprWritePtr moves one entry on from where it stands instead of to
-    // list + 8 x link (Optrel's beam).
+    // list + 8 x link (Optrel's beam); from the head, to entry 0.
     bool step_on = false;
 };
 

@@ -11,7 +11,7 @@
 #include "game/engine/engine_data.h"
 #include "game/engine/frame_data.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/other_modules_standin.h"
+#include "game/players/tessan_optrel_routines.h"
 #include "game/engine/tilemap_routines.h"
 #include "machine/vdp/vdp_ports.h"
 #include "runtime/arg_record.h"

@@ -13,10 +13,6 @@
 #include "game/engine/level_objects_data.h"
 #include "runtime/memory.h"
 
-void Optrel_CancelBeam_body() {}
-// No beam is ever drawn, so there is nothing to flicker in V-blank.
-void Optrel_BeamFlicker_body() {}
-
 // The debris bursts put no debris in the object's place yet; they only take
 // the object out as a burst does, through its class's expire slot, so the
 // object is gone (and a burst's carrier no longer shows state bit 4).

@@ -10,8 +10,6 @@
 #include "runtime/routine_list.h"
 
 #define OTHER_MODULES_STANDIN_ROUTINES(X)                                                            \
-    X(Optrel_CancelBeam, 0x1E2C3E, common, void())                                                   \
-    X(Optrel_BeamFlicker, 0x1E1928, common, void())                                                  \
     /* Debris bursts */                                                                             \
     X(Debris_BurstPattern, 0x13DCB8, common, void(uint8_t*, uint16_t))                               \
     X(Debris_Burst1, 0x13DE36, common, void(uint8_t*))                                               \

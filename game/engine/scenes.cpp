@@ -16,6 +16,7 @@
 #include "game/engine/sprite_routines.h"
 #include "game/engine/other_modules_standin.h"
 #include "game/players/ferrox_weapons_routines.h"
+#include "game/players/tessan_optrel_routines.h"
 #include "runner/options.h"
 #include "runtime/arg_record.h"
 #include "runtime/m68k_ops.h"

@@ -15,7 +15,7 @@
 #include "game/engine/sprite_data.h"
 #include "game/players/player_calls.h"
 #include "game/players/player_routines.h"
-#include "game/players/player_standin.h"
+#include "game/players/tessan_optrel_routines.h"
 #include "runner/options.h"
 #include "runtime/m68k_ops.h"
 

@@ -1,0 +1,328 @@
+// Tessan: a Player whose own attack is a card throw aimed while A is held
+// and made on its release, standing, crouching, after a heavy landing and
+// in the air; with her own air pose, frame setter over three frame tables,
+// a horizontal air dash once per jump, and a per-frame hook that runs the
+// cards (tessan_cards.cpp).
+#include "game/enemies/stack_record.h"
+#include "game/engine/object_routines.h"
+#include "game/engine/sprite_routines.h"
+#include "game/players/player_control_routines.h"
+#include "game/players/tessan_optrel_routines.h"
+#include "game/players/tessan_optrel_util.h"
+
+using namespace chr;
+
+namespace {
+
+uint8_t* rom(uint32_t address) { return zn::host(address); }
+
+// The state routines here return nothing the callers read.
+void next_slot(uint8_t* player, uint32_t slot) { next(player, class_routine(player, slot)); }
+
+void start_throw(uint8_t* player, uint32_t animation, uint8_t kind) {
+    Obj_SetAnim(player, rom(animation));
+    zn::store8(player + kTessanThrowKind, kind);
+    next(player, zn::fn_value(Tessan_StateThrow));
+}
+
+}  // namespace
+
+uint32_t Tessan_Size_body() { return kTessanBytes; }
+
+void Tessan_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) {
+    call_routine(parent_slot(kRomTessanClass, kClassCreate), player, x, y, parent);
+    zn::and32(player + kPlayerFlags, ~kPFlagNoMeter);
+    const uint16_t tile = meter_and_tile(player);
+    zn::store32(player + kPlayerParams, kRomTessanParams);
+    zn::store32(player + kObjStateRoutine, class_routine(player, kClassReady));
+    zn::store32(player + kObjNormalRoutine, class_routine(player, kClassReady));
+    zn::store32(player + kObjHealthRoutine, zn::fn_value(Player_KnockBack));
+    zn::store16(player + kObjSpeedX, 0);
+    zn::store16(player + kObjSpeedY, 0);
+    zn::store16(player + kObjAccelX, 0);
+    zn::store16(player + kObjAccelY, 92);
+    zn::store16(player + kObjMaxSpeedX, zn::load16(pctl::params(player) + kParFallLimit));
+    zn::store16(player + kObjMaxSpeedY, zn::load16(pctl::params(player) + kParFallLimit));
+    Spr_InitRecord(player + kObjSprite, 1, rom(kRomTessanFrames0), -1, 1, tile, 0);
+
+    // The card art after the player's own tiles: twelve card tiles, then
+    // the trail's.
+    const auto cards = static_cast<uint16_t>(tile + zn::load16(g_PlayerTiles) - kTessanArtTiles);
+    zn::store16(player + kTessanCardTile, cards);
+    {
+        StackRecord temp(20);
+        Spr_InitRecord(temp.host(), 1, rom(kRomTessanCardDef), 0, 1, cards, 0);
+        Spr_UploadDefTiles(temp.host(), cards);
+        const auto trail = static_cast<uint16_t>(cards + kTessanCardTiles);
+        Spr_InitRecord(temp.host(), 1, rom(kRomTessanTrailDef), 0, 1, trail, 0);
+        Spr_UploadDefTiles(temp.host(), trail);
+    }
+    zn::store8(player + kTessanThrowKind, 0);
+    zn::store_addr32(player + kTessanCardsPtr, g_TessanCards);
+    Tessan_ClearCards(player);
+}
+
+// Frames 0-99 come from the first table, 100-149 from the second, 150 and
+// above from the third; 255 keeps the table and shows nothing.
+void Tessan_SetFrame_body(uint8_t* player, int16_t n) {
+    uint8_t frame = kFrameNone;
+    if (n != 255) {
+        uint32_t table = kRomTessanFrames0;
+        int16_t first = 0;
+        if (n >= 150) {
+            table = kRomTessanFrames150;
+            first = 150;
+        } else if (n >= 100) {
+            table = kRomTessanFrames100;
+            first = 100;
+        }
+        frame = static_cast<uint8_t>(n - first);
+        if (zn::load32(player + kObjFrameTable) != table) {
+            zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
+            zn::store8(player + kObjLoadedFrame, kFrameNone);
+        }
+        zn::store32(player + kObjFrameTable, table);
+    }
+    zn::store8(player + kObjFrame, frame);
+    if (frame == kFrameNone || frame != zn::load8(player + kObjLoadedFrame)) {
+        zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
+        zn::or16(player + kObjStateWord, kStateRedoBoxes);
+    } else {
+        zn::or8(player + kObjSpriteFlags, kSpriteTilesLoaded);
+    }
+}
+
+// The air pose by the y speed, unless a one-shot attack animation runs.
+void Tessan_AirPose_body(uint8_t* player) {
+    const uint32_t script = zn::load32(player + kObjScript);
+    if (script && (zn::load8(rom(script)) & 0x02)) return;
+    const int16_t vy = s16(player + kObjSpeedY);
+    if (vy < 512) {
+        zn::store32(player + kObjScript, 0);
+        show_frame(player, vy < -512 ? kTessanAirPoseUp : kTessanAirPoseTop);
+        return;
+    }
+    const bool a = any(pad(player).latch, g_PadMaskA);
+    const uint32_t animation = vy < 768 ? (a ? kRomTessanAirFallA : kRomTessanAirFall)
+                                        : (a ? kRomTessanAirFallFastA : kRomTessanAirFallFast);
+    Obj_SetAnimIfNew(player, rom(animation));
+}
+
+// The Player's own per-frame hook, then every card in flight.
+void Tessan_FrameExtra_body(uint8_t* player) {
+    call_routine(parent_slot(kRomTessanClass, kClassHookAfterLook), player);
+    uint8_t* cards = zn::load_ptr(player + kTessanCardsPtr);
+    for (uint32_t i = 0; i < kCardCount; ++i) {
+        uint8_t* card = cards + kCardBytes * i;
+        if (zn::load8(card + kCardKind) != kCardFree) Tessan_UpdateCard(player, card);
+    }
+}
+
+// --- Standing and crouching aim ----------------------------------------------------------
+
+void Tessan_EnterAim_body(uint8_t* player) {
+    zn::store16(player + kObjAccelX, 0);
+    zn::store16(player + kObjSpeedX, 0);
+    switch_to(player, zn::fn_value(Tessan_StateAim));
+}
+
+// The hold animation follows the aim while A stays down (a change shows at
+// most once every five frames); A's release throws.
+void Tessan_StateAim_body(uint8_t* player) {
+    if (airborne(player)) {
+        next_slot(player, kClassReady);
+        return;
+    }
+    const pctl::Pad p = pad(player);
+    if (aim_jump(player, p)) {
+        clear(p.latch, g_PadMaskC);
+        call_slot(player, kSlotJump);
+        switch_to_slot(player, kClassReady);
+        return;
+    }
+    face_from_pad(player, p);
+
+    const Aim aim = aim_of(p);
+    uint32_t hold = kRomTessanHoldLevel, throw_anim = kRomTessanThrowLevel;
+    uint8_t kind = 2;
+    if (aim.up && aim.side) {
+        hold = kRomTessanHoldUpSide, throw_anim = kRomTessanThrowUpSide, kind = 1;
+    } else if (aim.up) {
+        hold = kRomTessanHoldUp, throw_anim = kRomTessanThrowUp, kind = 0;
+    } else if (aim.down) {
+        hold = kRomTessanHoldDown, throw_anim = kRomTessanThrowDown, kind = 3;
+    }
+
+    if (any(p.latch, g_PadMaskA)) {
+        if (zn::load32(player + kObjScript) == hold) return;
+        if (s16(player + kPlayerCount168) < 1) {
+            zn::store16(player + kPlayerCount168, kAimHoldOff);
+            Obj_SetAnimIfNew(player, rom(hold));
+        }
+        return;
+    }
+    start_throw(player, throw_anim, kind);
+}
+
+void Tessan_EnterCrouchAim_body(uint8_t* player) {
+    zn::store16(player + kObjAccelX, 0);
+    zn::store16(player + kObjSpeedX, 0);
+    Obj_SetAnim(player, rom(kRomTessanCrouchAim));
+    switch_to(player, zn::fn_value(Tessan_StateCrouchAim));
+}
+
+void Tessan_StateCrouchAim_body(uint8_t* player) {
+    if (airborne(player)) {
+        next_slot(player, kClassReady);
+        return;
+    }
+    const pctl::Pad p = pad(player);
+    face_from_pad(player, p);
+    if (any(p.latch, g_PadMaskA)) return;
+    start_throw(player, kRomTessanThrowCrouch, kThrowKindCrouch);
+}
+
+// --- The throw -----------------------------------------------------------------------------
+
+// In the air the cards fly at once; on the ground five state-timer counts
+// later.
+void Tessan_StateThrow_body(uint8_t* player) {
+    if (airborne(player)) {
+        switch_to(player, zn::fn_value(Tessan_StateAirThrow));
+        return;
+    }
+    zn::store16(player + kObjStateDelay, kTessanThrowDelay);
+    zn::store32(player + kObjStateRoutine, zn::fn_value(Tessan_StateGroundThrow));
+}
+
+// The throw animation's end releases the attack's end state.
+void Tessan_StateGroundThrow_body(uint8_t* player) {
+    Tessan_ThrowCards(player);
+    zn::store16(player + kObjStateDelay, 255);
+    const bool crouch = zn::load8(player + kTessanThrowKind) == kThrowKindCrouch;
+    zn::store32(player + kObjStateRoutine,
+                crouch ? zn::fn_value(Player_LowAttackDone) : zn::fn_value(Player_AttackDone));
+}
+
+void Tessan_StateAirThrow_body(uint8_t* player) {
+    if (!airborne(player)) {
+        switch_to(player, zn::fn_value(Tessan_EnterAim));
+        return;
+    }
+    Tessan_ThrowCards(player);
+    next(player, zn::fn_value(Tessan_StateAirThrowEnd));
+}
+
+void Tessan_StateAirThrowEnd_body(uint8_t* player) {
+    if (airborne(player) && zn::load32(player + kObjScript) != 0) return;
+    switch_to_slot(player, kClassReady);
+}
+
+// --- The air throw -------------------------------------------------------------------------
+
+void Tessan_EnterAirCharge_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_StateAirCharge)); }
+
+void Tessan_StateAirCharge_body(uint8_t* player) {
+    if (!airborne(player)) {
+        switch_to_slot(player, kClassReady);
+        return;
+    }
+    call_slot(player, kSlotAirControl);
+    if (any(pad(player).held, g_PadMaskA)) return;
+    switch_to(player, zn::fn_value(Tessan_StateAirBrake));
+}
+
+// The rise or fall is braked toward -768..256 before the throw; landing
+// meanwhile goes to the standing aim without an air throw.
+void Tessan_StateAirBrake_body(uint8_t* player) {
+    if (!airborne(player)) {
+        switch_to(player, zn::fn_value(Tessan_EnterAim));
+        return;
+    }
+    if (braking(player)) return;
+    put16(player + kObjAccelY, par16(player, kParGravity));
+    switch_to(player, zn::fn_value(Tessan_AirAimDirection));
+}
+
+void Tessan_AirAimDirection_body(uint8_t* player) {
+    const Aim aim = aim_of(pad(player));
+    uint32_t animation = kRomTessanAirThrowLevel;
+    uint8_t kind = 7;
+    if (aim.up) {
+        animation = aim.side ? kRomTessanAirThrowUpSide : kRomTessanAirThrowUp;
+        kind = aim.side ? 6 : 5;
+    } else if (aim.down) {
+        animation = aim.side ? kRomTessanAirThrowDownSide : kRomTessanAirThrowDown;
+        kind = aim.side ? 8 : 9;
+    }
+    Obj_SetAnim(player, rom(animation));
+    zn::store8(player + kTessanThrowKind, kind);
+    switch_to(player, zn::fn_value(Tessan_StateThrow));
+}
+
+// --- Heavy landing -------------------------------------------------------------------------
+
+void Tessan_HeavyLanding_body(uint8_t* player) {
+    call_routine(parent_slot(kRomTessanClass, kSlotHeavyLanding), player);
+    switch_to(player, zn::fn_value(Tessan_StateLandingHold));
+}
+
+void Tessan_StateLandingHold_body(uint8_t* player) {
+    if (!any(pad(player).released, g_PadMaskA)) {
+        Player_StateHoldPose(player);
+        return;
+    }
+    start_throw(player, kRomTessanThrowCrouch, kThrowKindCrouch);
+}
+
+// --- The air dash --------------------------------------------------------------------------
+
+// Once per jump: a fast rise is braked first; on the ground or with the
+// dash used, B only clears its latch.
+void Tessan_AttackAirDash_body(uint8_t* player) {
+    put16(player + kObjAccelY, par16(player, kParGravity));
+    if (airborne(player) && !(pctl::flags(player) & kPFlagDashUsed)) {
+        const int16_t vy = s16(player + kObjSpeedY);
+        if (vy < kBrakeLow) {
+            put16(player + kObjSpeedY, vy + kBrakeStep);
+            return;
+        }
+        next(player, zn::fn_value(Tessan_StartAirDash));
+        return;
+    }
+    clear(pad(player).latch, g_PadMaskB);
+    switch_to_slot(player, kClassReady);
+}
+
+void Tessan_StartAirDash_body(uint8_t* player) {
+    if (!airborne(player)) {
+        switch_to_slot(player, kClassReady);
+        return;
+    }
+    pctl::set_anim(player, kParDashAnim);
+    const pctl::Pad p = pad(player);
+    clear(p.latch, g_PadMaskB);
+    sound(pctl::par8(player, kParDashSound));
+    dash_direction(player, p, kTessanDashSpeed);
+    zn::store16(player + kPlayerCount168, kTessanDashFrames);
+    next(player, zn::fn_value(Tessan_StateAirDash));
+}
+
+void Tessan_StateAirDash_body(uint8_t* player) {
+    if (airborne(player) && s16(player + kPlayerCount168) > 0) return;
+    zn::or32(player + kPlayerFlags, kPFlagDashUsed);
+    switch_to_slot(player, kClassReady);
+}
+
+// --- Attack-slot entries and small routines ------------------------------------------------
+
+void Tessan_AttackAimA_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_EnterAim)); }
+void Tessan_AttackAimB_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_EnterAim)); }
+void Tessan_AttackCrouchAim_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_EnterCrouchAim)); }
+void Tessan_AttackAirA_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_EnterAirCharge)); }
+void Tessan_AttackAirB_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_EnterAirCharge)); }
+void Tessan_AttackAirC_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_EnterAirCharge)); }
+
+void Tessan_Nothing_body() {}
+uint32_t Tessan_PortraitFrames_body() { return kRomTessanFrames0; }
+uint32_t Tessan_PortraitFrame_body() { return kTessanPortraitFrame; }

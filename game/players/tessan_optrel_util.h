@@ -1,0 +1,104 @@
+// What the two characters' routines share: the player control's helpers
+// (pad words, state changes, PlayerParams, sounds), their parent class's own
+// slot routines, the aim directions read from the pad and the braking of an
+// air attack.
+#pragma once
+
+#include <cstdint>
+
+#include "game/players/player_control_util.h"
+#include "game/players/tessan_optrel_data.h"
+
+namespace chr {
+
+using pctl::airborne;
+using pctl::any;
+using pctl::call_slot;
+using pctl::clear;
+using pctl::facing_left;
+using pctl::next;
+using pctl::pad;
+using pctl::par16;
+using pctl::put16;
+using pctl::s16;
+using pctl::show_frame;
+using pctl::sound;
+using pctl::switch_to;
+using pctl::switch_to_slot;
+
+// A routine in a slot of the parent class (the Player) of a character's
+// class record, called with the object.
+inline uint32_t parent_slot(uint32_t class_record, uint32_t slot) {
+    const uint32_t parent = zn::load32(zn::host(class_record + 2));
+    return zn::load32(zn::host(parent + slot));
+}
+
+// The directions held, as the aim states read them.
+struct Aim {
+    bool up, down, side;
+};
+inline Aim aim_of(const pctl::Pad& p) {
+    return {any(p.held, g_PadMaskUp), any(p.held, g_PadMaskDown), any(p.held, g_PadMaskLeftRight)};
+}
+
+// The facing from the pad: Left held faces left, else Right held faces right.
+inline void face_from_pad(uint8_t* player, const pctl::Pad& p) {
+    if (any(p.held, g_PadMaskLeft))
+        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+    else if (any(p.held, g_PadMaskRight))
+        zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteFacingLeft));
+}
+
+// The C press that makes the standing aim jump: not with Down held, not
+// while the leash holds the player down.
+inline bool aim_jump(const uint8_t* player, const pctl::Pad& p) {
+    return any(p.pressed, g_PadMaskC) && !any(p.held, g_PadMaskDown) &&
+           !(pctl::flags(player) & kPFlagPinAbove);
+}
+
+// One frame of the braking before an air attack: true while the y speed is
+// still outside kBrakeLow..kBrakeHigh (moved kBrakeStep toward it).
+inline bool braking(uint8_t* player) {
+    const int16_t vy = s16(player + kObjSpeedY);
+    if (vy < kBrakeLow) {
+        put16(player + kObjSpeedY, vy + kBrakeStep);
+        return true;
+    }
+    if (vy > kBrakeHigh) {
+        put16(player + kObjSpeedY, vy - kBrakeStep);
+        return true;
+    }
+    return false;
+}
+
+// The air dash's direction: Left or Right held sets the facing, the speed
+// limit and the x speed (and stops the x acceleration); neither keeps them.
+inline bool dash_direction(uint8_t* player, const pctl::Pad& p, int16_t speed) {
+    int16_t vx;
+    if (any(p.held, g_PadMaskLeft)) {
+        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        vx = static_cast<int16_t>(-speed);
+    } else if (any(p.held, g_PadMaskRight)) {
+        zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteFacingLeft));
+        vx = speed;
+    } else {
+        return false;
+    }
+    put16(player + kObjMaxSpeedX, speed);
+    put16(player + kObjSpeedX, vx);
+    zn::store16(player + kObjAccelX, 0);
+    return true;
+}
+
+inline bool strong_health(const uint8_t* player) { return s16(player + kObjHealth) >= kStrongHealth; }
+inline bool charged(const uint8_t* player) { return pctl::flags(player) & kPFlagCharged; }
+
+// The meter and the VRAM tile base of a character's player: player 1's, or
+// player 2's for any other record (players 3 and 4 inside their context).
+inline uint16_t meter_and_tile(const uint8_t* player) {
+    const bool one = player == static_cast<const uint8_t*>(g_Player1);
+    zn::store8(one ? g_P1HasMeter : g_P2HasMeter, 1);
+    return zn::load16(one ? g_P1VramTile : g_P2VramTile);
+}
+
+}  // namespace chr
