@@ -52,9 +52,9 @@ constexpr int kCrowd = 100;
 constexpr int kCrowdLine = 150;
 constexpr uint32_t kCharacter[4] = {kRomBrunok, kRomOptrel, kRomTessan, kRomPorvine};
 constexpr uint16_t kHealth[4] = {0x700, 0x500, 257, 3000};
-// The players the stage puts in play: players 1 and 2 (the extra players'
-// records stay empty, so neither context is entered).
-constexpr int kPlayersInPlay = 2;
+// The players the stage puts in play: all four, players 3 and 4 drawing
+// and uploading their art inside their own contexts.
+constexpr int kPlayersInPlay = 4;
 
 // 16 tiles of art in one pen with a border pen, so that whose art shows is plain.
 void put_art(uint32_t at, int pen, int tiles) {
