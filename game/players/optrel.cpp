@@ -177,23 +177,11 @@ void Optrel_StateLandingHold_body(uint8_t* player) {
 void Optrel_EnterAirCharge_body(uint8_t* player) { switch_to(player, zn::fn_value(Optrel_StateAirCharge)); }
 
 void Optrel_StateAirCharge_body(uint8_t* player) {
-    if (!airborne(player)) {
-        switch_to_slot(player, kClassReady);
-        return;
-    }
-    call_slot(player, kSlotAirControl);
-    if (any(pad(player).held, g_PadMaskA)) return;
-    switch_to(player, zn::fn_value(Optrel_StateAirBrake));
+    air_charge(player, zn::fn_value(Optrel_StateAirBrake));
 }
 
 void Optrel_StateAirBrake_body(uint8_t* player) {
-    if (!airborne(player)) {
-        switch_to(player, zn::fn_value(Optrel_EnterAim));
-        return;
-    }
-    if (braking(player)) return;
-    put16(player + kObjAccelY, par16(player, kParGravity));
-    switch_to(player, zn::fn_value(Optrel_AirAimDirection));
+    air_brake(player, zn::fn_value(Optrel_EnterAim), zn::fn_value(Optrel_AirAimDirection));
 }
 
 void Optrel_AirAimDirection_body(uint8_t* player) {

@@ -223,25 +223,13 @@ void Tessan_StateAirThrowEnd_body(uint8_t* player) {
 void Tessan_EnterAirCharge_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_StateAirCharge)); }
 
 void Tessan_StateAirCharge_body(uint8_t* player) {
-    if (!airborne(player)) {
-        switch_to_slot(player, kClassReady);
-        return;
-    }
-    call_slot(player, kSlotAirControl);
-    if (any(pad(player).held, g_PadMaskA)) return;
-    switch_to(player, zn::fn_value(Tessan_StateAirBrake));
+    air_charge(player, zn::fn_value(Tessan_StateAirBrake));
 }
 
 // The rise or fall is braked toward -768..256 before the throw; landing
 // meanwhile goes to the standing aim without an air throw.
 void Tessan_StateAirBrake_body(uint8_t* player) {
-    if (!airborne(player)) {
-        switch_to(player, zn::fn_value(Tessan_EnterAim));
-        return;
-    }
-    if (braking(player)) return;
-    put16(player + kObjAccelY, par16(player, kParGravity));
-    switch_to(player, zn::fn_value(Tessan_AirAimDirection));
+    air_brake(player, zn::fn_value(Tessan_EnterAim), zn::fn_value(Tessan_AirAimDirection));
 }
 
 void Tessan_AirAimDirection_body(uint8_t* player) {

@@ -71,6 +71,31 @@ inline bool braking(uint8_t* player) {
     return false;
 }
 
+// The charge of an air attack while A is held: the ready state on landing,
+// the player's air control meanwhile, and the brake (`brake`) once A is let go.
+inline void air_charge(uint8_t* player, uint32_t brake) {
+    if (!airborne(player)) {
+        switch_to_slot(player, kClassReady);
+        return;
+    }
+    call_slot(player, kSlotAirControl);
+    if (any(pad(player).held, g_PadMaskA)) return;
+    switch_to(player, brake);
+}
+
+// The brake before an air attack: the standing aim (`on_landing`) when the
+// player lands meanwhile; once braked, gravity again and on to the air
+// aim (`aim`).
+inline void air_brake(uint8_t* player, uint32_t on_landing, uint32_t aim) {
+    if (!airborne(player)) {
+        switch_to(player, on_landing);
+        return;
+    }
+    if (braking(player)) return;
+    put16(player + kObjAccelY, par16(player, kParGravity));
+    switch_to(player, aim);
+}
+
 // The air dash's direction: Left or Right held sets the facing, the speed
 // limit and the x speed (and stops the x acceleration); neither keeps them.
 inline bool dash_direction(uint8_t* player, const pctl::Pad& p, int16_t speed) {
