@@ -164,7 +164,9 @@ TEST_F(Container, KindsThatDamageAndTheirSoundAndNotice) {
                   (std::vector<uint32_t>{zn::addr(obj), static_cast<uint32_t>(c.strength),
                                          static_cast<uint32_t>(c.kind_passed)}));
         EXPECT_EQ(calls(kNotice), c.notice == 255 ? 0u : 1u);
-        if (c.notice != 255) EXPECT_EQ(fx.calls_to(kNotice)[0].args[1], c.notice);
+        if (c.notice != 255) {
+            EXPECT_EQ(fx.calls_to(kNotice)[0].args[1], c.notice);
+        }
         const std::vector<ft::Song> s = songs();
         ASSERT_EQ(s.size(), songs_before + 2);
         EXPECT_EQ(s.back(), play(c.song));
