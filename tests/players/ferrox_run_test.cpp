@@ -160,7 +160,7 @@ TEST_F(FerroxRun, MovesShotsAndBombReplayTheSame) {
         frame(script, f);
         uint8_t* p = g_Player1;
         seen[f] = {u32(p + kObjStateRoutine), u32(p + kObjScript), (u16(p + kObjStateWord) & kStateAirborne) != 0,
-                   active(glob()),           u8(bomb() + kBombPhase), active(bomb()),
+                   active(glob()),           static_cast<uint8_t>(u8(bomb() + kBombPhase)), active(bomb()),
                    static_cast<uint8_t>(u16(p + kFerroxAim))};
     }
     const uint64_t first = digest();

@@ -2,6 +2,7 @@
 // the switch tokens and the three fatal reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/players34/p34_fixture.h"
@@ -43,8 +44,9 @@ void fill(uint32_t seed) {
 
 // The 64 KB of work RAM and the window's first 8 KB.
 std::vector<uint8_t> memory() {
-    std::vector<uint8_t> out(zn::ram_base, zn::ram_base + zn::kRamSize);
-    out.insert(out.end(), zn::players34_ram, zn::players34_ram + zn::kPlayers34SavedSize);
+    std::vector<uint8_t> out(zn::kRamSize + zn::kPlayers34SavedSize);
+    std::copy(zn::ram_base, zn::ram_base + zn::kRamSize, out.begin());
+    std::copy(zn::players34_ram, zn::players34_ram + zn::kPlayers34SavedSize, out.begin() + zn::kRamSize);
     return out;
 }
 
