@@ -15,7 +15,6 @@ using namespace chr;
 namespace {
 
 uint8_t* rom(uint32_t address) { return zn::host(address); }
-void next_slot(uint8_t* player, uint32_t slot) { next(player, class_routine(player, slot)); }
 
 // Fires the crouching beam (the crouching aim and the heavy landing).
 void fire_crouching(uint8_t* player) {
@@ -104,18 +103,8 @@ void Optrel_EnterAim_body(uint8_t* player) {
 // The hold frame follows the aim while A stays down (a change shows at most
 // once every five frames); A's release fires.
 void Optrel_StateAim_body(uint8_t* player) {
-    if (airborne(player)) {
-        next_slot(player, kClassReady);
-        return;
-    }
+    if (aim_left_or_turned(player)) return;
     const pctl::Pad p = pad(player);
-    if (aim_jump(player, p)) {
-        clear(p.latch, g_PadMaskC);
-        call_slot(player, kSlotJump);
-        switch_to_slot(player, kClassReady);
-        return;
-    }
-    face_from_pad(player, p);
 
     const Aim aim = aim_of(p);
     uint8_t hold = kOptrelHoldLevel, flip = 0;

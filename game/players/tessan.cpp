@@ -16,9 +16,6 @@ namespace {
 
 uint8_t* rom(uint32_t address) { return zn::host(address); }
 
-// The state routines here return nothing the callers read.
-void next_slot(uint8_t* player, uint32_t slot) { next(player, class_routine(player, slot)); }
-
 void start_throw(uint8_t* player, uint32_t animation, uint8_t kind) {
     Obj_SetAnim(player, rom(animation));
     zn::store8(player + kTessanThrowKind, kind);
@@ -129,18 +126,8 @@ void Tessan_EnterAim_body(uint8_t* player) {
 // The hold animation follows the aim while A stays down (a change shows at
 // most once every five frames); A's release throws.
 void Tessan_StateAim_body(uint8_t* player) {
-    if (airborne(player)) {
-        next_slot(player, kClassReady);
-        return;
-    }
+    if (aim_left_or_turned(player)) return;
     const pctl::Pad p = pad(player);
-    if (aim_jump(player, p)) {
-        clear(p.latch, g_PadMaskC);
-        call_slot(player, kSlotJump);
-        switch_to_slot(player, kClassReady);
-        return;
-    }
-    face_from_pad(player, p);
 
     const Aim aim = aim_of(p);
     uint32_t hold = kRomTessanHoldLevel, throw_anim = kRomTessanThrowLevel;

@@ -71,6 +71,28 @@ inline bool braking(uint8_t* player) {
     return false;
 }
 
+// The state routine in a slot of the player's class, from the next frame on.
+inline void next_slot(uint8_t* player, uint32_t slot) { next(player, class_routine(player, slot)); }
+
+// The start of each frame of the standing aim: the ready state when the
+// player is off the ground, a jump on C (as the aim allows it), else the
+// player turns the way the pad points.  True when the aim was left.
+inline bool aim_left_or_turned(uint8_t* player) {
+    if (airborne(player)) {
+        next_slot(player, kClassReady);
+        return true;
+    }
+    const pctl::Pad p = pad(player);
+    if (aim_jump(player, p)) {
+        clear(p.latch, g_PadMaskC);
+        call_slot(player, kSlotJump);
+        switch_to_slot(player, kClassReady);
+        return true;
+    }
+    face_from_pad(player, p);
+    return false;
+}
+
 // The charge of an air attack while A is held: the ready state on landing,
 // the player's air control meanwhile, and the brake (`brake`) once A is let go.
 inline void air_charge(uint8_t* player, uint32_t brake) {
