@@ -417,7 +417,7 @@ TEST_F(LevelLoop, LevelRunKeepsAStagesOwnCamera) {
         Level_Run();
         EXPECT_EQ(u32(g_Camera), zn::addr(slot(own ? 9 : 8)));
         ASSERT_EQ(calls(kCamCreate), own ? 0u : 1u);
-        if (!own) EXPECT_EQ(fx.calls_to(kCamCreate)[0].args, (std::vector<uint32_t>{kRomCameraClass, 0}));
+        if (!own) { EXPECT_EQ(fx.calls_to(kCamCreate)[0].args, (std::vector<uint32_t>{kRomCameraClass, 0})); }
         EXPECT_EQ(u8(g_InLevelLoop), 0u);
         EXPECT_EQ(u16(g_VdpReg1) & 0x40, 0x40u);
     }

@@ -347,7 +347,7 @@ TEST_F(ObjectFrames, ThePieceDrawerBlinksAndCountsWhatDoesNotFit) {
         dropped += c.dropped;
         EXPECT_EQ(this->dropped(), dropped);
         EXPECT_EQ(u16(g_SprIndex), c.appends - 1 + c.drawn);
-        if (c.drawn) EXPECT_EQ(drawn_xs(c.appends), std::vector<uint32_t>(all.begin(), all.begin() + c.drawn));
+        if (c.drawn) { EXPECT_EQ(drawn_xs(c.appends), std::vector<uint32_t>(all.begin(), all.begin() + c.drawn)); }
     }
 }
 

@@ -100,7 +100,7 @@ TEST_F(HScroll, SetUpWithoutBands) {
         EXPECT_EQ(u16(g_VdpReg11), 0x8B00u);
         EXPECT_EQ(u32(g_ParallaxDesc), kDesc);
         EXPECT_EQ(u16(g_HScrollFreeTile), kind == 50 ? 0u : 1982u);
-        if (kind != 50) EXPECT_EQ(u16(g_HScrollFreeCount), 66u);
+        if (kind != 50) { EXPECT_EQ(u16(g_HScrollFreeCount), 66u); }
         for (uint32_t i = 0; i < 448; ++i) ASSERT_EQ(u16(g_HScrollBuf + 2 * i), 0u) << i;
         EXPECT_EQ(u32(g_ParallaxBands), 0x77777777u);
     }

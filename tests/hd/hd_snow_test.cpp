@@ -65,7 +65,7 @@ TEST_F(HdSnow, SnowFallsOnStageSiberiaB1WithPlaneBArt) {
         stage(c.screen, c.art);
         hd_snow_step();
         EXPECT_EQ(hd_siberia_b, c.snow);
-        if (c.snow) EXPECT_EQ(hd_snow.flakes.size(), 3300u);
+        if (c.snow) { EXPECT_EQ(hd_snow.flakes.size(), 3300u); }
     }
     // The stage's map drawing on art made for a Cognara screen: no snow.
     hd_position_reset();

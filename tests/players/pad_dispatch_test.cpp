@@ -105,7 +105,7 @@ TEST_F(Dispatcher, PicksTheSlotOfThePad) {
         EXPECT_EQ(u8(p + kObjAttackB), c.power);
         EXPECT_EQ(u8(p + kObjAttackA), c.code);
         EXPECT_EQ(zt::pads_of(1).latch, c.latch_after);
-        if (c.also) EXPECT_EQ(fx.calls_to(slot_fx(c.also)).size(), 1u);
+        if (c.also) { EXPECT_EQ(fx.calls_to(slot_fx(c.also)).size(), 1u); }
     }
     // A slow-fall speed takes an airborne player into the slow fall before
     // any attack, and only after the grab test; on the ground it is not read.

@@ -348,7 +348,7 @@ TEST_F(DrawWide, ReachSelectsClippedDrawer) {
         ASSERT_EQ(draw(p), c.reach ? 1u : 2u);
         const zt::SpriteEntryView last = zt::sprite_entry(et::kMainList, c.reach ? 1 : 2);
         EXPECT_EQ(last.y, 128);
-        if (!c.reach) EXPECT_EQ(zt::sprite_entry(et::kMainList, 1).y, 128 - 48);
+        if (!c.reach) { EXPECT_EQ(zt::sprite_entry(et::kMainList, 1).y, 128 - 48); }
     }
 }
 
