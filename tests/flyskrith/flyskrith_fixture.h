@@ -170,8 +170,10 @@ protected:
         return placement(x, y, {0, kind, speed, side, 0});
     }
 
-    // An object of a class spawned as the level would, then in play.
+    // An object of a class spawned as the level would (at the placement's
+    // point, or at x, y without one), then in play.
     static uint8_t* spawn(uint32_t cls, const uint8_t* place, int32_t x = 0, int32_t y = 0) {
+        if (place) x = s16(place + 2), y = s16(place + 4);
         uint8_t* obj = Obj_Spawn(0, zn::host(cls), x * 256, y * 256, place ? zn::addr(place) : 0);
         EXPECT_NE(obj, nullptr);
         zn::and16(obj + kObjStateWord, 0xBFFF);
