@@ -62,6 +62,36 @@ TEST_F(FlySkrith, MissingPlacementReadsAsZeros) {
     EXPECT_EQ(u16(f + kFsSpeed), 512u);
 }
 
+// Drawn in front as the first player in play is: player 1, else player 2,
+// else the first extra player in play, else player 1.
+TEST_F(FlySkrith, PriorityFollowsTheFirstPlayerInPlay) {
+    constexpr uint16_t kIn = 0x9000, kOut = 0xD000;
+    struct Case {
+        const char* what;
+        int players;
+        uint16_t s1, s2, s3;
+        uint8_t f1, f2, f3;
+        bool front;
+    };
+    const Case cases[] = {
+        {"player 1", 2, kIn, kIn, kOut, 4, 0, 0, true},
+        {"player 1 behind", 2, kIn, kIn, kOut, 0, 4, 0, false},
+        {"player 2", 2, kOut, kIn, kOut, 0, 4, 0, true},
+        {"player 3", 3, kOut, kOut, kIn, 0, 0, 4, true},
+        {"nobody", 2, kOut, kOut, kOut, 4, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        opt_players = c.players;
+        set8(player(1, 0, 0, {0, 0, -1, -1}, std::nullopt, c.s1) + kObjSpriteFlags, c.f1);
+        set8(player(2, 0, 0, {0, 0, -1, -1}, std::nullopt, c.s2) + kObjSpriteFlags, c.f2);
+        set8(player(3, 0, 0, {0, 0, -1, -1}, std::nullopt, c.s3) + kObjSpriteFlags, c.f3);
+        uint8_t* f = spawn(kRomFlySkrith, fly_place(100, 100));
+        EXPECT_EQ((u8(f + kObjSpriteFlags) & 4) != 0, c.front);
+        Obj_Delete(f);
+    }
+}
+
 // Kind 4 comes in from the nearer view edge, 130 px below the view's top,
 // aiming 130 px short of the player on its side, and approaches first.
 TEST_F(FlySkrith, KindFourEntersFromTheNearerEdge) {
