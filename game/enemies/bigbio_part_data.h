@@ -17,7 +17,8 @@ inline constexpr uint32_t kRomBioFrames128 = 0x12370E;
 inline constexpr int16_t kBioNoFrame = 255;
 
 // --- BioShot (140 bytes) ---------------------------------------------------------------------
-inline constexpr uint32_t kRomBioShot = 0x11E6EC;        // class record; its parent at +2
+inline constexpr uint32_t kRomBioShot = 0x11E6EC;        // class record
+inline constexpr uint32_t kRomBioShotParent = 0x11E6EE;  // its +2: the parent record's address
 inline constexpr uint32_t kRomBioShotFrames = 0x11E2FA;
 inline constexpr uint32_t kBioShotBytes = 140;
 inline constexpr uint8_t kBioShotLayer = 96;

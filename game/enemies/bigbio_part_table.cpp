@@ -17,6 +17,9 @@
     X(BigBioPart_StateThink, BigBioPart_StateThink)                      \
     X(BigBioPart_StateThink, BigBioPart_StateWalk)                       \
     X(BigBioPart_StateThink, BigBioPart_StatePause)                      \
+    X(BigBioPart_StateThink, BigBioPart_StateAimLevel)                   \
+    X(BigBioPart_StateThink, BigBioPart_StateAimUp)                      \
+    X(BigBioPart_StateThink, BigBioPart_StateAimDown)                    \
     X(BigBioPart_StateWalk, BigBioPart_StateWalk)                        \
     X(BigBioPart_StateWalk, BigBioPart_StateThink)                       \
     X(BigBioPart_StateWalk, BigBioPart_StatePause)                       \

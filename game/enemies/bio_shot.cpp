@@ -50,7 +50,7 @@ uint32_t BioShot_Size_body() { return kBioShotBytes; }
 // The parent's create, then still, the shot's frames on palette line 1, out
 // of both hit lists (it tests the players itself), and its sound.
 void BioShot_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* parent) {
-    const uint32_t parent_class = zn::load32(zn::host(kRomBioShot) + kClassParent);
+    const uint32_t parent_class = zn::load32(zn::host(kRomBioShotParent));
     call_routine(zn::load32(zn::host(parent_class) + kClassCreate), obj, x, y, parent);
     for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(obj + field, 0);
     zn::store32(obj + kObjFrameTable, kRomBioShotFrames);

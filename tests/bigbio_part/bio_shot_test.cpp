@@ -189,4 +189,25 @@ TEST_F(BioShotTest, DrawnAsOneEntryOnceLoaded) {
     EXPECT_EQ(entries[0].x, 700 + 124);
 }
 
+// Before its tiles are in VRAM the sprite record shows frame 0 of the
+// shot's table, which uploads it and draws it at the point.
+TEST_F(BioShotTest, DrawnThroughItsSpriteRecordUntilLoaded) {
+    zt::FrameTable art(24);
+    art.frame({.pieces = {{.dx = -4, .dy = -6, .size = 0}}});
+    art.frame({.pieces = {{.dx = 20, .dy = 20, .size = 5}}});
+    art.place(kRomBioShotFrames);
+    open_frame(1);  // the engine's drawers append after what the list holds
+    uint8_t* s = shot(100, 50);
+    set8(s + kObjFrame, 1);
+    set16(s + kObjTile, 0x140);
+    BioShot_Draw(s);
+    EXPECT_EQ(u8(s + kObjFrame), 0);
+    EXPECT_EQ(u8(s + kObjSpriteFlags) & kFlagLoaded, kFlagLoaded);
+    const auto entries = written();
+    ASSERT_EQ(entries.size(), 2u);  // after the one already in the list
+    EXPECT_EQ(entries[1].size, 0);
+    EXPECT_EQ(entries[1].x, 100 - 4 + 128);
+    EXPECT_EQ(entries[1].y, 50 - 6 + 128);
+}
+
 }  // namespace
