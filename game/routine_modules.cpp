@@ -21,6 +21,7 @@ ZN_DECLARE_ROUTINE_MODULE(stage_music)
 ZN_DECLARE_ROUTINE_MODULE(ferrox)
 ZN_DECLARE_ROUTINE_MODULE(ferrox_weapons)
 ZN_DECLARE_ROUTINE_MODULE(bio)
+ZN_DECLARE_ROUTINE_MODULE(bigbio_part)
 ZN_DECLARE_ROUTINE_MODULE(varko)
 ZN_DECLARE_ROUTINE_MODULE(porvine)
 ZN_DECLARE_ROUTINE_MODULE(flyskrith)
@@ -51,6 +52,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(ferrox),
         ZN_ROUTINE_MODULE(ferrox_weapons),
         ZN_ROUTINE_MODULE(bio),
+        ZN_ROUTINE_MODULE(bigbio_part),
         ZN_ROUTINE_MODULE(varko),
         ZN_ROUTINE_MODULE(porvine),
         ZN_ROUTINE_MODULE(flyskrith),
