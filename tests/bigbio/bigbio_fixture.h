@@ -5,13 +5,14 @@
 // and whose draw only records; the frame routine stores the frame; expire
 // and the players' hurt record their calls.  A fixture camera, a level of
 // segments, the orb and spit art, palettes and short animation scripts at
-// their cartridge places, the module set up (orbs, spit pool and its timer)
+// their cartridge places, the sine table, the module set up (orbs, spit pool and its timer)
 // and two players in play far away.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "game/enemies/bigbio_routines.h"
 #include "game/engine/collision_data.h"
 #include "game/engine/collision_routines.h"
+#include "game/engine/frame_data.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_calls.h"
@@ -108,6 +110,9 @@ protected:
             et::rom_put_words(kRomBigBioScatter + 2 * i, {2});
         }
         put_formation(kRomBigBioFormation, full_formation());
+        std::vector<uint16_t> sine;  // the cartridge's sine table: sin n degrees x 65,536
+        for (int a = 0; a < 90; ++a) sine.push_back(static_cast<uint16_t>(std::lround(std::sin(a * M_PI / 180) * 65536)));
+        et::rom_put_words(kRomSineTable, sine);
         for (uint32_t at : {kRomBigBioWalkScript, kRomBigBioIdleScript})
             zt::AnimScript{.step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
         // One-shot scripts of 3 entries 4 frames apart that end the state's wait.
