@@ -54,13 +54,14 @@ inline constexpr uint32_t kHurt = fixture(3);      // the players' hurt
 inline constexpr uint32_t kNo = fixture(4);        // answers 0
 inline constexpr uint32_t kLeave = fixture(5);
 inline constexpr uint32_t kParentCreate = fixture(6);
+inline constexpr uint32_t kDebrisExpire = fixture(7);  // the plain object's expire
 inline constexpr uint32_t kCameraFirst = fixture(8);
 inline constexpr uint16_t kArtTile = 0x300;
 inline constexpr uint16_t kBodyTile = 0x120;
 // Palettes: colour i of each is base + i.
 inline constexpr uint16_t kFull = 0x100, kWounded = 0x200, kBlinkA = 0x300, kBlinkB = 0x400;
-// The arena: the boss's home at x 200 on the floor y 400, the arena from 100.
-inline constexpr int16_t kHome = 200, kFloorY = 400, kArena = 100;
+// The arena: the boss's home at x 200 on the floor y 200, the arena from 100.
+inline constexpr int16_t kHome = 200, kFloorY = 200, kArena = 100;
 
 class BigBioTest : public ft::EffectsTest {
 protected:
@@ -73,6 +74,7 @@ protected:
               return 0u;
           })
             .add(kExpire, 1)
+            .add(kDebrisExpire, 1)
             .add(kParentDraw, 1)
             .add(kHurt, 6, [](const zt::RoutineCall&) {
                 hurt_context.push_back(u16(et::kSelector));
@@ -96,7 +98,10 @@ protected:
             .slot(kClassDraw, BigBio_Draw_addr)
             .slot(kClassTakeDamage, BigBio_Hurt_addr)
             .place(kRomBigBio);
-        common(zt::ClassRecord()).slot(kClassCreate, ObjBase_Create_addr).place(kRomBigBioPlainObject);
+        common(zt::ClassRecord())
+            .slot(kClassCreate, ObjBase_Create_addr)
+            .slot(kClassExpire, kDebrisExpire)
+            .place(kRomBigBioPlainObject);
         zt::ClassRecord().slot(kClassTakeDamage, kHurt).place(kPlayerClass);
         zt::object_table(8);
         et::rom_put_words(kRomDeleteHook, {static_cast<uint16_t>(kNo >> 16), static_cast<uint16_t>(kNo)});

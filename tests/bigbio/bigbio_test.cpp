@@ -347,8 +347,9 @@ TEST_F(Boss, TheDeathRemovesTheWallAndScattersTheOrbs) {
     Obj_Update(b);
     EXPECT_EQ(u8(g_Segs + kSegBytes * wall + kSegFlags), 0u);
     EXPECT_EQ(u16(g_SceneExitTimer), 200u);
-    const auto expired = fx.calls_to(kExpire);
+    const auto expired = fx.calls_to(kDebrisExpire);
     ASSERT_EQ(expired.size(), 1u);  // the burst's stand-in ends its object
+    EXPECT_TRUE(fx.calls_to(kExpire).empty());
     const uint8_t* debris = expired[0].ptr(0);
     EXPECT_NE(debris, b);
     EXPECT_EQ(u32(debris), kRomBigBioPlainObject);
@@ -396,7 +397,7 @@ TEST_F(Boss, TheDeathWithoutAFreeObjectSkipsTheBurst) {
     }
     fx.clear();
     Obj_Update(b);
-    EXPECT_TRUE(fx.calls_to(kExpire).empty());
+    EXPECT_TRUE(fx.calls_to(kDebrisExpire).empty());
     EXPECT_EQ(u16(g_SceneExitTimer), 200u);
     EXPECT_EQ(state(b), BigBio_StateDeathOrbs_addr);
 }
