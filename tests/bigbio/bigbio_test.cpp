@@ -166,7 +166,6 @@ TEST_F(Boss, TheWalkInEndsPast80PxAndTheListCycles) {
 TEST_F(Boss, TheTwoPlayerStepHalvesTheWaits) {
     put_attacks({BigBio_AttackFaceIdle_addr});
     uint8_t* b = fighting(attack(0));
-    set16(b + kBossAttackList + 2, kRomBigBioAttacks & 0xFFFF);
     Obj_StartScript(b + kBossAttackIndex, zn::host(kRomBigBioAttacks));
     Obj_Update(b);
     ASSERT_EQ(delay(b), 90);
