@@ -277,9 +277,9 @@ TEST_F(Attacks, TheChaseReturnBrakesAndEndsNearItsSide) {
         set32(b + kObjStateRoutine, 0);
         BigBio_StateChaseReturn(b);
         EXPECT_EQ(state(b) != BigBio_StateChaseReturn_addr, c.ends);
-        if (!c.ends) EXPECT_EQ(s16(b + kObjAccelX), c.brakes ? -4 : 0);
-        if (!c.ends) EXPECT_EQ(s16(b + kObjAccelY), c.brakes ? 2 : 0);
-        if (c.ends) EXPECT_EQ(s16(b + kObjSpeedX), 0);
+        if (!c.ends) { EXPECT_EQ(s16(b + kObjAccelX), c.brakes ? -4 : 0); }
+        if (!c.ends) { EXPECT_EQ(s16(b + kObjAccelY), c.brakes ? 2 : 0); }
+        if (c.ends) { EXPECT_EQ(s16(b + kObjSpeedX), 0); }
         EXPECT_EQ(u16(b + kObjCountdown), c.countdown_after);
     }
 }

@@ -146,7 +146,7 @@ TEST_F(Fight, FromTheIntroToTheEndAndReplayed) {
             EXPECT_TRUE(u16(b + kObjKind) & kBigBioArenaClosed);
             EXPECT_EQ(fx.calls_to(camera->routine(kCameraLock)).size(), 1u);
         }
-        if (f == 10) EXPECT_EQ(palette(), kWounded);
+        if (f == 10) { EXPECT_EQ(palette(), kWounded); }
         if (f >= 191 && f <= 201 && state(b) == BigBio_StateSpitOpen_addr) spat.push_back(u16(g_BigBioSpitCount));
         if (f == 214) {
             EXPECT_EQ(px(b), kArena + 350);
@@ -156,14 +156,14 @@ TEST_F(Fight, FromTheIntroToTheEndAndReplayed) {
             EXPECT_FALSE(u16(b + kBossOrbFlags) & kOrbsOut);
             EXPECT_EQ(u8(b + kBossFacing), 0u);
         }
-        if (f == 230 || f == 420) EXPECT_EQ(s16(b + kObjHealth), 45);
-        if (f == 443) EXPECT_EQ(u16(b + kBossShrink), 450u);
+        if (f == 230 || f == 420) { EXPECT_EQ(s16(b + kObjHealth), 45); }
+        if (f == 443) { EXPECT_EQ(u16(b + kBossShrink), 450u); }
         if (f == 464) {
             EXPECT_EQ(px(b), kArena + 350);  // its own side, facing left
             EXPECT_EQ(py(b), s16(b + kBossRefY));
         }
-        if (f == 510) EXPECT_EQ(s16(b + kObjHealth), 15);
-        if (f == 543) EXPECT_EQ(px(b), kArena + 35);
+        if (f == 510) { EXPECT_EQ(s16(b + kObjHealth), 15); }
+        if (f == 543) { EXPECT_EQ(px(b), kArena + 35); }
         if (f == 620) {
             EXPECT_EQ(u16(g_SceneExitTimer), 200u);
             EXPECT_EQ(fx.calls_to(kDebrisExpire).size(), 1u);

@@ -161,9 +161,10 @@ TEST_F(Orbs, TheRingHurtsPlayersInItsSquare) {
         BigBio_OrbRingStep(b);
         const auto hurts = fx.calls_to(kHurt);
         ASSERT_EQ(hurts.size(), c.hurt ? 1u : 0u);
-        if (c.hurt)
+        if (c.hurt) {
             EXPECT_EQ(hurts[0].args, (std::vector<uint32_t>{zn::addr(zt::player_record(1)), zn::addr(b), 4, 1,
                                                             0xFFFFFFFF, 0xFFFFFFFF}));
+        }
     }
 }
 

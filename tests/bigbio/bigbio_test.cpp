@@ -380,7 +380,7 @@ TEST_F(Boss, TheDeathRemovesTheWallAndScattersTheOrbs) {
             EXPECT_NE(orb_x(1), -200);
             EXPECT_EQ(orb_x(0), -200);
         }
-        if (frames == 3) EXPECT_EQ(orb_x(1), -200);
+        if (frames == 3) { EXPECT_EQ(orb_x(1), -200); }
     }
     EXPECT_EQ(frames, 120);
     EXPECT_EQ(fx.calls_to(kExpire)[0].ptr(0), b);
