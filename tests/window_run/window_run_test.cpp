@@ -67,9 +67,11 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // The present log's rows and the pictures shown of a windowed run at
-// high_fps 144: frame 1 its final picture only, every later frame N one
-// in-between picture half a frame before its final one, each presented at
-// its content time.
+// high_fps 144: every frame N its final picture, and from frame 3 on one
+// in-between picture half a frame before it, each presented at its content
+// time.  (The game starts in frame 1 and first waits for a frame at its
+// end, so the first picture is drawn in frame 2, and the first in-between
+// picture comes with the second.)
 TEST_F(FixtureRun, HighFpsWindowedRunLogsAndShowsEveryInBetweenPicture) {
     std::string display = zt::use_xvfb();
     ASSERT_FALSE(display.empty()) << "no virtual display could be started";
@@ -79,14 +81,14 @@ TEST_F(FixtureRun, HighFpsWindowedRunLogsAndShowsEveryInBetweenPicture) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
 
     std::vector<std::string> rows = lines_of(zt::read_file(path("present.csv")));
-    ASSERT_EQ(rows.size(), 1u + 120 + 119);
+    ASSERT_EQ(rows.size(), 1u + 120 + 118) << zt::read_file(path("present.csv")).substr(0, 600);
     EXPECT_EQ(rows[0], "sync,t_us,whole,gameplay,fb_fnv1a64");
     std::vector<double> times;
     size_t row = 1;
     for (int n = 1; n <= 120; ++n) {
         char expect[64];
-        if (n > 1) {
-            times.push_back((n - 0.5) * 16688.9);
+        if (n > 2) {
+            times.push_back((n - 1) * 16688.9 + 16688.9 / 2);
             std::snprintf(expect, sizeof expect, "%d,%.1f,0,0,", n, times.back());
             EXPECT_EQ(rows[row++].rfind(expect, 0), 0u) << rows[row - 1];
         }
@@ -117,8 +119,8 @@ TEST_F(FixtureRun, RenderTimeFileThatCannotBeWrittenEndsTheRunWithTwo) {
     extra_env_["ZARN2_RENDER_US"] = path("render.bin");
     zt::RunResult good = run({"--benchmark", "10"});
     ASSERT_EQ(good.exit_code, 0) << good.err;
-    // Ten frames' pictures and the in-between pictures of frames 2 to 10.
-    EXPECT_EQ(zt::read_file(path("render.bin")).size(), 4u * (10 + 9));
+    // The pictures of frames 2 to 10 and the in-between pictures of frames 3 to 10.
+    EXPECT_EQ(zt::read_file(path("render.bin")).size(), 4u * (9 + 8));
 }
 
 TEST_F(FixtureRun, WindowedRunLeavesTheSamePictureAsAHeadlessRun) {
