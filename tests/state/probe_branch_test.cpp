@@ -142,6 +142,26 @@ TEST_F(Harness, FlipScansLeaveTheRunAsItWas) {
     EXPECT_EQ(zt::read_file(p.path("g.csv")), zt::read_file(p.path("plain_g.csv")));
 }
 
+// A fixture game in its level loop from frame 20 whose picture changes for
+// good once pad 1's C is pressed: every flip changes the pictures after it,
+// but only the flip of frame 20 changes a gameplay picture.  The search
+// finds it once the main run has passed frame 20 + L, and no flip run
+// follows.
+TEST_F(Harness, FlipScanFirstStopsAtTheFirstFlipThatChangesAGameplayPicture) {
+    p.write("still.txt", "PADS 0\nWAIT 300\n");
+    auto last_flip = [this](bool first) {
+        std::vector<std::string> words = {"--benchmark",  "40", "--input-script", "still.txt",
+                                          "--flip-scan",  "5:35:4", "--present-log", "present.csv"};
+        if (first) words.push_back("--flip-scan-first");
+        zt::RunResult r = p.run(words, {{"ZARN2_FIXTURE_GAMEPLAY_FROM", "20"}});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        std::vector<std::vector<std::string>> rows = rows_of(zt::read_file(p.path("flip_scan.csv")));
+        return rows.empty() ? 0ull : std::stoull(rows.back()[0]);
+    };
+    EXPECT_EQ(last_flip(false), 34u);
+    EXPECT_EQ(last_flip(true), 24u);
+}
+
 // With in-between pictures, the present log of a run cut by a state file,
 // or of a branch that follows the main run's own script, continues the
 // rows exactly as the uninterrupted run wrote them.
@@ -158,6 +178,17 @@ TEST_F(Harness, PresentLogRowsContinueAcrossStateLoadsAndBranches) {
     ASSERT_EQ(whole.exit_code, 0) << whole.err;
     const std::string rows = zt::read_file(p.path("whole.csv"));
     ASSERT_TRUE(std::regex_search(rows, std::regex("\n30,[0-9.]+,0,"))) << "no in-between row of frame 30\n" << rows;
+    // The exit report's presenter statistics: 40 final and 38 in-between rows.
+    zt::JsonValue counters;
+    ASSERT_TRUE(zt::json_parse(zt::counters_json(whole.err), &counters)) << whole.err;
+    const zt::JsonValue* enhance = counters.find("enhance");
+    ASSERT_NE(enhance, nullptr) << whole.err;
+    const zt::JsonValue* present = enhance->find("present");
+    ASSERT_NE(present, nullptr) << whole.err;
+    ASSERT_NE(present->find("frames"), nullptr);
+    EXPECT_EQ(present->find("frames")->text, "78");
+    EXPECT_EQ(present->find("whole")->text, "40");
+    EXPECT_EQ(present->find("hz")->text, "144");
 
     zt::RunResult saving = p.run(words({"--present-log", "a.csv", "--state-at", "states.txt"}));
     ASSERT_EQ(saving.exit_code, 0) << saving.err;
