@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <vector>
 
 #include "machine/machine_block.h"
 #include "machine/vdp/vdp_render.h"
@@ -75,8 +76,13 @@ void BM_InBetweenPicture(benchmark::State& state) {
         pt::step(frame++);
         benchmark::DoNotOptimize(tween_picture.pixels[100 * 512 + 100]);
     }
+    // The render's own share, as the presenter timed it.
+    const std::vector<uint32_t>& times = present_live.render_us;
+    double sum = 0;
+    for (uint32_t t : times) sum += t;
+    state.counters["render_us"] = times.empty() ? 0 : sum / static_cast<double>(times.size());
     state.counters["matched"] = static_cast<double>(present_live.counters.sprites_matched) /
-                                static_cast<double>(present_live.render_us.size());
+                                static_cast<double>(times.size());
     opt_high_fps = 0;
 }
 BENCHMARK(BM_InBetweenPicture)->Unit(benchmark::kMicrosecond);
