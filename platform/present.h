@@ -64,5 +64,8 @@ void present_set_scan(FILE* file, uint64_t flip_frame);
 // run's; 0 while none is known.
 uint64_t present_first_diff_sync();
 // Writes the render times as raw 32-bit little-endian microsecond counts; a
-// file that cannot be opened only prints its message.
-void present_write_render_us(const char* path);
+// file that cannot be written prints its message and gives false.
+bool present_write_render_us(const char* path);
+// The first-difference search's step after a main-run row of `frame`:
+// compares the flip runs whose frames the main run has passed.
+void present_scan_compare(uint64_t frame);

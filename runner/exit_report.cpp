@@ -98,5 +98,13 @@ void runner_exit_report() {
     harness_outputs_exiting();
     harness_outputs_flush();
     runner_write_counters(stderr);
-    if (const char* path = std::getenv("ZARN2_RENDER_US"); path && *path) present_write_render_us(path);
+    runner_write_render_times();
+}
+
+bool runner_write_render_times() {
+    static bool written = false;
+    if (written) return true;
+    written = true;
+    const char* path = std::getenv("ZARN2_RENDER_US");
+    return !path || !*path || present_write_render_us(path);
 }

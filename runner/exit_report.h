@@ -14,6 +14,11 @@
 // The exit work: the counters line on stderr, then the render-time file of
 // ZARN2_RENDER_US.
 void runner_exit_report();
+// Writes the render-time file of ZARN2_RENDER_US once (later calls do
+// nothing); false when it could not be written.  The run's successful ends
+// call it before they exit, so that a file that cannot be written ends the
+// run with code 2; the exit work calls it for every other end.
+bool runner_write_render_times();
 // Flushes the per-sync row files and writes the counters line to a file.
 void runner_write_counters(FILE* file);
 

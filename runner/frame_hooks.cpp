@@ -130,6 +130,7 @@ void benchmark_end(uint64_t frame) {
     }
     state_list_step();
     if (run_branch_next < branch_plan.size()) branch_run_all();
+    if (!runner_write_render_times()) std::exit(2);
     std::exit(harness_exit_code());
 }
 
@@ -249,6 +250,7 @@ void runner_frame_end(uint64_t frame) {
         if (!run_screenshot_path.empty() &&
             !present_save_bmp(run_screenshot_path.c_str(), frame_picture.pixels, Framebuffer::kWidth, width, height))
             std::exit(2);
+        if (!runner_write_render_times()) std::exit(2);
         std::exit(harness_exit_code());
     }
     if (run_benchmark_frames != 0 && frame >= run_benchmark_frames) benchmark_end(frame);

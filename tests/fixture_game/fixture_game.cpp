@@ -59,7 +59,7 @@ uint32_t Irq_VBlankVector_body() {
     zn::store16(ram(kVintSr), machine_sr());
     // The backdrop walks through the 16 colours of palette line 0, whose
     // colours themselves shift every frame.
-    vdp_control_write_word(uint16_t(0x8700 | (count & 15)));
+    vdp_control_write_word(uint16_t(0x8700 | (zn::load8(ram(kPadCSeen)) ? 0x20 : 0) | (count & 15)));
     vdp_control_write_long(0xC0000000);  // CRAM write from colour 0
     for (uint32_t i = 0; i < 16; ++i) vdp_data_write_word(uint16_t(((count + i) * 0x0222u) & 0x0EEE));
     // A frame wait inside the V-int returns at once.
@@ -81,6 +81,10 @@ void EntryPoint_body() {
         fold_pads();
         if (behaviour.scene_every)
             zn::store16(ram(kSceneIndex), uint16_t(zn::load32(ram(kLogicPasses)) / behaviour.scene_every));
+        if (behaviour.gameplay_from) {
+            if (zn::load32(ram(kLogicPasses)) >= behaviour.gameplay_from) zn::store8(ram(kInLevelLoop), 1);
+            if (machine.pad_word[0] & 0x20) zn::store8(ram(kPadCSeen), 1);
+        }
         if (behaviour.on_logic) behaviour.on_logic();
         if (behaviour.song >= 0 && zn::load32(ram(kLogicPasses)) == 2) post_song(uint8_t(behaviour.song));
         for (int i = 0; i < behaviour.ticks_per_pass; ++i) machine_frame_tick_wait();
@@ -105,6 +109,8 @@ void read_environment() {
         behaviour.stray_yield_frame = std::strtoull(s, nullptr, 10);
     if (const char* s = std::getenv("ZARN2_FIXTURE_SCENE_EVERY"))
         behaviour.scene_every = uint32_t(std::strtoul(s, nullptr, 10));
+    if (const char* s = std::getenv("ZARN2_FIXTURE_GAMEPLAY_FROM"))
+        behaviour.gameplay_from = uint32_t(std::strtoul(s, nullptr, 10));
     if (const char* s = std::getenv("ZARN2_FIXTURE_SONG")) behaviour.song = int(std::strtoul(s, nullptr, 16) & 0xFF);
 }
 

@@ -29,6 +29,8 @@ inline constexpr uint32_t kVintA7 = 0xFFFFF00C;       // long: A7 seen inside th
 inline constexpr uint32_t kVintSr = 0xFFFFF010;       // word: status register seen there
 inline constexpr uint32_t kPadHash = 0xFFFFF014;      // long: FNV-1a of all four pad words at every logic pass
 inline constexpr uint32_t kSceneIndex = 0xFFFFCC64;   // word: the game's scene index (screen changes)
+inline constexpr uint32_t kInLevelLoop = 0xFFFFC942;  // byte: the game is in its level loop
+inline constexpr uint32_t kPadCSeen = 0xFFFFF018;     // byte: pad 1's C was pressed at a logic pass
 
 // What the game does besides its frame wait.  The program takes these from
 // the environment: ZARN2_FIXTURE_TICKS (frame ticks per logic pass),
@@ -38,12 +40,16 @@ inline constexpr uint32_t kSceneIndex = 0xFFFFCC64;   // word: the game's scene 
 // Z80's bus for good, so the main sound CPU never runs, and writes the
 // play command into the driver's mailbox as the game does) and
 // ZARN2_FIXTURE_SCENE_EVERY (logic passes per scene: the scene index counts
-// up, so that what waits for the next screen, such as the F10 view, comes).
+// up, so that what waits for the next screen, such as the F10 view, comes)
+// and ZARN2_FIXTURE_GAMEPLAY_FROM (the logic pass from which the game is in
+// its level loop; pad 1's C at any logic pass then turns the backdrop to
+// a black palette line for good, so a flipped C changes every later picture).
 struct Behaviour {
     int ticks_per_pass = 0;
     uint64_t stray_yield_frame = 0;
     int song = -1;
     uint32_t scene_every = 0;  // 0: the scene index stays as it is
+    uint32_t gameplay_from = 0;  // 0: never in a level; else see ZARN2_FIXTURE_GAMEPLAY_FROM
     void (*on_logic)() = nullptr;  // called at each logic pass, before the ticks
     void (*on_vint)() = nullptr;   // called inside each V-int
 };

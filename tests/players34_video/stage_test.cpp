@@ -26,6 +26,7 @@
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_render.h"
 #include "platform/present.h"
+#include "platform/present_internal.h"
 #include "runner/framebuffer.h"
 #include "runner/options.h"
 #include "runner/state_registry.h"
@@ -238,6 +239,30 @@ TEST_F(FourPlayerStage, ThePicturePastEightySpritesAndTheRunAcrossASnapshot) {
     run(150);
     EXPECT_EQ(machine_digest(), digest);
     EXPECT_TRUE(host_state() == host);
+}
+
+// The in-between pictures change nothing the game sees: the stage's
+// per-frame digests are the same with high_fps 240 as without, while the
+// presenter really draws and pairs sprites (the players move every frame).
+TEST_F(FourPlayerStage, InBetweenPicturesLeaveEveryFrameDigestAsItWas) {
+    auto digests = [](int hz) {
+        opt_high_fps = hz;
+        present_live = PresentState{};
+        std::vector<uint64_t> rows;
+        for (int i = 0; i < 600; ++i) {
+            machine_run_frame();
+            rows.push_back(machine_digest());
+        }
+        return rows;
+    };
+    const std::vector<uint64_t> plain = digests(0);
+    SetUp();
+    const std::vector<uint64_t> tweened = digests(240);
+    opt_high_fps = 0;
+    EXPECT_TRUE(plain == tweened) << "a digest differs with in-between pictures";
+    EXPECT_GT(present_live.render_us.size(), 3 * 500u);
+    EXPECT_GT(present_live.counters.sprites_matched, 1000u);
+    present_live = PresentState{};
 }
 
 }  // namespace

@@ -142,6 +142,67 @@ TEST_F(Harness, FlipScansLeaveTheRunAsItWas) {
     EXPECT_EQ(zt::read_file(p.path("g.csv")), zt::read_file(p.path("plain_g.csv")));
 }
 
+// A fixture game in its level loop from frame 20 whose picture changes for
+// good once pad 1's C is pressed: every flip changes the pictures after it,
+// but only the flip of frame 20 changes a gameplay picture.  The search
+// finds it once the main run has passed frame 20 + L, and no flip run
+// follows.
+TEST_F(Harness, FlipScanFirstStopsAtTheFirstFlipThatChangesAGameplayPicture) {
+    p.write("still.txt", "PADS 0\nWAIT 300\n");
+    auto last_flip = [this](bool first) {
+        std::vector<std::string> words = {"--benchmark",  "40", "--input-script", "still.txt",
+                                          "--flip-scan",  "5:35:4", "--present-log", "present.csv"};
+        if (first) words.push_back("--flip-scan-first");
+        zt::RunResult r = p.run(words, {{"ZARN2_FIXTURE_GAMEPLAY_FROM", "20"}});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        std::vector<std::vector<std::string>> rows = rows_of(zt::read_file(p.path("flip_scan.csv")));
+        return rows.empty() ? 0ull : std::stoull(rows.back()[0]);
+    };
+    EXPECT_EQ(last_flip(false), 34u);
+    EXPECT_EQ(last_flip(true), 24u);
+}
+
+// With in-between pictures, the present log of a run cut by a state file,
+// or of a branch that follows the main run's own script, continues the
+// rows exactly as the uninterrupted run wrote them.
+TEST_F(Harness, PresentLogRowsContinueAcrossStateLoadsAndBranches) {
+    p.write("states.txt", "20 s20.zns\n");
+    p.write("plan.txt", "20 30 one script.txt\n");
+    std::filesystem::create_directories(p.folder() / "one");
+    auto words = [](std::vector<std::string> more) {
+        std::vector<std::string> w = {"--benchmark", "40", "--input-script", "script.txt", "--options", "high_fps=144"};
+        w.insert(w.end(), more.begin(), more.end());
+        return w;
+    };
+    zt::RunResult whole = p.run(words({"--present-log", "whole.csv"}));
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    const std::string rows = zt::read_file(p.path("whole.csv"));
+    ASSERT_TRUE(std::regex_search(rows, std::regex("\n30,[0-9.]+,0,"))) << "no in-between row of frame 30\n" << rows;
+    // The exit report's presenter statistics: 40 final and 38 in-between rows.
+    zt::JsonValue counters;
+    ASSERT_TRUE(zt::json_parse(zt::counters_json(whole.err), &counters)) << whole.err;
+    const zt::JsonValue* enhance = counters.find("enhance");
+    ASSERT_NE(enhance, nullptr) << whole.err;
+    const zt::JsonValue* present = enhance->find("present");
+    ASSERT_NE(present, nullptr) << whole.err;
+    ASSERT_NE(present->find("frames"), nullptr);
+    EXPECT_EQ(present->find("frames")->text, "78");
+    EXPECT_EQ(present->find("whole")->text, "40");
+    EXPECT_EQ(present->find("hz")->text, "144");
+
+    zt::RunResult saving = p.run(words({"--present-log", "a.csv", "--state-at", "states.txt"}));
+    ASSERT_EQ(saving.exit_code, 0) << saving.err;
+    EXPECT_EQ(zt::read_file(p.path("a.csv")), rows);
+    zt::RunResult loading = p.run(words({"--present-log", "b.csv", "--state-load", "s20.zns"}));
+    ASSERT_EQ(loading.exit_code, 0) << loading.err;
+    EXPECT_EQ(zt::read_file(p.path("b.csv")), rows);
+
+    zt::RunResult branched = p.run(words({"--present-log", "c.csv", "--branch-plan", "plan.txt"}));
+    ASSERT_EQ(branched.exit_code, 0) << branched.err;
+    EXPECT_EQ(zt::read_file(p.path("c.csv")), rows);
+    EXPECT_EQ(zt::read_file(p.path("one/present.csv")), rows.substr(0, rows.find("\n31,") + 1));
+}
+
 // Two branches leave the run after frame 20, each with its own script and
 // folder; the main run goes on as if they had not run.
 TEST_F(Harness, BranchesRunFromOneStateIntoTheirOwnFolders) {

@@ -45,7 +45,8 @@ protected:
             o.env["ZARN2_DISPLAY_TEST"] = "1280,1024,60";
             o.unset_env = {"WAYLAND_DISPLAY"};
         }
-        words.insert(words.begin(), {rom_, "--no-launcher", "--options", "high_fps=0,widescreen=0"});
+        for (const auto& [name, value] : extra_env_) o.env[name] = value;
+        words.insert(words.begin(), {rom_, "--no-launcher", "--options", options_});
         return zt::run_program(words, o);
     }
 
@@ -53,7 +54,74 @@ protected:
 
     zt::TempDir dir_;
     std::string rom_, digest_;
+    std::string options_ = "high_fps=0,widescreen=0";
+    std::map<std::string, std::string> extra_env_;
 };
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
+// The present log's rows and the pictures shown of a windowed run at
+// high_fps 144: every frame N its final picture, and from frame 3 on one
+// in-between picture half a frame before it, each presented at its content
+// time.  (The game starts in frame 1 and first waits for a frame at its
+// end, so the first picture is drawn in frame 2, and the first in-between
+// picture comes with the second.)
+TEST_F(FixtureRun, HighFpsWindowedRunLogsAndShowsEveryInBetweenPicture) {
+    std::string display = zt::use_xvfb();
+    ASSERT_FALSE(display.empty()) << "no virtual display could be started";
+    options_ = "high_fps=144,widescreen=0";
+    extra_env_["ZARN2_PRESENT_TRACE"] = path("trace.csv");
+    zt::RunResult r = run({"--quit-after", "120", "--present-log", path("present.csv")}, display);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+
+    std::vector<std::string> rows = lines_of(zt::read_file(path("present.csv")));
+    ASSERT_EQ(rows.size(), 1u + 120 + 118) << zt::read_file(path("present.csv")).substr(0, 600);
+    EXPECT_EQ(rows[0], "sync,t_us,whole,gameplay,fb_fnv1a64");
+    std::vector<double> times;
+    size_t row = 1;
+    for (int n = 1; n <= 120; ++n) {
+        char expect[64];
+        if (n > 2) {
+            times.push_back((n - 1) * 16688.9 + 16688.9 / 2);
+            std::snprintf(expect, sizeof expect, "%d,%.1f,0,0,", n, times.back());
+            EXPECT_EQ(rows[row++].rfind(expect, 0), 0u) << rows[row - 1];
+        }
+        times.push_back(n * 16688.9);
+        std::snprintf(expect, sizeof expect, "%d,%.1f,1,0,", n, times.back());
+        EXPECT_EQ(rows[row++].rfind(expect, 0), 0u) << rows[row - 1];
+    }
+    // Every one of them was shown, in order, by content-time pacing.
+    std::vector<std::string> trace = lines_of(zt::read_file(path("trace.csv")));
+    ASSERT_GE(trace.size(), times.size());
+    for (size_t i = 0; i < times.size(); ++i) {
+        const std::string& line = trace[trace.size() - times.size() + i];
+        EXPECT_NEAR(std::stod(line), times[i], 0.06) << line;
+        EXPECT_EQ(line.substr(line.rfind(',') + 1), "144") << line;
+    }
+}
+
+// The render-time file is one of the run's outputs: one that cannot be
+// written ends the run with code 2; otherwise it holds one word per render.
+TEST_F(FixtureRun, RenderTimeFileThatCannotBeWrittenEndsTheRunWithTwo) {
+    options_ = "high_fps=144,widescreen=0";
+    extra_env_["ZARN2_RENDER_US"] = dir_.path().string();  // a folder
+    zt::RunResult bad = run({"--benchmark", "10"});
+    EXPECT_EQ(bad.exit_code, 2);
+    EXPECT_NE(bad.err.find("[native] cannot write ZARN2_RENDER_US " + dir_.path().string() + "\n"),
+              std::string::npos) << bad.err;
+
+    extra_env_["ZARN2_RENDER_US"] = path("render.bin");
+    zt::RunResult good = run({"--benchmark", "10"});
+    ASSERT_EQ(good.exit_code, 0) << good.err;
+    // The pictures of frames 2 to 10 and the in-between pictures of frames 3 to 10.
+    EXPECT_EQ(zt::read_file(path("render.bin")).size(), 4u * (9 + 8));
+}
 
 TEST_F(FixtureRun, WindowedRunLeavesTheSamePictureAsAHeadlessRun) {
     std::string display = zt::use_xvfb();

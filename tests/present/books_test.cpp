@@ -1,0 +1,289 @@
+// The presenter's books: picture hashes, present-log and flip-scan rows, the
+// search for the first flip that changes a gameplay picture, the render-time
+// statistics, and the "present" state with its backup.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/present.h"
+#include "runner/options.h"
+#include "tests/present/present_fixture.h"
+#include "tests/support/json.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using pt::PresentTest;
+
+std::string read_back(FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    return text;
+}
+
+TEST(PresentHash, FnvOverEachRowsBytesInMemoryOrder) {
+    // All black: 286,720 bytes of 00 00 00 FF (blue, green, red, alpha).
+    std::vector<uint32_t> black(512 * 224, 0xFF000000u);
+    uint64_t expect = 0xCBF29CE484222325ull;
+    for (int i = 0; i < 320 * 224 * 4; ++i) {
+        expect ^= (i % 4 == 3) ? 0xFFu : 0x00u;
+        expect *= 0x100000001B3ull;
+    }
+    EXPECT_EQ(present_hash_frame(black.data(), 512, 320, 224), expect);
+    // Only the rows' first `width` pixels count, not what lies between rows.
+    for (int y = 0; y < 224; ++y) std::fill_n(black.begin() + y * 512 + 320, 192, 0x12345678u);
+    EXPECT_EQ(present_hash_frame(black.data(), 512, 320, 224), expect);
+    EXPECT_EQ(present_hash_frame(black.data(), 512, 0, 224), 0xCBF29CE484222325ull);
+    black[5] = 0xFF000001u;
+    EXPECT_NE(present_hash_frame(black.data(), 512, 320, 224), expect);
+}
+
+TEST_F(PresentTest, LogRowsCountersAndFlipScanRows) {
+    FILE* log = std::tmpfile();
+    ASSERT_EQ(present_swap_log(log), nullptr);
+    present_log_row(7, 7 * 16688.9, 1, 1, 0xABCull);
+    present_log_row(8, 125166.75, 0, 0, 0x1234567890ABCDEFull);
+
+    FILE* scan = std::tmpfile();
+    present_set_scan(scan, 40);
+    present_log_row(41, 684244.9, 1, 1, 0xFFull);
+    present_set_scan(nullptr, 0);
+
+    EXPECT_EQ(read_back(log), "7,116822.3,1,1,0000000000000ABC\n8,125166.8,0,0,1234567890ABCDEF\n");
+    EXPECT_EQ(read_back(scan), "40,41,684244.9,1,1,00000000000000FF\n");
+    std::fclose(scan);
+    // The flip-scan row counts nothing; rows outside scans count frames and finals.
+    const std::string json = present_stats_json();
+    EXPECT_NE(json.find("\"frames\": 2, \"whole\": 1,"), std::string::npos) << json;
+}
+
+TEST_F(PresentTest, AnUnwritablePresentLogEndsTheProgramWithTwo) {
+    EXPECT_EXIT(present_open_log("/nonexistent-folder/present.csv"), ::testing::ExitedWithCode(2),
+                "\\[native\\] cannot write the present log /nonexistent-folder/present.csv");
+}
+
+TEST_F(PresentTest, OpenedLogStartsWithItsHeader) {
+    zt::TempDir dir;
+    const std::string path = (dir / "present.csv").string();
+    present_open_log(path.c_str());
+    present_log_row(1, 16688.9, 1, 0, 0);
+    std::fclose(present_swap_log(nullptr));
+    EXPECT_EQ(zt::read_file(path), "sync,t_us,whole,gameplay,fb_fnv1a64\n1,16688.9,1,0,0000000000000000\n");
+}
+
+// The runner's order: before each main frame f runs, the flip run of f
+// (frames f to f + L) when f lies in the scan range and no result is known,
+// then the main run's row of frame f.
+uint64_t run_search(uint64_t lo, uint64_t hi, uint64_t length, uint64_t frames,
+                    const std::function<uint64_t(uint64_t flip, uint64_t frame)>& hash,
+                    const std::function<int(uint64_t frame)>& gameplay) {
+    present_flip_scan_first(length);
+    FILE* scan = std::tmpfile();
+    for (uint64_t f = 1; f <= frames; ++f) {
+        if (f >= lo && f < hi && present_first_diff_sync() == 0) {
+            present_set_scan(scan, f);
+            for (uint64_t g = f; g <= f + length; ++g) present_log_row(g, 0, 1, gameplay(g), hash(f, g));
+            present_set_scan(nullptr, 0);
+        }
+        present_log_row(f, 0, 1, gameplay(f), hash(0, f));
+    }
+    std::fclose(scan);
+    return present_first_diff_sync();
+}
+
+TEST_F(PresentTest, FlipScanFindsTheFirstFlipThatChangesAGameplayPicture) {
+    // Flipping at frame F changes the picture from F + 2 on; the baseline
+    // is gameplay from frame 20, so the flips of frames 10-19 change only
+    // pictures whose flip frame was not gameplay and are passed over.
+    auto hash = [](uint64_t flip, uint64_t frame) { return flip && frame >= flip + 2 ? 0xF00 + frame : frame; };
+    auto gameplay = [](uint64_t frame) { return frame >= 20 ? 1 : 0; };
+    EXPECT_EQ(run_search(10, 60, 4, 80, hash, gameplay), 20u);
+}
+
+TEST_F(PresentTest, FlipScanWithoutAnyChangeGivesNoResult) {
+    auto same = [](uint64_t, uint64_t frame) { return frame * 3; };
+    EXPECT_EQ(run_search(5, 30, 4, 50, same, [](uint64_t) { return 1; }), 0u);
+    // A change that only shows after the run's window is not the run's.
+    present_books_clear();
+    auto late = [](uint64_t flip, uint64_t frame) { return flip && frame > flip + 4 ? 1 : frame * 3; };
+    EXPECT_EQ(run_search(5, 30, 4, 50, late, [](uint64_t) { return 1; }), 0u);
+}
+
+TEST_F(PresentTest, RenderTimePercentileAndStatisticsJson) {
+    struct Case {
+        int n;
+        size_t index;
+    };
+    for (const Case& c : {Case{1, 0}, Case{100, 98}, Case{1000, 989}}) {
+        present_books_clear();
+        std::vector<uint32_t> values(static_cast<size_t>(c.n));
+        std::iota(values.begin(), values.end(), 500u);
+        std::vector<uint32_t> shuffled = values;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(c.n));
+        for (uint32_t v : shuffled) present_add_render_us(v + 0.75);  // truncated
+        EXPECT_EQ(present_render_p99(), values[c.index]) << c.n;
+    }
+    present_books_clear();
+    present_add_render_us(-3);  // a negative time counts as 0
+    EXPECT_EQ(present_live.render_us, std::vector<uint32_t>{0});
+
+    present_books_clear();
+    present_live.counters = {9, 4, 100, 60, 1, 2, 3, 4, 5, 6};
+    present_add_render_us(250);
+    opt_high_fps = 144;
+    const std::string json = present_stats_json();
+    EXPECT_EQ(json,
+              "{\"hz\": 144, \"frames\": 9, \"whole\": 4, \"sprites\": 100, \"sprites_matched\": 60, "
+              "\"render_us_p99\": 250, \"unmatched\": {\"no_owner\": 2, \"new\": 3, \"size\": 4, \"snap\": 5}, "
+              "\"fallback_per_logic_frame\": 6}");
+    zt::JsonValue tree;
+    std::string error;
+    EXPECT_TRUE(zt::json_parse(json, &tree, &error)) << error;
+    opt_high_fps = 0;
+    EXPECT_EQ(present_stats_json().rfind("{\"hz\": 60,", 0), 0u);
+}
+
+TEST_F(PresentTest, RenderTimesAreKeptOnlyWhileSomethingUsesThem) {
+    opt_high_fps = 0;
+    present_add_render_us(100);  // no high_fps, no present log
+    FILE* log = std::tmpfile();
+    present_swap_log(log);
+    present_add_render_us(200);
+    FILE* scan = std::tmpfile();
+    present_set_scan(scan, 3);
+    present_add_render_us(300);  // a flip-scan run's render
+    present_set_scan(nullptr, 0);
+    std::fclose(scan);
+    EXPECT_EQ(present_live.render_us, std::vector<uint32_t>{200});
+}
+
+TEST_F(PresentTest, RenderTimeFileIsRawWordsAndAFailureIsReported) {
+    zt::TempDir dir;
+    present_add_render_us(17);
+    present_add_render_us(70000);
+    const std::string path = (dir / "render.bin").string();
+    ASSERT_TRUE(present_write_render_us(path.c_str()));
+    const std::string bytes = zt::read_file(path);
+    ASSERT_EQ(bytes.size(), 8u);
+    uint32_t words[2];
+    std::memcpy(words, bytes.data(), 8);
+    EXPECT_EQ(words[0], 17u);
+    EXPECT_EQ(words[1], 70000u);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(present_write_render_us(dir.path().c_str()));  // a folder
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[native] cannot write ZARN2_RENDER_US " + dir.path().string() + "\n");
+}
+
+// A presenter state with something in every part.
+void fill_state() {
+    PresentState& s = present_live;
+    s.marks[0] = {{0x1111, 3, 0, 0, 0, 0}, {0, 4, 0, 0x2222, -5, 7}};
+    s.marks[2] = {{0x3333, -1, 0, 0, 0, 0}};
+    s.owners[1][7] = {0x44, 2, 0, 0x55, 10, -20};
+    s.prev_owners[2][159] = {0x66, 1, 0, 0, 3, 4};
+    for (size_t i = 0; i < VdpSnapshot::kSize; ++i) {
+        s.prev.bytes[i] = static_cast<uint8_t>(i * 7);
+        s.cur.bytes[i] = static_cast<uint8_t>(i * 13 + 1);
+    }
+    s.counters = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    s.lag_frames = 42;
+    s.render_us = {5, 6, 7};
+    s.gameplay = 1;
+}
+
+std::vector<uint8_t> saved_state() {
+    std::vector<uint8_t> bytes;
+    present_save_state(bytes);
+    return bytes;
+}
+
+TEST_F(PresentTest, StateRoundTripsAndMalformedBlobsAreRefused) {
+    fill_state();
+    const std::vector<uint8_t> blob = saved_state();
+    ASSERT_EQ(blob.size(), 3 * 8 + 3 * 32 + 2 * 15360 + 2 * 5600 + 80 + 8 + 8 + 3 * 4 + 1u);
+
+    present_live = PresentState{};
+    ASSERT_TRUE(present_load_state(blob.data(), blob.size()));
+    EXPECT_EQ(saved_state(), blob);
+    EXPECT_EQ(present_lag_frames(), 42u);
+
+    // One byte more, the gameplay byte missing, a mark count near 2^64 or
+    // one whose size wraps to 0: refused, the live state untouched.
+    std::vector<uint8_t> longer = blob;
+    longer.push_back(0);
+    std::vector<uint8_t> huge = blob, wraps = blob;
+    const uint64_t counts[2] = {std::numeric_limits<uint64_t>::max() - 1, uint64_t{1} << 59};
+    std::memcpy(huge.data(), &counts[0], 8);
+    std::memcpy(wraps.data(), &counts[1], 8);
+    present_live.lag_frames = 99;
+    const std::vector<uint8_t> before = saved_state();
+    for (const auto* bad : {&longer, &huge, &wraps}) {
+        EXPECT_FALSE(present_load_state(bad->data(), bad->size()));
+        EXPECT_EQ(saved_state(), before);
+    }
+    EXPECT_FALSE(present_load_state(blob.data(), blob.size() - 1));
+    EXPECT_FALSE(present_load_state(nullptr, 0));
+    EXPECT_EQ(saved_state(), before);
+}
+
+TEST_F(PresentTest, ReadVectorsCheckTheCountWithoutOverflow) {
+    struct Case {
+        uint64_t count;
+        size_t extra;  // bytes after the count
+        bool ok;
+    };
+    for (const Case& c : {Case{2, 64, true}, Case{2, 63, false}, Case{0, 0, true}, Case{uint64_t{1} << 59, 0, false},
+                          Case{~uint64_t{0}, 32, false}}) {
+        std::vector<uint8_t> bytes(8 + c.extra, 0xAB);
+        std::memcpy(bytes.data(), &c.count, 8);
+        const uint8_t* at = bytes.data();
+        std::vector<OwnerMark> marks;
+        EXPECT_EQ(present_read_mark_vector(at, bytes.data() + bytes.size(), marks), c.ok) << c.count;
+        EXPECT_EQ(at, c.ok ? bytes.data() + 8 + 32 * c.count : bytes.data()) << c.count;
+    }
+    std::vector<uint8_t> words(8 + 8);
+    const uint64_t wrap = uint64_t{1} << 62;  // x 4 = 2^64
+    std::memcpy(words.data(), &wrap, 8);
+    const uint8_t* at = words.data();
+    std::vector<uint32_t> out;
+    EXPECT_FALSE(present_read_u32_vector(at, words.data() + words.size(), out));
+    const uint8_t short_count[7] = {};
+    at = short_count;
+    EXPECT_FALSE(present_read_u32_vector(at, short_count + 7, out));
+}
+
+TEST_F(PresentTest, BackupAndResetKeepWhatTheyShould) {
+    fill_state();
+    present_backup();
+    const std::vector<uint8_t> before = saved_state();
+    present_live.counters.frames = 1000;
+    present_count_lag_frame();
+    present_restore_backup();
+    EXPECT_EQ(saved_state(), before);
+
+    // Reset: the previous snapshot invalid, the marks gone; the counters,
+    // lag frames and owner tables stay.
+    present_reset();
+    EXPECT_FALSE(present_live.prev.valid());
+    for (const auto& list : present_live.marks) EXPECT_TRUE(list.empty());
+    EXPECT_EQ(present_live.counters.frames, 1u);
+    EXPECT_EQ(present_lag_frames(), 42u);
+    EXPECT_EQ(present_live.owners[1][7].owner, 0x44u);
+    EXPECT_EQ(present_live.prev_owners[2][159].owner, 0x66u);
+}
+
+}  // namespace
