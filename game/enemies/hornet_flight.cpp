@@ -107,7 +107,8 @@ void Hornet_MoveSwing_body(uint8_t* obj) {
     }
     put16(obj + kHornetAngle, angle);
     const uint32_t r = m68k::ext_wl(zn::load16(obj + kHornetRadius));
-    const int16_t centre = static_cast<int16_t>(m68k::add16(zn::load16(obj + kHornetCentre), zn::load16(obj + kObjStartX)));
+    const int16_t centre =
+        static_cast<int16_t>(m68k::add16(zn::load16(obj + kHornetCentre), zn::load16(obj + kObjStartX)));
     const int32_t dx = static_cast<int32_t>(r * static_cast<uint32_t>(Math_CosDeg(angle))) >> 8;
     const int32_t dy = static_cast<int32_t>(r * static_cast<uint32_t>(Math_SinDeg(angle))) >> 9;
     put32(obj + kObjX, centre * 256 + dx);

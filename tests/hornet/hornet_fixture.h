@@ -96,7 +96,10 @@ protected:
             .answer(kYes, 1, 1)
             .add(kView, 1, [](const zt::RoutineCall&) { return out_of_view ? 1u : 0u; });
         fx.install();
-        root_slots(zt::ClassRecord()).slot(kClassCreate, ObjBase_Create_addr).slot(kClassUpdate, Obj_Update_addr).place(kRoot);
+        root_slots(zt::ClassRecord())
+            .slot(kClassCreate, ObjBase_Create_addr)
+            .slot(kClassUpdate, Obj_Update_addr)
+            .place(kRoot);
         root_slots(zt::ClassRecord().parent(kRoot))
             .slot(kClassCreate, Hornet_Create_addr)
             .slot(kClassUpdate, Hornet_Task_addr)
@@ -113,8 +116,9 @@ protected:
         // Flying loops over two frames; aiming and firing each show two
         // frames once and then let the state run.
         zt::AnimScript{.step = 8, .entries = {{0, 0}, {0, 1}}}.place(kRomHornetFlyScript);
-        zt::AnimScript{.flags = kScriptEndClearsDelay, .step = 1, .entries = {{0, 2}, {0, 3}}}.place(kRomHornetAimScript);
-        zt::AnimScript{.flags = kScriptEndClearsDelay, .step = 1, .entries = {{0, 4}, {0, 5}}}.place(kRomHornetFireScript);
+        const uint8_t once = kScriptEndClearsDelay;
+        zt::AnimScript{.flags = once, .step = 1, .entries = {{0, 2}, {0, 3}}}.place(kRomHornetAimScript);
+        zt::AnimScript{.flags = once, .step = 1, .entries = {{0, 4}, {0, 5}}}.place(kRomHornetFireScript);
         path(kWobble);
         zt::object_table(8);
         et::rom_put_words(kRomDeleteHook, {static_cast<uint16_t>(kNo >> 16), static_cast<uint16_t>(kNo)});
@@ -157,7 +161,8 @@ protected:
     // The path table at its cartridge place, ended by a dx of 127.
     static void path(const std::vector<std::array<int16_t, 2>>& entries) {
         std::vector<uint16_t> words;
-        for (const auto& [dx, dy] : entries) words.insert(words.end(), {static_cast<uint16_t>(dx), static_cast<uint16_t>(dy)});
+        for (const auto& [dx, dy] : entries)
+            words.insert(words.end(), {static_cast<uint16_t>(dx), static_cast<uint16_t>(dy)});
         words.insert(words.end(), {static_cast<uint16_t>(kPathEnd), 0});
         et::rom_put_words(kRomHornetPath, words);
     }
@@ -235,7 +240,8 @@ protected:
     };
     std::vector<Hit> hits() const {
         std::vector<Hit> out;
-        for (const auto& c : fx.calls_to(kHit)) out.push_back({c.ptr(1), c.value(2), c.value(3), c.value(4), c.value(5)});
+        for (const auto& c : fx.calls_to(kHit))
+            out.push_back({c.ptr(1), c.value(2), c.value(3), c.value(4), c.value(5)});
         return out;
     }
 

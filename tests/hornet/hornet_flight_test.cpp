@@ -254,29 +254,30 @@ TEST_F(Flight, RouteHandOvers) {
         uint32_t want_flight;
         int32_t want_countdown, want_vx, want_vy, want_y;
     };
+    constexpr uint32_t kDiveA = Hornet_DiveA_addr, kPauseA = Hornet_PauseA_addr, kRiseA = Hornet_RiseA_addr,
+                       kDiveB = Hornet_DiveB_addr, kDiveAgainB = Hornet_DiveAgainB_addr, kPauseB = Hornet_PauseB_addr,
+                       kRiseB = Hornet_RiseB_addr, kPauseLowB = Hornet_PauseLowB_addr,
+                       kStartLeave = Hornet_StartLeave_addr;
     const uint16_t y = kFlyBounceY, leave = kFlyBounceY | kFlyLeave;
     const Case cases[] = {
-        {"dive A at the bottom", Hornet_DiveA_addr, false, 200, 368, 0, 768, 0, y, Hornet_PauseA_addr, 20, 0, -768, 370},
-        {"dive A onto the bottom", Hornet_DiveA_addr, false, 200, 367, 0, 768, 0, y, Hornet_PauseA_addr, 20, 0, 768, 370},
-        {"dive A above it", Hornet_DiveA_addr, false, 200, 300, 0, 768, 0, y, Hornet_DiveA_addr, 0, 0, 768, 303},
-        {"dive A leaving", Hornet_DiveA_addr, false, 200, 300, 0, 768, 7, leave, Hornet_StartLeave_addr, 0, 0, 768, 303},
-        {"dive A leaving at the bottom", Hornet_DiveA_addr, false, 200, 368, 0, 768, 7, leave, Hornet_PauseA_addr, 20, 0,
-         -768, 370},
-        {"pause A waiting", Hornet_PauseA_addr, false, 200, 370, 5, 6, 3, y, Hornet_PauseA_addr, 3, 5, 6, 370},
-        {"pause A left of the middle", Hornet_PauseA_addr, false, 240, 370, 0, 0, 0, y, Hornet_RiseA_addr, 0, 896, -896,
-         370},
-        {"pause A at the middle", Hornet_PauseA_addr, false, 241, 370, 0, 0, 0, y, Hornet_RiseA_addr, 0, -896, -896, 370},
-        {"rise A to the end", Hornet_RiseA_addr, false, 200, 282, 0, -896, 0, y, Hornet_StartLeave_addr, 30, 0, -896, 278},
-        {"rise A short of it", Hornet_RiseA_addr, false, 200, 283, 0, -896, 0, y, Hornet_RiseA_addr, 0, 0, -896, 279},
-        {"dive B", Hornet_DiveB_addr, false, 200, 368, 0, 768, 0, y, Hornet_PauseB_addr, 10, 0, -768, 370},
-        {"dive again B", Hornet_DiveAgainB_addr, false, 200, 368, 0, 768, 0, y, Hornet_PauseB_addr, 10, 0, -768, 370},
-        {"dive again B leaving", Hornet_DiveAgainB_addr, false, 200, 300, 0, 768, 0, leave, Hornet_StartLeave_addr, 0, 0,
-         768, 303},
-        {"pause B", Hornet_PauseB_addr, false, 300, 370, 0, 0, 0, y, Hornet_RiseB_addr, 0, -896, -896, 370},
-        {"rise B", Hornet_RiseB_addr, false, 200, 282, 0, -896, 0, y, Hornet_PauseLowB_addr, 20, 0, -896, 278},
-        {"pause low B waiting", Hornet_PauseLowB_addr, false, 200, 278, 0, 0, 2, y, Hornet_PauseLowB_addr, 2, 0, 0, 278},
-        {"pause low B right", Hornet_PauseLowB_addr, false, 200, 278, 0, 0, 0, y, Hornet_DiveAgainB_addr, 0, 896, 768, 278},
-        {"pause low B left", Hornet_PauseLowB_addr, true, 200, 278, 0, 0, 0, y, Hornet_DiveAgainB_addr, 0, -896, 768, 278},
+        {"dive A at the bottom", kDiveA, false, 200, 368, 0, 768, 0, y, kPauseA, 20, 0, -768, 370},
+        {"dive A onto the bottom", kDiveA, false, 200, 367, 0, 768, 0, y, kPauseA, 20, 0, 768, 370},
+        {"dive A above it", kDiveA, false, 200, 300, 0, 768, 0, y, kDiveA, 0, 0, 768, 303},
+        {"dive A leaving", kDiveA, false, 200, 300, 0, 768, 7, leave, kStartLeave, 0, 0, 768, 303},
+        {"dive A leaving at the bottom", kDiveA, false, 200, 368, 0, 768, 7, leave, kPauseA, 20, 0, -768, 370},
+        {"pause A waiting", kPauseA, false, 200, 370, 5, 6, 3, y, kPauseA, 3, 5, 6, 370},
+        {"pause A left of the middle", kPauseA, false, 240, 370, 0, 0, 0, y, kRiseA, 0, 896, -896, 370},
+        {"pause A at the middle", kPauseA, false, 241, 370, 0, 0, 0, y, kRiseA, 0, -896, -896, 370},
+        {"rise A to the end", kRiseA, false, 200, 282, 0, -896, 0, y, kStartLeave, 30, 0, -896, 278},
+        {"rise A short of it", kRiseA, false, 200, 283, 0, -896, 0, y, kRiseA, 0, 0, -896, 279},
+        {"dive B", kDiveB, false, 200, 368, 0, 768, 0, y, kPauseB, 10, 0, -768, 370},
+        {"dive again B", kDiveAgainB, false, 200, 368, 0, 768, 0, y, kPauseB, 10, 0, -768, 370},
+        {"dive again B leaving", kDiveAgainB, false, 200, 300, 0, 768, 0, leave, kStartLeave, 0, 0, 768, 303},
+        {"pause B", kPauseB, false, 300, 370, 0, 0, 0, y, kRiseB, 0, -896, -896, 370},
+        {"rise B", kRiseB, false, 200, 282, 0, -896, 0, y, kPauseLowB, 20, 0, -896, 278},
+        {"pause low B waiting", kPauseLowB, false, 200, 278, 0, 0, 2, y, kPauseLowB, 2, 0, 0, 278},
+        {"pause low B right", kPauseLowB, false, 200, 278, 0, 0, 0, y, kDiveAgainB, 0, 896, 768, 278},
+        {"pause low B left", kPauseLowB, true, 200, 278, 0, 0, 0, y, kDiveAgainB, 0, -896, 768, 278},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

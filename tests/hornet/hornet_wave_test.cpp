@@ -60,7 +60,8 @@ protected:
             }
             if (k.changes.empty() || k.changes.back().flight != flight(h))
                 k.changes.push_back({f, flight(h), px(h), py(h)});
-            if (flight(h) == Hornet_MoveBounce_addr || flight(h) == Hornet_DiveA_addr || flight(h) == Hornet_DiveB_addr) {
+            const uint32_t fl = flight(h);
+            if (fl == Hornet_MoveBounce_addr || fl == Hornet_DiveA_addr || fl == Hornet_DiveB_addr) {
                 k.min_x = std::min(k.min_x, px(h)), k.max_x = std::max(k.max_x, px(h));
                 k.min_y = std::min(k.min_y, py(h)), k.max_y = std::max(k.max_y, py(h));
             }
