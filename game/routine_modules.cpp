@@ -21,8 +21,11 @@ ZN_DECLARE_ROUTINE_MODULE(stage_music)
 ZN_DECLARE_ROUTINE_MODULE(ferrox)
 ZN_DECLARE_ROUTINE_MODULE(ferrox_weapons)
 ZN_DECLARE_ROUTINE_MODULE(bio)
+ZN_DECLARE_ROUTINE_MODULE(bigbio_part)
 ZN_DECLARE_ROUTINE_MODULE(varko)
 ZN_DECLARE_ROUTINE_MODULE(porvine)
+ZN_DECLARE_ROUTINE_MODULE(flyskrith)
+ZN_DECLARE_ROUTINE_MODULE(bigbio)
 ZN_DECLARE_ROUTINE_MODULE(hornet)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
@@ -51,8 +54,11 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(ferrox),
         ZN_ROUTINE_MODULE(ferrox_weapons),
         ZN_ROUTINE_MODULE(bio),
+        ZN_ROUTINE_MODULE(bigbio_part),
         ZN_ROUTINE_MODULE(varko),
         ZN_ROUTINE_MODULE(porvine),
+        ZN_ROUTINE_MODULE(flyskrith),
+        ZN_ROUTINE_MODULE(bigbio),
         ZN_ROUTINE_MODULE(hornet),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(tessan_optrel),
