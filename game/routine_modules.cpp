@@ -26,6 +26,7 @@ ZN_DECLARE_ROUTINE_MODULE(varko)
 ZN_DECLARE_ROUTINE_MODULE(porvine)
 ZN_DECLARE_ROUTINE_MODULE(flyskrith)
 ZN_DECLARE_ROUTINE_MODULE(bigbio)
+ZN_DECLARE_ROUTINE_MODULE(hornet)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
@@ -58,6 +59,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(porvine),
         ZN_ROUTINE_MODULE(flyskrith),
         ZN_ROUTINE_MODULE(bigbio),
+        ZN_ROUTINE_MODULE(hornet),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(tessan_optrel),
         nullptr,  // end of the list, not counted
