@@ -122,9 +122,11 @@ void text_sprites(uint32_t text, uint16_t x) {
 }
 
 // The maker's logos and the page of text before the title.
-void logo_part(uint8_t* buffer) {
+void logo_part(uint8_t* buffer, uint8_t* no_routine) {
     show_picture(kRomLogoArt, kRomLogoMap, kLogoMapVram, 12, 4, buffer);
-    Intro_FadePaletteLine(nullptr, 2);
+    // The palette effect with no routine of its own: its place holds 0.
+    zn::store32(no_routine, 0);
+    Intro_FadePaletteLine(no_routine, 2);
     Interlude_ClearScreen();
     clear_colours_16_to_63();
     zn::store8(g_PalBaseDirty, 1);
@@ -178,7 +180,7 @@ void Intro_Run_body() {
     zn::store_addr32(g_ScaleTileBuf, Heap_Alloc(kIntroTileBytes, kTagIntroTiles));
     clear_colours_16_to_63();
 
-    if (!(zn::load16(g_ProgressFlags) & kProgressGameStarted)) logo_part(buffer);
+    if (!(zn::load16(g_ProgressFlags) & kProgressGameStarted)) logo_part(buffer, scratch.host());
 
     // The title picture.
     Snd_StopSong(kSongTitle);
