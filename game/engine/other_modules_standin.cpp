@@ -8,7 +8,6 @@
 
 #include "game/engine/engine_data.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/levels_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/level_objects_data.h"
 #include "runtime/memory.h"

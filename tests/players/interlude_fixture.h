@@ -110,6 +110,7 @@ protected:
         for (const uint32_t table : {kRomFadePhase1, kRomFadePhase2, kRomFadePhase3, kRomFadePhase4})
             et::rom_put_words(table, {0xFFFF});
         frames = 0;
+        vblanks_per_wait = 1;
         on_frame = nullptr;
         waits_ = std::make_unique<zt::FrameWaitStub>([this] { vblank(); });
     }
@@ -121,6 +122,7 @@ protected:
     }
 
     int frames = 0;
+    int vblanks_per_wait = 1;  // more when a frame's work spans several V-blanks
     std::function<void(int frame)> on_frame;
     static constexpr int kFrameLimit = 100000;
 
@@ -128,7 +130,7 @@ private:
     void vblank() {
         if (++frames > kFrameLimit) throw std::runtime_error("the interlude never ended");
         hw_reads = 0;  // a sync point
-        zn::add32(g_VBlankCount, 1);
+        zn::add32(g_VBlankCount, vblanks_per_wait);
         if (zn::load32(g_VBlankGameHook)) Intro_FrameHook();
         Sys_FrameUpload();
         if (on_frame) on_frame(frames);

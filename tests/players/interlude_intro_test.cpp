@@ -60,6 +60,27 @@ TEST_F(Intro, FrameCountsAndRawButtons) {
     for (const auto& c : cases) EXPECT_EQ(run(c.scene, c.flags, c.press_at), c.frames) << c.name;
 }
 
+// A zoom step waits frames until three V-blanks have passed, then one more
+// frame: four frame waits when each takes one V-blank, fewer when the
+// frames are slower.
+TEST_F(Intro, ZoomStepsLastThreeVBlanksAndAFrame) {
+    for (const int per_wait : {1, 2, 3}) {
+        SetUp();
+        vblanks_per_wait = per_wait;
+        set16(g_ProgressFlags, 2);
+        set16(g_SceneIndex, 1);
+        int zoom_start = 0, zoom_end = 0;  // frames at which the countdown was set and the strip began
+        on_frame = [&](int frame) {
+            if (!zoom_start && u16(g_SceneVar3B0C) < 300) zoom_start = frame;
+            if (!zoom_end && u16(zn::load_ptr(g_ScaleParamsPtr) + 0) == 96) zoom_end = frame;
+            set16(g_Pad1Raw, frame > 400 ? 0x10 : 0);
+        };
+        Intro_Run();
+        const int step_waits = per_wait == 1 ? 4 : per_wait == 2 ? 3 : 2;
+        EXPECT_EQ(zoom_end - zoom_start, 12 * step_waits - 1 + 90 + 1) << per_wait;
+    }
+}
+
 // In the first briefing of a game the intro starts with the title's song.
 TEST_F(Intro, StartedGameBeginsWithTheTitleSong) {
     SetUp();
