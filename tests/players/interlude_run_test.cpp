@@ -76,7 +76,7 @@ TEST_F(InterludeRun, SceneEntries) {
         EXPECT_EQ(u16(g_ProgressFlags), c.flags_after) << c.name;
         EXPECT_EQ(u8(g_SceneIndexSet), c.index_set) << c.name;
         EXPECT_EQ(zn::a7_get(), kStack) << c.name;
-        if (c.entry == Scene_LogoAndDemo) EXPECT_EQ(s16(g_SceneIndex), -1);  // an attract demo
+        if (c.entry == Scene_LogoAndDemo) { EXPECT_EQ(s16(g_SceneIndex), -1); }  // an attract demo
         TearDown();
     }
 }
