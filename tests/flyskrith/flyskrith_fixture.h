@@ -22,6 +22,7 @@
 #include "game/engine/object_calls.h"
 #include "runner/options.h"
 #include "tests/effects/effects_fixture.h"
+#include "tests/effects/enemy_kit.h"
 #include "tests/support/player_kit.h"
 
 namespace fkt {
@@ -188,21 +189,9 @@ protected:
     static uint32_t state(const uint8_t* obj) { return u32(obj + kObjStateRoutine); }
     static bool left(const uint8_t* obj) { return u8(obj + kObjSpriteFlags) & kFsFacingLeft; }
 
-    // The bullets fired so far: x, y (pixels), dx, dy and flags.
-    struct Shot {
-        int32_t x, y, dx, dy;
-        uint32_t flags;
-        bool operator==(const Shot&) const = default;
-    };
-    static std::vector<Shot> shots() {
-        std::vector<Shot> out;
-        for (uint32_t n = 0; n < u16(kPool + kGaussLive); ++n) {
-            const uint32_t b = kPool + kGaussBullets + kGaussBulletBytes * n;
-            out.push_back({static_cast<int32_t>(u32(b + kBulletX)) >> 8, static_cast<int32_t>(u32(b + kBulletY)) >> 8,
-                           s16(b + kBulletOffsetX), s16(b + kBulletOffsetY), u16(b + kBulletFlags)});
-        }
-        return out;
-    }
+    // The bullets fired so far.
+    using Shot = ek::GaussShot;
+    static std::vector<Shot> shots() { return ek::gauss_shots(kPool); }
 };
 
 }  // namespace fkt

@@ -25,6 +25,7 @@
 #include "game/engine/object_calls.h"
 #include "runner/options.h"
 #include "tests/effects/effects_fixture.h"
+#include "tests/effects/enemy_kit.h"
 #include "tests/support/player_kit.h"
 
 namespace hnt {
@@ -215,22 +216,9 @@ protected:
     static uint32_t flight(const uint8_t* obj) { return u32(obj + kHornetFlight); }
     static bool left(const uint8_t* obj) { return u8(obj + kObjSpriteFlags) & kFacingLeft; }
 
-    // The bullets fired so far: x, y (pixels), dx, dy and the flags given.
-    struct Shot {
-        int32_t x, y, dx, dy;
-        uint32_t flags;
-        bool operator==(const Shot&) const = default;
-    };
-    static std::vector<Shot> shots() {
-        std::vector<Shot> out;
-        for (uint32_t n = 0; n < u16(kPool + kGaussLive); ++n) {
-            const uint32_t b = kPool + kGaussBullets + kGaussBulletBytes * n;
-            out.push_back({static_cast<int32_t>(u32(b + kBulletX)) >> 8, static_cast<int32_t>(u32(b + kBulletY)) >> 8,
-                           s16(b + kBulletOffsetX), s16(b + kBulletOffsetY),
-                           u16(b + kBulletFlags) & ~static_cast<uint32_t>(kBulletFollows | kBulletPalette)});
-        }
-        return out;
-    }
+    // The bullets fired so far, without the follow and palette flags.
+    using Shot = ek::GaussShot;
+    static std::vector<Shot> shots() { return ek::gauss_shots(kPool, kBulletFollows | kBulletPalette); }
 
     // The attack calls: target, power, code, x, y.
     struct Hit {
@@ -249,31 +237,6 @@ protected:
     static inline bool out_of_view = false;
 };
 
-// The real 16:9 view widening gameplay with the margin given, a wide stage
-// current; put back when the test ends.
-class WideView {
-public:
-    explicit WideView(const char* margin) : view_(opt_widescreen), gameplay_(opt_widescreen_gameplay) {
-        setenv("ZARN2_WS_MARGIN", margin, 1);
-        ws_reread_environment();
-        ws_reset_state();
-        opt_widescreen = 1;
-        opt_widescreen_gameplay = 1;
-        et::rom_put(kStageName, {'S', 't', 'a', 'g', 'e', ' ', '1', 0});
-        set32(g_SceneTable + 8, kStageName);
-        set16(g_SceneIndex, 1);
-    }
-    ~WideView() {
-        unsetenv("ZARN2_WS_MARGIN");
-        ws_reread_environment();
-        ws_reset_state();
-        opt_widescreen = view_;
-        opt_widescreen_gameplay = gameplay_;
-    }
-
-private:
-    static constexpr uint32_t kStageName = 0x243000;
-    int32_t view_, gameplay_;
-};
+using ek::WideView;
 
 }  // namespace hnt
