@@ -9,6 +9,7 @@
 
 #include "runtime/arena.h"
 #include "tests/hornet/hornet_fixture.h"
+#include "tests/support/game_memory_copy.h"
 
 namespace {
 
@@ -68,25 +69,10 @@ protected:
         }
     }
 
-    struct Memory {
-        std::vector<uint8_t> ram, p34, cells;
-    };
-    static Memory save() {
-        return {{zn::ram_base, zn::ram_base + zn::kRamSize},
-                {zn::players34_ram, zn::players34_ram + zn::kPlayers34Size},
-                {zn::cell_map, zn::cell_map + zn::kRamSize}};
-    }
-    static void restore(const Memory& m) {
-        std::memset(zn::ram_base, 0, zn::kRamSize);
-        std::memcpy(zn::ram_base, m.ram.data(), m.ram.size());
-        std::memcpy(zn::players34_ram, m.p34.data(), m.p34.size());
-        std::memcpy(zn::cell_map, m.cells.data(), m.cells.size());
-    }
-    static uint64_t digest() {
-        uint64_t h = 1469598103934665603ull;
-        for (uint32_t i = 0; i < zn::kRamSize; ++i) h = (h ^ zn::ram_base[i]) * 1099511628211ull;
-        return h;
-    }
+    using Memory = zt::GameMemoryCopy;
+    static Memory save() { return zt::save_game_memory(); }
+    static void restore(const Memory& m) { zt::restore_game_memory(m); }
+    static uint64_t digest() { return zt::game_ram_digest(); }
 
     static std::vector<uint32_t> flights(const Track& k) {
         std::vector<uint32_t> out;

@@ -18,6 +18,7 @@
 #include "tests/players/brunok_fixture.h"
 #include "tests/support/level_maps.h"
 #include "tests/support/pad_script.h"
+#include "tests/support/game_memory_copy.h"
 
 namespace {
 
@@ -154,20 +155,9 @@ protected:
             if (obj_in_play(p)) Player_Frame(p);
     }
 
-    struct Memory {
-        std::vector<uint8_t> ram, p34, cells;
-    };
-    static Memory save() {
-        return {{zn::ram_base, zn::ram_base + zn::kRamSize},
-                {zn::players34_ram, zn::players34_ram + zn::kPlayers34Size},
-                {zn::cell_map, zn::cell_map + zn::kRamSize}};
-    }
-    static void restore(const Memory& m) {
-        std::memset(zn::ram_base, 0, zn::kRamSize);
-        std::memcpy(zn::ram_base, m.ram.data(), m.ram.size());
-        std::memcpy(zn::players34_ram, m.p34.data(), m.p34.size());
-        std::memcpy(zn::cell_map, m.cells.data(), m.cells.size());
-    }
+    using Memory = zt::GameMemoryCopy;
+    static Memory save() { return zt::save_game_memory(); }
+    static void restore(const Memory& m) { zt::restore_game_memory(m); }
 };
 
 TEST_F(ClimbersRun, MovesAndSameMemoryAfterRestore) {
