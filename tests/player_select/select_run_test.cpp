@@ -6,6 +6,7 @@
 
 #include "game/players/player_select.h"
 #include "machine/machine_block.h"
+#include "machine/vdp/vdp_ports.h"
 #include "runtime/cpu_context.h"
 #include "tests/player_select/select_fixture.h"
 
@@ -207,6 +208,14 @@ TEST_F(SelectRun, LabelsAndLivesCountsShowOnlyForPlayersWhoCanPlay) {
     EXPECT_EQ(count_p2(frame_sprites.at(0)), 0);
     EXPECT_EQ(count_p2(frame_sprites.at(1)), 4);
     EXPECT_NE(cell(22, 24), 0);
+}
+
+// At half rate each frame waits for the second video frame's tick; with
+// V-interrupts masked it never comes, and the wait ends at the polling limit.
+TEST_F(SelectRun, AHalfRateWaitWithoutVInterruptsStopsAtThePollingLimit) {
+    set8(g_TwoPlayerStep, 1);
+    vdp_control_write_word(0x8114);  // V-int off
+    EXPECT_EXIT(PlayerSelect_Run(), testing::ExitedWithCode(3), "stuck polling the frame tick");
 }
 
 TEST_F(SelectRun, AStackBelowTheCursorsPlaceEndsTheProgram) {
