@@ -25,6 +25,7 @@ ZN_DECLARE_ROUTINE_MODULE(varko)
 ZN_DECLARE_ROUTINE_MODULE(porvine)
 ZN_DECLARE_ROUTINE_MODULE(interlude_text)
 ZN_DECLARE_ROUTINE_MODULE(player_select)
+ZN_DECLARE_ROUTINE_MODULE(interlude)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
@@ -56,6 +57,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(porvine),
         ZN_ROUTINE_MODULE(interlude_text),
         ZN_ROUTINE_MODULE(player_select),
+        ZN_ROUTINE_MODULE(interlude),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(tessan_optrel),
         nullptr,  // end of the list, not counted

@@ -3,6 +3,7 @@
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/other_modules_standin.h"
+#include "game/players/interlude_routines.h"
 
 // The scene runner installs the level loader's default hooks (their own
 // addresses); the registration stores each scene routine (HalcyraB1 as the

@@ -1,5 +1,5 @@
-// Stand-ins for routines of the player characters, the front-end scenes,
-// the shared effects and the worlds' stages (see other_modules_standin.h).
+// Stand-ins for routines of the shared effects and the worlds' stages (see
+// other_modules_standin.h).
 // A scene that is not built yet clears g_SceneIndexSet (as the level loop
 // and the interlude runner do when a scene starts), shows one frame and ends
 // without choosing its successor, so the scene runner moves on and frames
@@ -8,7 +8,6 @@
 
 #include "game/engine/engine_data.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/levels_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/level_objects_data.h"
 #include "runtime/memory.h"
@@ -38,43 +37,6 @@ void one_frame() {
     Sys_WaitFrame();
 }
 }  // namespace
-
-void Scene_CognaraTarnids_body() { one_frame(); }
-void Scene_CognaraHalcyra_body() { one_frame(); }
-void Scene_CognaraUmbrasi_body() { one_frame(); }
-void Scene_CognaraThornwild_body() { one_frame(); }
-void Scene_CognaraSpace_body() { one_frame(); }
-void Scene_CognaraMirrane_body() { one_frame(); }
-void Scene_FinalText_body() { one_frame(); }
-
-// The player select hands back the scene it was inserted before.
-void Scene_PlayerSelect_body() {
-    one_frame();
-    uint8_t* resume = g_ResumeSceneIndex;
-    const int16_t scene = static_cast<int16_t>(zn::load16(resume));
-    if (scene >= 0) {
-        zn::store16(g_SceneIndex, static_cast<uint16_t>(scene));
-        zn::store8(g_SceneIndexSet, 1);
-    }
-    zn::store16(resume, 0xFFFF);
-}
-
-// The logo scene asks for an attract demo.
-void Scene_LogoAndDemo_body() {
-    one_frame();
-    zn::store16(g_SceneIndex, 0xFFFF);
-    zn::store8(g_SceneIndexSet, 1);
-}
-
-// The credits and the game-over screen start a new game themselves.
-void Scene_Credits_body() {
-    one_frame();
-    Game_NewGame();
-}
-void Scene_Failure_body() {
-    one_frame();
-    Game_NewGame();
-}
 
 void Scene_HalcyraB1_body() { one_frame(); }
 void Scene_HalcyraB2_body() { one_frame(); }

@@ -1,7 +1,6 @@
-// Stand-ins: routines of the player characters and front-end scenes and of
-// the shared enemies and effects that the engine's scene runner calls, with
-// the least behaviour it relies on, and the game's scene routines (the
-// front-end scenes and the stages of the worlds).  Each line goes when the
+// Stand-ins: routines of the shared enemies and effects that the engine's
+// scene runner calls, with the least behaviour it relies on, and the game's
+// stage scenes (the stages of the worlds).  Each line goes when the
 // routine's own module lands (delete the line here, its body in
 // other_modules_standin.cpp, and the module's name in
 // game/routine_modules.cpp when the lists are empty).
@@ -18,18 +17,6 @@
     X(Debris_BurstC, 0x13E808, common, void(uint8_t*))                                               \
     X(Debris_BurstHurt, 0x13EEFA, common, void(uint8_t*, uint32_t, uint8_t, int16_t, int16_t))      \
     X(Debris_BurstHurtEx, 0x13EFA0, common, void(uint8_t*, uint32_t, uint8_t, int16_t, int16_t, uint16_t)) \
-    /* Front-end scenes */                                                                          \
-    X(Scene_CognaraTarnids, 0x066E80, common, void())                                                \
-    X(Scene_CognaraHalcyra, 0x066EA8, common, void())                                                \
-    X(Scene_CognaraUmbrasi, 0x066EC8, common, void())                                                \
-    X(Scene_CognaraThornwild, 0x066EE8, common, void())                                              \
-    X(Scene_CognaraSpace, 0x066F08, common, void())                                                  \
-    X(Scene_CognaraMirrane, 0x066F28, common, void())                                                \
-    X(Scene_PlayerSelect, 0x066F44, common, void())                                                  \
-    X(Scene_LogoAndDemo, 0x066F7E, common, void())                                                   \
-    X(Scene_FinalText, 0x066FBA, common, void())                                                     \
-    X(Scene_Credits, 0x066FDE, common, void())                                                       \
-    X(Scene_Failure, 0x067020, common, void())                                                       \
     /* Stages */                                                                                    \
     X(Scene_HalcyraB1, 0x00FDAA, common, void())                                                     \
     X(Scene_HalcyraB2, 0x0227E0, common, void())                                                     \

@@ -99,3 +99,90 @@ inline constexpr uint32_t kCharClassRecords[kCharacters] = {
 };
 inline constexpr uint16_t kPlayerStateInPlay = 0xC000;  // +4 of a player who takes part
 inline constexpr uint32_t kPlayerStateWord = 4;
+
+// --- The interlude screen and the scene entries ---------------------------------------------
+inline constexpr uint32_t kRomInterludeFg = 0x05F4F4;      // the interlude level's map descriptors
+inline constexpr uint32_t kRomInterludeBg = 0x05E0DA;
+inline constexpr uint32_t kRomInterludeClasses = 0x0608C8; // its class list
+inline constexpr uint16_t kInterludeObjects = 6;            // object slots (two more per extra player)
+
+inline constexpr uint32_t kRomScriptTarnids = 0x0683C4;
+inline constexpr uint32_t kRomScriptHalcyra = 0x068662;
+inline constexpr uint32_t kRomScriptUmbrasi = 0x068828;
+inline constexpr uint32_t kRomScriptThornwild = 0x068A26;
+inline constexpr uint32_t kRomScriptSpace = 0x068B88;
+inline constexpr uint32_t kRomScriptFinalText = 0x068DDA;
+inline constexpr uint32_t kRomScriptCredits = 0x069926;
+inline constexpr uint32_t kRomScriptFailure = 0x069614;
+
+inline constexpr uint8_t kSongInterlude = 9;
+inline constexpr uint8_t kSongSelect = 8;
+inline constexpr uint8_t kSongTitle = 10;
+inline constexpr uint16_t kNoSong = 0xFFFF;
+
+// g_ProgressFlags.
+inline constexpr uint16_t kProgressLogo = 1;
+inline constexpr uint16_t kProgressGameStarted = 2;
+inline constexpr uint16_t kProgressFinalTextShown = 0x4000;
+
+// The text colours of palette line 3 (colour, value), set before a script
+// or the player select runs.
+inline constexpr uint16_t kTextColours[9][2] = {
+    {63, 0x0A0}, {62, 0x080}, {61, 0x660}, {60, 0x862}, {59, 0x0A0},
+    {58, 0x080}, {57, 0x00A}, {56, 0x008}, {49, 0x000},
+};
+
+// The game-over screen: its art, a 14 x 2 map at row 11, column 13, and its
+// palette line 2; the wait for a button.
+inline constexpr uint32_t kRomFailureArt = 0x063C5A;
+inline constexpr uint32_t kRomFailureMap = 0x063C22;
+inline constexpr uint16_t kFailureMapVram = 0x059A;
+inline constexpr uint16_t kFailureMapWidth = 14, kFailureMapHeight = 2;
+inline constexpr uint32_t kFailureWaitFrames = 1200;
+inline constexpr uint16_t kPlayerStartHealth = 0x0700;
+
+// --- The intro ---------------------------------------------------------------------------------
+inline constexpr uint32_t kIntroFrameBytes = 500;         // the records below A7
+inline constexpr uint32_t kIntroPortrait = 8;             // a SelectCursor-shaped portrait record
+inline constexpr uint32_t kIntroMapBuffer = 74;
+inline constexpr uint32_t kIntroSprite = 476;             // a sprite record
+inline constexpr uint32_t kIntroScratchBytes = 28;
+
+inline constexpr uint32_t kIntroImageBytes = 10838;
+inline constexpr uint32_t kIntroTileBytes = 5472;
+inline constexpr uint32_t kTagIntroImage = 0x066B24;
+inline constexpr uint32_t kTagIntroTiles = 0x066B22;
+inline constexpr uint16_t kIntroCountdownStart = 10000;
+inline constexpr uint16_t kIntroCountdownTitle = 274;
+
+// The maker's logo (12 x 4 cells) and the second logo screen (16 x 12).
+inline constexpr uint32_t kRomLogoArt = 0x0640D6;
+inline constexpr uint32_t kRomLogoMap = 0x064076;
+inline constexpr uint16_t kLogoMapVram = 0x051C;
+inline constexpr uint32_t kRomLogo2Art = 0x0637CA;
+inline constexpr uint32_t kRomLogo2Map = 0x06364A;
+inline constexpr uint16_t kLogo2MapVram = 0x0318;
+inline constexpr uint32_t kRomLogo2Colour46 = 0x068398;   // 8 words each: the fade of colours 46 and 45
+inline constexpr uint32_t kRomLogo2Colour45 = 0x0683A8;
+inline constexpr uint32_t kRomLogoTexts[6] = {0x069866, 0x069886, 0x0698A6, 0x0698C6, 0x0698E6, 0x069906};
+inline constexpr int kLogoTextRowSteps[6] = {1, 1, 1, 3, 1, 0};
+
+// The title: its picture (11 x 14 cells), the zooming image and the strip.
+inline constexpr uint32_t kRomTitleArt = 0x062EAE;
+inline constexpr uint32_t kRomTitleMap = 0x062D7A;
+inline constexpr uint16_t kTitleMapVram = 0x01AC;
+inline constexpr uint16_t kTitleMapWidth = 11, kTitleMapHeight = 14;
+inline constexpr uint16_t kTitlePictureTiles = 192;
+inline constexpr uint32_t kRomTitleDef = 0x0618DE;        // frame 0 the title, frame 1 the strip
+inline constexpr uint32_t kRomTitleBoxLeft = 0x061902;    // frame 0's box left and top
+inline constexpr uint32_t kRomTitleBoxTop = 0x061903;
+inline constexpr uint16_t kTitleZoomTiles = 171;
+inline constexpr uint16_t kTitleStripTiles = 44;
+inline constexpr uint32_t kRomTitlePalette = 0x068378;    // palette line 1
+inline constexpr uint32_t kRomStripPalette = 0x068298;    // palette line 2
+inline constexpr uint32_t kRomTitleLine = 0x066B04;
+inline constexpr uint32_t kRomPromptA = 0x066AFE;
+inline constexpr uint32_t kRomPromptB = 0x066AF8;
+inline constexpr uint32_t kRomHookFadeLine2 = 0x068278;   // 16-colour rows
+inline constexpr uint32_t kRomHookFadeLine1 = 0x0682B8;
+inline constexpr uint32_t kIntroPromptFrames = 600;

@@ -5,13 +5,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "game/engine/frame_data.h"
 #include "game/players/interlude_data.h"
 #include "machine/machine_block.h"
 #include "runtime/zarn2_globals.h"
+#include "game/engine/engine_data.h"
+#include "game/engine/frame_routines.h"
+#include "game/engine/levels_routines.h"
+#include "game/players/interlude_routines.h"
+#include "runtime/cpu_context.h"
+#include "runtime/mem_helpers.h"
 #include "tests/game_engine/engine_fixture.h"
+#include "tests/game_engine/levels_fixture.h"
+#include "tests/support/routine_harness.h"
 #include "tests/support/interlude_kit.h"
 #include "tests/support/sprite_art.h"
 
@@ -61,6 +73,69 @@ protected:
     }
     static uint16_t colour(int n) { return static_cast<uint16_t>(et::u16(g_PalBase + 2 * n)); }
     static void put_text(uint32_t address, const std::string& s) { zt::put_bytes(address, zt::text_bytes(s)); }
+};
+
+// The interlude screen on synthetic cartridge data: the interlude level's
+// two map descriptors and an empty class list, the icon definition, the
+// font, the front-end scenes' numbers as the registration gives them, and
+// frame waits that do a V-blank's work (the count, the intro's hook, the
+// frame upload with its fades) and then run the test's `on_frame`.
+class RunnerTest : public InterludeTest {
+protected:
+    static constexpr uint32_t kStack = 0xFFFFFE00;
+
+    void SetUp() override {
+        waits_.reset();
+        InterludeTest::SetUp();
+        machine_set_sr(0x2000);
+        zn::a7_set(kStack);
+        et::set16(g_VdpReg1, 0x8134);  // as power-on leaves it: mode 5, V-int and DMA on, display off
+        et::put_level_stubs();
+        et::rom_put(kRomInterludeFg, et::level_descriptor(0x0100, {}, 1));
+        et::rom_put(kRomInterludeBg, et::level_descriptor(0x0200, {}, 2));
+        zn::store32(g_ScenePreLoadHook, Level_NoHook_addr);
+        zn::store32(g_ScenePostLoadHook, Level_NoHook_addr);
+        zt::FrameTable icons(24);
+        icons.frame({.pieces = {{.size = 0xB}}});
+        icons.place(kRomIconDef);
+        zt::put_bytes(kRomFontArt, zt::font_art(1));
+        const std::pair<GameGlobal, uint8_t> numbers[] = {
+            {g_ScnCognaraTarnids, 1}, {g_ScnCognaraHalcyra, 8}, {g_ScnCognaraUmbraSi, 18},
+            {g_ScnCognaraThornwild, 24}, {g_ScnCognaraSpace, 34}, {g_ScnCognaraMirrane, 38},
+            {g_ScnFinalText, 44}, {g_ScnCredits, 45}, {g_ScnFailure, 46},
+            {g_ScnLogoAndDemo, 48}, {g_ScnPlayerSelect, 47}};
+        for (const auto& [g, n] : numbers) et::set8(g, n);
+        et::set16(g_ResumeSceneIndex, 0xFFFF);
+        // The intro palette effect's tables, each ended at once.
+        for (const uint32_t table : {kRomFadePhase1, kRomFadePhase2, kRomFadePhase3, kRomFadePhase4})
+            et::rom_put_words(table, {0xFFFF});
+        frames = 0;
+        vblanks_per_wait = 1;
+        on_frame = nullptr;
+        waits_ = std::make_unique<zt::FrameWaitStub>([this] { vblank(); });
+    }
+    void TearDown() override { waits_.reset(); }
+
+    // A script at a cartridge address.
+    static void put_script(uint32_t address, const zt::TextScript& script) {
+        zt::put_bytes(address, script.bytes(address));
+    }
+
+    int frames = 0;
+    int vblanks_per_wait = 1;  // more when a frame's work spans several V-blanks
+    std::function<void(int frame)> on_frame;
+    static constexpr int kFrameLimit = 100000;
+
+private:
+    void vblank() {
+        if (++frames > kFrameLimit) throw std::runtime_error("the interlude never ended");
+        hw_reads = 0;  // a sync point
+        zn::add32(g_VBlankCount, vblanks_per_wait);
+        if (zn::load32(g_VBlankGameHook)) Intro_FrameHook();
+        Sys_FrameUpload();
+        if (on_frame) on_frame(frames);
+    }
+    std::unique_ptr<zt::FrameWaitStub> waits_;
 };
 
 }  // namespace ilf
