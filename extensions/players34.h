@@ -172,3 +172,43 @@ uint16_t P34_PlayerLives(uint16_t n);
 // The extra players' HUD panels, and player 2's panel drawn for players 2-4.
 void P34_DrawHudPanels();
 void P34_DrawP2HudPanel();
+
+// The player select with three or four players (a SelectCursor is the
+// 66-byte cursor record of game/players/player_select_data.h; players 3
+// and 4's are at $FE0300).
+// Set-up after players 1-2's cursors: the tile budget (fatal when a
+// portrait does not fit players 1-2's areas), palette, cursor images, the
+// extra cursors with their panels and choosers, the join prompts; then the
+// extra cursors' characters count as taken.
+void P34_SelectSetup(uint16_t tiles);
+// Players 2-4's cursor images into VRAM $F800 (16 tiles each).
+void P34_BuildSelectPortraits();
+// Select icon n as a 32 x 32 grid of pixels; returns the end of its data.
+const uint8_t* P34_UnpackPortrait(int icon, uint8_t grid[32][32]);
+// The box (min x, min y, max x, max y) of the non-zero pixels of rows and
+// columns 2-29 (empty: 32, 32, -1, -1); returns box.
+int16_t* P34_PortraitBounds(int16_t* box, const uint8_t grid[32][32]);
+// Glyph `code` of the ROM font in `colour` with a colour-1 outline, its
+// right edge left of x and its bottom at y.
+void P34_OutlinePortrait(uint8_t grid[32][32], int code, int x, int y, int colour);
+// Palette line 2 for the select; the refresh does nothing while a fade runs.
+void P34_SetSelectPalette();
+void P34_RefreshSelectPalette();
+// Player 2-4's cursor sprite.
+void P34_PutSelectCursor(const uint8_t* cursor);
+// "PRESS"/"START" or "READY" under player n's column.
+void P34_DrawJoinPrompt(int n, uint8_t ready);
+// The lives of every player with a character, as sprites.
+void P34_DrawLivesCounts();
+// Whether the panel acts on Start now: a press while some cursor is busy
+// waits in the player's latch; a ready player's presses are dropped.
+bool P34_TakeStartLatch(const uint8_t* cursor, int start, uint8_t hold);
+bool P34_AnySelectorBusy();
+// 1 unless an extra cursor holds character c while the select runs.
+int P34_CharFree(int16_t c);
+// The class record of character c, 0 outside 0-6.
+uint32_t P34_CharDef(int16_t c);
+// The x of player n's chooser column with three or four players.
+uint8_t P34_SelectColumnX(int n);
+// Starts an idle animation on the chooser now and then; 1 when it did.
+uint16_t P34_MaybeIdle(uint8_t* chooser);

@@ -36,6 +36,7 @@ using et::set8;
 
 constexpr uint32_t kOpening = 0x0FD6A8;  // scene 0's routine
 constexpr uint32_t kStage = 0x0DC4AA;    // scene 2's routine
+constexpr uint32_t kSelectSpawn = 0x3F0F00;
 
 std::vector<std::string> scenes;
 int openings = 0, stages = 0;
@@ -88,6 +89,16 @@ uint32_t front_end(const zn::ArgRecord*) {
 
 class FrontEndChain : public et::RunLoopTest {
 protected:
+    // The player select's panels and choosers: spawns after which every
+    // player with a character has confirmed it.
+    FrontEndChain() {
+        fx.add(kSelectSpawn, 5, [](const zt::RoutineCall& call) {
+            uint8_t* cursor = call.ptr(4);
+            if (zn::load8(cursor + kCurChar) != kNoChar) zn::store8(cursor + 64, 1);
+            return 0u;
+        });
+    }
+
     void SetUp() override {
         RunLoopTest::SetUp();
         machine_set_no_pixels();
@@ -98,6 +109,10 @@ protected:
                                      static_cast<uint16_t>(Pal_Upload_addr)});
         et::rom_put(kRomInterludeFg, et::level_descriptor(0x0100, {}, 1));
         et::rom_put(kRomInterludeBg, et::level_descriptor(0x0200, {}, 2));
+        et::rom_put_words(kRomInterludeClasses, {2});  // an empty class list
+        // The player select's icon positions: all seven characters, and six without ferrox.
+        et::rom_put(0x06825A, {7, 0, 20, 40, 50, 40, 80, 40, 110, 40, 140, 40, 170, 40, 200, 40});
+        et::rom_put(0x06826A, {6, 0, 20, 40, 50, 40, 80, 40, 110, 40, 140, 40, 170, 40});
         zt::FrameTable icons(24);
         icons.frame({.pieces = {{.size = 0xB}}});
         icons.place(kRomIconDef);
@@ -115,6 +130,8 @@ protected:
         zt::put_bytes(briefing, zt::TextScript().cursor(0, 0).text(6, "WELCOME").wait(30).page(0, 1)
                                     .text(0, "GOOD LUCK").wait(20).end().bytes(briefing));
         zt::put_bytes(game_over, zt::TextScript().cursor(2, 2).text(2, "GAME OVER").wait(40).end().bytes(game_over));
+        for (const uint32_t spawn_slot : {0x06A0E6u, 0x06A06Au})
+            et::rom_put_words(spawn_slot, {static_cast<uint16_t>(kSelectSpawn >> 16), static_cast<uint16_t>(kSelectSpawn)});
         fx.install({{kOpening, &opening},
                     {kStage, &stage},
                     {0x066E80, &front_end<0x066E80>},

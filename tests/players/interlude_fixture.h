@@ -82,7 +82,7 @@ protected:
 // frame upload with its fades) and then run the test's `on_frame`.
 class RunnerTest : public InterludeTest {
 protected:
-    static constexpr uint32_t kStack = 0xFFFFFE00;
+    static constexpr uint32_t kStack = 0xFFFFFFF0;  // above the player select's cursors (initial SP 0: $FFFF24)
 
     void SetUp() override {
         waits_.reset();
@@ -93,6 +93,10 @@ protected:
         et::put_level_stubs();
         et::rom_put(kRomInterludeFg, et::level_descriptor(0x0100, {}, 1));
         et::rom_put(kRomInterludeBg, et::level_descriptor(0x0200, {}, 2));
+        et::rom_put_words(kRomInterludeClasses, {2});  // an empty class list
+        // The player select's icon positions: all seven characters, and six without ferrox.
+        et::rom_put(0x06825A, {7, 0, 20, 40, 50, 40, 80, 40, 110, 40, 140, 40, 170, 40, 200, 40});
+        et::rom_put(0x06826A, {6, 0, 20, 40, 50, 40, 80, 40, 110, 40, 140, 40, 170, 40});
         zn::store32(g_ScenePreLoadHook, Level_NoHook_addr);
         zn::store32(g_ScenePostLoadHook, Level_NoHook_addr);
         zt::FrameTable icons(24);
@@ -109,6 +113,9 @@ protected:
         // The intro palette effect's tables, each ended at once.
         for (const uint32_t table : {kRomFadePhase1, kRomFadePhase2, kRomFadePhase3, kRomFadePhase4})
             et::rom_put_words(table, {0xFFFF});
+        // The player select's panels and choosers are spawns that do nothing
+        // (the root class's empty routine); confirm_select plays the players.
+        for (const uint32_t spawn_slot : {0x06A0E6u, 0x06A06Au}) et::rom_put_words(spawn_slot, {0x0015, 0xD970});
         frames = 0;
         vblanks_per_wait = 1;
         on_frame = nullptr;
@@ -133,7 +140,20 @@ private:
         zn::add32(g_VBlankCount, vblanks_per_wait);
         if (zn::load32(g_VBlankGameHook)) Intro_FrameHook();
         Sys_FrameUpload();
+        confirm_select();
         if (on_frame) on_frame(frames);
+    }
+    // While the player select runs (its skip state 7): every player with a
+    // character confirms it, and with nobody in the game player 1 joins as
+    // brunok; so a select ends two frames after it starts.
+    static void confirm_select() {
+        if (et::u16(g_SceneVar3B02) != kSkipSelect) return;
+        uint8_t* cursors[] = {zn::load_ptr(g_SceneVar3B28), zn::load_ptr(g_SceneVar3B2C)};
+        if (!cursors[0] || !cursors[1]) return;
+        if (zn::load8(cursors[0] + kCurChar) == kNoChar && zn::load8(cursors[1] + kCurChar) == kNoChar)
+            zn::store8(cursors[0] + kCurChar, 0);
+        for (uint8_t* c : cursors)
+            if (zn::load8(c + kCurChar) != kNoChar) zn::store8(c + 64, 1);
     }
     std::unique_ptr<zt::FrameWaitStub> waits_;
 };
