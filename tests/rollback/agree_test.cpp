@@ -286,7 +286,7 @@ TEST(RollbackMessages, EpisodeMessagesFromASeatOutsideTheMatchChangeNothing) {
         EXPECT_EQ(d->begin_ring_count, 0u);
         for (const auto& chain : d->chains) EXPECT_FALSE(rbe_chain_peer(&chain, 41, nullptr));
         for (const RnetMessage& m : s.sent())
-            if (m.kind == RNET_RB_SYNC) EXPECT_EQ(m.sync_op, RB_OP_CHAIN_REQUEST);
+            if (m.kind == RNET_RB_SYNC) { EXPECT_EQ(m.sync_op, RB_OP_CHAIN_REQUEST); }
     }
 }
 

@@ -219,7 +219,7 @@ TEST(RollbackReplay, ATipHoldWhoseRunwayIsSpentEndsWithoutAMessage) {
     EXPECT_EQ(s.game.count("RB tip-hold ended epoch=8 held=12 ticks (runway 12) — runway spent"), 1);
     EXPECT_EQ(s.driver->stage, RB_STAGE_IDLE);
     for (const RnetMessage& m : s.sent())
-        if (m.kind == RNET_RB_SYNC) EXPECT_EQ(m.sync_op, RB_OP_CHAIN_REQUEST);
+        if (m.kind == RNET_RB_SYNC) { EXPECT_EQ(m.sync_op, RB_OP_CHAIN_REQUEST); }
 }
 
 TEST(RollbackReplay, TheFifthTipExtendIsRefusedAndALaterCorrectionOpensANewEpisode) {

@@ -122,7 +122,7 @@ TEST_F(WsView, MarginFromTheEnvironment) {
         EXPECT_EQ(ws_activation_reach(), c.reach);
         ws_before_render();
         EXPECT_EQ(vdp_picture_width(), c.picture_width);
-        if (c.margin == 96) EXPECT_EQ(ws_current_shift(), 0);
+        if (c.margin == 96) { EXPECT_EQ(ws_current_shift(), 0); }
         ws_after_render();
     }
     // Read once: a later change of the variable is not seen.
