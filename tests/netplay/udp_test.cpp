@@ -55,7 +55,8 @@ TEST(NetplayUdp, HostPortTexts) {
             EXPECT_EQ(port, c.port) << c.text;
         }
     }
-    const std::string long_host = std::string(128, 'h') + ":1";
+    std::string long_host(128, 'h');
+    long_host += ":1";
     char host[128];
     uint16_t port;
     EXPECT_EQ(rnet_parse_host_port(long_host.c_str(), host, sizeof host, &port), -1);

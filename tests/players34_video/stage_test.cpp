@@ -202,8 +202,9 @@ protected:
     static std::vector<uint8_t> host_state() {
         std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(&p34v),
                                    reinterpret_cast<const uint8_t*>(&p34v.video_player) + sizeof p34v.video_player);
-        const auto* stats = reinterpret_cast<const uint8_t*>(&p34_stats);
-        bytes.insert(bytes.end(), stats, stats + sizeof p34_stats);
+        const size_t video = bytes.size();
+        bytes.resize(video + sizeof p34_stats);
+        std::memcpy(bytes.data() + video, &p34_stats, sizeof p34_stats);
         return bytes;
     }
 
