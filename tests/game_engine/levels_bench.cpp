@@ -25,7 +25,7 @@ namespace {
 
 constexpr uint32_t kCreateA = 0x3F0000, kStateA = 0x3F0010, kWalk = 0x3F0020, kHit = 0x3F0030;
 constexpr uint32_t kFg = 0x250000, kBg = 0x258000, kSegments = 0x260000;
-constexpr uint32_t kClassList = 0x25F000, kClassA = 0x25F100, kZeroLong = 0x25F400;
+constexpr uint32_t kClassList = 0x25F000, kClassA = 0x25F100;
 
 // Frames since the walk began: the player and the objects turn every 64.
 uint32_t walk_frames = 0;
@@ -95,7 +95,7 @@ void BM_LevelFrame(benchmark::State& state) {
     uint8_t* f = zn::host(kFg);
     uint8_t* b = zn::host(kBg);
     Level_Load(f, f, b, b, zn::host(kSegments), nullptr, 0, 0, 1, 0, 44, 0xFFFF, 7, 7, 0, kClassList);
-    zn::store_addr32(g_Camera, Cam_Create(zn::host(kRomCameraClass), kZeroLong));
+    zn::store_addr32(g_Camera, Cam_Create(zn::host(kRomCameraClass), nullptr));
     zn::store32(g_SceneFrameHook, kWalk);
     zn::store16(g_VramTileLimit, 0x700);  // as the scene runner leaves it
     zn::store16(g_SpawnScanPerFrame, 10);
