@@ -12,6 +12,7 @@
 #include "game/engine/level_objects_routines.h"
 #include "tests/game_engine/object_fixture.h"
 #include "tests/support/sprite_art.h"
+#include "tests/support/world_kit.h"
 
 namespace et {
 
@@ -58,25 +59,24 @@ struct Placement {
     int16_t word6 = 0;
 };
 
-// The level's placements, all of class `cls` (the class list's only
-// entry), and their spawn records built as the level loader builds them.
-inline void place_level_objects(uint32_t cls, const std::vector<Placement>& placed) {
+// The level's placements (every word of each record), their classes
+// indexes into a class list naming only `cls`, and their spawn records
+// built as the level loader builds them.
+inline void place_level_objects(uint32_t cls, const std::vector<wk::Placement>& placed) {
     zt::put_bytes(kClassList, {0, 0, static_cast<uint8_t>(cls >> 24), static_cast<uint8_t>(cls >> 16),
                                static_cast<uint8_t>(cls >> 8), static_cast<uint8_t>(cls)});
-    for (uint32_t i = 0; i < placed.size(); ++i) {
-        const Placement& p = placed[i];
-        std::vector<uint8_t> bytes(16, 0);
-        const int16_t words[3] = {static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), p.word6};
-        for (int w = 0; w < 3; ++w) {
-            bytes[2 + 2 * w] = static_cast<uint8_t>(static_cast<uint16_t>(words[w]) >> 8);
-            bytes[3 + 2 * w] = static_cast<uint8_t>(words[w]);
-        }
-        zt::put_bytes(kPlacements + 16 * i, bytes);
-    }
+    zt::put_bytes(kPlacements, wk::placement_records(placed));
     zn::store32(g_PlacementList, kPlacements);
     zn::store32(g_ClassList, kClassList);
     zn::store16(g_SpawnRecCount, static_cast<uint16_t>(placed.size()));
     Obj_BuildSpawnRecords();
+}
+inline void place_level_objects(uint32_t cls, const std::vector<Placement>& placed) {
+    std::vector<wk::Placement> records;
+    for (const Placement& p : placed)
+        records.push_back({.x = static_cast<int16_t>(p.x), .y = static_cast<int16_t>(p.y),
+                           .words = {static_cast<uint16_t>(p.word6), 0, 0, 0, 0}});
+    place_level_objects(cls, records);
 }
 
 // The camera's class record, naming this module's routines.
