@@ -58,7 +58,8 @@ void BM_LevelFrame(benchmark::State& state) {
     list.place(kSegments);
     et::rom_put(kClassList, {0, 6, 0x00, 0x25, 0xF1, 0x00});
     zt::FrameTable frames(24);
-    frames.frame({.box_a = {-8, -16, 8, 0}, .box_b = {-8, -16, 8, 0}});
+    frames.frame({.box_a = {-8, -16, 8, 0}, .box_b = {-8, -16, 8, 0}, .words = zt::hit_box(-8, -16, 8, 0),
+                  .hit_box = true});
     frames.place(et::kFrameTable);
     zt::FixtureRoutines fx;
     fx.add(kCreateA, 4, [](const zt::RoutineCall& c) {
