@@ -5,8 +5,9 @@
 // motion and collision move) that walks and jumps by the pads.  The hero
 // walks right under the platform and back, the camera follows, the planes
 // stream, placed objects come into and go out of play with the windows,
-// and the hero's attack box hits a walker through the hit pass.  (Its jump
-// is not landed by the collision move yet, so the script does not jump.)
+// and the hero's attack box hits a walker through the hit pass.  On the
+// way back the hero jumps onto the platform, which the collision move lands
+// it on, and walks off its end.
 #include <gtest/gtest.h>
 
 #include "game/engine/collision_data.h"
@@ -69,6 +70,8 @@ protected:
             et::set32(o + kObjStateRoutine, kHeroState);
             et::set16(o + kObjKind, kKindPlayerSide | kKindNoBody);
             et::set16(o + kObjMaxSpeedY, 0x0800);
+            et::set16(o + kObjMaxSpeedX, 0x0400);
+            et::set16(o + kObjAccelY, 0x0040);  // gravity
             et::set8(o + kObjLayer, 0);  // collides with the level's segments (layer 0)
             return 0u;
         });
@@ -78,8 +81,11 @@ protected:
             const int walk = held & zt::kPadRight ? 0x200 : held & zt::kPadLeft ? -0x200 : 0;
             et::set16(o + kObjSpeedX, static_cast<uint16_t>(walk));
             if ((u16(g_Pad1Pressed) & zt::kPadUp) && !(u16(o + kObjStateWord) & kStateAirborne)) {
+                // Leaving the ground leaves the segment ridden: the collision
+                // move never gathers the segment an object names in +118.
                 et::set16(o + kObjSpeedY, static_cast<uint16_t>(-0x700));
                 zn::or16(o + kObjStateWord, kStateAirborne);
+                et::set32(o + kObjSegment, 0);
             }
             return 0u;
         });
@@ -122,11 +128,16 @@ protected:
         frames.place(kFrames);
         zt::put_sprite_tables();
         use_routines({fx.module()});
-        // Right past the walkers, a wait, then back to the start.
+        // Right past the walkers, a wait, then back: a jump onto the
+        // platform from its right, a wait on it, and on to the start.
         pads.hold(1, 20, zt::kPadRight)
             .hold(1, 230, 0)
             .hold(1, 300, zt::kPadLeft)
-            .hold(1, 520, 0);
+            .hold(1, 340, zt::kPadLeft | zt::kPadUp)
+            .hold(1, 342, zt::kPadLeft)
+            .hold(1, 346, 0)
+            .hold(1, 380, zt::kPadLeft)
+            .hold(1, 560, 0);
         start(stage());
     }
 
@@ -141,8 +152,13 @@ TEST_F(WorldStage, PlaysRightAndBack) {
     zt::SoundLog sounds;
     int rightmost = 0;
     std::set<uint32_t> ever_in_play;
+    bool on_platform = false;
     run(600, [&](int f) {
         rightmost = std::max(rightmost, hero_x());
+        if (f == 379) {
+            on_platform = (static_cast<int32_t>(u32(g_Player1 + kObjY)) >> 8) == kPlatformY &&
+                          !(u16(g_Player1 + kObjStateWord) & kStateAirborne);
+        }
         for (uint32_t i : objects_in_play()) ever_in_play.insert(i);
         if (f % 10 != 9) return;
         SCOPED_TRACE(testing::Message() << "frame " << f << " camera " << s16(g_CameraX) << ", " << s16(g_CameraY));
@@ -153,6 +169,7 @@ TEST_F(WorldStage, PlaysRightAndBack) {
     });
     EXPECT_GT(u16(g_LevelFrame), 500u);
     EXPECT_GT(rightmost, kPlatformLeft);      // went right under the platform
+    EXPECT_TRUE(on_platform);                 // jumped onto the platform and stood on it
     EXPECT_LT(hero_x(), 200);                 // and came back
     EXPECT_GE(ever_in_play.size(), 3u);       // walkers came into play on the way
     EXPECT_GT(hits, 0);                       // the hero's box hit a walker
