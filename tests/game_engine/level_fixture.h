@@ -31,27 +31,7 @@ inline void store_level_windows() {
     for (int i = 0; i < 16; ++i) zn::store16(places[i], static_cast<uint16_t>(w[i]));
 }
 
-// The root class's routines in each slot; a create, expire or deactivate
-// routine of 0 is the root class's own (the expire one does nothing).
-inline zt::ClassRecord root_class_record(uint32_t create = 0, uint32_t expire = 0, uint32_t deactivate = 0) {
-    zt::ClassRecord r;
-    r.slot(kClassSetupRecord, ObjBase_SetupRecord_addr)
-        .slot(kClassSpawn, Obj_Spawn_addr)
-        .slot(kClassCreate, create ? create : ObjBase_Create_addr)
-        .slot(kClassDraw, Obj_DrawDefault_addr)
-        .slot(kClassSpawnTest, Obj_InSpawnWindow_addr)
-        .slot(kClassSpawnFromRecord, Obj_SpawnFromRecord_addr)
-        .slot(kClassDespawnTest, Obj_DespawnTest_addr)
-        .slot(kClassDespawn, Obj_Despawn_addr)
-        .slot(kClassActivateTest, Obj_ActivateTest_addr)
-        .slot(kClassActivate, Obj_Activate_addr)
-        .slot(kClassDeactivateTest, Obj_DeactivateTest_addr)
-        .slot(kClassDeactivate, deactivate ? deactivate : Obj_Deactivate_addr)
-        .slot(kClassUpdate, Obj_Update_addr)
-        .slot(kClassMotion, Obj_MoveStep_addr)
-        .slot(kClassExpire, expire ? expire : ObjBase_EmptyA_addr);
-    return r;
-}
+using wk::root_class_record;
 
 // A placement of class index 0: its place and the class's own word +6.
 struct Placement {

@@ -1,5 +1,9 @@
 #include "tests/support/world_kit.h"
 
+#include "game/engine/level_objects_data.h"
+#include "game/engine/level_objects_routines.h"
+#include "game/engine/object_data.h"
+#include "game/engine/object_routines.h"
 #include "tests/support/sprite_art.h"
 
 namespace wk {
@@ -27,6 +31,28 @@ void put_words(uint32_t at, const std::vector<uint16_t>& words) {
 constexpr size_t kPaletteOffset = 16, kPlacementsOffset = 18;
 
 }  // namespace
+
+zt::ClassRecord root_class_record(uint32_t create, uint32_t expire, uint32_t deactivate) {
+    zt::ClassRecord r;
+    r.slot(kClassSetupRecord, ObjBase_SetupRecord_addr)
+        .slot(kClassSpawn, Obj_Spawn_addr)
+        .slot(kClassCreate, create ? create : ObjBase_Create_addr)
+        .slot(kClassDraw, Obj_DrawDefault_addr)
+        .slot(kClassHit, Obj_HitOther_addr)
+        .slot(kClassTakeDamage, Obj_TakeDamage_addr)
+        .slot(kClassSpawnTest, Obj_InSpawnWindow_addr)
+        .slot(kClassSpawnFromRecord, Obj_SpawnFromRecord_addr)
+        .slot(kClassDespawnTest, Obj_DespawnTest_addr)
+        .slot(kClassDespawn, Obj_Despawn_addr)
+        .slot(kClassActivateTest, Obj_ActivateTest_addr)
+        .slot(kClassActivate, Obj_Activate_addr)
+        .slot(kClassDeactivateTest, Obj_DeactivateTest_addr)
+        .slot(kClassDeactivate, deactivate ? deactivate : Obj_Deactivate_addr)
+        .slot(kClassUpdate, Obj_Update_addr)
+        .slot(kClassMotion, Obj_MoveStep_addr)
+        .slot(kClassExpire, expire ? expire : ObjBase_EmptyA_addr);
+    return r;
+}
 
 void put_jump_stub(uint32_t stub, uint32_t routine) {
     put_words(stub, {0x4EF9, static_cast<uint16_t>(routine >> 16), static_cast<uint16_t>(routine)});

@@ -16,8 +16,8 @@
 //   stage.place();
 //
 // Class records with parent links and slots are zt::ClassRecord
-// (tests/support/game_objects.h); a root class naming the engine's own
-// routines is et::root_class_record (tests/game_engine/level_fixture.h).
+// (tests/support/game_objects.h); wk::root_class_record names the engine's
+// root routines in every slot, the base of a stage's own classes.
 #pragma once
 
 #include <array>
@@ -25,10 +25,17 @@
 #include <optional>
 #include <vector>
 
+#include "tests/support/game_objects.h"
 #include "tests/support/level_maps.h"
 #include "tests/support/segment_list.h"
 
 namespace wk {
+
+// A class record with the root class's routines in each slot (set-up,
+// spawn, create, draw, attack landed and hurt, the four window tests and
+// their actions, update, motion, expire); a create, expire or deactivate routine of 0 is the
+// root class's own (the expire one does nothing).
+zt::ClassRecord root_class_record(uint32_t create = 0, uint32_t expire = 0, uint32_t deactivate = 0);
 
 // A low-ROM jump stub: JMP to `routine` at `stub` (6 bytes), as the
 // cartridge keeps for the values it stores when they differ from their
