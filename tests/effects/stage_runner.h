@@ -6,8 +6,10 @@
 //
 //   class FooStage : public wk::StageRunner {};
 //   TEST_F(FooStage, PlaysThrough) {
-//       wk::Stage stage{.player1 = kRomFooHero, .start_x = 160, .start_y = 150};
+//       wk::Stage stage{.player1 = zt::put_stage_character(zt::StageCharacter::brunok),
+//                       .start_x = 160, .start_y = 150};
 //       stage.data = my_stage_data();                 // maps, placements, segments, classes
+//       stage.before_run = [] { Pad_InitMasks(); };  // the default pad layout
 //       pads.hold(1, 10, zt::kPadRight).hold(1, 80, 0);
 //       start(stage);
 //       run(300, [&](int frame) {
