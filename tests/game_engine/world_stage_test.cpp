@@ -166,7 +166,40 @@ protected:
         start(stage());
     }
 
-    int hero_x() const { return static_cast<int32_t>(u32(g_Player1 + kObjX)) >> 8; }
+    // Two runs, and a run restored from a snapshot taken in the middle,
+    // end with the same digest; `begin` starts the stage.
+    void expect_same_digest(const std::function<void()>& begin, int frames) {
+        SetUp();
+        begin();
+        run(frames);
+        const uint64_t digest = machine_digest();
+        SetUp();
+        begin();
+        run(frames / 2);
+        Snapshot middle;
+        state_snapshot(middle);
+        run(frames / 4);
+        state_restore(middle, nullptr);
+        frame = frames / 2;
+        run(frames - frames / 2);
+        EXPECT_EQ(machine_digest(), digest);
+    }
+
+    static int player_y() { return static_cast<int32_t>(u32(g_Player1 + kObjY)) >> 8; }
+    static bool airborne() { return u16(g_Player1 + kObjStateWord) & kStateAirborne; }
+    // Every 10th frame: both planes show their maps, the camera keeps
+    // player 1 in its window, and the objects in play are those the
+    // activation windows give.
+    void check_frame(int f) {
+        if (f % 10 != 9) return;
+        SCOPED_TRACE(testing::Message() << "frame " << f << " camera " << s16(g_CameraX) << ", " << s16(g_CameraY));
+        ASSERT_EQ(plane_mismatches(false), "");
+        ASSERT_EQ(plane_mismatches(true), "");
+        ASSERT_EQ(camera_outside_window(8), "");
+        ASSERT_EQ(window_mismatches(), "");
+    }
+
+    static int hero_x() { return static_cast<int32_t>(u32(g_Player1 + kObjX)) >> 8; }
 
     zt::FixtureRoutines fx;
 };
@@ -181,17 +214,9 @@ TEST_F(WorldStage, PlaysRightAndBack) {
     bool on_platform = false;
     run(600, [&](int f) {
         rightmost = std::max(rightmost, hero_x());
-        if (f == 379) {
-            on_platform = (static_cast<int32_t>(u32(g_Player1 + kObjY)) >> 8) == kPlatformY &&
-                          !(u16(g_Player1 + kObjStateWord) & kStateAirborne);
-        }
+        if (f == 379) on_platform = player_y() == kPlatformY && !airborne();
         for (uint32_t i : objects_in_play()) ever_in_play.insert(i);
-        if (f % 10 != 9) return;
-        SCOPED_TRACE(testing::Message() << "frame " << f << " camera " << s16(g_CameraX) << ", " << s16(g_CameraY));
-        ASSERT_EQ(plane_mismatches(false), "");
-        ASSERT_EQ(plane_mismatches(true), "");
-        ASSERT_EQ(camera_outside_window(8), "");
-        ASSERT_EQ(window_mismatches(), "");
+        check_frame(f);
     });
     EXPECT_GT(u16(g_LevelFrame), 500u);
     EXPECT_GT(rightmost, kPlatformLeft);      // went right under the platform
@@ -204,20 +229,7 @@ TEST_F(WorldStage, PlaysRightAndBack) {
 
 // Two runs, and a run restored from a snapshot in its middle, end alike.
 TEST_F(WorldStage, IsDeterministicAcrossASnapshot) {
-    start_hero();
-    run(400);
-    const uint64_t digest = machine_digest();
-
-    SetUp();
-    start_hero();
-    run(200);
-    Snapshot middle;
-    state_snapshot(middle);
-    run(100);
-    state_restore(middle, nullptr);
-    frame = 200;
-    run(200);
-    EXPECT_EQ(machine_digest(), digest);
+    expect_same_digest([this] { start_hero(); }, 400);
 }
 
 // A real character on the same stage: its class record names the game's
@@ -241,38 +253,6 @@ protected:
         zn::store16(g_PlayerTiles, 0x80);
         pads = script;
         start(s);
-    }
-
-    // Two runs of a script, and a run restored from a snapshot taken in
-    // its middle, end with the same digest.
-    void expect_same_digest(zt::StageCharacter who, const zt::PadScript& script, int frames) {
-        SetUp();
-        start_character(who, script);
-        run(frames);
-        const uint64_t digest = machine_digest();
-        SetUp();
-        start_character(who, script);
-        run(frames / 2);
-        Snapshot middle;
-        state_snapshot(middle);
-        run(frames / 4);
-        state_restore(middle, nullptr);
-        frame = frames / 2;
-        run(frames - frames / 2);
-        EXPECT_EQ(machine_digest(), digest);
-    }
-
-    static int player_y() { return static_cast<int32_t>(u32(g_Player1 + kObjY)) >> 8; }
-    static bool airborne() { return u16(g_Player1 + kObjStateWord) & kStateAirborne; }
-    // Every 10th frame: both planes, the camera's window, the activation
-    // windows.
-    void check_frame(int f) {
-        if (f % 10 != 9) return;
-        SCOPED_TRACE(testing::Message() << "frame " << f << " camera " << s16(g_CameraX) << ", " << s16(g_CameraY));
-        ASSERT_EQ(plane_mismatches(false), "");
-        ASSERT_EQ(plane_mismatches(true), "");
-        ASSERT_EQ(camera_outside_window(8), "");
-        ASSERT_EQ(window_mismatches(), "");
     }
 };
 
@@ -309,7 +289,7 @@ TEST_F(CharacterStage, BrunokWalksJumpsRidesAndHits) {
 }
 
 TEST_F(CharacterStage, BrunokEndsAlikeAcrossASnapshot) {
-    expect_same_digest(zt::StageCharacter::brunok, brunok_pads(), 600);
+    expect_same_digest([this] { start_character(zt::StageCharacter::brunok, brunok_pads()); }, 600);
 }
 
 // The other six: right to the standing walker, B at it, A for the
@@ -352,7 +332,7 @@ TEST_P(SixCharacters, WalkAttackSpecialAndLand) {
     for (uint32_t hitter : hitters)
         EXPECT_NE(std::find(hurt_by.begin(), hurt_by.end(), hitter), hurt_by.end()) << std::hex << hitter;
     EXPECT_TRUE(states.count(c.special)) << std::hex << c.special;
-    expect_same_digest(c.who, short_pads(), 300);
+    expect_same_digest([&] { start_character(c.who, short_pads()); }, 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(
