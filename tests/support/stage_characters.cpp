@@ -1,5 +1,7 @@
 #include "tests/support/stage_characters.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -39,6 +41,9 @@ namespace {
 using Slots = std::vector<std::pair<uint32_t, uint32_t>>;
 
 constexpr uint32_t kPlayerClass = 0x1131A0, kClimberClass = 0x11329A;
+// Ferrox's frame tables lie far from his params: his entries' scripts go
+// into the unused part of a table of Mindra's, within their reach.
+constexpr uint32_t kFerroxScripts = 0x1C8000;
 
 // The Player's shared routines in the action, test and hook slots of a
 // character's record; a character's own routines replace some of them.
@@ -77,9 +82,11 @@ void frames(uint32_t at, int count = 24) {
     t.place(at);
 }
 
-// The PlayerParams record with its animation entries, whose scripts lie
-// just behind the record (within reach of their signed word offsets).
-void params(uint32_t at) {
+// The PlayerParams record with its animation entries; their scripts lie
+// from `scripts` on, which must be within reach of the entries' signed
+// word offsets (the characters put them behind their first frame table,
+// whose few frames leave the rest of its cartridge space free).
+void params(uint32_t at, uint32_t scripts) {
     PlayerParams p;
     for (uint32_t i = 0; i < 8; ++i) p.byte(i, 0x10);  // attack powers
     p.byte(kParHurtSound, 30).byte(kParSoftLandSound, 31).byte(kParAttackSound, 32).byte(kParJumpSound, 33);
@@ -91,10 +98,11 @@ void params(uint32_t at) {
     p.word(kParWalkAccel, 0x30).word(kParSlowWalk, 0x80).word(kParIdleChance, 0);
     p.word(kParDoubleJumpLow, -0x100).word(kParDoubleJumpHigh, 0x100).word(kParDoubleJumpPush, 0x400);
     p.word(kParDoubleJumpLimit, 0x200).word(kParDoubleJumpAccel, 0x20);
-    const uint32_t scripts = at + 0x60;
     uint32_t next = scripts;
     const auto entry = [&](uint32_t offset, uint8_t frame) {
-        p.word(offset, static_cast<int16_t>(next - at));
+        const int32_t reach = static_cast<int32_t>(next - at);
+        if (reach < -0x8000 || reach > 0x7FFF) ADD_FAILURE() << "script $" << std::hex << next << " out of reach";
+        p.word(offset, static_cast<int16_t>(reach));
         script(next, frame);
         next += 8;
     };
@@ -143,7 +151,7 @@ uint32_t brunok() {
             {130, Brunok_Jump_addr},      {170, Brunok_WallGrab_addr},    {178, Brunok_CrouchStart_addr},
             {186, Brunok_AirSpin_addr},   {190, Brunok_DiveStart_addr},   {214, Brunok_TossStart_addr},
             {222, Brunok_SlamStart_addr}});
-    params(kRomBrunokParams);
+    params(kRomBrunokParams, kRomBrunokFrames + 0x1000);
     frames(kRomBrunokFrames);
     frames(kRomBrunokFramesHigh);
     FrameTable(24).frame({.tile_count = 6}).place(kRomBrunokWaveDef);
@@ -161,7 +169,7 @@ uint32_t mindra() {
             {170, Mindra_WallGrab_addr},    {178, Mindra_CrouchStart_addr},  {198, Mindra_AirDashStart_addr},
             {210, Mindra_SlashStart_addr},  {222, Mindra_StrikeOne_addr},    {226, Mindra_StrikeTwo_addr},
             {230, Mindra_EnterSlot222_addr}});
-    params(kRomMindraParams);
+    params(kRomMindraParams, kRomMindraFrames + 0x1000);
     frames(kRomMindraFrames);
     frames(kRomMindraFramesMid, 2);
     frames(kRomMindraFramesHigh, 2);
@@ -179,7 +187,7 @@ uint32_t varko() {
             {86, Varko_SetPose_addr},    {106, Player_NothingD_addr},  {126, Varko_AirPose_addr},
             {170, Varko_Grab_addr},      {178, Varko_CrouchStart_addr}, {190, Varko_DiveStart_addr},
             {222, Varko_LungeStart_addr}, {230, Varko_LeapStart_addr}});
-    params(kRomVarkoParams);
+    params(kRomVarkoParams, kRomVarkoFrames + 0x1000);
     frames(kRomVarkoFrames);
     frames(kRomVarkoFramesB, 2);
     for (uint32_t s : {kRomVarkoAnimClimbUp0, kRomVarkoAnimClimbUp1, kRomVarkoAnimClimbDown0, kRomVarkoAnimClimbDown1,
@@ -199,7 +207,7 @@ uint32_t porvine() {
             {170, Porvine_Grab_addr},        {190, Porvine_DiveStart_addr},     {194, Porvine_AirDash_addr},
             {198, Porvine_TeleportEnterB_addr}, {222, Porvine_TeleportEnterA_addr},
             {230, Porvine_TeleportEnterA_addr}});
-    params(kRomPorvineParams);
+    params(kRomPorvineParams, kRomPorvineFrames + 0x1000);
     frames(kRomPorvineFrames);
     frames(kRomPorvineFramesB, 2);
     frames(kRomPorvineFramesC, 2);
@@ -251,7 +259,7 @@ uint32_t ferrox() {
             {206, Player_EnterReadyAfterSlot138_addr}, {210, Ferrox_GroundFire1_addr},
             {214, Ferrox_GroundFire2_addr}, {218, Ferrox_CrouchFire_addr},     {222, Ferrox_BombFire_addr},
             {226, Ferrox_BombFireLow_addr}, {230, Ferrox_BombFireUp_addr},     {18, Ferrox_Create_addr}});
-    params(kRomFerroxParams);
+    params(kRomFerroxParams, kFerroxScripts);
     frames(kRomFerroxFramesLow);
     frames(kRomFerroxFramesMid);
     frames(kRomFerroxFramesHigh);
@@ -275,7 +283,7 @@ uint32_t tessan() {
             {198, Tessan_AttackAirA_addr},    {202, Tessan_AttackAirB_addr},      {206, Tessan_AttackAirC_addr},
             {222, Tessan_AttackAimA_addr},    {226, Tessan_AttackCrouchAim_addr}, {230, Tessan_AttackAimB_addr},
             {234, Tessan_HeavyLanding_addr}});
-    params(kRomTessanParams);
+    params(kRomTessanParams, kRomTessanFrames0 + 0x1000);
     frames(kRomTessanFrames0);
     frames(kRomTessanFrames100, 2);
     frames(kRomTessanFrames150, 2);
@@ -298,7 +306,7 @@ uint32_t optrel() {
             {190, Optrel_AttackRedirect_addr}, {194, Optrel_StartAirDash_addr},    {198, Optrel_AttackAirA_addr},
             {202, Optrel_AttackAirB_addr},    {206, Optrel_AttackAirC_addr},       {222, Optrel_AttackAimA_addr},
             {226, Optrel_AttackCrouchAim_addr}, {230, Optrel_AttackAimB_addr},     {234, Optrel_HeavyLanding_addr}});
-    params(kRomOptrelParams);
+    params(kRomOptrelParams, kRomOptrelFrames + 0x1000);
     frames(kRomOptrelFrames);
     for (uint32_t s : {kRomOptrelCrouchAim, kRomOptrelFireLevel, kRomOptrelFireUp, kRomOptrelFireUpSide,
                        kRomOptrelFireDown, kRomOptrelFireCrouch, kRomOptrelAirLevel, kRomOptrelAirUp,

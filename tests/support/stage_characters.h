@@ -10,12 +10,12 @@
 //   const uint32_t cls = zt::put_stage_character(zt::StageCharacter::brunok);
 //   wk::Stage stage{.player1 = cls, .start_x = 100, .start_y = 200};
 //
-// The art: every frame of every table has box A 8 px either side of the
-// feet and 24 px up; frame 2 carries a hit box 16 px ahead (it is the
-// frame the attack animations show), every other frame none.  The
-// PlayerParams numbers are moderate ones (gravity $40, jump -$600, walk
-// limit $200); sounds are 30 and up (hurt 30, landing 31, attack 32, jump
-// 33).
+// The art: every frame of every table has boxes A and B 8 px either side
+// of the feet and 24 px up; frame 2 carries a hit box from 4 px behind to
+// 24 px ahead (it is the frame the attack animations show), every other
+// frame none.  The PlayerParams numbers are moderate ones (gravity $40,
+// jump -$600, walk limit $200); sounds are 30 and up (hurt 30, landing 31,
+// attack 32, jump 33).
 #pragma once
 
 #include <cstdint>
