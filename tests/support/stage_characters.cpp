@@ -144,81 +144,150 @@ void record(uint32_t at, bool climber, const Slots& own) {
     r.place(at);
 }
 
-uint32_t brunok() {
-    record(0x11339A, true,
-           {{6, Brunok_Size_addr},        {18, Brunok_Create_addr},       {34, Brunok_AttackHit_addr},
+// What a character brings: its class record (its own routines over the
+// shared ones), its params with the entries' scripts, its frame tables
+// (address, frames), the scripts of its own moves (showing the attack
+// frame) and of its other poses (frame 1, lasting `pose_frames`).
+struct Character {
+    uint32_t cls = 0;
+    bool climber = false;
+    Slots own = {};
+    uint32_t params = 0, scripts = 0;
+    std::vector<std::pair<uint32_t, int>> tables = {};
+    std::vector<uint32_t> moves = {}, poses = {};
+    int16_t pose_frames = 4;
+};
+
+uint32_t put(const Character& c) {
+    record(c.cls, c.climber, c.own);
+    params(c.params, c.scripts);
+    for (const auto& [at, count] : c.tables) frames(at, count);
+    for (uint32_t at : c.moves) script(at, kStageAttackFrame, 4);
+    for (uint32_t at : c.poses) script(at, 1, c.pose_frames);
+    return c.cls;
+}
+
+const Character kBrunok{
+    .cls = 0x11339A,
+    .climber = true,
+    .own = {{6, Brunok_Size_addr},        {18, Brunok_Create_addr},       {34, Brunok_AttackHit_addr},
             {86, Brunok_SetPose_addr},    {114, Brunok_FrameExtras_addr}, {126, Brunok_AirPose_addr},
             {130, Brunok_Jump_addr},      {170, Brunok_WallGrab_addr},    {178, Brunok_CrouchStart_addr},
             {186, Brunok_AirSpin_addr},   {190, Brunok_DiveStart_addr},   {214, Brunok_TossStart_addr},
-            {222, Brunok_SlamStart_addr}});
-    params(kRomBrunokParams, kRomBrunokFrames + 0x1000);
-    frames(kRomBrunokFrames);
-    frames(kRomBrunokFramesHigh);
-    FrameTable(24).frame({.tile_count = 6}).place(kRomBrunokWaveDef);
-    for (uint32_t s : {kRomBrunokDiveAnim, kRomBrunokBounceAnim, kRomBrunokSpinAnim, kRomBrunokWallSlashAnim,
-                       kRomBrunokSlamAnim, kRomBrunokImpactStrongAnim, kRomBrunokImpactAnim, kRomBrunokRiseAnim,
-                       kRomBrunokPounceEndAnim})
-        script(s, kStageAttackFrame, 4);
-    return 0x11339A;
-}
+            {222, Brunok_SlamStart_addr}},
+    .params = kRomBrunokParams,
+    .scripts = kRomBrunokFrames + 0x1000,
+    .tables = {{kRomBrunokFrames, 24}, {kRomBrunokFramesHigh, 24}},
+    .moves = {kRomBrunokDiveAnim, kRomBrunokBounceAnim, kRomBrunokSpinAnim, kRomBrunokWallSlashAnim,
+              kRomBrunokSlamAnim, kRomBrunokImpactStrongAnim, kRomBrunokImpactAnim, kRomBrunokRiseAnim,
+              kRomBrunokPounceEndAnim},
+};
 
-uint32_t mindra() {
-    record(0x11359A, true,
-           {{6, Mindra_Size_addr},          {18, Mindra_Create_addr},        {34, Mindra_AttackHit_addr},
+const Character kMindra{
+    .cls = 0x11359A,
+    .climber = true,
+    .own = {{6, Mindra_Size_addr},          {18, Mindra_Create_addr},        {34, Mindra_AttackHit_addr},
             {86, Mindra_SetPose_addr},      {114, Mindra_FrameExtras_addr},  {126, Mindra_AirPose_addr},
             {170, Mindra_WallGrab_addr},    {178, Mindra_CrouchStart_addr},  {198, Mindra_AirDashStart_addr},
             {210, Mindra_SlashStart_addr},  {222, Mindra_StrikeOne_addr},    {226, Mindra_StrikeTwo_addr},
-            {230, Mindra_EnterSlot222_addr}});
-    params(kRomMindraParams, kRomMindraFrames + 0x1000);
-    frames(kRomMindraFrames);
-    frames(kRomMindraFramesMid, 2);
-    frames(kRomMindraFramesHigh, 2);
-    FrameTable(24).frame({.tile_count = 16}).place(kRomMindraFxDef);
-    for (uint32_t s : {kRomMindraSlideAnim, kRomMindraSlashAnim, kRomMindraSlashTwoAnim, kRomMindraStrikeOneAnim,
-                       kRomMindraStrikeOneStrongAnim, kRomMindraStrikeTwoAnim, kRomMindraStrikeTwoStrongAnim,
-                       kRomMindraDashAnim, kRomMindraDashStrongAnim, kRomMindraHangAnim, kRomMindraWallSlashAnim})
-        script(s, kStageAttackFrame, 4);
-    return 0x11359A;
-}
+            {230, Mindra_EnterSlot222_addr}},
+    .params = kRomMindraParams,
+    .scripts = kRomMindraFrames + 0x1000,
+    .tables = {{kRomMindraFrames, 24}, {kRomMindraFramesMid, 2}, {kRomMindraFramesHigh, 2}},
+    .moves = {kRomMindraSlideAnim, kRomMindraSlashAnim, kRomMindraSlashTwoAnim, kRomMindraStrikeOneAnim,
+              kRomMindraStrikeOneStrongAnim, kRomMindraStrikeTwoAnim, kRomMindraStrikeTwoStrongAnim,
+              kRomMindraDashAnim, kRomMindraDashStrongAnim, kRomMindraHangAnim, kRomMindraWallSlashAnim},
+};
 
-uint32_t varko() {
-    record(kRomVarkoClass, true,
-           {{6, Varko_Size_addr},        {18, Varko_Create_addr},      {74, Varko_Update_addr},
-            {86, Varko_SetPose_addr},    {106, Player_NothingD_addr},  {126, Varko_AirPose_addr},
-            {170, Varko_Grab_addr},      {178, Varko_CrouchStart_addr}, {190, Varko_DiveStart_addr},
-            {222, Varko_LungeStart_addr}, {230, Varko_LeapStart_addr}});
-    params(kRomVarkoParams, kRomVarkoFrames + 0x1000);
-    frames(kRomVarkoFrames);
-    frames(kRomVarkoFramesB, 2);
-    for (uint32_t s : {kRomVarkoAnimClimbUp0, kRomVarkoAnimClimbUp1, kRomVarkoAnimClimbDown0, kRomVarkoAnimClimbDown1,
-                       kRomVarkoAnimSettle0, kRomVarkoAnimSettle1, kRomVarkoAnimHand0, kRomVarkoAnimHand1})
-        script(s, 1, 4);
-    for (uint32_t s : {kRomVarkoAnimLeap, kRomVarkoAnimLeapStrong, kRomVarkoAnimWallSlash, kRomVarkoAnimDive,
-                       kRomVarkoAnimLunge, kRomVarkoAnimLungeStrong})
-        script(s, kStageAttackFrame, 4);
-    return kRomVarkoClass;
-}
+const Character kVarko{
+    .cls = kRomVarkoClass,
+    .climber = true,
+    .own = {{6, Varko_Size_addr},         {18, Varko_Create_addr},       {74, Varko_Update_addr},
+            {86, Varko_SetPose_addr},     {106, Player_NothingD_addr},   {126, Varko_AirPose_addr},
+            {170, Varko_Grab_addr},       {178, Varko_CrouchStart_addr}, {190, Varko_DiveStart_addr},
+            {222, Varko_LungeStart_addr}, {230, Varko_LeapStart_addr}},
+    .params = kRomVarkoParams,
+    .scripts = kRomVarkoFrames + 0x1000,
+    .tables = {{kRomVarkoFrames, 24}, {kRomVarkoFramesB, 2}},
+    .moves = {kRomVarkoAnimLeap, kRomVarkoAnimLeapStrong, kRomVarkoAnimWallSlash, kRomVarkoAnimDive,
+              kRomVarkoAnimLunge, kRomVarkoAnimLungeStrong},
+    .poses = {kRomVarkoAnimClimbUp0, kRomVarkoAnimClimbUp1, kRomVarkoAnimClimbDown0, kRomVarkoAnimClimbDown1,
+              kRomVarkoAnimSettle0, kRomVarkoAnimSettle1, kRomVarkoAnimHand0, kRomVarkoAnimHand1},
+};
 
-uint32_t porvine() {
-    record(kRomPorvineClass, true,
-           {{6, Porvine_Size_addr},          {18, Porvine_Create_addr},         {34, Porvine_AttackHit_addr},
-            {86, Porvine_SetPose_addr},      {106, Player_NothingD_addr},       {114, Porvine_TeleportCharge_addr},
-            {126, Porvine_AirPose_addr},     {130, Porvine_Jump_addr},          {134, Porvine_DropThrough_addr},
-            {170, Porvine_Grab_addr},        {190, Porvine_DiveStart_addr},     {194, Porvine_AirDash_addr},
-            {198, Porvine_TeleportEnterB_addr}, {222, Porvine_TeleportEnterA_addr},
-            {230, Porvine_TeleportEnterA_addr}});
-    params(kRomPorvineParams, kRomPorvineFrames + 0x1000);
-    frames(kRomPorvineFrames);
-    frames(kRomPorvineFramesB, 2);
-    frames(kRomPorvineFramesC, 2);
-    for (uint32_t s : {kRomPorvineAnimWall, kRomPorvineAnimWallDown, kRomPorvineAnimFlip, kRomPorvineAnimBar,
-                       kRomPorvineAnimBarTurn, kRomPorvineAnimVanish, kRomPorvineAnimArrive,
-                       kRomPorvineAnimArriveStrong})
-        script(s, 1, 4);
-    for (uint32_t s : {kRomPorvineAnimWallSlash, kRomPorvineAnimDive, kRomPorvineAnimDiveSlant})
-        script(s, kStageAttackFrame, 4);
-    return kRomPorvineClass;
-}
+const Character kPorvine{
+    .cls = kRomPorvineClass,
+    .climber = true,
+    .own = {{6, Porvine_Size_addr},             {18, Porvine_Create_addr},          {34, Porvine_AttackHit_addr},
+            {86, Porvine_SetPose_addr},         {106, Player_NothingD_addr},        {114, Porvine_TeleportCharge_addr},
+            {126, Porvine_AirPose_addr},        {130, Porvine_Jump_addr},           {134, Porvine_DropThrough_addr},
+            {170, Porvine_Grab_addr},           {190, Porvine_DiveStart_addr},      {194, Porvine_AirDash_addr},
+            {198, Porvine_TeleportEnterB_addr}, {222, Porvine_TeleportEnterA_addr}, {230, Porvine_TeleportEnterA_addr}},
+    .params = kRomPorvineParams,
+    .scripts = kRomPorvineFrames + 0x1000,
+    .tables = {{kRomPorvineFrames, 24}, {kRomPorvineFramesB, 2}, {kRomPorvineFramesC, 2}},
+    .moves = {kRomPorvineAnimWallSlash, kRomPorvineAnimDive, kRomPorvineAnimDiveSlant},
+    .poses = {kRomPorvineAnimWall, kRomPorvineAnimWallDown, kRomPorvineAnimFlip, kRomPorvineAnimBar,
+              kRomPorvineAnimBarTurn, kRomPorvineAnimVanish, kRomPorvineAnimArrive, kRomPorvineAnimArriveStrong},
+};
+
+// Ferrox's poses: the shots' and the aims' (his hover's loops).
+const Character kFerrox{
+    .cls = kRomFerroxClass,
+    .climber = false,
+    .own = {{6, Ferrox_Size_addr},          {18, Ferrox_Create_addr},         {38, Ferrox_Hurt_addr},
+            {86, Ferrox_SetPose_addr},      {106, Player_NothingD_addr},      {126, Ferrox_AirPose_addr},
+            {138, Ferrox_AirControl_addr},  {186, Ferrox_AirFireUp_addr},     {190, Ferrox_AirFireDown_addr},
+            {194, Ferrox_AirFire_addr},     {198, Player_EnterReadyAfterSlot138_addr},
+            {202, Player_EnterReadyAfterSlot138_addr}, {206, Player_EnterReadyAfterSlot138_addr},
+            {210, Ferrox_GroundFire1_addr}, {214, Ferrox_GroundFire2_addr},   {218, Ferrox_CrouchFire_addr},
+            {222, Ferrox_BombFire_addr},    {226, Ferrox_BombFireLow_addr},   {230, Ferrox_BombFireUp_addr}},
+    .params = kRomFerroxParams,
+    .scripts = kFerroxScripts,
+    .tables = {{kRomFerroxFramesLow, 24}, {kRomFerroxFramesMid, 24}, {kRomFerroxFramesHigh, 24}},
+    .poses = {0x1CD742u, 0x1CD74Cu, 0x1CD75Cu, 0x1CD766u, 0x1CD776u, 0x1CD780u, 0x1CD790u, 0x1CD79Au,
+              kRomFerroxCrouchAim, kRomFerroxLowAim, kRomFerroxLowRelease, 0x1CD7D0u, 0x1CD7DAu, 0x1CD7EAu,
+              0x1CD7F4u, 0x1CD804u, 0x1CD80Eu, 0x1CD81Eu, 0x1CD828u, 0x1CD838u, 0x1CD842u,
+              kRomFerroxHoldForward, kRomFerroxHoldUp, kRomFerroxHoldUpDiagonal, kRomFerroxHoldDownDiagonal},
+};
+
+const Character kTessan{
+    .cls = kRomTessanClass,
+    .climber = false,
+    .own = {{6, Tessan_Size_addr},         {18, Tessan_Create_addr},           {86, Tessan_SetFrame_addr},
+            {114, Tessan_FrameExtra_addr}, {126, Tessan_AirPose_addr},         {194, Tessan_AttackAirDash_addr},
+            {198, Tessan_AttackAirA_addr}, {202, Tessan_AttackAirB_addr},      {206, Tessan_AttackAirC_addr},
+            {222, Tessan_AttackAimA_addr}, {226, Tessan_AttackCrouchAim_addr}, {230, Tessan_AttackAimB_addr},
+            {234, Tessan_HeavyLanding_addr}},
+    .params = kRomTessanParams,
+    .scripts = kRomTessanFrames0 + 0x1000,
+    .tables = {{kRomTessanFrames0, 24}, {kRomTessanFrames100, 2}, {kRomTessanFrames150, 2}},
+    .poses = {kRomTessanAirFall, kRomTessanAirFallFast, kRomTessanAirFallA, kRomTessanAirFallFastA,
+              kRomTessanHoldUp, kRomTessanHoldUpSide, kRomTessanHoldLevel, kRomTessanHoldDown,
+              kRomTessanThrowUp, kRomTessanThrowUpSide, kRomTessanThrowLevel, kRomTessanThrowDown,
+              kRomTessanThrowCrouch, kRomTessanCrouchAim, kRomTessanAirThrowUp, kRomTessanAirThrowUpSide,
+              kRomTessanAirThrowLevel, kRomTessanAirThrowDownSide, kRomTessanAirThrowDown},
+    .pose_frames = 12,
+};
+
+// Optrel shows his frames through the engine's frame setter.
+const Character kOptrel{
+    .cls = kRomOptrelClass,
+    .climber = false,
+    .own = {{6, Optrel_Size_addr},           {18, Optrel_Create_addr},             {26, Optrel_Draw_addr},
+            {38, Optrel_Hurt_addr},          {86, Obj_SetFrame_addr},              {126, Optrel_AirPose_addr},
+            {186, Optrel_AttackRedirect_addr}, {190, Optrel_AttackRedirect_addr}, {194, Optrel_StartAirDash_addr},
+            {198, Optrel_AttackAirA_addr},   {202, Optrel_AttackAirB_addr},        {206, Optrel_AttackAirC_addr},
+            {222, Optrel_AttackAimA_addr},   {226, Optrel_AttackCrouchAim_addr},   {230, Optrel_AttackAimB_addr},
+            {234, Optrel_HeavyLanding_addr}},
+    .params = kRomOptrelParams,
+    .scripts = kRomOptrelFrames + 0x1000,
+    .tables = {{kRomOptrelFrames, 24}},
+    .poses = {kRomOptrelCrouchAim, kRomOptrelFireLevel, kRomOptrelFireUp, kRomOptrelFireUpSide, kRomOptrelFireDown,
+              kRomOptrelFireCrouch, kRomOptrelAirLevel, kRomOptrelAirUp, kRomOptrelAirDown, kRomOptrelAirDownSide,
+              kRomOptrelAirUpSide},
+    .pose_frames = 30,
+};
 
 // The moving class under the glob and the bomb (the swinging object over
 // the root class), and the two weapons' records over it.
@@ -250,83 +319,32 @@ void ferrox_weapons() {
     put_bytes(kRomSineTable, sine);
 }
 
-uint32_t ferrox() {
-    record(kRomFerroxClass, false,
-           {{6, Ferrox_Size_addr},          {38, Ferrox_Hurt_addr},            {86, Ferrox_SetPose_addr},
-            {106, Player_NothingD_addr},    {126, Ferrox_AirPose_addr},        {138, Ferrox_AirControl_addr},
-            {186, Ferrox_AirFireUp_addr},   {190, Ferrox_AirFireDown_addr},    {194, Ferrox_AirFire_addr},
-            {198, Player_EnterReadyAfterSlot138_addr}, {202, Player_EnterReadyAfterSlot138_addr},
-            {206, Player_EnterReadyAfterSlot138_addr}, {210, Ferrox_GroundFire1_addr},
-            {214, Ferrox_GroundFire2_addr}, {218, Ferrox_CrouchFire_addr},     {222, Ferrox_BombFire_addr},
-            {226, Ferrox_BombFireLow_addr}, {230, Ferrox_BombFireUp_addr},     {18, Ferrox_Create_addr}});
-    params(kRomFerroxParams, kFerroxScripts);
-    frames(kRomFerroxFramesLow);
-    frames(kRomFerroxFramesMid);
-    frames(kRomFerroxFramesHigh);
-    // His poses' scripts: the hover's loops, the shots' and the aims' end.
-    AnimScript{.step = 4, .entries = {AnimEntry::frame(1)}}.place(kRomFerroxHover);
-    for (uint32_t s : {0x1CD742u, 0x1CD74Cu, 0x1CD75Cu, 0x1CD766u, 0x1CD776u, 0x1CD780u, 0x1CD790u, 0x1CD79Au,
-                       kRomFerroxCrouchAim, kRomFerroxLowAim, kRomFerroxLowRelease, 0x1CD7D0u, 0x1CD7DAu, 0x1CD7EAu,
-                       0x1CD7F4u, 0x1CD804u, 0x1CD80Eu, 0x1CD81Eu, 0x1CD828u, 0x1CD838u, 0x1CD842u,
-                       kRomFerroxHoldForward, kRomFerroxHoldUp, kRomFerroxHoldUpDiagonal, kRomFerroxHoldDownDiagonal})
-        script(s, 1, 4);
-    ferrox_weapons();
-    return kRomFerroxClass;
-}
-
-// Tessan's and Optrel's shared parts: their records over the Player's,
-// their params with the dash animation.
-uint32_t tessan() {
-    record(kRomTessanClass, false,
-           {{6, Tessan_Size_addr},            {18, Tessan_Create_addr},           {86, Tessan_SetFrame_addr},
-            {114, Tessan_FrameExtra_addr},    {126, Tessan_AirPose_addr},         {194, Tessan_AttackAirDash_addr},
-            {198, Tessan_AttackAirA_addr},    {202, Tessan_AttackAirB_addr},      {206, Tessan_AttackAirC_addr},
-            {222, Tessan_AttackAimA_addr},    {226, Tessan_AttackCrouchAim_addr}, {230, Tessan_AttackAimB_addr},
-            {234, Tessan_HeavyLanding_addr}});
-    params(kRomTessanParams, kRomTessanFrames0 + 0x1000);
-    frames(kRomTessanFrames0);
-    frames(kRomTessanFrames100, 2);
-    frames(kRomTessanFrames150, 2);
-    for (uint32_t s : {kRomTessanAirFall, kRomTessanAirFallFast, kRomTessanAirFallA, kRomTessanAirFallFastA,
-                       kRomTessanHoldUp, kRomTessanHoldUpSide, kRomTessanHoldLevel, kRomTessanHoldDown,
-                       kRomTessanThrowUp, kRomTessanThrowUpSide, kRomTessanThrowLevel, kRomTessanThrowDown,
-                       kRomTessanThrowCrouch, kRomTessanCrouchAim, kRomTessanAirThrowUp, kRomTessanAirThrowUpSide,
-                       kRomTessanAirThrowLevel, kRomTessanAirThrowDownSide, kRomTessanAirThrowDown})
-        script(s, 1, 12);
-    FrameTable(24).frame({.tile_count = 12}).place(kRomTessanCardDef);
-    FrameTable(24).frame({.tile_count = 1}).place(kRomTessanTrailDef);
-    return kRomTessanClass;
-}
-
-uint32_t optrel() {
-    record(kRomOptrelClass, false,
-           {{6, Optrel_Size_addr},            {18, Optrel_Create_addr},            {26, Optrel_Draw_addr},
-            {86, Obj_SetFrame_addr},
-            {38, Optrel_Hurt_addr},           {126, Optrel_AirPose_addr},          {186, Optrel_AttackRedirect_addr},
-            {190, Optrel_AttackRedirect_addr}, {194, Optrel_StartAirDash_addr},    {198, Optrel_AttackAirA_addr},
-            {202, Optrel_AttackAirB_addr},    {206, Optrel_AttackAirC_addr},       {222, Optrel_AttackAimA_addr},
-            {226, Optrel_AttackCrouchAim_addr}, {230, Optrel_AttackAimB_addr},     {234, Optrel_HeavyLanding_addr}});
-    params(kRomOptrelParams, kRomOptrelFrames + 0x1000);
-    frames(kRomOptrelFrames);
-    for (uint32_t s : {kRomOptrelCrouchAim, kRomOptrelFireLevel, kRomOptrelFireUp, kRomOptrelFireUpSide,
-                       kRomOptrelFireDown, kRomOptrelFireCrouch, kRomOptrelAirLevel, kRomOptrelAirUp,
-                       kRomOptrelAirDown, kRomOptrelAirDownSide, kRomOptrelAirUpSide})
-        script(s, 1, 30);
-    return kRomOptrelClass;
-}
-
 }  // namespace
 
 uint32_t put_stage_character(StageCharacter c) {
     base_records();
     switch (c) {
-    case StageCharacter::brunok: return brunok();
-    case StageCharacter::mindra: return mindra();
-    case StageCharacter::varko: return varko();
-    case StageCharacter::porvine: return porvine();
-    case StageCharacter::ferrox: return ferrox();
-    case StageCharacter::tessan: return tessan();
-    case StageCharacter::optrel: return optrel();
+    case StageCharacter::brunok:
+        // The shockwave's art.
+        FrameTable(24).frame({.tile_count = 6}).place(kRomBrunokWaveDef);
+        return put(kBrunok);
+    case StageCharacter::mindra:
+        // The effect objects' art.
+        FrameTable(24).frame({.tile_count = 16}).place(kRomMindraFxDef);
+        return put(kMindra);
+    case StageCharacter::varko: return put(kVarko);
+    case StageCharacter::porvine: return put(kPorvine);
+    case StageCharacter::ferrox:
+        put(kFerrox);
+        AnimScript{.step = 4, .entries = {AnimEntry::frame(1)}}.place(kRomFerroxHover);
+        ferrox_weapons();
+        return kRomFerroxClass;
+    case StageCharacter::tessan:
+        // The cards' and their trail's art.
+        FrameTable(24).frame({.tile_count = 12}).place(kRomTessanCardDef);
+        FrameTable(24).frame({.tile_count = 1}).place(kRomTessanTrailDef);
+        return put(kTessan);
+    case StageCharacter::optrel: return put(kOptrel);
     }
     return 0;
 }
