@@ -267,6 +267,9 @@ TEST_F(Kinds, TheHeadDropsItsTrailEverySecondUpdate) {
             if (u == 1) {
                 EXPECT_EQ(s32(head + kPieceX), x + 256);
             }
+            if (u == 2) {  // the piece dropped runs its first frame step at once
+                EXPECT_EQ(u8(piece_ab(obj, 1) + kPieceAnim), two_step ? 4u : 5u);
+            }
             if (u == 6) {
                 EXPECT_EQ(drawn().size(), 3u);
             }

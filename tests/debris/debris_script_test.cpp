@@ -70,6 +70,23 @@ TEST_F(Script, TheScriptRepeatsAfterItsPause) {
     EXPECT_FALSE(live(obj));
 }
 
+// An entry of delay 0 just before the end marker: the repeat starts in the
+// same update without a pause, and waits for its pause with one.
+TEST_F(Script, ARepeatAfterAnEntryOfDelay0WaitsOnlyForThePause) {
+    put_debris_script(kScript, {{0, 0, 2}, {32, 0, 0}});
+    for (const auto& [repeat, expected] : {std::pair<uint16_t, std::vector<int>>{0x0301, {1, 3, 6, 8}},
+                                           {0x0001, {1, 3, 3, 5}}}) {
+        SCOPED_TRACE(repeat);
+        Timer_InitAll();
+        Draw_InitList();
+        uint8_t* obj = breakable(2, 100, 80);
+        Debris_BurstHurtEx(obj, kScript, 0, 0, 0, repeat);
+        start();
+        EXPECT_EQ(placements(obj, 10), expected);
+        EXPECT_EQ(u32(obj + kRunCursor), 0u);
+    }
+}
+
 // dx is mirrored for an object flipped in x, dy is upward and never
 // mirrored; the flags keep the hurt flag and both flips.
 TEST_F(Script, TheScriptIsMirroredAcrossOnly) {

@@ -103,7 +103,8 @@ protected:
 // The block of 20 x 36 + 12 bytes from the heap under the pool's tag, the
 // particles cleared (byte +11 is not written), capacity 36, floor 400, no
 // art, a budget of 9 and a started timer of period 0 with the pool.  Given
-// art is loaded now: the pool keeps its sprite definition.
+// art is loaded now: the pool keeps its sprite definition.  Without a free
+// timer the pool has none.
 TEST_F(Particles, APoolTakesItsBlockTimerAndArt) {
     const uint32_t top = u32(g_HeapTop);
     for (uint32_t i = 0; i < 800; ++i) et::set8(top + i, 0xA5);
@@ -131,6 +132,9 @@ TEST_F(Particles, APoolTakesItsBlockTimerAndArt) {
     EXPECT_EQ(u16(g_SpriteDefs + kSpriteDefBytes + kSprDefTile), tile);
     EXPECT_EQ(u8(g_SpriteDefs + kSpriteDefBytes + kSprDefFlags) & 3u, 3u);
     EXPECT_GT(u16(g_VramTileCursor), tile);
+
+    use_up_timers();
+    EXPECT_EQ(u32(pool() + kPoolTimer), 0u);  // never updated: frozen and unseen
 }
 
 // Each particle takes exactly twelve random numbers, in order: x, x, y, y,
