@@ -29,6 +29,14 @@ uint32_t parent_routine(uint32_t slot) { return zn::load32(zn::host(zn::load32(z
 // Every state answers bit 3 of the state word, as the engine's do.
 uint16_t state_answer(const uint8_t* obj) { return zn::load16(obj + kObjStateWord) & kStateRedoBoxes; }
 
+// A burst state: the object breaks (its slot becomes the cluster) and the
+// state answers as the others do.
+template <class Entry>
+uint16_t burst(uint8_t* obj, Entry entry) {
+    entry(obj);
+    return state_answer(obj);
+}
+
 // The next state from the next update on.
 template <class Routine>
 uint16_t go(uint8_t* obj, Routine state) {
@@ -80,37 +88,25 @@ uint16_t TimedBurst_Wait_body(uint8_t* obj) {
     }
 }
 
-uint16_t TimedBurst_Burst1_body(uint8_t* obj) {
-    Debris_Burst1(obj);
-    return state_answer(obj);
-}
+uint16_t TimedBurst_Burst1_body(uint8_t* obj) { return burst(obj, Debris_Burst1); }
 
-uint16_t TimedBurst_Burst2_body(uint8_t* obj) {
-    Debris_Burst2(obj);
-    return state_answer(obj);
-}
+uint16_t TimedBurst_Burst2_body(uint8_t* obj) { return burst(obj, Debris_Burst2); }
 
-uint16_t TimedBurst_BurstC_body(uint8_t* obj) {
-    Debris_BurstC(obj);
-    return state_answer(obj);
-}
+uint16_t TimedBurst_BurstC_body(uint8_t* obj) { return burst(obj, Debris_BurstC); }
 
-uint16_t TimedBurst_BurstToCentre_body(uint8_t* obj) {
-    Debris_BurstToCentre(obj);
-    return state_answer(obj);
-}
+uint16_t TimedBurst_BurstToCentre_body(uint8_t* obj) { return burst(obj, Debris_BurstToCentre); }
 
 // The splash script at the object's place, hurting when its byte +112 is
 // set.
 uint16_t TimedBurst_BurstScriptA_body(uint8_t* obj) {
-    Debris_BurstHurt(obj, kRomScriptSplash, zn::load8(obj + kTimedHurt), 0, 0);
-    return state_answer(obj);
+    return burst(obj, [](uint8_t* o) { Debris_BurstHurt(o, kRomScriptSplash, zn::load8(o + kTimedHurt), 0, 0); });
 }
 
 // The falling script anchored at the object's x on the top edge of its box A.
 uint16_t TimedBurst_BurstScriptB_body(uint8_t* obj) {
-    const int32_t top = m68k::sx16(zn::load16(obj + kObjBoxA + kBoxTop));
-    const int32_t y = static_cast<int32_t>(zn::load32(obj + kObjY)) >> 8;
-    Debris_BurstHurt(obj, kRomScriptFall, 0, 0, static_cast<int16_t>(top - y));
-    return state_answer(obj);
+    return burst(obj, [](uint8_t* o) {
+        const int32_t top = m68k::sx16(zn::load16(o + kObjBoxA + kBoxTop));
+        const int32_t y = static_cast<int32_t>(zn::load32(o + kObjY)) >> 8;
+        Debris_BurstHurt(o, kRomScriptFall, 0, 0, static_cast<int16_t>(top - y));
+    });
 }
