@@ -31,7 +31,40 @@ bool plain_file_name(std::string_view file) {
            file.find('\\') == std::string_view::npos && file.find("..") == std::string_view::npos;
 }
 
+// A text from the server as a message may show it: control bytes as \xNN.
+std::string shown(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+bool hdpack_part_name_ok(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
+
+bool hdpack_digest_ok(std::string_view digest) {
+    if (digest.size() != 64) return false;
+    for (char c : digest) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
 
 std::string hdpack_json_value(std::string_view text, std::string_view key) {
     const std::string quoted = "\"" + std::string(key) + "\"";
@@ -72,7 +105,20 @@ std::vector<PackPart> hdpack_parse_manifest(std::string_view text) {
         part.file = hdpack_json_value(object, "file");
         part.sha256 = hdpack_json_value(object, "sha256");
         part.bytes = leading_number(hdpack_json_value(object, "bytes"));
-        if (part.name.empty() || !plain_file_name(part.file) || part.sha256.size() != 64) continue;
+        if (part.name.empty() || !plain_file_name(part.file)) continue;
+        // The name is a word of ".pack_state" and the digest is compared
+        // with the archive's: a name that would break its line there, or a
+        // digest that no archive can have, drops the part.
+        if (!hdpack_part_name_ok(part.name)) {
+            std::fprintf(stderr, "[hdpack] manifest: part \"%s\" dropped: its name holds white space or a control byte\n",
+                         shown(part.name).c_str());
+            continue;
+        }
+        if (!hdpack_digest_ok(part.sha256)) {
+            std::fprintf(stderr, "[hdpack] manifest: part %s dropped: its sha256 is not 64 hexadecimal digits\n",
+                         part.name.c_str());
+            continue;
+        }
         parts.push_back(std::move(part));
     }
     return parts;
@@ -82,7 +128,10 @@ PackState hdpack_read_state(const std::filesystem::path& file) {
     PackState state;
     std::ifstream in(file);
     std::string name, digest;
-    while (in >> name >> digest) state[name] = digest;
+    // A pair the manifest's rules refuse was never written by this program:
+    // it is left out, and that part simply looks not installed.
+    while (in >> name >> digest)
+        if (hdpack_part_name_ok(name) && hdpack_digest_ok(digest)) state[name] = digest;
     return state;
 }
 

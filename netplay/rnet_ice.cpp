@@ -19,6 +19,8 @@
 #include <new>
 #include <thread>
 
+#include "runner/crash.h"
+
 namespace {
 
 constexpr guint kComponent = 1;
@@ -155,6 +157,7 @@ void on_receive(NiceAgent*, guint, guint, guint length, gchar* bytes, gpointer d
 // ---- The agent and its thread -----------------------------------------------
 
 void run_loop(RNetIce* ice) {
+    crash_install_thread();  // a fault in the library's loop is reported too
     while (!ice->stopping.load()) g_main_context_iteration(ice->context, TRUE);
 }
 

@@ -62,6 +62,47 @@ TEST(HdPackManifest, TakesThisProgramsWellFormedParts) {
     EXPECT_EQ(parts[3].bytes, 12);
 }
 
+// A part's name is a word of ".pack_state" and its sha256 is compared with
+// the archive's: a name with white space or a control byte, or a digest that
+// is not 64 hexadecimal digits, drops that part with a message, so that no
+// crafted name can come back from the state file as other entries.
+TEST(HdPackManifest, NamesWithBlanksOrControlBytesAndDigestsNotInHexDropThePart) {
+    const std::string upper(64, 'F');
+    const struct {
+        std::string name, sha256;
+        bool taken;
+        const char* message;  // part of the message when dropped
+    } cases[] = {
+        {"stage_2", kSha, true, nullptr},
+        {"Stage-2.b", upper, true, nullptr},  // hexadecimal digits in either case
+        {std::string("stage\xc3\xa4"), kSha, true, nullptr},  // bytes above 127 are no control bytes
+        {"two words", kSha, false, "part \"two words\" dropped: its name holds white space"},
+        {"tab\tname", kSha, false, "part \"tab\\x09name\" dropped"},
+        {"x " + kSha + "\ncore", kSha, false, "\\x0acore\" dropped"},
+        {std::string("nul\0core", 8), kSha, false, "part \"nul\\x00core\" dropped"},
+        {"bell\x07", kSha, false, "\\x07\" dropped"},
+        {"del\x7f", kSha, false, "\\x7f\" dropped"},
+        {"nothex", std::string(63, 'a') + "g", false, "part nothex dropped: its sha256 is not 64 hexadecimal digits"},
+        {"spaced", std::string(62, 'a') + " a", false, "part spaced dropped: its sha256"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "{\"parts\": [{\"platform\": \"pc\", \"name\": \"" + c.name +
+                                 "\", \"file\": \"p.zip\", \"sha256\": \"" + c.sha256 + "\"}]}";
+        testing::internal::CaptureStderr();
+        const std::vector<PackPart> parts = hdpack_parse_manifest(text);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(parts.size(), c.taken ? 1u : 0u);
+        if (c.taken) {
+            EXPECT_EQ(parts[0].name, c.name);
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find("[hdpack] manifest: "), std::string::npos);
+            EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        }
+    }
+}
+
 TEST(HdPackManifest, TextsWithoutParts) {
     const std::string object = R"({"platform":"pc","name":"a","file":"a.zip","sha256":")" + kSha + R"("})";
     EXPECT_TRUE(hdpack_parse_manifest("").empty());
@@ -72,17 +113,28 @@ TEST(HdPackManifest, TextsWithoutParts) {
 }
 
 TEST(HdPackState, ReadsPairsLaterLineWinsAndWritesSorted) {
+    const std::string a(64, 'a'), b(64, 'b'), c(64, 'c'), z(64, 'E'), one(64, '1');
     zt::TempDir dir;
-    const auto file = dir.write(".pack_state", "stage1 aaa\ncore ccc\nstage1 bbb\ndangling\n");
+    const auto file = dir.write(".pack_state", "stage1 " + a + "\ncore " + c + "\nstage1 " + b + "\ndangling\n");
     PackState state = hdpack_read_state(file);
-    EXPECT_EQ(state, (PackState{{"core", "ccc"}, {"stage1", "bbb"}}));
+    EXPECT_EQ(state, (PackState{{"core", c}, {"stage1", b}}));
 
-    state["Zeta"] = "zzz";
-    state["alpha"] = "111";
+    state["Zeta"] = z;
+    state["alpha"] = one;
     hdpack_write_state(file, state);
-    EXPECT_EQ(zt::read_file(file), "Zeta zzz\nalpha 111\ncore ccc\nstage1 bbb\n");  // byte order of the names
+    // Byte order of the names.
+    EXPECT_EQ(zt::read_file(file), "Zeta " + z + "\nalpha " + one + "\ncore " + c + "\nstage1 " + b + "\n");
     EXPECT_EQ(hdpack_read_state(file), state);
     EXPECT_TRUE(hdpack_read_state(dir / "missing").empty());
+}
+
+// Pairs the manifest's rules refuse never come from this program: they are
+// left out (the part looks not installed and is offered again).
+TEST(HdPackState, PairsThatBreakTheRulesAreLeftOut) {
+    zt::TempDir dir;
+    const auto file = dir.write(".pack_state", "core " + kSha + "\nshort abc\nbad\x01name " + kSha +
+                                                   "\nnothex " + std::string(64, 'x') + "\nstage1 " + kSha + "\n");
+    EXPECT_EQ(hdpack_read_state(file), (PackState{{"core", kSha}, {"stage1", kSha}}));
 }
 
 TEST(HdPackState, DigestsCompareWithoutCase) {
