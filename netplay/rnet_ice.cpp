@@ -19,7 +19,7 @@
 #include <new>
 #include <thread>
 
-#include "runner/crash.h"
+#include "oslayer/signal_stack.h"
 
 namespace {
 
@@ -157,7 +157,8 @@ void on_receive(NiceAgent*, guint, guint, guint length, gchar* bytes, gpointer d
 // ---- The agent and its thread -----------------------------------------------
 
 void run_loop(RNetIce* ice) {
-    crash_install_thread();  // a fault in the library's loop is reported too
+    // A fault in the library's loop is reported like one on the main thread.
+    os_thread_signal_stack(kSignalStackBytes);
     while (!ice->stopping.load()) g_main_context_iteration(ice->context, TRUE);
 }
 

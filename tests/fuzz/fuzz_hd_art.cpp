@@ -170,7 +170,7 @@ void sprite_text(std::string_view text) {
 
 void write_seeds(const char* folder) {
     auto seed = [&](const char* name, uint8_t which, const std::string& text) {
-        fuzz::write_seed(folder, name, std::string(1, char(which)) + text);
+        fuzz::write_choice_seed(folder, name, which, text);
     };
     seed("tile", 0, "p0123456789abcdef.png");
     seed("variant", 0, "p0123456789ABCDEF_c1f2e3d4.png");
@@ -186,17 +186,14 @@ void write_seeds(const char* folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* folder = fuzz::seed_folder()) {
-        write_seeds(folder);
-        std::exit(0);
-    }
+    fuzz::write_seeds_if_asked(write_seeds);
     art_folder();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string_view text = fuzz::text_after_choice(data, size);
     switch (data[0] % 5) {
     case 0: tile_name(text); break;
     case 1: reference_palettes(text); break;

@@ -159,7 +159,7 @@ void language(std::string_view text) {
 
 void write_seeds(const char* folder) {
     auto seed = [&](const char* name, uint8_t which, const std::string& text) {
-        fuzz::write_seed(folder, name, std::string(1, char(which)) + text);
+        fuzz::write_choice_seed(folder, name, which, text);
     };
     seed("settings", 0, "[options]\nlives = 5\nplayers = 3\n\n[launcher]\nshow = 0\n\n[netplay]\nmode = join\n"
                         "players = 3\nseat = 2\nconnection = direct\nport = 7000\nhost = 192.168.1.20\nfolder = \n");
@@ -174,10 +174,7 @@ void write_seeds(const char* folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* folder = fuzz::seed_folder()) {
-        write_seeds(folder);
-        std::exit(0);
-    }
+    fuzz::write_seeds_if_asked(write_seeds);
     place();
     return 0;
 }
@@ -185,7 +182,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     place();
-    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string_view text = fuzz::text_after_choice(data, size);
     switch (data[0] % 4) {
     case 0: settings(text, false); break;
     case 1: settings(text, true); break;

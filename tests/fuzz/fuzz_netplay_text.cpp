@@ -138,8 +138,7 @@ void signal_file(std::string_view text) {
 
 void write_seeds(const char* folder) {
     auto seed = [&](const char* name, uint8_t which, const std::string& text) {
-        std::string s(1, char(which));
-        fuzz::write_seed(folder, name, s + text);
+        fuzz::write_choice_seed(folder, name, which, text);
     };
     seed("sealed", 0, std::string(kNetplayProtocol) + ";" + options_shared_string() + ";seed=12345;scene=-1");
     seed("sealed_scene", 0, std::string(kNetplayProtocol) + ";lives=5,players=3;seed=7;scene=12");
@@ -153,16 +152,13 @@ void write_seeds(const char* folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* folder = fuzz::seed_folder()) {
-        write_seeds(folder);
-        std::exit(0);
-    }
+    fuzz::write_seeds_if_asked(write_seeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string_view text = fuzz::text_after_choice(data, size);
     switch (data[0] % 3) {
     case 0: sealed(text); break;
     case 1: host_port(text); break;

@@ -32,8 +32,17 @@ std::string manifest_of(const std::vector<PackPart>& parts) {
 }
 
 // A value the scanner read without quotes may hold a double quote (and so
-// the text of another key): such parts are not written again.
-bool quotable(const PackPart& p) { return (p.name + p.file).find('"') == std::string::npos; }
+// the text of another key), one whose closing quote is missing runs to the
+// object's closing brace, and one that is a key's own name, quoted, is found
+// as that key: such parts are not written again.
+bool quotable(const PackPart& p) {
+    for (const std::string& value : {p.name, p.file}) {
+        if (value.find_first_of("\"}") != std::string::npos) return false;
+        for (const char* key : {"platform", "name", "file", "sha256", "bytes", "parts"})
+            if (value == key) return false;
+    }
+    return true;
+}
 
 void manifest(std::string_view text) {
     const std::vector<PackPart> parts = hdpack_parse_manifest(text);
@@ -87,26 +96,22 @@ void write_seeds(const char* folder) {
                               other + "\", \"bytes\": \"2048\"},\n"
                               "  {\"platform\": \"android\", \"name\": \"mobile\", \"file\": \"m.zip\", \"sha256\": \"" +
                               sha + "\", \"bytes\": 1}\n ]}\n";
-    fuzz::write_seed(folder, "manifest", std::string(1, '\0') + parts);
-    fuzz::write_seed(folder, "release",
-                     std::string(1, '\1') + "{\"tag_name\": \"v1.4\", \"html_url\": \"https://example.org/r/v1.4\", "
-                                             "\"name\": \"1.4\"}");
-    fuzz::write_seed(folder, "state", std::string(1, '\2') + "core " + sha + "\nstage1 " + other + "\n");
+    fuzz::write_choice_seed(folder, "manifest", 0, parts);
+    fuzz::write_choice_seed(folder, "release", 1,
+                            "{\"tag_name\": \"v1.4\", \"html_url\": \"https://example.org/r/v1.4\", \"name\": \"1.4\"}");
+    fuzz::write_choice_seed(folder, "state", 2, "core " + sha + "\nstage1 " + other + "\n");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* folder = fuzz::seed_folder()) {
-        write_seeds(folder);
-        std::exit(0);
-    }
+    fuzz::write_seeds_if_asked(write_seeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string_view text = fuzz::text_after_choice(data, size);
     switch (data[0] % 3) {
     case 0: manifest(text); break;
     case 1: release(text); break;

@@ -11,6 +11,7 @@
 
 #include "hd/hd_art.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -26,17 +27,14 @@ void write_seeds(const char* folder) {
         std::vector<uint32_t> px(size_t(s.w) * s.h);
         for (size_t i = 0; i < px.size(); ++i) px[i] = uint32_t(i * 0x01030507u) | (i % 3 ? 0xFF000000u : 0);
         hd_write_png(path, px.data(), s.w, s.h, s.w);
-        fuzz::write_seed(folder, s.name, fuzz::read_file(path));
+        fuzz::write_seed(folder, s.name, zt::read_file(path));
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* folder = fuzz::seed_folder()) {
-        write_seeds(folder);
-        std::exit(0);
-    }
+    fuzz::write_seeds_if_asked(write_seeds);
     return 0;
 }
 

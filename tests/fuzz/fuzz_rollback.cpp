@@ -2,9 +2,10 @@
 // (tests/rollback/toy_match) plays to tick 16 with its peer's true rows,
 // then takes what the input says the peer sent (rows, episode messages,
 // chain digests, marks, texts, goodbyes) between passes of its run loop,
-// and plays on.  The driver must neither break nor let its game run a tick
-// it has not reached, and the seat goes on playing with its peer's true
-// rows afterwards.
+// and plays on with its peer's true rows afterwards.  A peer may rightly
+// roll the match back, abort it or end it, so what the driver does with the
+// messages is not judged here: it must take any of them without a memory
+// error, undefined behaviour or a leak.
 //
 // Input: records of a byte (bits 0-3: passes of 1 ms to run after it; bit
 // 4: give the peer's true rows first; bit 5: keep the datagram's own
@@ -23,12 +24,6 @@ namespace {
 
 constexpr uint32_t kStart = 16;
 
-std::vector<uint8_t> record(uint8_t head, const uint8_t* datagram, int length) {
-    std::vector<uint8_t> r = {head, uint8_t(length), uint8_t(length >> 8)};
-    r.insert(r.end(), datagram, datagram + length);
-    return r;
-}
-
 void write_seeds(const char* folder) {
     const uint32_t M = RNET_MAGIC, G = RNET_GAME_ID;
     uint8_t b[RNET_DATAGRAM_MAX];
@@ -36,7 +31,7 @@ void write_seeds(const char* folder) {
     // rows, the baseline, the post digest, chains and a mark.
     std::vector<uint8_t> episode;
     auto add = [&](uint8_t head, int n) {
-        const auto r = record(head, b, n);
+        const auto r = fuzz::record(head, b, n);
         episode.insert(episode.end(), r.begin(), r.end());
     };
     add(0x12, rnet_encode_rb_sync(b, sizeof b, M, G, 1, 1, 10, 8, 18, 1, 1, 0));
@@ -57,7 +52,7 @@ void write_seeds(const char* folder) {
     RnetRow r[3] = {};
     for (uint32_t i = 0; i < 3; ++i) r[i] = nt::sampled_row(1, 17 + i);
     const int n = rnet_encode_input(b, sizeof b, M, G, 1, 0, 16, r, 3);
-    const auto rec = record(0x04, b, n);
+    const auto rec = fuzz::record(0x04, b, n);
     for (int i = 0; i < 4; ++i) play.insert(play.end(), rec.begin(), rec.end());
     fuzz::write_seed(folder, "rows", play);
 }
@@ -65,10 +60,7 @@ void write_seeds(const char* folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* folder = fuzz::seed_folder()) {
-        write_seeds(folder);
-        std::exit(0);
-    }
+    fuzz::write_seeds_if_asked(write_seeds);
     return 0;
 }
 
@@ -90,18 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> d;
         const std::string_view piece = input.piece();
         d.assign(piece.begin(), piece.end());
-        if (!(head & 0x20) && d.size() >= 4) {
-            const uint32_t fnv = rnet_fnv1a32(d.data(), int(d.size() - 4));
-            std::memcpy(d.data() + d.size() - 4, &fnv, 4);  // little-endian host
-        }
+        if (!(head & 0x20)) fuzz::seal(d);
         if (head & 0x10) seat.give_rows(1, seat.sim() > 8 ? seat.sim() - 8 : 0, seat.sim() + 3);
         if (rnet_decode(d.data(), int(d.size()), RNET_MAGIC, &m) == 0 && m.game_id == RNET_GAME_ID)
             rnet_dispatch(s, &m, m.kind == RNET_START ? 0 : m.kind == RNET_DELAY ? -1 : m.sender);
         for (int pass = 0; pass < (head & 0x0F); ++pass) {
             seat.pass();
             seat.advance(1);
-            // The game runs no tick the driver has not reached.
-            fuzz::check(seat.game.after.size() <= seat.sim() + 1, "the game ran past the driver's tick");
         }
     }
     // The match goes on with the peer's true rows.

@@ -117,11 +117,9 @@ void drain(RnetSession* s) {
     }
 }
 
-std::vector<uint8_t> record(uint8_t step, const uint8_t* datagram, int length) {
-    std::vector<uint8_t> r = {uint8_t(step << 1), uint8_t(length), uint8_t(length >> 8)};
-    r.insert(r.end(), datagram, datagram + length);
-    return r;
-}
+// A record's head: the clock moves this many milliseconds first, and the
+// datagram gets its trailer written.
+uint8_t after_ms(int ms) { return uint8_t(ms << 1); }
 
 void write_seeds(const char* folder) {
     uint8_t b[RNET_DATAGRAM_MAX];
@@ -135,14 +133,14 @@ void write_seeds(const char* folder) {
     const uint32_t acks[3] = {22, 21, RNET_NO_TICK};
     for (uint32_t i = 0; i < 3; ++i) {
         int n = rnet_encode_input_acks(b, sizeof b, M, G, 0, 0, 20 + i, r, 4, 3, acks);
-        auto rec = record(16, b, n);
+        auto rec = fuzz::record(after_ms(16), b, n);
         rows.insert(rows.end(), rec.begin(), rec.end());
         n = rnet_encode_input_acks(b, sizeof b, M, G, 2, 0, 20 + i, r + 1, 3, 3, acks);
-        rec = record(1, b, n);
+        rec = fuzz::record(after_ms(1), b, n);
         rows.insert(rows.end(), rec.begin(), rec.end());
     }
     int n = rnet_encode_delay(b, sizeof b, M, G, 7, 40);
-    auto rec = record(3, b, n);
+    auto rec = fuzz::record(after_ms(3), b, n);
     rows.insert(rows.end(), rec.begin(), rec.end());
     fuzz::write_seed(folder, "rows", rows);
 
@@ -152,12 +150,12 @@ void write_seeds(const char* folder) {
     std::vector<uint8_t> transfer = {0x04};  // two seats, this one seat 1
     n = rnet_encode_blob_begin(b, sizeof b, M, G, 0, 2, 0, 1, uint32_t(blob.size()),
                                rnet_fnv1a32(blob.data(), int(blob.size())));
-    rec = record(1, b, n);
+    rec = fuzz::record(after_ms(1), b, n);
     transfer.insert(transfer.end(), rec.begin(), rec.end());
     for (uint32_t at = 0; at < blob.size(); at += RNET_CHUNK_MAX) {
         const int len = int(std::min<size_t>(RNET_CHUNK_MAX, blob.size() - at));
         n = rnet_encode_blob_chunk(b, sizeof b, M, G, 0, 1, at, blob.data() + at, len);
-        rec = record(2, b, n);
+        rec = fuzz::record(after_ms(2), b, n);
         transfer.insert(transfer.end(), rec.begin(), rec.end());
     }
     fuzz::write_seed(folder, "blob", transfer);
@@ -167,31 +165,31 @@ void write_seeds(const char* folder) {
     const RnetSealRow seal[2] = {{1, 0, 0, 0, 0, 1, 0, 0}, {2, 0, 0, 0, 0, 1, 0, 0}};
     const uint32_t digest[4] = {1, 2, 3, 4};
     n = rnet_encode_rb_sync(b, sizeof b, M, G, 1, 1, 30, 25, 35, 1, 1, 0);
-    rec = record(1, b, n);
+    rec = fuzz::record(after_ms(1), b, n);
     episode.insert(episode.end(), rec.begin(), rec.end());
     n = rnet_encode_rb_seal_rows(b, sizeof b, M, G, 1, 1, 1, 25, 35, 0, seal, 2);
-    rec = record(1, b, n);
+    rec = fuzz::record(after_ms(1), b, n);
     episode.insert(episode.end(), rec.begin(), rec.end());
     n = rnet_encode_rb_baseline(b, sizeof b, M, G, 1, 1, 25, digest);
-    rec = record(1, b, n);
+    rec = fuzz::record(after_ms(1), b, n);
     episode.insert(episode.end(), rec.begin(), rec.end());
     n = rnet_encode_rb_post(b, sizeof b, M, G, 1, 1, 35, 9, 0, 1);
-    rec = record(1, b, n);
+    rec = fuzz::record(after_ms(1), b, n);
     episode.insert(episode.end(), rec.begin(), rec.end());
     n = rnet_encode_rb_chain(b, sizeof b, M, G, 1, 30, 77);
-    rec = record(1, b, n);
+    rec = fuzz::record(after_ms(1), b, n);
     episode.insert(episode.end(), rec.begin(), rec.end());
     n = rnet_encode_rb_mark(b, sizeof b, M, G, 1, 28);
-    rec = record(1, b, n);
+    rec = fuzz::record(after_ms(1), b, n);
     episode.insert(episode.end(), rec.begin(), rec.end());
     n = rnet_encode_modset(b, sizeof b, M, G, 1, "zarn2-native-netplay-6;lives=5;seed=3;scene=-1");
-    rec = record(1, b, n);
+    rec = fuzz::record(after_ms(1), b, n);
     episode.insert(episode.end(), rec.begin(), rec.end());
     n = rnet_encode_peer_report(b, sizeof b, M, G, 1, 1, "the configuration differs");
-    rec = record(1, b, n);
+    rec = fuzz::record(after_ms(1), b, n);
     episode.insert(episode.end(), rec.begin(), rec.end());
     n = rnet_encode_bye(b, sizeof b, M, G, 1);
-    rec = record(1, b, n);
+    rec = fuzz::record(after_ms(1), b, n);
     episode.insert(episode.end(), rec.begin(), rec.end());
     fuzz::write_seed(folder, "episode", episode);
 }
@@ -199,10 +197,7 @@ void write_seeds(const char* folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* folder = fuzz::seed_folder()) {
-        write_seeds(folder);
-        std::exit(0);
-    }
+    fuzz::write_seeds_if_asked(write_seeds);
     return 0;
 }
 
@@ -265,10 +260,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string_view datagram = input.piece();
         feed.now += head >> 1;
         feed.pending.assign(datagram.begin(), datagram.end());
-        if (!(head & 1) && feed.pending.size() >= 4) {
-            const uint32_t fnv = rnet_fnv1a32(feed.pending.data(), int(feed.pending.size() - 4));
-            std::memcpy(feed.pending.data() + feed.pending.size() - 4, &fnv, 4);  // little-endian host
-        }
+        if (!(head & 1)) fuzz::seal(feed.pending);
         feed.has_pending = true;
         rnet_pump(s);
         check_records(s);

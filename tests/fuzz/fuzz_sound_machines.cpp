@@ -4,7 +4,7 @@
 // 6, see fuzz::edited) or is the blob, and whether its sound is mixed after
 // the run (bit 7).  A refused blob leaves the machine as it was; a
 // taken one saves back as it was given (the core's host words aside) and
-// the machine runs a piece of a frame on it.
+// the machine, when active, runs a piece of a frame on it.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -64,8 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::memset(blob.data(), 0, std::min(kHostBytes, blob.size()));
     fuzz::check(saved(m) == blob, "a taken blob saves back otherwise");
-    snd_z80_run_until(m, m.image.clock + 20000);
-    snd_ym_timers_advance(m, m.image.clock);
+    // Only an active machine runs (one that is not is reset before it runs).
+    if (m.image.active) {
+        snd_z80_run_until(m, m.image.clock + 20000);
+        snd_ym_timers_advance(m, m.image.clock);
+    }
     if (data[0] & 0x80) {
         static int16_t fm[2 * 1024], psg[2048];
         snd_machine_mix(m, fm, 1024, psg, 2048, 0);

@@ -14,6 +14,7 @@
 #include "runner/state_file.h"
 #include "runner/state_registry.h"
 #include "tests/fuzz/fuzz_machine.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     base = fuzz::snapshot_now();
     const std::string path = fuzz::scratch_folder() + "/base.zns";
     state_file_save(path);
-    const std::string text = fuzz::read_file(path);
+    const std::string text = zt::read_file(path);
     base_image.assign(text.begin(), text.end());
     if (base_image.empty()) fuzz::fail("the machine's own state file cannot be read");
     if (const char* folder = fuzz::seed_folder()) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "netplay/rnet_wire.h"
+
 namespace fuzz {
 
 const char* seed_folder() {
@@ -25,6 +27,17 @@ void write_seed(const char* folder, const std::string& name, const std::vector<u
 
 void write_seed(const char* folder, const std::string& name, std::string_view text) {
     write_seed(folder, name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void write_choice_seed(const char* folder, const std::string& name, uint8_t choice, std::string_view text) {
+    write_seed(folder, name, std::string(1, char(choice)) + std::string(text));
+}
+
+void write_seeds_if_asked(void (*write)(const char* folder)) {
+    if (const char* folder = seed_folder()) {
+        write(folder);
+        std::exit(0);
+    }
 }
 
 namespace {
@@ -66,17 +79,6 @@ bool write_file(const std::string& path, const void* bytes, size_t size) {
 
 bool write_file(const std::string& path, std::string_view text) { return write_file(path, text.data(), text.size()); }
 
-std::string read_file(const std::string& path) {
-    std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
-    std::fclose(f);
-    return text;
-}
-
 void fail(const char* what) {
     const std::string line = std::string("fuzz: property broken: ") + what;
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -103,6 +105,18 @@ void edited(const std::vector<uint8_t>& image, Reader& edits, std::vector<uint8_
             for (size_t i = 0; i < bytes.size() && at + i < out.size(); ++i) out[at + i] = uint8_t(bytes[i]);
         }
     }
+}
+
+std::vector<uint8_t> record(uint8_t head, const uint8_t* datagram, int length) {
+    std::vector<uint8_t> r = {head, uint8_t(length), uint8_t(length >> 8)};
+    r.insert(r.end(), datagram, datagram + length);
+    return r;
+}
+
+void seal(std::vector<uint8_t>& d) {
+    if (d.size() < 4) return;
+    const uint32_t fnv = rnet_fnv1a32(d.data(), int(d.size() - 4));
+    for (int i = 0; i < 4; ++i) d[d.size() - 4 + size_t(i)] = uint8_t(fnv >> (8 * i));
 }
 
 std::vector<uint8_t> edit_seed(std::vector<uint8_t> head, const std::vector<Edit>& edits) {

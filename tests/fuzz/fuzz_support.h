@@ -17,15 +17,23 @@ namespace fuzz {
 const char* seed_folder();
 void write_seed(const char* folder, const std::string& name, const std::vector<uint8_t>& bytes);
 void write_seed(const char* folder, const std::string& name, std::string_view text);
+// The seed of a target whose input byte 0 chooses a parser: that byte, then
+// the text.
+void write_choice_seed(const char* folder, const std::string& name, uint8_t choice, std::string_view text);
+// When the seeds are asked for: writes them with `write` and ends.
+void write_seeds_if_asked(void (*write)(const char* folder));
+// The input after its byte 0, as text.
+inline std::string_view text_after_choice(const uint8_t* data, size_t size) {
+    return {reinterpret_cast<const char*>(data) + 1, size - 1};
+}
 
 // A folder of this process (in /dev/shm when there is one, else below
 // TMPDIR or /tmp), made on first use and removed at exit.
 const std::string& scratch_folder();
-// Writes a file whole (false when it cannot); reads one whole (empty when
-// it cannot).
+// Writes a file whole (false when it cannot); tests/support/temp_dir.h's
+// zt::read_file reads one.
 bool write_file(const std::string& path, const void* bytes, size_t size);
 bool write_file(const std::string& path, std::string_view text);
-std::string read_file(const std::string& path);
 
 // A broken property: says which (on stderr and in the sanitizer's report,
 // which libFuzzer keeps when it closes the target's stderr) and stops with
@@ -64,6 +72,13 @@ private:
 // insert, n bytes.  The edits run in order until the input ends.
 // The result goes into `out`, whose buffer is kept from input to input.
 void edited(const std::vector<uint8_t>& image, Reader& edits, std::vector<uint8_t>& out);
+// Netplay datagrams in an input: a head byte, a u16 length and the
+// datagram (the record Reader::piece reads after the head), and the
+// trailer written over a datagram's last four bytes (so that the fuzzer
+// reaches past the checksum).
+std::vector<uint8_t> record(uint8_t head, const uint8_t* datagram, int length);
+void seal(std::vector<uint8_t>& datagram);
+
 // The seed of an edit list.
 struct Edit {
     uint8_t kind;

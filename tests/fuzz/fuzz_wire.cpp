@@ -20,13 +20,19 @@ void put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
-// A head and fields of a kind this system never sends (DIGEST, NOTE).
-int encode_digest(uint8_t* b, const RnetMessage& m) {
-    std::memset(b, 0, 22);
+// The kinds this system never sends (DIGEST, NOTE): the head, the fields
+// (`content` bytes in all) and the trailer.
+uint8_t* start_unsent(uint8_t* b, uint16_t kind, const RnetMessage& m, int content) {
+    std::memset(b, 0, size_t(content));
     put32(b, kMagic);
-    b[4] = RNET_DIGEST;
+    b[4] = uint8_t(kind);
     put32(b + 6, m.game_id);
     b[10] = m.sender;
+    return b;
+}
+
+int encode_digest(uint8_t* b, const RnetMessage& m) {
+    start_unsent(b, RNET_DIGEST, m, 22);
     b[11] = uint8_t(m.epoch);
     b[12] = uint8_t(m.epoch >> 8);
     put32(b + 14, m.digest_tick);
@@ -35,11 +41,7 @@ int encode_digest(uint8_t* b, const RnetMessage& m) {
 }
 
 int encode_note(uint8_t* b, const RnetMessage& m) {
-    std::memset(b, 0, 20);
-    put32(b, kMagic);
-    b[4] = RNET_NOTE;
-    put32(b + 6, m.game_id);
-    b[10] = m.sender;
+    start_unsent(b, RNET_NOTE, m, 20);
     b[11] = m.note_byte11;
     put32(b + 12, m.note_word12);
     b[16] = uint8_t(m.note_half16);
@@ -217,7 +219,7 @@ bool unread(uint16_t kind, int offset) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > RNET_DATAGRAM_MAX + 1) return 0;
     std::vector<uint8_t> d(data + 1, data + size);
-    if (!(data[0] & 1) && d.size() >= 4) put32(d.data() + d.size() - 4, rnet_fnv1a32(d.data(), int(d.size() - 4)));
+    if (!(data[0] & 1)) fuzz::seal(d);
     static RnetMessage first, again;
     if (rnet_decode(d.data(), int(d.size()), kMagic, &first) != 0) return 0;
     uint8_t b[RNET_DATAGRAM_MAX];

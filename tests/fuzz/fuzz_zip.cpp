@@ -18,6 +18,7 @@
 
 #include "frontend/hdpack_parts.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/zip_builder.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +45,7 @@ Tree tree_of(const fs::path& root) {
         } else if (fs::is_directory(st)) {
             tree[key] = {'d', {}};
         } else {
-            tree[key] = {'f', fuzz::read_file(p.string())};
+            tree[key] = {'f', zt::read_file(p.string())};
         }
     }
     return tree;
@@ -126,10 +127,7 @@ void write_seeds(const char* folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* folder = fuzz::seed_folder()) {
-        write_seeds(folder);
-        std::exit(0);
-    }
+    fuzz::write_seeds_if_asked(write_seeds);
     return 0;
 }
 
