@@ -31,31 +31,25 @@ bool plain_file_name(std::string_view file) {
            file.find('\\') == std::string_view::npos && file.find("..") == std::string_view::npos;
 }
 
-// A text from the server as a message may show it: control bytes as \xNN.
-std::string shown(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            out += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            out += escaped;
-        }
-    }
+// The name as one line of a message: control bytes shown as '?'.
+std::string printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     return out;
 }
 
 }  // namespace
 
-bool hdpack_part_name_ok(std::string_view name) {
-    if (name.empty()) return false;
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7F) return false;
-    }
-    return true;
+const char* hdpack_part_name_fault(std::string_view name) {
+    // ".pack_state" is read back as white-space separated words, one pair a
+    // line: a blank or a line break would make the name other entries there,
+    // and a NUL or another control byte cuts or garbles it.
+    for (char c : name)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') return "holds white space";
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "holds a control byte";
+    return nullptr;
 }
 
 bool hdpack_digest_ok(std::string_view digest) {
@@ -106,16 +100,14 @@ std::vector<PackPart> hdpack_parse_manifest(std::string_view text) {
         part.sha256 = hdpack_json_value(object, "sha256");
         part.bytes = leading_number(hdpack_json_value(object, "bytes"));
         if (part.name.empty() || !plain_file_name(part.file)) continue;
-        // The name is a word of ".pack_state" and the digest is compared
-        // with the archive's: a name that would break its line there, or a
-        // digest that no archive can have, drops the part.
-        if (!hdpack_part_name_ok(part.name)) {
-            std::fprintf(stderr, "[hdpack] manifest: part \"%s\" dropped: its name holds white space or a control byte\n",
-                         shown(part.name).c_str());
+        if (const char* fault = hdpack_part_name_fault(part.name)) {
+            std::fprintf(stderr, "[hdpack] part \"%s\" left out: its name %s\n", printable(part.name).c_str(), fault);
             continue;
         }
+        // The digest is compared with the archive's: one that no archive can
+        // have leaves the part out.
         if (!hdpack_digest_ok(part.sha256)) {
-            std::fprintf(stderr, "[hdpack] manifest: part %s dropped: its sha256 is not 64 hexadecimal digits\n",
+            std::fprintf(stderr, "[hdpack] part \"%s\" left out: its sha256 is not 64 hexadecimal digits\n",
                          part.name.c_str());
             continue;
         }
@@ -131,7 +123,7 @@ PackState hdpack_read_state(const std::filesystem::path& file) {
     // A pair the manifest's rules refuse was never written by this program:
     // it is left out, and that part simply looks not installed.
     while (in >> name >> digest)
-        if (hdpack_part_name_ok(name) && hdpack_digest_ok(digest)) state[name] = digest;
+        if (!hdpack_part_name_fault(name) && hdpack_digest_ok(digest)) state[name] = digest;
     return state;
 }
 

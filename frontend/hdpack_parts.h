@@ -65,12 +65,16 @@ struct PackPart {
 // The value of the first occurrence of "key" anywhere in the text (a string
 // value up to its next double quote, any other up to , } CR LF), or empty.
 std::string hdpack_json_value(std::string_view text, std::string_view key);
+// Why a part's name cannot be the key of ".pack_state" (which is read back
+// as white-space separated words): it holds white space or a control byte;
+// null when it can.
+const char* hdpack_part_name_fault(std::string_view name);
 // The parts for this program: every flat object after the quoted word
-// "parts" whose platform is "pc" or "all" and that names a plain file; a part
-// whose name or sha256 breaks the rules below is dropped with a message.
+// "parts" whose platform is "pc" or "all" and that names a plain file.  A
+// part whose name hdpack_part_name_fault refuses is left out with a
+// "[hdpack]" line on stderr, and so is one whose sha256 hdpack_digest_ok
+// refuses.
 std::vector<PackPart> hdpack_parse_manifest(std::string_view text);
-// A part name: not empty, no white space and no control byte.
-bool hdpack_part_name_ok(std::string_view name);
 // A digest text: exactly 64 hexadecimal digits (either case).
 bool hdpack_digest_ok(std::string_view digest);
 

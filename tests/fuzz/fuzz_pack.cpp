@@ -48,7 +48,7 @@ void manifest(std::string_view text) {
     const std::vector<PackPart> parts = hdpack_parse_manifest(text);
     PackState state;
     for (const PackPart& p : parts) {
-        fuzz::check(hdpack_part_name_ok(p.name), "a part with a name the state file cannot hold");
+        fuzz::check(!hdpack_part_name_fault(p.name), "a part with a name the state file cannot hold");
         fuzz::check(hdpack_digest_ok(p.sha256), "a part whose digest is not 64 hexadecimal digits");
         fuzz::check(!p.file.empty() && p.file.find_first_of("/\\") == std::string::npos &&
                         p.file.find("..") == std::string::npos,
@@ -83,7 +83,8 @@ void pack_state(std::string_view text) {
     fuzz::check(fuzz::write_file(state_file(), text), "cannot write the pack state");
     const PackState state = hdpack_read_state(state_file());
     for (const auto& [name, digest] : state)
-        fuzz::check(hdpack_part_name_ok(name) && hdpack_digest_ok(digest), "a pack state entry that breaks the rules");
+        fuzz::check(!hdpack_part_name_fault(name) && hdpack_digest_ok(digest),
+                    "a pack state entry that breaks the rules");
     same_state_again(state);
 }
 

@@ -62,28 +62,25 @@ TEST(HdPackManifest, TakesThisProgramsWellFormedParts) {
     EXPECT_EQ(parts[3].bytes, 12);
 }
 
-// A part's name is a word of ".pack_state" and its sha256 is compared with
-// the archive's: a name with white space or a control byte, or a digest that
-// is not 64 hexadecimal digits, drops that part with a message, so that no
-// crafted name can come back from the state file as other entries.
-TEST(HdPackManifest, NamesWithBlanksOrControlBytesAndDigestsNotInHexDropThePart) {
+// A control byte (a NUL or a line break among them) would cut or garble the
+// name as a word of ".pack_state", and a sha256 that is not 64 hexadecimal
+// digits is one no archive can have: either leaves that part out, said so.
+TEST(HdPackManifest, NamesWithControlBytesAndDigestsNotInHexLeaveThePartOut) {
     const std::string upper(64, 'F');
+    const std::string bad_digest = "\" left out: its sha256 is not 64 hexadecimal digits\n";
     const struct {
         std::string name, sha256;
-        bool taken;
-        const char* message;  // part of the message when dropped
+        std::string said;  // the message when left out, else empty
     } cases[] = {
-        {"stage_2", kSha, true, nullptr},
-        {"Stage-2.b", upper, true, nullptr},  // hexadecimal digits in either case
-        {std::string("stage\xc3\xa4"), kSha, true, nullptr},  // bytes above 127 are no control bytes
-        {"two words", kSha, false, "part \"two words\" dropped: its name holds white space"},
-        {"tab\tname", kSha, false, "part \"tab\\x09name\" dropped"},
-        {"x " + kSha + "\ncore", kSha, false, "\\x0acore\" dropped"},
-        {std::string("nul\0core", 8), kSha, false, "part \"nul\\x00core\" dropped"},
-        {"bell\x07", kSha, false, "\\x07\" dropped"},
-        {"del\x7f", kSha, false, "\\x7f\" dropped"},
-        {"nothex", std::string(63, 'a') + "g", false, "part nothex dropped: its sha256 is not 64 hexadecimal digits"},
-        {"spaced", std::string(62, 'a') + " a", false, "part spaced dropped: its sha256"},
+        {"Stage-2.b", upper, ""},                  // hexadecimal digits in either case
+        {std::string("stage\xc3\xa4"), kSha, ""},  // bytes above 127 are no control bytes
+        {"x " + kSha + "\ncore", kSha, "[hdpack] part \"x " + kSha + "?core\" left out: its name holds white space\n"},
+        {std::string("nul\0core", 8), kSha, "[hdpack] part \"nul?core\" left out: its name holds a control byte\n"},
+        {"bell\x07", kSha, "[hdpack] part \"bell?\" left out: its name holds a control byte\n"},
+        {"del\x7f", kSha, "[hdpack] part \"del?\" left out: its name holds a control byte\n"},
+        {"nothex", std::string(63, 'a') + "g", "[hdpack] part \"nothex" + bad_digest},
+        {"spaced", std::string(62, 'a') + " a", "[hdpack] part \"spaced" + bad_digest},
+        {"short", std::string(63, 'a'), "[hdpack] part \"short" + bad_digest},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,16 +88,29 @@ TEST(HdPackManifest, NamesWithBlanksOrControlBytesAndDigestsNotInHexDropThePart)
                                  "\", \"file\": \"p.zip\", \"sha256\": \"" + c.sha256 + "\"}]}";
         testing::internal::CaptureStderr();
         const std::vector<PackPart> parts = hdpack_parse_manifest(text);
-        const std::string said = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(parts.size(), c.taken ? 1u : 0u);
-        if (c.taken) {
-            EXPECT_EQ(parts[0].name, c.name);
-            EXPECT_EQ(said, "");
-        } else {
-            EXPECT_NE(said.find("[hdpack] manifest: "), std::string::npos);
-            EXPECT_NE(said.find(c.message), std::string::npos) << said;
-        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        ASSERT_EQ(parts.size(), c.said.empty() ? 1u : 0u);
+        if (c.said.empty()) EXPECT_EQ(parts[0].name, c.name);
     }
+}
+
+// ".pack_state" keys its lines by the name as one word: a name holding
+// white space would be recorded as something never found again, and its
+// part downloaded at every start.  Such parts are left out, and said so.
+TEST(HdPackManifest, ANameHoldingWhiteSpaceIsLeftOut) {
+    const auto part = [](const std::string& name) {
+        return R"({"platform": "pc", "name": ")" + name + R"(", "file": "f.zip", "sha256": ")" + kSha + R"("})";
+    };
+    const std::string text = "{\"parts\": [" + part("hd art") + "," + part("tab\tbed") + "," + part("line\r") + "," +
+                             part("plain") + "]}";
+    testing::internal::CaptureStderr();
+    const std::vector<PackPart> parts = hdpack_parse_manifest(text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[hdpack] part \"hd art\" left out: its name holds white space\n"
+              "[hdpack] part \"tab?bed\" left out: its name holds white space\n"
+              "[hdpack] part \"line?\" left out: its name holds white space\n");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].name, "plain");
 }
 
 TEST(HdPackManifest, TextsWithoutParts) {
