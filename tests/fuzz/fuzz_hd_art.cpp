@@ -192,14 +192,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    const std::string_view text = fuzz::text_after_choice(data, size);
-    switch (data[0] % 5) {
-    case 0: tile_name(text); break;
-    case 1: reference_palettes(text); break;
-    case 2: patch_name(text); break;
-    case 3: tween_table(text); break;
-    default: sprite_text(text); break;
-    }
-    return 0;
+    return fuzz::run_choice(data, size, {tile_name, reference_palettes, patch_name, tween_table, sprite_text});
 }

@@ -157,12 +157,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    const std::string_view text = fuzz::text_after_choice(data, size);
-    switch (data[0] % 3) {
-    case 0: sealed(text); break;
-    case 1: host_port(text); break;
-    default: signal_file(text); break;
-    }
-    return 0;
+    return fuzz::run_choice(data, size, {sealed, host_port, signal_file});
 }

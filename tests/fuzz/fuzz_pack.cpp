@@ -111,12 +111,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    const std::string_view text = fuzz::text_after_choice(data, size);
-    switch (data[0] % 3) {
-    case 0: manifest(text); break;
-    case 1: release(text); break;
-    default: pack_state(text); break;
-    }
-    return 0;
+    return fuzz::run_choice(data, size, {manifest, release, pack_state});
 }

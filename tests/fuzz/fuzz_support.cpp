@@ -40,6 +40,12 @@ void write_seeds_if_asked(void (*write)(const char* folder)) {
     }
 }
 
+int run_choice(const uint8_t* data, size_t size, std::initializer_list<void (*)(std::string_view)> parsers) {
+    if (size < 1 || parsers.size() == 0) return 0;
+    parsers.begin()[data[0] % parsers.size()](text_after_choice(data, size));
+    return 0;
+}
+
 namespace {
 
 std::string made_scratch;

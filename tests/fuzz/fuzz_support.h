@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ void write_seeds_if_asked(void (*write)(const char* folder));
 inline std::string_view text_after_choice(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data) + 1, size - 1};
 }
+// A target of several parsers: byte 0 (modulo their number) chooses the one
+// the rest of the input goes to.  Returns libFuzzer's 0.
+int run_choice(const uint8_t* data, size_t size, std::initializer_list<void (*)(std::string_view)> parsers);
 
 // A folder of this process (in /dev/shm when there is one, else below
 // TMPDIR or /tmp), made on first use and removed at exit.
