@@ -107,6 +107,9 @@ bool image_valid(const SoundMachineImage& im) {
     if (p.state > 2 || p.expected > 12 || p.collected > p.expected) return false;
     if (im.bank > 0x1FF || im.base_song < -1 || im.base_song > 255 || im.current_song < -1 || im.current_song > 255)
         return false;
+    // A machine that does not run is reset before it runs again: its core
+    // and timers are only looked at while it is active.
+    if (im.active && (z80_core_fault(im.core) || ym_timers_fault(im.ym))) return false;
     return snd_dac_retimer_ok(im.dac);
 }
 

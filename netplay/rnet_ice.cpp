@@ -19,6 +19,8 @@
 #include <new>
 #include <thread>
 
+#include "oslayer/signal_stack.h"
+
 namespace {
 
 constexpr guint kComponent = 1;
@@ -155,6 +157,8 @@ void on_receive(NiceAgent*, guint, guint, guint length, gchar* bytes, gpointer d
 // ---- The agent and its thread -----------------------------------------------
 
 void run_loop(RNetIce* ice) {
+    // A fault in the library's loop is reported like one on the main thread.
+    os_thread_signal_stack(kSignalStackBytes);
     while (!ice->stopping.load()) g_main_context_iteration(ice->context, TRUE);
 }
 

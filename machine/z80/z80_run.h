@@ -69,6 +69,22 @@ inline void ym_timers_run(Y& y, uint32_t t) {
     y.clock += n * kYmTickClocks;
 }
 
+// Why saved timer values are none the timers can hold, or null.  The
+// period and counter of timer A are used as loop bounds and counted down
+// one by one; timer B's counter is lowered by whole advances and may stand
+// below 0 by what a long advance ran past its overflow, but far below, the
+// next advance would overflow it.
+template <class Y>
+inline const char* ym_timers_fault(const Y& y) {
+    if (y.ta_value > 0x3FF) return "a YM timer A value past 10 bits";
+    if (y.ta_period < 1 || y.ta_period > 1024) return "a YM timer A period outside 1-1,024 ticks";
+    if (y.ta_counter < 0 || y.ta_counter > 1024) return "a YM timer A counter outside 0-1,024";
+    if (y.tb_period < 16 || y.tb_period > 4096 || y.tb_period % 16 != 0)
+        return "a YM timer B period other than 16-4,096 ticks in steps of 16";
+    if (y.tb_counter < -(int32_t(1) << 30) || y.tb_counter > 4096) return "a YM timer B counter outside -2^30-4,096";
+    return nullptr;
+}
+
 // Register $27: a timer that starts loads its period; bits 4 and 5 clear
 // the overflow flags.
 template <class Y>
