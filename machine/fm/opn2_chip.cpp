@@ -1,5 +1,7 @@
 #include "machine/fm/opn2.h"
 
+#include <algorithm>
+
 namespace opn2 {
 
 namespace {
@@ -28,9 +30,7 @@ void Ym2612::generate(Output* out) { generate(out, 1); }
 
 void Ym2612::generate(Output* out, size_t n) {
     const int ladder = variant_ == Variant::Ym2612 ? 4 : 0;
-    for (size_t i = 0; i < n; i++) {
-        int16_t v[Engine::kChannels];
-        engine_.step(v);
+    auto mix = [&](const int16_t* v) {
         int32_t left = 0, right = 0;
         for (int c = 0; c < Engine::kChannels; c++) {
             int32_t x = v[c];
@@ -39,8 +39,19 @@ void Ym2612::generate(Output* out, size_t n) {
             left += x & -int32_t(ch.pan_left);
             right += x & -int32_t(ch.pan_right);
         }
-        out[i].left = left * 32;
-        out[i].right = right * 32;
+        return Output{left * 32, right * 32};
+    };
+    for (size_t i = 0; i < n;) {
+        int16_t v[Engine::kChannels];
+        if (engine_.resting()) {
+            // A resting chip puts out the same sample stretch after stretch.
+            const size_t k = engine_.rest(n - i, v);
+            std::fill_n(out + i, k, mix(v));
+            i += k;
+            continue;
+        }
+        engine_.step(v);
+        out[i++] = mix(v);
     }
 }
 
