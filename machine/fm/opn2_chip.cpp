@@ -62,20 +62,35 @@ void Ym2612::save_state(std::vector<uint8_t>& out) {
     engine_.save_restore(s);
 }
 
-bool Ym2612::restore_state(const uint8_t* data, size_t size) {
-    if (!data || size != state_size()) return false;
+namespace {
+
+// The stream read into `next` (a copy of the chip's engine): true when it
+// is whole and every value lies in its range.
+bool read_state(const uint8_t* data, size_t size, Engine& next) {
+    if (!data || size != Ym2612::state_size()) return false;
     SavedState s(data, size);
     uint8_t head[5];
     s.bytes(head, sizeof head);
     if (head[0] != kMagic[0] || head[1] != kMagic[1] || head[2] != kMagic[2] || head[3] != kMagic[3] ||
         head[4] != kStateVersion)
         return false;
-    Engine next = engine_;
     next.save_restore(s);
-    if (!s.ok() || !s.at_end() || !next.valid()) return false;
+    return s.ok() && s.at_end() && next.valid();
+}
+
+}  // namespace
+
+bool Ym2612::restore_state(const uint8_t* data, size_t size) {
+    Engine next = engine_;
+    if (!read_state(data, size, next)) return false;
     next.rebuild();
     engine_ = next;
     return true;
+}
+
+bool Ym2612::state_acceptable(const uint8_t* data, size_t size) const {
+    Engine next = engine_;
+    return read_state(data, size, next);
 }
 
 size_t Ym2612::state_size() {

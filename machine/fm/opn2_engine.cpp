@@ -287,7 +287,7 @@ void Engine::file_operator(int c, int s) {
     Operator& op = op_[c][s];
     const uint32_t bit = 1u << (c * 4 + s);
     due_[op.due_class] &= ~bit;
-    op.due_class = static_cast<uint8_t>(__builtin_popcount(op.tick_mask[op.state]));
+    op.due_class = static_cast<uint8_t>(__builtin_ctz(op.tick_mask[op.state] + 1u));  // a mask of k low bits
     if (parked(op)) {
         awake_ &= ~bit;
     } else {

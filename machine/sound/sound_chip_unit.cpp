@@ -182,7 +182,7 @@ int sound_unit_fm_check(const uint8_t* src, uint64_t size) {
     // they are.  The chip's saved state does not depend on its variant.
     static opn2::Interface checker_iface;
     static opn2::Ym2612 checker(checker_iface);
-    return checker.restore_state(src + 4, get32(src)) ? 1 : 0;
+    return checker.state_acceptable(src + 4, get32(src)) ? 1 : 0;
 }
 
 int sound_unit_fm_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
