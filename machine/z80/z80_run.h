@@ -11,6 +11,23 @@
 #include "machine/z80/z80_bus.h"
 #include "machine/z80/z80_exec.h"
 
+// The T-states of the next instruction when it changes nothing but the
+// time and the refresh register (a halted core's NOP, or a JR to itself
+// fetched from RAM, whose reads are plain on every bus that says so); 0
+// for any other instruction.
+template <class Bus>
+inline uint32_t z80_idle_tstates(const Z80Core* core) {
+    if (core->ei_pending) return 0;
+    if (core->cpu_bits & kZ80Halted) return z80_cycles_main[0x00];
+    if constexpr (Bus::kPlainRam) {
+        const uint16_t pc = core->pc;
+        if (pc < 0x3FFF && Bus::read(const_cast<Z80Core*>(core), pc) == 0x18 &&
+            Bus::read(const_cast<Z80Core*>(core), uint16_t(pc + 1)) == 0xFE)
+            return z80_cycles_main[0x18];
+    }
+    return 0;
+}
+
 // Runs `core` from `now` until it reaches `target` and returns the time
 // reached.  T holds the owner's write_time (the running instruction's
 // start, which chip writes carry), access_time (its predicted end, at which
@@ -19,17 +36,41 @@
 template <class Bus, class T>
 inline uint32_t z80_run_span(Z80Core* core, uint32_t now, uint32_t target, T& t) {
     z80_exec::Cpu<Bus> cpu{core, z80_exec::kFlags.to_f[core->flags]};
+    // The span's first instruction, and any after one that spun (a jump to
+    // itself, a halted core), may begin an idle stretch.
+    cpu.spun = true;
     while (now < target) {
         t.write_time = now;
         if (!t.ei_flag) {
             uint32_t t0 = core->tstates;
             if (cpu.take_interrupt()) {
+                cpu.spun = false;
                 now += (core->tstates - t0) * kZ80ClocksPerTstate;
                 if (now >= target) break;
             }
         }
+        // A core that idles (halted, or spinning on a jump to itself) while
+        // no interrupt can reach it goes on idling up to the target: the
+        // instructions it would run are counted in one step.
+        uint32_t idle = 0;
+        if (cpu.spun) {
+            cpu.spun = false;
+            idle = z80_idle_tstates<Bus>(core);
+        }
+        if (idle && (core->cpu_bits & (kZ80IntPending | kZ80Iff1)) != (kZ80IntPending | kZ80Iff1)) {
+            const uint32_t clocks = idle * kZ80ClocksPerTstate;
+            const uint32_t count = (target - now + clocks - 1) / clocks;
+            core->tstates += count * idle;
+            core->r = uint8_t((core->r & 0x80) | ((core->r + count) & 0x7F));
+            if (!(core->cpu_bits & kZ80Halted)) core->wz = core->pc;
+            now += count * clocks;
+            t.write_time = now - clocks;
+            t.access_time = now;
+            t.ei_flag = false;
+            break;
+        }
         t.access_time = now + cpu.next_cycles() * kZ80ClocksPerTstate;
-        uint32_t t0 = core->tstates;
+        const uint32_t t0 = core->tstates;
         t.ei_flag = cpu.step();
         now += (core->tstates - t0) * kZ80ClocksPerTstate;
     }
