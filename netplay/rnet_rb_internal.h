@@ -9,12 +9,10 @@
 #include "netplay/rbe_core.h"
 #include "netplay/rbe_pacing.h"
 #include "netplay/rnet_rb.h"
+#include "netplay/rnet_util.h"
 
 RbCoreHooks rb_core_hooks(RbDriver* driver);
 RbPacingHooks rb_pacing_hooks(RbDriver* driver);
-
-// A time as the driver stores it: 0 means "not yet", so 0 is kept as 1.
-inline uint32_t rb_stamp(uint32_t ms) { return ms ? ms : 1; }
 
 // RB_SYNC operations.
 enum RbSyncOp : uint8_t {

@@ -121,7 +121,7 @@ void quiesce_step(RbDriver* d, bool markers) {
         q.marker_sent_ms = now;
     }
     if (!all_held) return;
-    if (!q.all_held_ms) q.all_held_ms = rb_stamp(now);
+    if (!q.all_held_ms) q.all_held_ms = rnet_stamp(now);
     if (markers) {
         if ((q.acked_mask & peers) != peers && now - q.all_held_ms < 500) return;
         rnet_send_rb_sync(session, 0, 1, d->sim, 0, static_cast<uint8_t>(d->seat), RB_OP_QUIESCE, 0);

@@ -216,5 +216,5 @@ void rb_request_chain(RbDriver* d) {
             sent = true;
         }
     }
-    if (sent) d->chain_request_ms = rb_stamp(now);
+    if (sent) d->chain_request_ms = rnet_stamp(now);
 }
