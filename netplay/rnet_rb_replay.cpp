@@ -328,7 +328,7 @@ void rb_abort(RbDriver* d, uint32_t klass, const char* text) {
             rb_log(d, "RB tip NOT restored — no snapshot at tick %u. The engine is on the load tick's state while "
                       "sim=%u, and this peer has diverged\n",
                    d->saved_tip_tick, d->sim);
-            rb_count_divergence(d, d->sim);
+            rb_note_divergence(d, -1, d->sim);
         }
     }
     d->stage_reason = "aborted";

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint32_t kLostSpanMax = RBE_SEAL_ROWS;
 constexpr int kChainRequestsPerPeer = 8;
+constexpr uint32_t kDueRetryMs = 100;  // retries of a correction the live game waits for
 
 bool owed_at(const RbDriver* d, uint32_t tick, int32_t* seat) {
     const RbOwed& o = d->owed[tick % RB_OWED_RING];
@@ -31,11 +32,27 @@ uint32_t oldest_snapshot(const RbDriver* d) {
     return d->callbacks.snap_oldest(d->callbacks.context, &oldest) ? oldest : 0;
 }
 
+// How old an owed correction may grow before the live game waits for its
+// replay: the span from its tick to our last tick must fit the seal rows
+// and every seat's snapshot ring, and a peer runs up to the prediction
+// depth and the input delay ahead of us (its ring reaches that much less
+// far back from our view).
+uint32_t due_age(const RbDriver* d) {
+    uint32_t reach = d->config.snap_depth ? d->config.snap_depth * d->settings.snap_interval : RBE_SEAL_ROWS;
+    if (reach > RBE_SEAL_ROWS) reach = RBE_SEAL_ROWS;
+    const uint32_t ahead = static_cast<uint32_t>(d->settings.prediction) + rb_delay(d) + 2;
+    return reach > ahead + 8 ? reach - ahead : 8;
+}
+
 // Step 1: a correction still owed is opened again, or declared lost when
-// no episode can replay it any more.  True when it acted.
+// no episode can replay it any more.  True when it acted.  One that holds
+// the live game is retried on a timer instead of after the cooldown, which
+// counts ticks that do not come while the game waits.
 bool retry_owed(RbDriver* d) {
-    if (d->stage != RB_STAGE_IDLE || d->sim < d->cooldown_tick || d->sim < d->retry_hold_tick ||
-        d->quiesce.state != RB_QUIESCE_NONE || d->deferred.pending)
+    if (d->stage != RB_STAGE_IDLE || d->quiesce.state != RB_QUIESCE_NONE || d->deferred.pending) return false;
+    const bool due = rb_correction_due(d, nullptr, nullptr);
+    const uint32_t now = rb_now(d);
+    if (due ? d->retry_ms && now - d->retry_ms < kDueRetryMs : d->sim < d->cooldown_tick || d->sim < d->retry_hold_tick)
         return false;
     uint32_t t = 0;
     int32_t s = -1;
@@ -46,7 +63,10 @@ bool retry_owed(RbDriver* d) {
             rb_log(d, "RB correction retried tick=%u slot=%d — the episode that should have applied it did not "
                       "commit\n",
                    t, s);
-            if (!rb_begin_episode(d, t, s, 1, 0, 0, 0, 0)) d->retry_hold_tick = d->sim + RB_COOLDOWN_TICKS;
+            if (!rb_begin_episode(d, t, s, 1, 0, 0, 0, 0)) {
+                d->retry_hold_tick = d->sim + RB_COOLDOWN_TICKS;
+                d->retry_ms = rnet_stamp(now);
+            }
             return true;
         }
         rb_log(d, "RB correction LOST tick=%u slot=%d — replaying it now would re-run %u..%u, more than the %u-row "
@@ -101,6 +121,16 @@ bool rb_oldest_owed(const RbDriver* d, uint32_t end, uint32_t* tick, int32_t* se
         }
     }
     return false;
+}
+
+bool rb_correction_due(const RbDriver* d, uint32_t* tick, int32_t* seat) {
+    if (d->quiesce.state != RB_QUIESCE_NONE) return false;
+    uint32_t t = 0;
+    int32_t s = -1;
+    if (!rb_oldest_owed(d, d->sim, &t, &s) || d->sim - t < due_age(d)) return false;
+    if (tick) *tick = t;
+    if (seat) *seat = s;
+    return true;
 }
 
 uint32_t rb_owed_count(const RbDriver* d) {
@@ -178,7 +208,7 @@ void rb_chain_watch(RbDriver* d) {
             rb_log(d, "RB chain stall tick=%u local=%08x peer=%08x — unresolved for %ums (settle %ums). The confirmed "
                       "watermark cannot advance past this tick. ADVISORY: not acted on.\n",
                    tick, local, peer, unresolved, settle);
-            rb_count_divergence(d, tick);
+            rb_note_divergence(d, s, tick);
             continue;
         }
         if (rb_begin_episode(d, tick, s, 1, 0, 0, 0, 0)) {

@@ -11,13 +11,15 @@
 //
 // ZARN2_SOAK_TICKS, ZARN2_SOAK_SEED and ZARN2_SOAK_SEATS (a list such as
 // "4" or "2,3,4") make longer or other runs by hand; each seat's figures
-// are printed.
+// are printed, and with ZARN2_SOAK_LOGS (a folder) each seat's messages are
+// kept there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,8 +82,13 @@ TEST(NetplaySoak, TwoThreeAndFourSeatsThroughABadNetworkStayTogether) {
     for (auto& m : matches) all.push_back(m.get());
     np::run_matches(dir.path(), all, static_cast<double>(ticks) / 60 * 2.5 + 60);
 
+    const char* logs = std::getenv("ZARN2_SOAK_LOGS");
     for (auto& match : matches) {
         const std::string name = std::to_string(match->spec.seats) + " seats (" + match->spec.transport + ")";
+        for (size_t s = 0; logs && *logs && s < match->seats.size(); ++s)
+            std::ofstream(std::filesystem::path(logs) / (match->spec.transport + std::to_string(match->spec.seats) +
+                                                         "_seat" + std::to_string(s) + ".log"))
+                << match->seats[s].result.err;
         SCOPED_TRACE(name);
         np::expect_equal_ending(*match, name.c_str());
         bool a_transfer_was_dropped = false;

@@ -67,6 +67,36 @@ TEST(RollbackCorrections, ALateRowInsideAnOpenEpisodeIsOnlyStored) {
     EXPECT_FALSE(owed(s, 30));
 }
 
+// A correction that is not replayed for a while (a cooldown far longer
+// than the seal rows reach, then replays that fail) would age out of every
+// seat's reach while the game ran on: the live game waits for it instead,
+// it is retried on a timer although the cooldown's ticks do not come, and
+// the game moves on once it is replayed.
+TEST(RollbackCorrections, ACorrectionAboutToAgeOutHoldsTheLiveGameUntilItIsReplayed) {
+    SoloSeat s;
+    ASSERT_TRUE(s.play_to(40));
+    s.driver->owed[35 % RB_OWED_RING] = RbOwed{35, 1};
+    s.driver->cooldown_tick = 1000;
+    s.game.fail_snap_load = 35;
+    // D = 5, P = 9: the game may run to 35 + 64 - (9 + 5 + 2) = 83.
+    EXPECT_FALSE(s.play_to(100, 3, 2000));
+    EXPECT_EQ(s.sim(), 83u);
+    EXPECT_EQ(s.game.count("RB live tick held at sim=83 — the correction owed at tick=35 slot=1 is 48 ticks old"), 1);
+    const int tries = s.game.count("RB correction retried tick=35 slot=1");
+    EXPECT_GT(tries, 5);  // about every 100 ms of the 2 s
+    EXPECT_EQ(s.game.count("class=3 — no snapshot at load tick"), tries);
+    EXPECT_TRUE(owed(s, 35));
+    s.game.fail_snap_load = -1;
+    EXPECT_FALSE(s.play_to(84, 3, 200));
+    EXPECT_EQ(s.driver->stage, RB_STAGE_VERIFYING);  // replayed from our history, waiting for the peer's POST
+    EXPECT_FALSE(owed(s, 35));
+    rt::answer_post(s);
+    EXPECT_TRUE(s.play_to(100));
+    EXPECT_EQ(s.game.count("RB committed epoch="), 1);
+    EXPECT_EQ(s.game.count(" span=35..82 — tip-hold"), 1);
+    EXPECT_EQ(s.game.count("RB correction LOST"), 0);
+}
+
 TEST(RollbackCorrections, ACorrectionSeventyTicksLateIsLost) {
     struct Case {
         const char* interval;
@@ -254,6 +284,25 @@ TEST(RollbackReplay, TheFifthTipExtendIsRefusedAndALaterCorrectionOpensANewEpiso
 }
 
 // ---- The chain watch -------------------------------------------------------------------
+
+// A two-seat chain stall counts as a desync only while it stands: once the
+// peer's digest of that tick agrees (its repair landed after the settle
+// time) the chain passes it and nothing is counted.
+TEST(RollbackChainWatch, ATwoSeatStallThatIsRepairedLaterIsNoDesync) {
+    SoloSeat s;
+    ASSERT_TRUE(s.play_to(20));
+    for (uint32_t t = 0; t < 20; ++t) s.chain(1, t, s.game.after.at(t) ^ (t == 10 ? 0x5A5A : 0));
+    s.pass();
+    s.advance(400);
+    s.pass();
+    EXPECT_EQ(s.game.count("RB chain stall tick=10 "), 1);
+    EXPECT_EQ(rnet_rb_desyncs(s.driver), 1u);
+    s.chain(1, 10, s.game.after.at(10));
+    ASSERT_TRUE(s.play_to(25));
+    EXPECT_GE(rbe_chain_watermark(&s.driver->chains[1]), 19u);
+    EXPECT_EQ(rnet_rb_desyncs(s.driver), 0u);
+    EXPECT_EQ(s.driver->divergence_mask, 0u);
+}
 
 TEST(RollbackChainWatch, AStateChangedBehindTheDriverIsRepairedOrCountedAsADesync) {
     for (int seats : {3, 2}) {

@@ -39,7 +39,8 @@ uint32_t fnv1a32(const uint8_t* data, size_t length) {
 uint16_t kind_of(const std::vector<uint8_t>& d) { return d.size() >= 6 ? static_cast<uint16_t>(d[4] | (d[5] << 8)) : 0; }
 
 constexpr uint16_t kHello = 1, kReady = 2, kBlobBegin = 8, kChain = 24;
-constexpr uint64_t kForgeEveryMs = 250;
+constexpr uint64_t kForgeBeginEveryMs = 6000;  // longer than a seat waits on a stalled transfer
+constexpr uint64_t kForgeOutsiderEveryMs = 250;
 
 void put32(std::vector<uint8_t>& d, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) d[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -228,6 +229,7 @@ struct UdpRelay::State {
         uint8_t head[10] = {};
         uint8_t client_slot = 1;
         uint64_t next_forge_ms = 0;
+        uint64_t next_begin_ms = 0;
         uint32_t forge_kind = 0;
         uint64_t oversized_due_ms = 0;
         std::mt19937 forge_random;
@@ -353,9 +355,10 @@ struct UdpRelay::State {
     void forge(Leg& leg, uint64_t now) {
         if (!leg.running || !leg.has_client) return;
         if ((faults.forge_begins || faults.forge_outsiders) && now >= leg.next_forge_ms) {
-            leg.next_forge_ms = now + kForgeEveryMs;
+            leg.next_forge_ms = now + kForgeOutsiderEveryMs;
             RelayCounts add;
-            if (faults.forge_begins) {
+            if (faults.forge_begins && now >= leg.next_begin_ms) {
+                leg.next_begin_ms = now + kForgeBeginEveryMs;
                 const uint8_t kind = static_cast<uint8_t>(leg.forge_kind++ % 7);
                 send_now(leg.fd, leg.client, forged_begin(leg, 0, kind));
                 send_now(leg.fd, leg.target, forged_begin(leg, leg.client_slot, kind));

@@ -40,7 +40,7 @@ struct RelayFaults {
                                   // socket no seat knows
     // Forgeries that pass every check of the receiver, made once a leg has
     // carried a chain digest (the match runs), on a timer of their own:
-    bool forge_begins = false;     // every 250 ms per leg a BLOB_BEGIN of the next blob kind (0 to 6, a fresh
+    bool forge_begins = false;     // every 6 s per leg a BLOB_BEGIN of the next blob kind (0 to 6, a fresh
                                    // transfer id each): to the guest as the host, to the host as the guest and
                                    // as the host
     bool forge_outsiders = false;  // every 250 ms per leg a HELLO and a READY from a slot outside the match, sent
