@@ -109,6 +109,38 @@ void mispredicted(RbDriver* d, int s, uint32_t t, const RbRow& used, const RbRow
     rb_begin_episode(d, t, s, 1, 0, 0, 0, 0);
 }
 
+// The newest tick of the chain that both sides reported, with both digests.
+bool newest_common(const RbDigestChain& chain, uint32_t* tick, uint32_t* local, uint32_t* peer) {
+    bool found = false;
+    for (uint32_t i = 0; i < RBE_RING; ++i) {
+        const RbChainEntry& l = chain.local[i];
+        const RbChainEntry& p = chain.peer[i];
+        if (!l.present || !p.present || l.tick != p.tick || (found && l.tick <= *tick)) continue;
+        *tick = l.tick;
+        *local = l.digest;
+        *peer = p.digest;
+        found = true;
+    }
+    return found;
+}
+
+// A fork with peer `s` at `tick` that no episode can reach any more (no
+// snapshot at or before it, or a replay from there would not fit the seal
+// rows) while the newest tick both sides reported still differs: the
+// seats have split for good, and a rollback cannot bring them together.
+// (A difference that has since gone, as when the game overwrote the one
+// input it ran wrongly, is no split.)
+bool split_beyond_repair(RbDriver* d, int s, uint32_t tick) {
+    uint32_t load = 0;
+    const bool reachable = rb_find_load_snapshot(d, tick, &load) && d->sim - load <= RBE_SEAL_ROWS;
+    uint32_t newest = 0, local = 0, peer = 0;
+    if (reachable || !newest_common(d->chains[s], &newest, &local, &peer) || local == peer) return false;
+    rb_log(d, "RB split beyond repair from seat %d: its digests differ from tick=%u (snapshots from %u, sim=%u) "
+              "through tick=%u (local=%08x peer=%08x) — no rollback can bring the seats together again\n",
+           s, tick, oldest_snapshot(d), d->sim, newest, local, peer);
+    return true;
+}
+
 }  // namespace
 
 bool rb_oldest_owed(const RbDriver* d, uint32_t end, uint32_t* tick, int32_t* seat) {
@@ -202,6 +234,11 @@ void rb_chain_watch(RbDriver* d) {
         }
         const uint32_t unresolved = now - d->chain_fork_ms[s];
         if (unresolved < settle) continue;
+        if (split_beyond_repair(d, s, tick)) {
+            rb_note_divergence(d, s, tick);
+            rb_refuse(d, "desync_beyond_repair");
+            return;
+        }
         if (lone) {
             if (d->chain_reported_tick[s] == tick) continue;
             d->chain_reported_tick[s] = tick;

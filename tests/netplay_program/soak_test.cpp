@@ -80,7 +80,9 @@ TEST(NetplaySoak, TwoThreeAndFourSeatsThroughABadNetworkStayTogether) {
     }
     std::vector<np::Match*> all;
     for (auto& m : matches) all.push_back(m.get());
-    np::run_matches(dir.path(), all, static_cast<double>(ticks) / 60 * 2.5 + 60);
+    // The network itself caps the pace well below 60 ticks a second (the
+    // seats wait for rows that cross two relay legs, and for every episode).
+    np::run_matches(dir.path(), all, static_cast<double>(ticks) / 10 + 60);
 
     const char* logs = std::getenv("ZARN2_SOAK_LOGS");
     for (auto& match : matches) {

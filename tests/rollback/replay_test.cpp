@@ -304,7 +304,7 @@ TEST(RollbackChainWatch, ATwoSeatStallThatIsRepairedLaterIsNoDesync) {
     EXPECT_EQ(s.driver->divergence_mask, 0u);
 }
 
-TEST(RollbackChainWatch, AStateChangedBehindTheDriverIsRepairedOrCountedAsADesync) {
+TEST(RollbackChainWatch, AStateChangedBehindTheDriverIsRepairedOrRefusesTheMatch) {
     for (int seats : {3, 2}) {
         SCOPED_TRACE(seats);
         ToyMatchOptions o;
@@ -329,12 +329,22 @@ TEST(RollbackChainWatch, AStateChangedBehindTheDriverIsRepairedOrCountedAsADesyn
             ASSERT_TRUE(m.run_until([&] { return m.lowest_tick() >= then + 120; }, 60000));
             EXPECT_EQ(m.state_differences(then + 100), "");
         } else {
-            ASSERT_TRUE(m.run_until([&] { return m.lowest_tick() >= 120; }, 60000));
+            // Two seats only report the stall; once its tick is out of
+            // every snapshot's reach and the seats still differ, both
+            // refuse the match instead of playing on split.
+            auto refused = [&] {
+                for (const auto& s : m.seats)
+                    if (!rnet_rb_refusal(s->driver)) return false;
+                return true;
+            };
+            ASSERT_TRUE(m.run_until(refused, 60000));
             for (const auto& s : m.seats) {
                 EXPECT_EQ(s->game.count("ADVISORY: not acted on"), 1);
+                EXPECT_EQ(s->game.count("RB split beyond repair from seat "), 1);
+                EXPECT_STREQ(rnet_rb_refusal(s->driver), "desync_beyond_repair");
+                EXPECT_EQ(s->game.lobby_requests, 1);
                 EXPECT_EQ(rnet_rb_desyncs(s->driver), 1u);
             }
-            EXPECT_NE(m.state_differences(100), "");
         }
     }
 }
