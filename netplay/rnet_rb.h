@@ -265,7 +265,8 @@ struct RbDriver {
     // Corrections and the chain watch.
     uint32_t retry_hold_tick;
     uint32_t retry_ms;                     // last retry of a correction that holds the live game
-    uint32_t held_for_tick;                // the owed tick the live game last waited for, plus one
+    uint32_t held_for_tick;                // the owed tick the live game waits for, plus one (0: none)
+    uint32_t held_since_ms;
     uint32_t late_unapplied[5];            // per stage
     uint32_t chain_fork_tick[RBE_SEATS_MAX];     // 0 = none
     uint32_t chain_fork_ms[RBE_SEATS_MAX];

@@ -4,10 +4,10 @@
 // 210 ms of delay (so datagrams overtake each other) and 5 % duplicates,
 // from a fixed seed, for 3,000 ticks.  Once a match runs, the relay also
 // forges a BLOB_BEGIN of every blob kind (as the host to the guests, as a
-// guest and as the host to the host), a HELLO and a READY from a slot
-// outside the match, and a flood of datagrams too long for the protocol.
-// Every seat must end on the same digest rows with no desync, and no seat
-// may wait more than a few seconds for a tick.
+// guest and as the host to the host) and whole small blobs, a HELLO and a
+// READY from a slot outside the match, and a flood of datagrams too long
+// for the protocol.  Every seat must end on the same digest rows with no
+// desync, and no seat may wait more than a few seconds for a tick.
 //
 // ZARN2_SOAK_TICKS, ZARN2_SOAK_SEED and ZARN2_SOAK_SEATS (a list such as
 // "4" or "2,3,4") make longer or other runs by hand; each seat's figures
@@ -93,17 +93,20 @@ TEST(NetplaySoak, TwoThreeAndFourSeatsThroughABadNetworkStayTogether) {
                 << match->seats[s].result.err;
         SCOPED_TRACE(name);
         np::expect_equal_ending(*match, name.c_str());
-        bool a_transfer_was_dropped = false;
+        bool a_transfer_was_dropped = false, a_blob_was_dropped = false;
         for (const np::SeatRun& seat : match->seats) {
             const double wait = longest_wait_ms(seat.result.err);
             EXPECT_LT(wait, kFreezeMs) << np::tail(seat.result.err);
             a_transfer_was_dropped |= has(seat.result.err, " made no progress for ");
+            a_blob_was_dropped |= has(seat.result.err, " arrived during the match; dropped\n");
             std::printf("[%s seat %s] longest wait for a tick %.0f ms\n", name.c_str(),
                         seat.words[3].c_str(), wait);
         }
-        // The forged BEGINs were taken, and given up, without a player
-        // seeing anything; nobody sent the match to the stranger.
+        // The forged BEGINs were taken and given up, and the forged blobs
+        // taken and dropped, without a player seeing anything; nobody sent
+        // the match to the stranger.
         EXPECT_TRUE(a_transfer_was_dropped);
+        EXPECT_TRUE(a_blob_was_dropped);
         const zt::RelayCounts counts = match->relay->counts();
         EXPECT_GT(counts.forged_begins, 0u);
         EXPECT_GT(counts.forged_outsiders, 0u);

@@ -97,6 +97,24 @@ TEST(RollbackCorrections, ACorrectionAboutToAgeOutHoldsTheLiveGameUntilItIsRepla
     EXPECT_EQ(s.game.count("RB correction LOST"), 0);
 }
 
+// When no replay of it succeeds within four episode time-outs the seat has
+// split from its peers for good: it refuses the match rather than wait for
+// ever.
+TEST(RollbackCorrections, ACorrectionNeverReplayedWhileTheGameWaitsRefusesTheMatch) {
+    SoloSeat s;
+    ASSERT_TRUE(s.play_to(40));
+    s.driver->owed[35 % RB_OWED_RING] = RbOwed{35, 1};
+    s.driver->cooldown_tick = 1000;
+    s.game.fail_snap_load = 35;
+    EXPECT_FALSE(s.play_to(100, 3, 7900));
+    EXPECT_EQ(rnet_rb_refusal(s.driver), nullptr);
+    EXPECT_FALSE(s.play_to(100, 3, 200));
+    EXPECT_STREQ(rnet_rb_refusal(s.driver), "desync_beyond_repair");
+    EXPECT_EQ(s.game.lobby_requests, 1);
+    EXPECT_EQ(s.game.count("RB correction at tick=35 slot=1 not replayed after 8001 ms of waiting"), 1);
+    EXPECT_EQ(s.sim(), 83u);
+}
+
 TEST(RollbackCorrections, ACorrectionSeventyTicksLateIsLost) {
     struct Case {
         const char* interval;

@@ -38,7 +38,7 @@ uint32_t fnv1a32(const uint8_t* data, size_t length) {
 
 uint16_t kind_of(const std::vector<uint8_t>& d) { return d.size() >= 6 ? static_cast<uint16_t>(d[4] | (d[5] << 8)) : 0; }
 
-constexpr uint16_t kHello = 1, kReady = 2, kBlobBegin = 8, kChain = 24;
+constexpr uint16_t kHello = 1, kReady = 2, kBlobBegin = 8, kBlobChunk = 9, kChain = 24;
 constexpr uint64_t kForgeBeginEveryMs = 6000;  // longer than a seat waits on a stalled transfer
 constexpr uint64_t kForgeOutsiderEveryMs = 250;
 
@@ -352,6 +352,28 @@ struct UdpRelay::State {
         return d;
     }
 
+    // A whole small blob of one kind, as the host: its BEGIN and the one
+    // chunk that completes it (a checksum that matches).
+    std::vector<std::vector<uint8_t>> forged_blob(Leg& leg, uint8_t blob_kind) {
+        const uint32_t serial = ++forge_serial;
+        std::vector<uint8_t> bytes(1 + leg.forge_random() % 1120);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(leg.forge_random());
+        const uint32_t id = 0x10000000u + serial;  // newer than every forged id before
+        std::vector<uint8_t> begin = forged(leg.head, kBlobBegin, 0, 30);
+        begin[11] = blob_kind;
+        put32(begin, 14, id);
+        put32(begin, 18, static_cast<uint32_t>(bytes.size()));
+        put32(begin, 22, fnv1a32(bytes.data(), bytes.size()));
+        reseal(begin);
+        std::vector<uint8_t> chunk = forged(leg.head, kBlobChunk, 0, 30 + bytes.size());
+        put32(chunk, 14, id);
+        chunk[22] = static_cast<uint8_t>(bytes.size());
+        chunk[23] = static_cast<uint8_t>(bytes.size() >> 8);
+        std::copy(bytes.begin(), bytes.end(), chunk.begin() + 26);
+        reseal(chunk);
+        return {begin, chunk};
+    }
+
     void forge(Leg& leg, uint64_t now) {
         if (!leg.running || !leg.has_client) return;
         if ((faults.forge_begins || faults.forge_outsiders) && now >= leg.next_forge_ms) {
@@ -363,7 +385,8 @@ struct UdpRelay::State {
                 send_now(leg.fd, leg.client, forged_begin(leg, 0, kind));
                 send_now(leg.fd, leg.target, forged_begin(leg, leg.client_slot, kind));
                 send_now(leg.fd, leg.target, forged_begin(leg, 0, kind));
-                add.forged_begins = 3;
+                for (const auto& d : forged_blob(leg, kind == 5 ? 2 : kind)) send_now(leg.fd, leg.client, d);
+                add.forged_begins = 4;
             }
             if (faults.forge_outsiders && stranger_fd >= 0) {
                 const uint8_t slot = static_cast<uint8_t>(faults.match_slots + leg.forge_random() % (8u - faults.match_slots));

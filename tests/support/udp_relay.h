@@ -42,7 +42,7 @@ struct RelayFaults {
     // carried a chain digest (the match runs), on a timer of their own:
     bool forge_begins = false;     // every 6 s per leg a BLOB_BEGIN of the next blob kind (0 to 6, a fresh
                                    // transfer id each): to the guest as the host, to the host as the guest and
-                                   // as the host
+                                   // as the host; and a whole small blob to the guest as the host
     bool forge_outsiders = false;  // every 250 ms per leg a HELLO and a READY from a slot outside the match, sent
                                    // to the leg's target from the stranger socket
     uint32_t oversized_per_second = 0;  // datagrams of 1,201 to 9,000 bytes to both ends of every leg
