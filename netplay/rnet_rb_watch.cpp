@@ -186,7 +186,18 @@ void rb_check_corrections(RbDriver* d) {
     if (!session) return;
     if (retry_owed(d)) return;
 
-    uint32_t first = rbe_watermark(d->core) + 1;
+    // From the first tick after what every peer's chain confirms: the
+    // core's watermark also rises with a peer's commit (RB_MARK) over ticks
+    // this seat may have run on predictions it never replayed.
+    uint32_t first = 0;
+    bool any = false;
+    for (int s = 0; s < static_cast<int>(RBE_SEATS_MAX); ++s) {
+        if (!(rb_peer_mask(d) & (1u << s))) continue;
+        const RbDigestChain& chain = d->chains[s];
+        const uint32_t next = chain.watermark_valid ? chain.watermark + 1 : 0;
+        if (!any || next < first) first = next;
+        any = true;
+    }
     if (d->sim > RB_OWED_RING && first < d->sim - RB_OWED_RING) first = d->sim - RB_OWED_RING;
     for (int s = 0; s < d->seats; ++s) {
         if (static_cast<uint32_t>(s) == d->seat) continue;

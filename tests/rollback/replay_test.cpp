@@ -176,6 +176,43 @@ TEST(RollbackCorrections, NoEpisodeOpensForThirtyTicksAfterAnyAbort) {
     }
 }
 
+// A peer's commit mark says nothing of ticks this seat ran on a prediction
+// it never replayed: the late true row of such a tick is still looked at.
+TEST(RollbackCorrections, APeersCommitMarkDoesNotHideOurOwnPredictions) {
+    SoloSeat s;
+    ASSERT_TRUE(predict_hole(s, 30, 34));  // the input changes at 30: held-last is wrong
+    s.mark(1, 33);
+    s.pass();
+    ASSERT_GE(rbe_watermark(s.driver->core), 33u);
+    s.release_withheld();
+    s.pass();
+    EXPECT_EQ(s.game.count("rbe: RESIM episode #1 initiator slot=1 mismatch=30"), 1);
+}
+
+// A follower whose replay ends before ticks it had already run (and its
+// chains had agreed on) runs them again, maybe on other rows: its chains
+// forget their earlier digests and the watermarks come back to the target,
+// so that the new runs are compared and their predictions checked.
+TEST(RollbackReplay, TicksRunAgainAfterAReplayAreComparedAgain) {
+    SoloSeat s;
+    ASSERT_TRUE(s.play_to(40));
+    for (uint32_t t = 0; t < 40; ++t) s.chain(1, t, s.game.after.at(t));
+    ASSERT_TRUE(s.play_to(41));
+    ASSERT_EQ(rbe_chain_watermark(&s.driver->chains[1]), 39u);
+    ASSERT_GE(rbe_watermark(s.driver->core), 39u);
+    s.sync(1, 9, 30, 30, 33, 1, RB_OP_BEGIN);
+    s.seal(1, 9, 30, 33, 1, 0, s.rows_of(1, 30, 33));
+    s.pass();
+    ASSERT_EQ(s.game.count("rbe: RESIM episode #1 follower slot=1 mismatch=30 load=30 target=33"), 1);
+    ASSERT_EQ(s.driver->stage, RB_STAGE_VERIFYING);
+    EXPECT_EQ(s.sim(), 34u);
+    EXPECT_EQ(rbe_chain_watermark(&s.driver->chains[1]), 33u);
+    EXPECT_LE(rbe_watermark(s.driver->core), 33u);
+    EXPECT_TRUE(rbe_chain_local(&s.driver->chains[1], 33, nullptr));
+    EXPECT_FALSE(rbe_chain_local(&s.driver->chains[1], 34, nullptr));
+    EXPECT_TRUE(rbe_chain_peer(&s.driver->chains[1], 34, nullptr));  // the peer's digests stay to compare with
+}
+
 // ---- Replay, verification, abort ---------------------------------------------------
 
 TEST(RollbackReplay, AnAbortMidReplayRestoresTheLiveTip) {
