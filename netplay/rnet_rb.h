@@ -257,7 +257,7 @@ struct RbDriver {
     RbForkRecord fork;
     uint32_t forks;
     // Known divergences from a peer that no repair has shown gone yet: per
-    // peer seat the oldest tick it is known from (bit set in the mask).
+    // peer seat the newest tick one is known at (bit set in the mask).
     uint32_t divergence_tick[RBE_SEATS_MAX];
     uint32_t divergence_mask;
     uint32_t fork_cap;                     // 0 none: the next load tick must be below it

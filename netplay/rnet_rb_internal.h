@@ -49,10 +49,10 @@ bool rb_have_local_rows(RbDriver* driver, uint32_t first, uint32_t last, uint32_
 void rb_publish(RbDriver* driver, uint32_t tick, int replay);
 // Opens (or lengthens) the lockstep window after a fork.
 void rb_open_lockstep(RbDriver* driver, const char* reason);
-// A divergence from the peer `seat` (-1: from every peer) known from `tick`
-// that this seat cannot repair by itself: it counts as a desync until the
-// digest chain with that peer agrees through the tick (digests compared
-// equal, or an episode committed past it on equal POSTs).
+// A divergence from the peer `seat` (-1: from every peer) known at `tick`:
+// it counts as a desync until the digest chain with that peer agrees
+// through the tick (digests compared equal, or an episode committed past it
+// on equal POSTs).
 void rb_note_divergence(RbDriver* driver, int seat, uint32_t tick);
 // Forgets the divergences the chains now show repaired.
 void rb_settle_divergences(RbDriver* driver);

@@ -69,6 +69,7 @@ void step_verifying(RbDriver* d, uint32_t now) {
         for (int s = 0; s < 8; ++s) {
             if (!(peers & (1u << s)) || d->peer_post[s] == d->post_digest) continue;
             ++d->forks;
+            rb_note_divergence(d, s, d->episode.target);
             d->fork = RbForkRecord{d->episode.target, 1, "post", d->post_digest, d->peer_post[s]};
             rb_log(d, "RB POST FORK tick=%u local=%08x peer=%08x\n", d->episode.target, d->post_digest,
                    d->peer_post[s]);
@@ -292,6 +293,7 @@ void rb_check_baseline(RbDriver* d) {
         const uint32_t load = d->episode.load;
         d->fork = RbForkRecord{load, 1, partition, d->baseline[0], peer[0]};
         ++d->forks;
+        rb_note_divergence(d, s, load);
         if (d->fork_cap == 0 || d->fork_cap > load) {
             d->fork_cap = load;
             rb_log(d, "RB fork cap — next load must be < %u\n", load);

@@ -222,9 +222,11 @@ void rb_note_divergence(RbDriver* d, int seat, uint32_t tick) {
     const uint32_t peers = rb_peer_mask(d);
     for (int s = 0; s < static_cast<int>(RBE_SEATS_MAX); ++s) {
         const uint32_t bit = 1u << s;
-        if (!(peers & bit) || (seat >= 0 && s != seat) || (d->divergence_mask & bit)) continue;
+        if (!(peers & bit) || (seat >= 0 && s != seat)) continue;
+        // The newest known tick: the chain passes it only once every
+        // earlier one is passed too.
+        if (!(d->divergence_mask & bit) || tick > d->divergence_tick[s]) d->divergence_tick[s] = tick;
         d->divergence_mask |= bit;
-        d->divergence_tick[s] = tick;
     }
 }
 

@@ -281,6 +281,9 @@ TEST(RollbackReplay, ABaselineForkCapsTheNextLoadUntilACommitOrTheRingPassesIt) 
     ASSERT_TRUE(rt::run_to_commit(s));
     EXPECT_EQ(s.game.count("RB fork cap lifted (episode 16 committed through 74)"), 1);
     EXPECT_EQ(s.driver->fork_cap, 0u);
+    // The seats agreed past the fork on equal POSTs: it was repaired, and
+    // counts as no desync any more.
+    EXPECT_EQ(rnet_rb_desyncs(s.driver), 0u);
 
     // A cap the snapshot ring has passed is lifted when the next load is sought.
     s.driver->fork_cap = 36;
