@@ -6,8 +6,8 @@
 // and sizes of the formation move on.
 #include "game/enemies/bio_balls_list.h"
 #include "game/enemies/bio_routines.h"
+#include "game/enemies/debris_routines.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/other_modules_standin.h"
 
 using namespace bio;
 
