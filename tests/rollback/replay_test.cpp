@@ -35,6 +35,16 @@ bool owed(const SoloSeat& s, uint32_t t) {
     return o.seat >= 0 && o.tick == t;
 }
 
+// Slot 1's correction of tick 35 is owed at tick 40, the cooldown lies far
+// beyond the seal rows' reach, and every replay from tick 35 fails.
+bool owe_an_unreplayable_correction(SoloSeat& s) {
+    if (!s.play_to(40)) return false;
+    s.driver->owed[35 % RB_OWED_RING] = RbOwed{35, 1};
+    s.driver->cooldown_tick = 1000;
+    s.game.fail_snap_load = 35;
+    return true;
+}
+
 // ---- Corrections ---------------------------------------------------------------------
 
 TEST(RollbackCorrections, ALateRowEqualToThePredictionOnlyConfirmsIt) {
@@ -74,10 +84,7 @@ TEST(RollbackCorrections, ALateRowInsideAnOpenEpisodeIsOnlyStored) {
 // the game moves on once it is replayed.
 TEST(RollbackCorrections, ACorrectionAboutToAgeOutHoldsTheLiveGameUntilItIsReplayed) {
     SoloSeat s;
-    ASSERT_TRUE(s.play_to(40));
-    s.driver->owed[35 % RB_OWED_RING] = RbOwed{35, 1};
-    s.driver->cooldown_tick = 1000;
-    s.game.fail_snap_load = 35;
+    ASSERT_TRUE(owe_an_unreplayable_correction(s));
     // D = 5, P = 9: the game may run to 35 + 64 - (9 + 5 + 2) = 83.
     EXPECT_FALSE(s.play_to(100, 3, 2000));
     EXPECT_EQ(s.sim(), 83u);
@@ -102,10 +109,7 @@ TEST(RollbackCorrections, ACorrectionAboutToAgeOutHoldsTheLiveGameUntilItIsRepla
 // ever.
 TEST(RollbackCorrections, ACorrectionNeverReplayedWhileTheGameWaitsRefusesTheMatch) {
     SoloSeat s;
-    ASSERT_TRUE(s.play_to(40));
-    s.driver->owed[35 % RB_OWED_RING] = RbOwed{35, 1};
-    s.driver->cooldown_tick = 1000;
-    s.game.fail_snap_load = 35;
+    ASSERT_TRUE(owe_an_unreplayable_correction(s));
     EXPECT_FALSE(s.play_to(100, 3, 7900));
     EXPECT_EQ(rnet_rb_refusal(s.driver), nullptr);
     EXPECT_FALSE(s.play_to(100, 3, 200));
