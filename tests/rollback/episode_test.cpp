@@ -198,12 +198,7 @@ TEST(RollbackEpisodes, AnEpisodeRefusedForAnEarlierOwedCorrectionOpensAgainFromI
         EXPECT_EQ(begins[0].sync_arg, 40u);
         EXPECT_EQ(begins[0].sync_load, 40u);
         // Both peers follow it: it commits, and nothing is owed any more.
-        const RbEpisode& e = s.driver->episode;
-        for (int peer : {1, 2}) s.seal(peer, e.epoch, e.load, e.target, peer, 0, s.rows_of(peer, e.load, e.target));
-        for (int i = 0; i < 20 && s.driver->stage != RB_STAGE_VERIFYING; ++i) s.pass();
-        ASSERT_EQ(s.driver->stage, RB_STAGE_VERIFYING);
-        for (int peer : {1, 2}) s.post(peer, e.epoch, e.target, s.driver->post_digest);
-        for (int i = 0; i < 20 && s.driver->stage == RB_STAGE_VERIFYING; ++i) s.pass();
+        ASSERT_TRUE(rt::run_to_commit(s));
         EXPECT_EQ(s.game.count("RB committed epoch=16 span=40.."), 1);
         EXPECT_EQ(rb_owed_count(s.driver), 0u);
     }

@@ -391,10 +391,7 @@ TEST(RollbackChainWatch, AForkAboutToLeaveTheSnapshotsHoldsTheLiveGameUntilItIsR
     const RbEpisode& e = s.driver->episode;
     EXPECT_EQ(e.load, 10u);
     EXPECT_EQ(e.target, 57u);
-    for (int peer : {1, 2}) s.seal(peer, e.epoch, e.load, e.target, peer, 0, s.rows_of(peer, e.load, e.target));
-    for (int i = 0; i < 20 && s.driver->stage != RB_STAGE_VERIFYING; ++i) s.pass();
-    ASSERT_EQ(s.driver->stage, RB_STAGE_VERIFYING);
-    for (int peer : {1, 2}) s.post(peer, e.epoch, e.target, s.driver->post_digest);
+    ASSERT_TRUE(rt::run_to_commit(s));
     EXPECT_TRUE(s.play_to(100));
     EXPECT_EQ(s.game.count("RB committed epoch="), 1);
     EXPECT_EQ(s.game.count("RB split beyond repair"), 0);
