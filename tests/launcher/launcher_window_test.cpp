@@ -56,6 +56,11 @@ protected:
                                                 {"SDL_RENDER_DRIVER", "software"},
                                                 {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
         e.insert(env.begin(), env.end());
+        // The pointer starts where a new display has it, in the middle of
+        // the screen over no control.  The window opens under it; left over
+        // a button by the test before, the pointer stayed there for the
+        // launcher while xdotool moved it, and the clicks went to that button.
+        shell(xdo() + "mousemove 640 360");
         zt::RunOptions o = options(e);
         std::vector<std::string> words;
         if (!wrapper.empty()) {
@@ -164,14 +169,22 @@ TEST_F(LauncherWindow, CopyPutsTheAddressAndPortOnTheClipboard) {
     }
     ASSERT_NO_FATAL_FAILURE(start(wrapper));
     click(kOnlineTab);
-    // The clipboard is asked until it answers (the program serves it from
-    // its event loop); clicking "Copy" again does no harm.
-    std::string copied;
-    for (int tries = 0; tries < 20 && copied != expected; ++tries) {
+    // "Copy" makes the program the clipboard's owner; on a busy machine the
+    // page may not be drawn yet when the first click comes, so "Copy" is
+    // clicked again (which does no harm) until the owner changes.  The owner
+    // then serves the text from its event loop, which xclip waits for.
+    const unsigned long before = x11_clipboard_owner(display_);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+    unsigned long owner = before;
+    while (owner == before && std::chrono::steady_clock::now() < give_up) {
         click(kCopyButton);
-        copied = shell("DISPLAY=" + display_ + " timeout 5 xclip -o -selection clipboard");
+        const auto next_click = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while ((owner = x11_clipboard_owner(display_)) == before && std::chrono::steady_clock::now() < next_click)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(copied, expected);
+    EXPECT_NE(owner, before) << "the launcher never took the clipboard";
+    if (owner != before)
+        EXPECT_EQ(shell("DISPLAY=" + display_ + " timeout 20 xclip -o -selection clipboard"), expected);
     click(kQuitButton);
     const zt::RunResult& r = finish();
     EXPECT_EQ(r.exit_code, 0) << r.err;
