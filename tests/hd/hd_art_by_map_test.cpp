@@ -15,6 +15,7 @@
 #include "tests/hd/hd_position_fixture.h"
 
 namespace {
+namespace hd_art_by_map_test {
 
 constexpr uint32_t kGrass = 0xFF208020u;
 
@@ -195,4 +196,5 @@ TEST_F(HdArtByMap, ArtLoadsInTheBackgroundWhileTheLoadingScreenHolds) {
     hd_position_hold_loading(false);
 }
 
+}  // namespace hd_art_by_map_test
 }  // namespace

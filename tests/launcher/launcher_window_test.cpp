@@ -183,8 +183,9 @@ TEST_F(LauncherWindow, CopyPutsTheAddressAndPortOnTheClipboard) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_NE(owner, before) << "the launcher never took the clipboard";
-    if (owner != before)
+    if (owner != before) {
         EXPECT_EQ(shell("DISPLAY=" + display_ + " timeout 20 xclip -o -selection clipboard"), expected);
+    }
     click(kQuitButton);
     const zt::RunResult& r = finish();
     EXPECT_EQ(r.exit_code, 0) << r.err;

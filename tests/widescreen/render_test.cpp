@@ -13,6 +13,7 @@
 #include "tests/widescreen/ws_fixture.h"
 
 namespace {
+namespace render_test {
 
 using wt::set_level;
 
@@ -162,4 +163,5 @@ TEST_F(WsRender, TurningTheViewOffRestoresTheLine) {
     EXPECT_EQ(ws.left_bar + ws.right_bar, 0);
 }
 
+}  // namespace render_test
 }  // namespace
