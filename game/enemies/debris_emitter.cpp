@@ -6,7 +6,7 @@
 #include "extensions/players34.h"
 #include "extensions/widescreen.h"
 #include "game/enemies/containers_calls.h"
-#include "game/engine/other_modules_standin.h"
+#include "game/enemies/debris_routines.h"
 
 using namespace cn;
 
