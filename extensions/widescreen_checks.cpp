@@ -14,15 +14,16 @@
 #include "machine/run_loop.h"
 #include "runner/options.h"
 #include "runner/options_startup.h"
+#include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 
 namespace {
 
-int16_t game_word(uint32_t address) { return static_cast<int16_t>(ws_peek_word(address)); }
+int16_t game_word(uint32_t address) { return static_cast<int16_t>(zn::peek_game16(address)); }
 int16_t game_word(const GameGlobal& g) { return game_word(g.address); }
-uint8_t game_byte(const GameGlobal& g) { return ws_peek_byte(g.address); }
+uint8_t game_byte(const GameGlobal& g) { return zn::peek_game8(g.address); }
 uint32_t game_address(const GameGlobal& g) {
-    return ((uint32_t(ws_peek_word(g.address)) << 16) | ws_peek_word(g.address + 2)) & 0xFFFFFF;
+    return zn::peek_game32(g.address) & 0xFFFFFF;
 }
 
 int table_cells(int code) { return code == 3 ? 128 : code == 1 ? 64 : 32; }
@@ -39,21 +40,17 @@ constexpr PlaneVars kPlaneB{g_BgBlockMap, g_BgBlockDefs, g_BgRowTable, g_BgMapW,
 // The name-table cells the checked pixels show, as a 128 x 128 grid.
 uint8_t marked[128][128];
 
-uint16_t vram_word(const uint8_t* vram, uint32_t address) {
-    return static_cast<uint16_t>((vram[address & 0xFFFF] << 8) | vram[(address + 1) & 0xFFFF]);
-}
-
 // The expected word of map tile (I, K) and its pair's other form (see the
 // block rows' two-word writes): true when c matches either.
 bool cell_matches(uint16_t c, uint16_t* expected, uint32_t block_map, uint32_t defs, uint32_t rows, uint16_t base,
                   int I, int K) {
     const int rt = game_word(rows + 2u * static_cast<uint32_t>(K >> 2));
-    const uint16_t block = ws_peek_word(block_map + 2u * static_cast<uint32_t>(rt + (I >> 2)));
+    const uint16_t block = zn::peek_game16(block_map + 2u * static_cast<uint32_t>(rt + (I >> 2)));
     int by = K & 3, bx = I & 3;
     if (block & 0x400) by = 3 - by;
     if (block & 0x200) bx = 3 - bx;
     const uint32_t row = defs + 8u * (4u * (block & 0x1FFu) + static_cast<uint32_t>(by));
-    const uint16_t q = ws_peek_word(row + 2u * static_cast<uint32_t>(bx));
+    const uint16_t q = zn::peek_game16(row + 2u * static_cast<uint32_t>(bx));
     uint16_t f = static_cast<uint16_t>(((block & 0x600) << 2) | (base & 0xE000));
     if (block & 0x8000) f ^= 0x8000;
     const uint16_t e = static_cast<uint16_t>((base & 0x7FF) + (f ^ q));
@@ -62,7 +59,7 @@ bool cell_matches(uint16_t c, uint16_t* expected, uint32_t block_map, uint32_t d
     // A pair of tile words written as one long: the tile base is added to
     // both halves at once, so a carry out of the low half reaches the high.
     const uint32_t pair = row + 2u * static_cast<uint32_t>(bx & ~1);
-    const uint32_t q0 = ws_peek_word(pair), q1 = ws_peek_word(pair + 2);
+    const uint32_t q0 = zn::peek_game16(pair), q1 = zn::peek_game16(pair + 2);
     const uint32_t sum = (((f ^ q0) << 16) | (f ^ q1)) + (base & 0x7FFu) * 0x10001u;
     return c == static_cast<uint16_t>((bx & 1) ? sum : sum >> 16);
 }
@@ -101,7 +98,7 @@ void ws_check_plane(const uint8_t* vram, WsPlane plane, int left_extent, int rig
     const int first = left_bar - left_extent, last = 319 + right_extent - right_bar;
     for (int y = 0; y < lines; ++y) {
         const int entry = hmode == 0 ? 0 : hmode == 1 ? (y & 7) : hmode == 2 ? (y & ~7) : y;
-        const int hs = vram_word(vram, hscroll + 4u * static_cast<uint32_t>(entry) + (is_a ? 0 : 2)) & 0x3FF;
+        const int hs = zn::vram16(vram, hscroll + 4u * static_cast<uint32_t>(entry) + (is_a ? 0 : 2)) & 0x3FF;
         const bool window_line = window_below ? y >= window_row : y < window_row;
         for (int x = first; x <= last; ++x) {
             if (x == 0 && !ws_env_check_all()) x = 320;
@@ -121,8 +118,8 @@ void ws_check_plane(const uint8_t* vram, WsPlane plane, int left_extent, int rig
     }
 
     const int sx = game_word(v.stream_x) >> 3, sy = game_word(v.stream_y) >> 3;
-    const int ax = game_word(v.adj_x) >> 3, ay = ws_peek_byte(v.adj_y.address + 1) >> 3;
-    const uint16_t base = ws_peek_word(v.tile_attr.address);
+    const int ax = game_word(v.adj_x) >> 3, ay = zn::peek_game8(v.adj_y.address + 1) >> 3;
+    const uint16_t base = zn::peek_game16(v.tile_attr.address);
     const int cols_kept = narrow ? 44 : 64;
     for (int i = 0; i < ph; ++i) {
         for (int j = 0; j < pw; ++j) {
@@ -132,7 +129,7 @@ void ws_check_plane(const uint8_t* vram, WsPlane plane, int left_extent, int rig
             int K = sy + ((i - ay - sy) & 31);
             if (wrap_y) K = ((K % (4 * map_h)) + 4 * map_h) % (4 * map_h);
             ++ws.counters.terrain_checks;
-            const uint16_t c = vram_word(vram, table + 2u * static_cast<uint32_t>(pw * i + j));
+            const uint16_t c = zn::vram16(vram, table + 2u * static_cast<uint32_t>(pw * i + j));
             uint16_t e = 0;
             const bool inside = I >= 0 && I < 4 * map_w && K >= 0 && K < 4 * map_h && (wrap_x || I - sx < cols_kept);
             if (inside && cell_matches(c, &e, block_map, defs, rows, base, I, K)) continue;
@@ -158,10 +155,10 @@ void ws_check_sprites(int left_extent, int right_extent) {
     const int right_places[] = {378 + m, 417 + m, 365 + m, 401 + m, opt_players > 2 ? 229 - m : 378 + m};
     bool misplaced = false;
     ws_walk_main_list([&](int index, const uint8_t* e) {
-        const uint16_t attribute = static_cast<uint16_t>((e[4] << 8) | e[5]);
+        const uint16_t attribute = zn::be16(e + 4);
         const int d = ws_is_hud_attribute(attribute) ? 0 : shift;
-        const int x = static_cast<int16_t>((e[6] << 8) | e[7]) - d;
-        const int y = static_cast<int16_t>((e[0] << 8) | e[1]);
+        const int x = static_cast<int16_t>(zn::be16(e + 6)) - d;
+        const int y = static_cast<int16_t>(zn::be16(e + 0));
         if (x < 0 || x > 511) {
             const int w = ((e[2] >> 2) & 3) * 8 + 8, h = (e[2] & 3) * 8 + 8;
             const int lo = d - left_extent + 128, hi = right_extent - d + 448;

@@ -18,6 +18,7 @@
 #include "netplay/netplay_options.h"
 #include "runner/options.h"
 #include "runtime/arena.h"
+#include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 
 namespace {
@@ -26,17 +27,10 @@ constexpr int kWideLine = 400;
 constexpr uint32_t kBarColour = 0xFF000000u;
 constexpr int kSatEntries = 80;
 
-int16_t game_word(const GameGlobal& g) { return static_cast<int16_t>(ws_peek_word(g.address)); }
+int16_t game_word(const GameGlobal& g) { return static_cast<int16_t>(zn::peek_game16(g.address)); }
 
-uint16_t vram_word(uint32_t address) {
-    const uint8_t* v = machine.vdp.vram;
-    return static_cast<uint16_t>((v[address & 0xFFFF] << 8) | v[(address + 1) & 0xFFFF]);
-}
-
-void put_vram_word(uint32_t address, uint16_t word) {
-    machine.vdp.vram[address & 0xFFFF] = static_cast<uint8_t>(word >> 8);
-    machine.vdp.vram[(address + 1) & 0xFFFF] = static_cast<uint8_t>(word);
-}
+uint16_t vram_word(uint32_t address) { return zn::vram16(machine.vdp.vram, address); }
+void put_vram_word(uint32_t address, uint16_t word) { zn::put_vram16(machine.vdp.vram, address, word); }
 
 // Where the VDP's own copy of the sprite table holds an entry's first word,
 // or -1 when the entry lies outside the copy.
@@ -78,7 +72,7 @@ void ws_main_list_entry(int index, uint8_t out[8]) {
         return;
     }
     for (int i = 0; i < 8; ++i)
-        out[i] = ws_peek_byte(g_SpriteTable.address + 8u * static_cast<uint32_t>(index) + static_cast<uint32_t>(i));
+        out[i] = zn::peek_game8(g_SpriteTable.address + 8u * static_cast<uint32_t>(index) + static_cast<uint32_t>(i));
 }
 
 void ws_before_render() {
@@ -89,7 +83,7 @@ void ws_before_render() {
         vdp_set_bar_fill(1);
         vdp_set_unlimited_sprites(1);
         const int m = ws_margin();
-        const int shift = (m != 0 && ws_peek_byte(g_FgMapPresent.address) != 0)
+        const int shift = (m != 0 && zn::peek_game8(g_FgMapPresent.address) != 0)
                               ? ws_view_shift(game_word(g_CameraX), m, nullptr, nullptr)
                               : 0;
         log_camera(shift);
@@ -107,7 +101,7 @@ void ws_before_render() {
 
 void ws_compute_bars(int margin, int shift) {
     ws.left_bar = ws.right_bar = ws.hud_window_count = 0;
-    if (margin == 0 || ws_peek_byte(g_FgMapPresent.address) == 0) return;
+    if (margin == 0 || zn::peek_game8(g_FgMapPresent.address) == 0) return;
     const int c = game_word(g_CameraX);
     int lo = 0, hi = 0;
     ws_view_shift(c, margin, &lo, &hi);
@@ -117,9 +111,9 @@ void ws_compute_bars(int margin, int shift) {
     ws.right_bar = std::clamp((c + 320 + margin + shift) - hi, 0, margin + shift);
     if (ws.left_bar == 0 && ws.right_bar == 0) return;
     ws_walk_main_list([margin](int, const uint8_t* e) {
-        const uint16_t attribute = static_cast<uint16_t>((e[4] << 8) | e[5]);
+        const uint16_t attribute = zn::be16(e + 4);
         if (!ws_is_hud_attribute(attribute) || ws.hud_window_count >= kWsMaxHudWindows) return;
-        const int x = static_cast<int16_t>((e[6] << 8) | e[7]), y = static_cast<int16_t>((e[0] << 8) | e[1]);
+        const int x = static_cast<int16_t>(zn::be16(e + 6)), y = static_cast<int16_t>(zn::be16(e + 0));
         WsWindow& w = ws.hud_windows[ws.hud_window_count++];
         w.left = x - 128 + margin;
         w.top = y - 128;
@@ -146,7 +140,7 @@ void ws_apply_shift(int margin, int shift) {
             ws.sprite_patch_y[k] = y;
             ws.sprite_patch_x[k] = x;
             const int copy = copy_offset(at);
-            ws.sprite_patch_copy_y[k] = copy < 0 ? -1 : (s.sat_mirror[copy] << 8) | s.sat_mirror[copy + 1];
+            ws.sprite_patch_copy_y[k] = copy < 0 ? -1 : zn::be16(s.sat_mirror + copy);
             if (off) {
                 // Above the picture's top for this render.
                 put_vram_word(at, 0);

@@ -21,6 +21,7 @@
 #include "runner/options_display.h"
 #include "runner/state_registry.h"
 #include "runtime/arena.h"
+#include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 
 WsState ws;
@@ -47,14 +48,14 @@ bool read_check_all() {
 // Fixed before main, as the checks' scope is a property of the run.
 bool check_all = read_check_all();
 
-int16_t game_word(const GameGlobal& g) { return static_cast<int16_t>(ws_peek_word(g.address)); }
-uint8_t game_byte(const GameGlobal& g) { return ws_peek_byte(g.address); }
+int16_t game_word(const GameGlobal& g) { return static_cast<int16_t>(zn::peek_game16(g.address)); }
+uint8_t game_byte(const GameGlobal& g) { return zn::peek_game8(g.address); }
 
 // The name address of scene-table entry n (0 outside the table).
 uint32_t name_address_of(int screen) {
     if (static_cast<unsigned>(screen) >= static_cast<unsigned>(kSceneCount)) return 0;
     const uint32_t at = g_SceneTable.address + 8u * static_cast<uint32_t>(screen);
-    return ((uint32_t(ws_peek_word(at)) << 16) | ws_peek_word(at + 2)) & 0xFFFFFF;
+    return zn::peek_game32(at) & 0xFFFFFF;
 }
 
 // Plane width in pixels from VDP register 16.
@@ -111,18 +112,6 @@ void ws_reread_environment() {
 void ws_reset_state() { ws = WsState{}; }
 
 // --- Game memory ---------------------------------------------------------------------
-
-uint8_t ws_peek_byte(uint32_t address) {
-    address &= 0xFFFFFF;
-    if (address < zn::kRomSize) return zn::rom_image[address];
-    // Work RAM reads as 0 until it is mapped (F10 may come before a game).
-    if (address >= 0xFF0000) return zn::ram_base ? zn::peek8(address & 0xFFFF) : 0;
-    return 0;
-}
-
-uint16_t ws_peek_word(uint32_t address) {
-    return static_cast<uint16_t>((ws_peek_byte(address) << 8) | ws_peek_byte(address + 1));
-}
 
 // --- Screens ---------------------------------------------------------------------------
 

@@ -14,13 +14,15 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
 #include "runner/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
+using namespace kit;
+
 namespace {
 
-uint8_t* table_entry(uint32_t index) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * index); }
 
 bool extra_players() { return opt_players > 2; }
 
@@ -76,7 +78,7 @@ void Obj_InitTable_body(uint16_t n) {
     zn::store_addr32(table + 4, g_Player2);
     for (uint32_t i = 2; i < entries; ++i) zn::store_addr32(table + 4 * i, storage + kObjSlotBytes * (i - 2));
     for (uint32_t i = 2; i < entries; ++i) {
-        uint8_t* obj = table_entry(i);
+        uint8_t* obj = object_at(i);
         zn::store16(obj + kObjStateWord, 0);
         zn::store8(obj + kObjIndex, i);
     }
@@ -88,7 +90,7 @@ void Obj_InitTable_body(uint16_t n) {
 uint8_t* Obj_FindFree_body() {
     const uint32_t count = zn::load16(g_ObjCount);
     for (uint32_t i = 2; i < count; ++i) {
-        uint8_t* obj = table_entry(i);
+        uint8_t* obj = object_at(i);
         if (zn::load16(obj + kObjStateWord) != 0) continue;
         if (extra_players()) P34_SetObjectOwner(obj);
         return obj;
@@ -233,7 +235,7 @@ uint16_t Obj_CountOfClass_body(uint8_t* cls) {
     const uint32_t address = zn::addr(cls);
     uint16_t found = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* obj = table_entry(i);
+        const uint8_t* obj = object_at(i);
         if ((zn::load16(obj + kObjStateWord) & 0x8000) && zn::load32(obj + kObjClass) == address) ++found;
     }
     return found;

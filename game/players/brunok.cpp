@@ -15,7 +15,6 @@ using namespace climb;
 namespace {
 
 // A slot of the Climber's record (Brunok's parent).
-uint32_t parent_slot(uint32_t slot) { return zn::load32(zn::host(zn::load32(zn::host(kRomBrunokParent)) + slot)); }
 
 void ground_physics(uint8_t* b) {
     put16(b + kObjMaxSpeedX, par16(b, kParAirLimit));
@@ -28,7 +27,7 @@ void ground_physics(uint8_t* b) {
 uint32_t Brunok_Size_body() { return kBrunokBytes; }
 
 void Brunok_Create_body(uint8_t* b, int32_t x, int32_t y, uint32_t parent) {
-    const uint16_t tiles = climb::create(b, x, y, parent, kRomBrunokParent, kRomBrunokParams);
+    const uint16_t tiles = climb::create(b, x, y, parent, kRomBrunokClass, kRomBrunokParams);
     Spr_InitRecord(b + kObjSprite, 1, zn::host(kRomBrunokFrames), -1, 0, tiles, 0);
     // The shockwave art sits at the top of the player's VRAM block.
     const uint16_t wave_tiles = Spr_InitRecord(b + kBrunokWaveSpr, 1, zn::host(kRomBrunokWaveDef), -1, 0, 0, 0);
@@ -50,7 +49,7 @@ uint16_t Brunok_SelectFrame_body() { return kBrunokSelectFrame; }
 // The Climber's jump, a little higher while the countdown runs (the
 // landing count, for one).
 void Brunok_Jump_body(uint8_t* b) {
-    call_routine(parent_slot(kSlotJump), b);
+    call_routine(parent_routine(kRomBrunokClass, kSlotJump), b);
     const int16_t speed = par16(b, kParJumpSpeed);
     put16(b + kObjSpeedY, zn::load16(b + kObjCountdown) != 0 ? speed - kJumpWhileCounting : speed);
 }
@@ -75,7 +74,7 @@ void Brunok_AirPose_body(uint8_t* b) {
 
 // An attack that lands during a dive bounces him off the victim.
 void Brunok_AttackHit_body(uint8_t* b, uint8_t* victim, uint8_t kind, uint8_t amount, int16_t x, int16_t y) {
-    call_routine(parent_slot(kClassHit), b, victim, kind, amount, x, y);
+    call_routine(parent_routine(kRomBrunokClass, kClassHit), b, victim, kind, amount, x, y);
     if (airborne(b) && has_flags(b, kBFlagDiving)) Brunok_DiveBounce(b);
 }
 

@@ -6,6 +6,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/fields.h"
 #include "game/players/brunok_data.h"
 #include "game/players/brunok_routines.h"
 #include "game/players/climbing_moves.h"
@@ -140,7 +141,7 @@ uint16_t Brunok_Pounce_body(uint8_t* b) {
 }
 
 uint16_t Brunok_PounceLand_body(uint8_t* b) {
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(b + field, 0);
+    stop_motion(b);
     Brunok_SetPoseCentredX(b, kBrunokPoseStand);
     consume(b, g_PadMaskC);
     return run_now(b, default_state(b));

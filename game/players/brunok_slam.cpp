@@ -10,6 +10,7 @@
 #include "game/engine/sprite_routines.h"
 #include "game/engine/tilemap_routines.h"
 #include "game/enemies/effects_routines.h"
+#include "game/kit/fields.h"
 #include "game/players/brunok_data.h"
 #include "game/players/brunok_routines.h"
 #include "game/players/climbing_moves.h"
@@ -31,7 +32,7 @@ int16_t word(const uint8_t* p) { return s16(p); }
 
 uint16_t Brunok_SlamStart_body(uint8_t* b) {
     sound(par8(b, kParAttackSound));
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(b + field, 0);
+    stop_motion(b);
     Obj_SetAnim(b, zn::host(kRomBrunokSlamAnim));
     zn::store16(b + kObjStateDelay, 255);
     switch_to(b, zn::fn_value(Brunok_SlamImpact));
@@ -110,7 +111,7 @@ uint8_t Brunok_ShockwaveStep_body(uint8_t* x_word, uint8_t* y_word, uint8_t* rec
 }
 
 void Brunok_FrameExtras_body(uint8_t* b) {
-    call_routine(zn::load32(zn::host(zn::load32(zn::host(kRomBrunokParent)) + kClassHookAfterLook)), b);
+    call_routine(parent_routine(kRomBrunokClass, kClassHookAfterLook), b);
     const uint8_t front = zn::load8(b + kObjSpriteFlags) & kSpriteDrawKey;
     if (has_flags(b, kBFlagWaveLeft) &&
         Brunok_ShockwaveStep(b + kBrunokWaveLeftX, b + kBrunokWaveY, b + kBrunokWaveSpr, 0, front, 1) == 1)

@@ -11,17 +11,12 @@
 
 namespace fxr {
 
+using namespace kit;
 using pctl::any;
 using pctl::clear;
 using pctl::Pad;
 using pctl::pad;
 using pctl::par16;
-using pctl::put16;
-using pctl::s16;
-
-inline bool facing_left(const uint8_t* f) { return zn::load8(f + kObjSpriteFlags) & kSpriteFacingLeft; }
-inline void face_left(uint8_t* f) { zn::or8(f + kObjSpriteFlags, kSpriteFacingLeft); }
-inline void face_right(uint8_t* f) { zn::and8(f + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF); }
 // Left held faces left, else Right held faces right.
 inline void turn_by_pad(uint8_t* f, const Pad& p) {
     if (any(p.held, g_PadMaskLeft))
@@ -32,11 +27,6 @@ inline void turn_by_pad(uint8_t* f, const Pad& p) {
 // Step a when facing right, b when facing left.
 inline uint16_t aim_by_facing(const uint8_t* f, uint16_t a, uint16_t b) { return facing_left(f) ? b : a; }
 
-inline void stop(uint8_t* f) {
-    zn::store16(f + kObjAccelX, 0);
-    zn::store16(f + kObjSpeedX, 0);
-}
-inline uint16_t frame_changed(const uint8_t* f) { return zn::load16(f + kObjStateWord) & kStateRedoBoxes; }
 inline bool script_running(const uint8_t* f) { return zn::load32(f + kObjScript) != 0; }
 inline bool hovering(const uint8_t* f) { return zn::load32(f + kObjScript) == kRomFerroxHover; }
 

@@ -93,7 +93,7 @@ uint16_t Ferrox_AirAim_body(uint8_t* f) {
 // Brakes in mid-air until the aim pose ends, then fires from the airborne
 // table and plays the release pose.  Landing first drops the shot.
 uint16_t Ferrox_AirShot_body(uint8_t* f) {
-    if (!pctl::airborne(f)) return landed(f);
+    if (!airborne(f)) return landed(f);
     Ferrox_Damp(f, 0, 0);
     if (script_running(f)) return 0;
     MagneticGlob_Fire(static_cast<int32_t>(zn::load32(f + kObjX)), static_cast<int32_t>(zn::load32(f + kObjY)),
@@ -107,7 +107,7 @@ uint16_t Ferrox_AirShot_body(uint8_t* f) {
 // Waits out the release pose, then back to the default state (the hover
 // goes on when the shot began in one).
 uint16_t Ferrox_AirShotEnd_body(uint8_t* f) {
-    if (!pctl::airborne(f)) return landed(f);
+    if (!airborne(f)) return landed(f);
     Ferrox_Damp(f, 0, 0);
     if (script_running(f)) return 0;
     clear(pad(f).latch, g_PadMaskB);
@@ -124,7 +124,7 @@ namespace {
 
 uint16_t ground_fire(uint8_t* f) {
     zn::store16(f + kFerroxLowShot, 0);
-    stop(f);
+    stop_motion_x(f);
     return run_now(f, zn::fn_value(Ferrox_GroundAimHold));
 }
 
@@ -138,14 +138,14 @@ uint16_t Ferrox_GroundFire2_body(uint8_t* f) { return ground_fire(f); }
 // the player flags forbid it; letting go of B fires.
 uint16_t Ferrox_GroundAimHold_body(uint8_t* f) {
     const Pad p = pad(f);
-    if (pctl::airborne(f)) {
+    if (airborne(f)) {
         zn::store16(f + kObjStateDelay, 0);
         switch_to(f, default_state(f));
         return frame_changed(f);
     }
     if (any(p.pressed, g_PadMaskC) && !any(p.held, g_PadMaskDown) && !(pctl::flags(f) & kPFlagNoJump)) {
         clear(p.latch, g_PadMaskC);
-        pctl::call_slot(f, kSlotJump);
+        call_slot(f, kSlotJump);
         return run_now(f, default_state(f));
     }
     turn_by_pad(f, p);
@@ -178,7 +178,7 @@ uint16_t Ferrox_GroundAimHold_body(uint8_t* f) {
 // Stops and plays the aim pose (the low one for a low shot); the shot
 // leaves when it ends.
 uint16_t Ferrox_GroundAim_body(uint8_t* f) {
-    stop(f);
+    stop_motion_x(f);
     clear(pad(f).latch, g_PadMaskB);
     set_anim(f, low_shot(f) ? kRomFerroxLowAim : Ferrox_AimPoseAnimB(aim_of(f)));
     zn::store16(f + kObjStateDelay, 255);
@@ -204,7 +204,7 @@ uint16_t Ferrox_GroundShot_body(uint8_t* f) {
 }
 
 uint16_t Ferrox_CrouchFire_body(uint8_t* f) {
-    stop(f);
+    stop_motion_x(f);
     set_anim(f, kRomFerroxCrouchAim);
     return run_now(f, zn::fn_value(Ferrox_CrouchAimHold));
 }
@@ -213,7 +213,7 @@ uint16_t Ferrox_CrouchFire_body(uint8_t* f) {
 // forward.
 uint16_t Ferrox_CrouchAimHold_body(uint8_t* f) {
     const Pad p = pad(f);
-    if (pctl::airborne(f)) {
+    if (airborne(f)) {
         zn::store16(f + kObjStateDelay, 0);
         switch_to(f, default_state(f));
         return frame_changed(f);
@@ -257,7 +257,7 @@ uint16_t Ferrox_BombFireLow_body(uint8_t* f) {
 }
 
 uint16_t Ferrox_BombAim_body(uint8_t* f) {
-    stop(f);
+    stop_motion_x(f);
     clear(pad(f).latch, g_PadMaskB);
     set_anim(f, low_shot(f) ? kRomFerroxLowAim : Ferrox_AimPoseAnimB(aim_of(f)));
     zn::store16(f + kObjStateDelay, 255);
@@ -268,7 +268,7 @@ uint16_t Ferrox_BombAim_body(uint8_t* f) {
 // Throws the bomb (the strong one above full health) and holds it out; no
 // bomb is a refusal sound.
 uint16_t Ferrox_BombThrow_body(uint8_t* f) {
-    if (pctl::airborne(f)) {
+    if (airborne(f)) {
         zn::store16(f + kObjStateDelay, 0);
         switch_to(f, default_state(f));
         return frame_changed(f);
@@ -282,7 +282,7 @@ uint16_t Ferrox_BombThrow_body(uint8_t* f) {
     else
         zn::store32(f + kFerroxBomb, 0);
     if (!bomb) {
-        pctl::sound(kFerroxNoBombSound);
+        sound(kFerroxNoBombSound);
         zn::store16(f + kObjStateDelay, 0);
         switch_to(f, default_state(f));
         return frame_changed(f);
@@ -302,7 +302,7 @@ uint16_t Ferrox_BombHold_body(uint8_t* f) {
         if (bomb != 0) zn::store8(zn::host(bomb) + kBombHeld, 0);
         zn::store32(f + kFerroxBomb, 0);
     };
-    if (pctl::airborne(f)) {
+    if (airborne(f)) {
         release();
         zn::store16(f + kObjStateDelay, 0);
         switch_to(f, default_state(f));

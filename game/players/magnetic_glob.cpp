@@ -9,7 +9,8 @@
 #include "game/engine/sprite_routines.h"
 #include "game/engine/tilemap_routines.h"
 #include "game/enemies/effects_routines.h"
-#include "game/enemies/stack_record.h"
+#include "game/kit/fields.h"
+#include "game/kit/scopes.h"
 #include "game/players/ferrox_weapons.h"
 #include "game/players/ferrox_weapons_routines.h"
 
@@ -22,9 +23,7 @@ uint8_t* spawn_weapon(uint32_t record, int32_t x, int32_t y, const uint16_t (&in
     zn::store16(block.host() + kInitPlayer, init[0]);
     zn::store16(block.host() + kInitFront, init[1]);
     zn::store16(block.host() + kInitTile, init[2]);
-    const uint32_t spawn = zn::load32(zn::host(record + kClassSpawn));
-    const uint32_t object = call_routine(spawn, 0, zn::host(record), x, y, block.host());
-    return object ? zn::host(object) : nullptr;
+    return spawn_object(record, x, y, block.host());
 }
 
 }  // namespace fxw
@@ -74,7 +73,7 @@ void MagneticGlob_Start_body(uint8_t* glob) {
     if (zn::load32(glob + kObjFrameTable) != 0)
         Spr_InitRecord(glob + kObjSprite, 1, zn::load_ptr(glob + kObjFrameTable), -1,
                        zn::load8(glob + kObjSpriteFlags) & 3, zn::load16(glob + kGlobTile), 0);
-    copy_front_bit(glob + kObjSpriteFlags);
+    copy_player_priority(glob + kObjSpriteFlags);
     if (zn::load32(glob + kObjTimer) != 0) Timer_Start(zn::load_ptr(glob + kObjTimer));
     zn::RoutineCell draw;
     zn::store32(draw.bytes, class_routine(glob, kClassDraw));
@@ -114,7 +113,7 @@ void MagneticGlob_Update_body(uint8_t* glob) {
         call_slot(glob, kClassExpire);
         return;
     }
-    const int16_t steps = zn::load8(g_TwoPlayerStep) ? 2 : 1;
+    const int16_t steps = frame_steps();
     call_routine(class_routine(glob, kClassMoveSteps), glob, steps);
     if (zn::load8(glob + kGlobDirFlipped)) zn::or8(glob + kObjSpriteFlags, 0x10);
     Obj_SetAnimIfNew(glob, zn::load_ptr(glob + kGlobDirScript));
@@ -168,7 +167,7 @@ void MagneticGlob_SetDirAnim_body(uint8_t* glob) {
 }
 
 void MagneticGlob_Create_body(uint8_t* glob, int32_t x, int32_t y, uint8_t* init) {
-    call_routine(parent_routine(kRomGlobClassParent, kClassCreate), glob, x, y, init);
+    call_routine(parent_routine(kRomGlobClass, kClassCreate), glob, x, y, init);
     zn::or16(glob + kObjKind, kGlobKind);
     zn::store32(glob + kObjFrameTable, kRomGlobFrames);
     zn::store8(glob + kObjSpriteFlags, (zn::load8(glob + kObjSpriteFlags) & ~2u) | 1u);

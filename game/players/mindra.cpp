@@ -16,7 +16,6 @@ using namespace climb;
 namespace {
 
 // A slot of the Climber's record (Mindra's parent).
-uint32_t parent_slot(uint32_t slot) { return zn::load32(zn::host(zn::load32(zn::host(kRomMindraParent)) + slot)); }
 
 bool strong(const uint8_t* m) { return s16(m + kObjHealth) >= kMindraStrongHealth; }
 uint8_t kind_by_facing(const uint8_t* m) { return facing_left(m) ? kMindraKindLeft : kMindraKindRight; }
@@ -39,7 +38,7 @@ uint16_t strike(uint8_t* m, uint32_t normal, uint32_t strong_anim, uint32_t end)
 uint32_t Mindra_Size_body() { return kMindraBytes; }
 
 void Mindra_Create_body(uint8_t* m, int32_t x, int32_t y, uint32_t parent) {
-    const uint16_t tiles = climb::create(m, x, y, parent, kRomMindraParent, kRomMindraParams);
+    const uint16_t tiles = climb::create(m, x, y, parent, kRomMindraClass, kRomMindraParams);
     Spr_InitRecord(m + kObjSprite, 1, zn::host(kRomMindraFrames), -1, 0, tiles, 0);
     // The effect art: the last 16 tiles of the player's VRAM block, loaded
     // once here; the effect objects draw it through g_MindraFxSpr.
@@ -76,10 +75,10 @@ void Mindra_AttackHit_body(uint8_t* m, uint8_t* victim, uint8_t kind, uint8_t, i
         zn::store8(m + kObjAttackB, kind == kMindraFxKindLast ? kMindraFxPowerStrong : kMindraFxPower);
         if (!(zn::load16(victim + kObjKind) & kKindMindraFx)) return;
     }
-    call_routine(parent_slot(kClassHit), m, victim, kind, zn::load8(m + kObjAttackB), x, y);
+    call_routine(parent_routine(kRomMindraClass, kClassHit), m, victim, kind, zn::load8(m + kObjAttackB), x, y);
 }
 
-void Mindra_FrameExtras_body(uint8_t* m) { call_routine(parent_slot(kClassHookAfterLook), m); }
+void Mindra_FrameExtras_body(uint8_t* m) { call_routine(parent_routine(kRomMindraClass, kClassHookAfterLook), m); }
 
 uint16_t Mindra_EnterSlot222_body(uint8_t* m) { return run_now(m, class_routine(m, kSlotGroundA)); }
 

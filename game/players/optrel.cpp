@@ -36,7 +36,7 @@ void end_ground_beam(uint8_t* player, uint32_t done) {
 uint32_t Optrel_Size_body() { return kOptrelBytes; }
 
 void Optrel_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) {
-    call_routine(parent_slot(kRomOptrelClass, kClassCreate), player, x, y, parent);
+    call_routine(parent_routine(kRomOptrelClass, kClassCreate), player, x, y, parent);
     zn::and32(player + kPlayerFlags, ~kPFlagNoMeter);
     const uint16_t tile = meter_and_tile(player);
     zn::store32(player + kPlayerParams, kRomOptrelParams);
@@ -61,13 +61,13 @@ void Optrel_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) 
 // enemies are tested while the beam is active.
 void Optrel_Draw_body(uint8_t* player) {
     Optrel_DrawBeam(player, player + kBeamSprite);
-    call_routine(parent_slot(kRomOptrelClass, kClassDraw), player);
+    call_routine(parent_routine(kRomOptrelClass, kClassDraw), player);
     if (zn::load8(player + kBeamActive)) Optrel_BeamHitEnemies(player);
 }
 
 // A hit ends the beam before the knock-back takes over.
 void Optrel_Hurt_body(uint8_t* player, uint8_t* attacker, int8_t kind, int8_t damage, int16_t x, int16_t y) {
-    call_routine(parent_slot(kRomOptrelClass, kClassHurt), player, attacker, kind, damage, x, y);
+    call_routine(parent_routine(kRomOptrelClass, kClassHurt), player, attacker, kind, damage, x, y);
     if (zn::load32(player + kBeamArtTable) != 0) Optrel_ClearBeam(player);
 }
 
@@ -149,7 +149,7 @@ void Optrel_StateCrouchAim_body(uint8_t* player) {
 // --- Heavy landing -------------------------------------------------------------------------
 
 void Optrel_HeavyLanding_body(uint8_t* player) {
-    call_routine(parent_slot(kRomOptrelClass, kSlotHeavyLanding), player);
+    call_routine(parent_routine(kRomOptrelClass, kSlotHeavyLanding), player);
     switch_to(player, zn::fn_value(Optrel_StateLandingHold));
 }
 

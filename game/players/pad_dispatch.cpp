@@ -3,6 +3,7 @@
 // character brings its own jump, attacks, walk and crouch), and its
 // companions: leaving the ground, the pose change that keeps the rear edge
 // in place, the "anything pressed" test and the HUD meter.
+#include "game/kit/fields.h"
 #include "game/players/player_control_routines.h"
 #include "extensions/players34.h"
 #include "game/players/player_routines.h"
@@ -177,7 +178,7 @@ void Player_ChargeMeter_body(uint8_t* player) {
     const Pad p = pad(player);
     if (s16(player + kPlayerMeter) < 32 && !(flags(player) & kPFlagNoMeter) && any(p.latch, g_PadMaskA)) {
         zn::store8(g_HudDirty, 1);
-        put16(player + kPlayerMeter, s16(player + kPlayerMeter) + (zn::load8(g_TwoPlayerStep) ? 2 : 1));
+        put16(player + kPlayerMeter, s16(player + kPlayerMeter) + frame_steps());
         if (s16(player + kPlayerMeter) >= 32) zn::or32(player + kPlayerFlags, kPFlagMeterFull);
         return;
     }

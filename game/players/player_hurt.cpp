@@ -63,7 +63,8 @@ void knock_back(uint8_t* player, const uint8_t* attacker, int8_t kind) {
 void Player_Hurt_body(uint8_t* player, uint8_t* attacker, int8_t kind, int8_t damage) {
     const bool climbing = Player_ClimbMode(player) != 0;
     if (s16(player + kObjHitCooldown) > 0) return;
-    const bool looking = !airborne(player) && (zn::load16(zn::load_ptr(g_Camera) + kCamFlags) & (kCamLookUp | kCamLookDown));
+    const bool looking =
+        !airborne(player) && (zn::load16(zn::load_ptr(g_Camera) + kCamFlags) & (kCamShiftingUp | kCamShiftingDown));
 
     // A rebound: only an airborne player in its ready state bounces up with
     // its air moves back.

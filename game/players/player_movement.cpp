@@ -108,7 +108,7 @@ void Player_StateStand_body(uint8_t* player) {
     const int16_t count = s16(player + kPlayerCount166);
     if (held(p, g_PadMaskUp) && count < 3) {
         const uint16_t pan = zn::load16(zn::load_ptr(g_Camera) + kCamFlags);
-        if ((count == 1 || count == 2) && !(pan & kCamLookUp) && !(flags(player) & kPFlagLookUpAgain)) {
+        if ((count == 1 || count == 2) && !(pan & kCamShiftingUp) && !(flags(player) & kPFlagLookUpAgain)) {
             next(player, zn::fn_value(Player_LookUp));
             return;
         }
@@ -139,10 +139,10 @@ void Player_StateCrouch_body(uint8_t* player) {
     else if (held(p, g_PadMaskLeft))
         zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
     uint8_t* camera = zn::load_ptr(g_Camera);
-    if (s16(player + kPlayerCount166) < 1 && !(zn::load16(camera + kCamFlags) & kCamLookDown) &&
+    if (s16(player + kPlayerCount166) < 1 && !(zn::load16(camera + kCamFlags) & kCamShiftingDown) &&
         zn::load8(player + kObjParent) == kNoIndex && !(flags(player) & kPFlagLowAttack)) {
         zn::or32(player + kPlayerFlags, kPFlagLook);
-        call_slot(camera, kCamSlotLookDown);
+        call_slot(camera, kCamClassLookDown);
         next(player, zn::fn_value(Player_StateLookDown));
         return;
     }

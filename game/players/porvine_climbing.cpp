@@ -68,7 +68,7 @@ uint16_t Porvine_Grab_body(uint8_t* p) {
     zn::store8(g_CamModeSwitched, 1);
     zn::store16(p + kPlayerCount166, 0);
     zn::store16(p + kPlayerCount168, 0);
-    stop(p);
+    stop_motion(p);
     zn::store32(p + kObjScript, 0);
     consume(p, g_PadMaskB);
     sound(kPorvineSoundGrip);
@@ -103,9 +103,9 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
         zn::store32(p + kObjScript, 0);
         zn::and8(p + kObjSpriteFlags, ~kSpriteUpsideDown & 0xFF);
         pose(p, 33);
-        set16(p + kObjSpeedY, (pl::flags(p) & kPFlagPinAbove) ? 0 : kPorvineKickSpeed);
-        set16(p + kObjMaxSpeedX, par16(p, kPorvineParAirLimit));
-        set16(p + kObjAccelY, par16(p, kPorvineParGravity));
+        put16(p + kObjSpeedY, (pl::flags(p) & kPFlagPinAbove) ? 0 : kPorvineKickSpeed);
+        put16(p + kObjMaxSpeedX, par16(p, kPorvineParAirLimit));
+        put16(p + kObjAccelY, par16(p, kPorvineParGravity));
         set_climb_mode(p, 0);
         zn::and16(p + kObjKind, ~kPorvineHoldsWall & 0xFFFF);
         return go(p, default_state(p));
@@ -128,7 +128,7 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
         zn::store_addr32(p + kClimberSeg, seg);
         set_climb_mode(p, kClimbHang);
         zn::and16(p + kObjKind, ~kPorvineHoldsWall & 0xFFFF);
-        stop(p);
+        stop_motion(p);
         zn::store8(g_CamModeSwitched, 1);
         if (facing_left(p)) {
             const int32_t edge = box(p, kBoxLeft);
@@ -148,7 +148,7 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
     }
     if (held(p, g_PadMaskUp) && !Player_AboveSegTop(p, kPorvineEndMargin, held_seg) &&
         !(pl::flags(p) & kPFlagPinAbove)) {
-        set16(p + kObjSpeedY, -kPorvineClimbSpeed);
+        put16(p + kObjSpeedY, -kPorvineClimbSpeed);
         if (!upside_down(p)) return stay(p);
         turn_over(p, false);
         Obj_SetAnim(p, rom(kRomPorvineAnimFlip));
@@ -230,8 +230,8 @@ uint16_t Porvine_BarHang_body(uint8_t* p) {
     uint8_t* held_seg = held_segment(p);
     snap(p, kBoxTop, seg_word(held_seg, kSegY2));
     if (latched(p, g_PadMaskC)) {
-        set16(p + kObjMaxSpeedX, par16(p, kPorvineParAirLimit));
-        set16(p + kObjAccelY, par16(p, kPorvineParGravity));
+        put16(p + kObjMaxSpeedX, par16(p, kPorvineParAirLimit));
+        put16(p + kObjAccelY, par16(p, kPorvineParGravity));
         zn::store32(p + kObjScript, 0);
         zn::store8(g_CamModeSwitched, 1);
         zn::and16(p + kObjKind, ~kPorvineHoldsWall & 0xFFFF);
@@ -261,7 +261,7 @@ uint16_t Porvine_BarHang_body(uint8_t* p) {
                     snap(p, kBoxRight, seg_word(seg, kSegX1));
                 return go(p, zn::fn_value(Porvine_BarToWall), 7);
             }
-            stop_x(p);
+            stop_motion_x(p);
         }
     }
     // Moving on the way he faces, or turning about first.
@@ -273,23 +273,23 @@ uint16_t Porvine_BarHang_body(uint8_t* p) {
             else
                 face_left(p);
             if (Player_PastSegEnd(p, kPorvineTurnMargin, held_seg)) {
-                stop_x(p);
+                stop_motion_x(p);
                 return stay(p);
             }
-            set16(p + kObjSpeedX, speed);
+            put16(p + kObjSpeedX, speed);
             Obj_SetAnim(p, rom(kRomPorvineAnimBarTurn));
             zn::store8(g_CamModeSwitched, 1);
             return go(p, zn::fn_value(Porvine_BarTurn));
         }
         if (Player_PastSegEnd(p, kPorvineEndMargin, held_seg))
-            stop_x(p);
+            stop_motion_x(p);
         else
-            set16(p + kObjSpeedX, speed);
+            put16(p + kObjSpeedX, speed);
         return stay(p);
     };
     if (held(p, g_PadMaskRight)) return move_or_turn(true);
     if (held(p, g_PadMaskLeft)) return move_or_turn(false);
-    stop_x(p);
+    stop_motion_x(p);
     return stay(p);
 }
 

@@ -3,9 +3,9 @@
 // in the air; with her own air pose, frame setter over three frame tables,
 // a horizontal air dash once per jump, and a per-frame hook that runs the
 // cards (tessan_cards.cpp).
-#include "game/enemies/stack_record.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/scopes.h"
 #include "game/players/player_control_routines.h"
 #include "game/players/tessan_optrel_routines.h"
 #include "game/players/tessan_optrel_util.h"
@@ -27,7 +27,7 @@ void start_throw(uint8_t* player, uint32_t animation, uint8_t kind) {
 uint32_t Tessan_Size_body() { return kTessanBytes; }
 
 void Tessan_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) {
-    call_routine(parent_slot(kRomTessanClass, kClassCreate), player, x, y, parent);
+    call_routine(parent_routine(kRomTessanClass, kClassCreate), player, x, y, parent);
     zn::and32(player + kPlayerFlags, ~kPFlagNoMeter);
     const uint16_t tile = meter_and_tile(player);
     zn::store32(player + kPlayerParams, kRomTessanParams);
@@ -107,7 +107,7 @@ void Tessan_AirPose_body(uint8_t* player) {
 
 // The Player's own per-frame hook, then every card in flight.
 void Tessan_FrameExtra_body(uint8_t* player) {
-    call_routine(parent_slot(kRomTessanClass, kClassHookAfterLook), player);
+    call_routine(parent_routine(kRomTessanClass, kClassHookAfterLook), player);
     uint8_t* cards = zn::load_ptr(player + kTessanCardsPtr);
     for (uint32_t i = 0; i < kCardCount; ++i) {
         uint8_t* card = cards + kCardBytes * i;
@@ -238,7 +238,7 @@ void Tessan_AirAimDirection_body(uint8_t* player) {
 // --- Heavy landing -------------------------------------------------------------------------
 
 void Tessan_HeavyLanding_body(uint8_t* player) {
-    call_routine(parent_slot(kRomTessanClass, kSlotHeavyLanding), player);
+    call_routine(parent_routine(kRomTessanClass, kSlotHeavyLanding), player);
     switch_to(player, zn::fn_value(Tessan_StateLandingHold));
 }
 

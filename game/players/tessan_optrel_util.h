@@ -1,7 +1,6 @@
-// What the two characters' routines share: the player control's helpers
-// (pad words, state changes, PlayerParams, sounds), their parent class's own
-// slot routines, the aim directions read from the pad and the braking of an
-// air attack.
+// What the two characters' routines share beyond the module kit: the player
+// control's helpers (pad words, state changes, PlayerParams), the aim
+// directions read from the pad and the braking of an air attack.
 #pragma once
 
 #include <cstdint>
@@ -11,27 +10,14 @@
 
 namespace chr {
 
-using pctl::airborne;
+using namespace kit;
 using pctl::any;
-using pctl::call_slot;
 using pctl::clear;
-using pctl::facing_left;
 using pctl::next;
 using pctl::pad;
 using pctl::par16;
-using pctl::put16;
-using pctl::s16;
-using pctl::show_frame;
-using pctl::sound;
 using pctl::switch_to;
 using pctl::switch_to_slot;
-
-// A routine in a slot of the parent class (the Player) of a character's
-// class record, called with the object.
-inline uint32_t parent_slot(uint32_t class_record, uint32_t slot) {
-    const uint32_t parent = zn::load32(zn::host(class_record + 2));
-    return zn::load32(zn::host(parent + slot));
-}
 
 // The directions held, as the aim states read them.
 struct Aim {
