@@ -141,36 +141,29 @@ uint16_t BigBio_StateIntro_body(uint8_t* boss) {
     if (uint8_t* floor = Seg_FindNearestOfType(px(boss), py(boss), kBigBioFloorType)) Seg_Attach(boss, floor);
     zn::store16(boss + kBossMaxSpeeds, kIntroMaxSpeed);
     zn::store16(boss + kBossMaxSpeeds + 2, kIntroMaxSpeed);
-    next_state(boss, BigBio_StateCloseArena);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateCloseArena);
 }
 
 // Waits while a player stands at the arena's right end or beyond.
 uint16_t BigBio_StateCloseArena_body(uint8_t* boss) {
     const int32_t limit = s16(boss + kBossArenaX) + kArenaPlayerLimit;
-    if (any_player_in_play([limit](const uint8_t* p) { return (s32(p + kObjX) >> 8) >= limit; })) {
-        next_state(boss, BigBio_StateCloseArena);
-        return frame_changed(boss);
-    }
+    if (any_player_in_play([limit](const uint8_t* p) { return (s32(p + kObjX) >> 8) >= limit; }))
+        return next_state(boss, BigBio_StateCloseArena);
     close_arena(boss);
-    next_state(boss, BigBio_StateWalkIn);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateWalkIn);
 }
 
 // Walks until it is more than 80 px right of its home x, then roars.
 uint16_t BigBio_StateWalkIn_body(uint8_t* boss) {
     face_by_182(boss);
-    if (s32(boss + kObjX) - s16(boss + kObjStartX) * 256 <= kWalkInDistance) {
-        next_state(boss, BigBio_StateWalkIn);
-        return frame_changed(boss);
-    }
+    if (s32(boss + kObjX) - s16(boss + kObjStartX) * 256 <= kWalkInDistance)
+        return next_state(boss, BigBio_StateWalkIn);
     zn::store16(boss + kObjAccelX, 0);
     zn::store16(boss + kObjSpeedX, 0);
     Obj_SetAnim(boss, zn::host(kRomBigBioOpenScript));
     sound(kSndBigBioRoar);
     Obj_Detach(boss);
-    next_state(boss, BigBio_StateBeginFight, 255);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateBeginFight, 255);
 }
 
 // The attack list from its first entry, after 60 frames.
@@ -271,8 +264,7 @@ uint16_t BigBio_StateDeath_body(uint8_t* boss) {
     debris_burst(boss);
     Obj_SetAnim(boss, zn::host(kRomBigBioDeathScript));
     sound(kSndBigBioCharge);
-    next_state(boss, BigBio_StateDeathOrbs, 255);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateDeathOrbs, 255);
 }
 
 // The body gone, the orbs out in their formation.
@@ -282,8 +274,7 @@ uint16_t BigBio_StateDeathOrbs_body(uint8_t* boss) {
     BigBio_SetFormation(boss, zn::host(kRomBigBioFormation));
     zn::store8(boss + kBossOrbFrame, 1);
     zn::store16(boss + kObjCountdown, kBigBioScatterTime);
-    next_state(boss, BigBio_StateDeathScatter);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateDeathScatter);
 }
 
 // The orbs fall by their steps for 120 frames (an orb below the threshold
@@ -296,8 +287,7 @@ uint16_t BigBio_StateDeathScatter_body(uint8_t* boss) {
         put16(o + kOrbY, y);
         if (y > threshold) put16(o + kOrbX, kScatterGone);
     }
-    next_state(boss, BigBio_StateDeathScatter);
-    const uint16_t result = frame_changed(boss);
+    const uint16_t result = next_state(boss, BigBio_StateDeathScatter);
     if (zn::load16(boss + kObjCountdown) == 0) call_routine(class_routine(boss, kClassExpire), boss);
     return result;
 }

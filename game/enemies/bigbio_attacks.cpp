@@ -40,8 +40,7 @@ uint16_t BigBio_AttackTeleport_body(uint8_t* boss) {
     face_by_182(boss);
     Obj_SetAnim(boss, zn::host(kRomBigBioChargeScript));
     sound(kSndBigBioCharge);
-    next_state(boss, BigBio_StateTeleportJump, 255);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateTeleportJump, 255);
 }
 
 // The orbs appear around the boss where it stands; the body jumps to the
@@ -51,8 +50,7 @@ uint16_t BigBio_StateTeleportJump_body(uint8_t* boss) {
     show_frame(boss, kBigBioNoFrame);
     BigBio_SetFormation(boss, zn::host(kRomBigBioFormation));
     put32(boss + kObjX, far_side(boss));
-    next_state(boss, BigBio_StateTeleportGather);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateTeleportGather);
 }
 
 // The orbs fly sideways to the mirror image of the formation around the
@@ -67,17 +65,13 @@ uint16_t BigBio_StateTeleportGather_body(uint8_t* boss) {
         put16(o + kOrbY, cy + formation_dy(formation, i));
         arrived &= toward(o + kOrbX, facing_left(boss) ? cx - dx : cx + dx);
     }
-    if (!arrived) {
-        next_state(boss, BigBio_StateTeleportGather);
-        return frame_changed(boss);
-    }
+    if (!arrived) return next_state(boss, BigBio_StateTeleportGather);
     zn::and16(boss + kBossOrbFlags, static_cast<uint16_t>(~kOrbsOut));
     toggle_facing(boss);
     face_by_182(boss);
     Obj_SetAnim(boss, zn::host(kRomBigBioReappearScript));
     sound(kSndBigBioReappear);
-    next_state(boss, BigBio_StateNextAttack, 255);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateNextAttack, 255);
 }
 
 // --- The ring ---------------------------------------------------------------------------------
@@ -85,8 +79,7 @@ uint16_t BigBio_StateTeleportGather_body(uint8_t* boss) {
 uint16_t BigBio_AttackRing_body(uint8_t* boss) {
     Obj_SetAnim(boss, zn::host(kRomBigBioChargeScript));
     sound(kSndBigBioCharge);
-    next_state(boss, BigBio_StateRingStart, 255);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateRingStart, 255);
 }
 
 // The orbs out (in a formation when one is given), a launch upward and the
@@ -115,8 +108,7 @@ uint16_t BigBio_StateRingStart_body(uint8_t* boss) {
     put16(boss + kBossRefY, py(boss));
     put32(boss + kObjY, s32(boss + kObjY) - kRingRise * 256);
     sound(kSndBigBioRise);
-    next_state(boss, BigBio_StateRingForm);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateRingForm);
 }
 
 // The orbs move to their places on the ring; nobody is hurt yet and the
@@ -131,14 +123,10 @@ uint16_t BigBio_StateRingForm_body(uint8_t* boss) {
         arrived &= toward(o + kOrbX, place.x);
         arrived &= toward(o + kOrbY, place.y);
     }
-    if (!arrived) {
-        next_state(boss, BigBio_StateRingForm);
-        return frame_changed(boss);
-    }
+    if (!arrived) return next_state(boss, BigBio_StateRingForm);
     zn::store16(boss + kObjCountdown, 15);
     sound(kSndBigBioRing);
-    next_state(boss, BigBio_StateRingSpin);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateRingSpin);
 }
 
 // The ring spins until it has shrunk; the orbs change their look every 18
@@ -153,8 +141,7 @@ uint16_t BigBio_StateRingSpin_body(uint8_t* boss) {
         zn::store8(boss + kBossOrbFrame, was_one ? 2 : 1);
         zn::store16(boss + kObjCountdown, was_one ? kRingWait : 18);
     }
-    next_state(boss, BigBio_StateRingSpin);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateRingSpin);
 }
 
 // --- The regroup ------------------------------------------------------------------------------
@@ -165,8 +152,7 @@ uint16_t BigBio_AttackRegroup_body(uint8_t* boss) {
     zn::store16(boss + kObjCountdown, 5);
     put32(boss + kObjX, own_side(boss));
     put32(boss + kObjY, s16(boss + kBossRefY) * 256);
-    next_state(boss, BigBio_StateRegroup);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateRegroup);
 }
 
 uint16_t BigBio_StateRegroup_body(uint8_t* boss) {
@@ -181,8 +167,7 @@ uint16_t BigBio_StateRegroup_body(uint8_t* boss) {
     }
     if (!arrived) {
         if (zn::load16(boss + kObjCountdown) == 1) zn::store8(boss + kBossOrbFrame, 1);
-        next_state(boss, BigBio_StateRegroup);
-        return frame_changed(boss);
+        return next_state(boss, BigBio_StateRegroup);
     }
     zn::and16(boss + kBossOrbFlags, static_cast<uint16_t>(~kOrbsOut));
     Obj_SetAnim(boss, zn::host(kRomBigBioReappearScript));
@@ -201,8 +186,7 @@ uint16_t BigBio_AttackSwoop_body(uint8_t* boss) {
     put32(boss + kBossTargetX, own_side(boss));
     toggle_facing(boss);
     put32(boss + kBossTargetY, flight_height(boss));
-    next_state(boss, BigBio_StateSwoop);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateSwoop);
 }
 
 uint16_t BigBio_StateSwoop_body(uint8_t* boss) {
@@ -212,10 +196,7 @@ uint16_t BigBio_StateSwoop_body(uint8_t* boss) {
     put32(boss + kObjY, s32(boss + kBossTargetY) + (Math_SinDeg(static_cast<int16_t>(2 * u)) >> 1));
     BigBio_OrbRingStep(boss);
     zn::store16(boss + kBossSwoopAngle, u + 2);
-    if (u + 2 <= 90) {
-        next_state(boss, BigBio_StateSwoop);
-        return frame_changed(boss);
-    }
+    if (u + 2 <= 90) return next_state(boss, BigBio_StateSwoop);
     next_listed_state(boss, kBossAttackIndex);
     return 0;
 }
@@ -237,29 +218,21 @@ uint16_t BigBio_AttackChase_body(uint8_t* boss) {
     put16(boss + kObjSpeedX, chase_speed(s32(boss + kBossTargetX) - s32(boss + kObjX)));
     put16(boss + kObjSpeedY, chase_speed(s32(boss + kBossTargetY) - s32(boss + kObjY)));
     zn::store16(boss + kObjCountdown, 18);
-    next_state(boss, BigBio_StateChaseBrake);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateChaseBrake);
 }
 
 uint16_t BigBio_StateChaseBrake_body(uint8_t* boss) {
     BigBio_OrbRingStep(boss);
-    if (zn::load16(boss + kObjCountdown)) {
-        next_state(boss, BigBio_StateChaseBrake);
-        return frame_changed(boss);
-    }
+    if (zn::load16(boss + kObjCountdown)) return next_state(boss, BigBio_StateChaseBrake);
     brake(boss);
     zn::store16(boss + kObjCountdown, 16);
-    next_state(boss, BigBio_StateChaseTurn);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateChaseTurn);
 }
 
 // Turned about, back to its new own side at the flights' height in 64 frames.
 uint16_t BigBio_StateChaseTurn_body(uint8_t* boss) {
     BigBio_OrbRingStep(boss);
-    if (zn::load16(boss + kObjCountdown)) {
-        next_state(boss, BigBio_StateChaseTurn);
-        return frame_changed(boss);
-    }
+    if (zn::load16(boss + kObjCountdown)) return next_state(boss, BigBio_StateChaseTurn);
     stop_motion(boss);
     toggle_facing(boss);
     put32(boss + kBossTargetX, own_side(boss));
@@ -267,8 +240,7 @@ uint16_t BigBio_StateChaseTurn_body(uint8_t* boss) {
     put16(boss + kObjSpeedX, (s32(boss + kBossTargetX) - s32(boss + kObjX)) >> 6);
     put16(boss + kObjSpeedY, (s32(boss + kBossTargetY) - s32(boss + kObjY)) >> 6);
     zn::store16(boss + kObjCountdown, 100);
-    next_state(boss, BigBio_StateChaseReturn);
-    return frame_changed(boss);
+    return next_state(boss, BigBio_StateChaseReturn);
 }
 
 // Brakes within 5 px of its side; within 1 px, or when the time is up,
@@ -280,10 +252,7 @@ uint16_t BigBio_StateChaseReturn_body(uint8_t* boss) {
         brake(boss);
         if (s16(boss + kObjCountdown) > 5) zn::store16(boss + kObjCountdown, 2);
     }
-    if (d > 256 && zn::load16(boss + kObjCountdown)) {
-        next_state(boss, BigBio_StateChaseReturn);
-        return frame_changed(boss);
-    }
+    if (d > 256 && zn::load16(boss + kObjCountdown)) return next_state(boss, BigBio_StateChaseReturn);
     stop_motion(boss);
     next_listed_state(boss, kBossAttackIndex);
     return 0;

@@ -185,8 +185,7 @@ void BioBalls_StateStart_body(uint8_t* owner) {
 }
 
 uint16_t BioBalls_Hold_body(uint8_t* owner) {
-    next_state(owner, BioBalls_Hold_body);
-    return frame_changed(owner);
+    return next_state(owner, BioBalls_Hold_body);
 }
 
 void BioBalls_NextClear_body(uint8_t* owner) {
@@ -201,19 +200,13 @@ void BioBalls_NextSet_body(uint8_t* owner) {
 }
 
 uint16_t BioBalls_WaitPath_body(uint8_t* owner) {
-    if (zn::load32(owner + kBallsPath)) {
-        next_state(owner, BioBalls_WaitPath_body);
-        return frame_changed(owner);
-    }
+    if (zn::load32(owner + kBallsPath)) return next_state(owner, BioBalls_WaitPath_body);
     next_listed_state(owner, kBallsStateIndex);
     return 0;
 }
 
 uint16_t BioBalls_WaitGather_body(uint8_t* owner) {
-    if (zn::load32(owner + kBallsArrangement)) {
-        next_state(owner, BioBalls_WaitGather_body);
-        return frame_changed(owner);
-    }
+    if (zn::load32(owner + kBallsArrangement)) return next_state(owner, BioBalls_WaitGather_body);
     next_listed_state(owner, kBallsStateIndex);
     return 0;
 }

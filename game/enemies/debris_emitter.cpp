@@ -56,8 +56,7 @@ uint16_t DebrisEmitter_StateEmit_body(uint8_t* obj) {
         Debris_BurstHurtEx(carrier, table, 1, kEmitterBurstDx, kEmitterBurstDy, burst);
     }
     zn::store_addr32(obj + kEmitterCarrier, carrier);
-    next_state(obj, DebrisEmitter_StateWaitBurst);
-    return frame_changed(obj);
+    return next_state(obj, DebrisEmitter_StateWaitBurst);
 }
 
 // Waits while the carrier's burst runs (its state bit 4; a freed slot, or
@@ -66,11 +65,8 @@ uint16_t DebrisEmitter_StateEmit_body(uint8_t* obj) {
 // anew, rather than wait for a burst that never started.
 uint16_t DebrisEmitter_StateWaitBurst_body(uint8_t* obj) {
     const uint32_t carrier = zn::load32(obj + kEmitterCarrier);
-    if (carrier != 0 && (zn::load16(zn::host(carrier) + kObjStateWord) & kStateStopUpdate)) {
-        next_state(obj, DebrisEmitter_StateWaitBurst);
-        return frame_changed(obj);
-    }
+    if (carrier != 0 && (zn::load16(zn::host(carrier) + kObjStateWord) & kStateStopUpdate))
+        return next_state(obj, DebrisEmitter_StateWaitBurst);
     zn::store32(obj + kEmitterCarrier, 0);
-    next_state(obj, DebrisEmitter_StateWaitView);
-    return frame_changed(obj);
+    return next_state(obj, DebrisEmitter_StateWaitView);
 }

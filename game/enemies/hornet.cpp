@@ -152,8 +152,7 @@ uint16_t Hornet_StateWait_body(uint8_t* obj) {
 uint16_t Hornet_StateAim_body(uint8_t* obj) {
     face_toward(obj, Player_Nearest(obj));
     zn::copy16(obj + kHornetShotsLeft, obj + kHornetShots);
-    next_state(obj, Hornet_StateShoot, 0);
-    return frame_changed(obj);
+    return next_state(obj, Hornet_StateShoot, 0);
 }
 
 uint16_t Hornet_StateShoot_body(uint8_t* obj) {
@@ -178,8 +177,7 @@ uint16_t Hornet_StateFire_body(uint8_t* obj) {
     if (zn::load8(obj + kObjSpriteFlags) & kPriority) flags |= kShotPriority;
     Gauss_Fire(s32(obj + kObjX) + s * 256, s32(obj + kObjY) + kMuzzleY * 256, obj, s, kMuzzleY, flags);
     Obj_SetAnimIfNew(obj, zn::host(kRomHornetFireScript));
-    next_state(obj, Hornet_StateReload, kHoldForScript);
-    return frame_changed(obj);
+    return next_state(obj, Hornet_StateReload, kHoldForScript);
 }
 
 uint16_t Hornet_StateReload_body(uint8_t* obj) {
@@ -194,15 +192,13 @@ uint16_t Hornet_StateReload_body(uint8_t* obj) {
 
 uint16_t Hornet_StateDrop_body(uint8_t* obj) {
     put16(obj + kObjSpeedY, kDropSpeed);
-    next_state(obj, Hornet_StateArrive, 0);
-    return frame_changed(obj);
+    return next_state(obj, Hornet_StateArrive, 0);
 }
 
 uint16_t Hornet_StateArrive_body(uint8_t* obj) {
     if (pixels(obj + kObjY) < kArrivalY) return frame_changed(obj);
     stop_motion(obj);
-    next_state(obj, Hornet_StateRoute, kArrivalPause);
-    return frame_changed(obj);
+    return next_state(obj, Hornet_StateRoute, kArrivalPause);
 }
 
 // The route of the type, then the firing cycle.

@@ -125,8 +125,7 @@ void ThrownBomb_SetAngleEx_body(uint8_t* obj, uint8_t* thrower, int16_t degrees,
 uint16_t ThrownBomb_StateStart_body(uint8_t* obj) {
     sound(kThrowSong);
     face_by_angle(obj);
-    next_state(obj, ThrownBomb_StateHeading);
-    return frame_changed(obj);
+    return next_state(obj, ThrownBomb_StateHeading);
 }
 
 // The speed and animation of the angle; any other angle leaves the bomb
@@ -140,13 +139,11 @@ uint16_t ThrownBomb_StateHeading_body(uint8_t* obj) {
         if (h.angle == 270) zn::or8(obj + kObjSpriteFlags, 8);
         break;
     }
-    next_state(obj, ThrownBomb_StateFly);
-    return frame_changed(obj);
+    return next_state(obj, ThrownBomb_StateFly);
 }
 
 uint16_t ThrownBomb_StateFly_body(uint8_t* obj) {
-    next_state(obj, ThrownBomb_StateFly);
-    return frame_changed(obj);
+    return next_state(obj, ThrownBomb_StateFly);
 }
 
 uint32_t ThrownObject_Size_body() { return kThrownBytes; }
@@ -164,8 +161,7 @@ uint16_t ThrownObject_StateStart_body(uint8_t* obj) {
     face_by_angle(obj);
     zn::store16(obj + kObjSpeedY, static_cast<uint16_t>(kDropSpeed));
     zn::store16(obj + kObjAccelY, static_cast<uint16_t>(kDropSpeed));
-    next_state(obj, ThrownObject_StateDrop);
-    return frame_changed(obj);
+    return next_state(obj, ThrownObject_StateDrop);
 }
 
 // Falls until a frame finds it within 4 pixels of 64 below its home height,
@@ -173,22 +169,17 @@ uint16_t ThrownObject_StateStart_body(uint8_t* obj) {
 uint16_t ThrownObject_StateDrop_body(uint8_t* obj) {
     const int32_t d = pixels(obj + kObjY) - s16(obj + kObjStartY);
     const int32_t c = d < kDropDepth ? kDropDepth - d : d - kDropDepth;
-    if (c > kDropWindow) {
-        next_state(obj, ThrownObject_StateDrop);
-        return frame_changed(obj);
-    }
+    if (c > kDropWindow) return next_state(obj, ThrownObject_StateDrop);
     Obj_SetAnim(obj, zn::host(kRomBombAnimLevel));
     zn::store16(obj + kObjSpeedY, 0);
     zn::store16(obj + kObjAccelY, 0);
     const bool left = zn::load8(obj + kObjSpriteFlags) & 0x10;
     zn::store16(obj + kObjSpeedX, static_cast<uint16_t>(left ? -kThrownSlideSpeed : kThrownSlideSpeed));
-    next_state(obj, ThrownObject_StateSlide);
-    return frame_changed(obj);
+    return next_state(obj, ThrownObject_StateSlide);
 }
 
 uint16_t ThrownObject_StateSlide_body(uint8_t* obj) {
-    next_state(obj, ThrownObject_StateSlide);
-    return frame_changed(obj);
+    return next_state(obj, ThrownObject_StateSlide);
 }
 
 // A touch that hurts as a bio shot (kind 8, whatever the code) and takes

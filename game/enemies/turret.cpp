@@ -72,8 +72,7 @@ uint16_t Turret_StatePick_body(uint8_t* obj) {
     zn::store_addr32(obj + kTurTarget, player);
     if (!player) return 0;
     zn::store16(obj + kObjCountdown, kTurLookFrames);
-    next_state(obj, Turret_StateWatch);
-    return frame_changed(obj);
+    return next_state(obj, Turret_StateWatch);
 }
 
 // Sighted: the turret's box-A centre lies within the player's box A widened
@@ -90,14 +89,10 @@ uint16_t Turret_StateWatch_body(uint8_t* obj) {
                          s16(box + kBoxTop) - kTurSightY <= cy && cy <= s16(box + kBoxBottom) + kTurSightY;
     const int32_t px = s32(player + kObjX), x = s32(obj + kObjX);
     const bool in_front = facing_left(obj) ? px < x : px > x;
-    if (sighted && in_front) {
-        next_state(obj, Turret_StateOpen);
-        return frame_changed(obj);
-    }
+    if (sighted && in_front) return next_state(obj, Turret_StateOpen);
     if (zn::load8(obj + kTurTurns)) face_toward(obj, player);
     if (zn::load16(obj + kObjCountdown)) return 0;
-    next_state(obj, Turret_StatePick);
-    return frame_changed(obj);
+    return next_state(obj, Turret_StatePick);
 }
 
 void Turret_StateOpen_body(uint8_t* obj) {
@@ -113,8 +108,7 @@ void Turret_StateArm_body(uint8_t* obj) {
 // Held before the burst while bit 0 of the hold word is set from outside.
 uint16_t Turret_StateHold_body(uint8_t* obj) {
     if (zn::load16(obj + kTurHold) & kTurHoldFire) return 0;
-    next_state(obj, Turret_StateAimPose);
-    return frame_changed(obj);
+    return next_state(obj, Turret_StateAimPose);
 }
 
 void Turret_StateAimPose_body(uint8_t* obj) {

@@ -2,8 +2,9 @@
 //
 //   class slots      call_slot, parent_routine, show_frame, object_at
 //   spawning         spawn_object (the class's spawn slot +14)
-//   state hand-overs set_state, next_state, run_state, frame_changed,
-//                    list_entry, next_listed_state, first_listed_state
+//   state hand-overs set_state, next_state, keep_state, run_state,
+//                    frame_changed, list_entry, next_listed_state,
+//                    first_listed_state
 //   routine cells    routine_cell
 //   players          copy_player_priority, add_player_priority
 //   console          sound, wait_dma
@@ -91,11 +92,25 @@ void set_state(uint8_t* obj, Routine routine) {
     zn::store32(obj + kObjStateRoutine, detail::routine_value(routine));
 }
 
+// Bit 3 of the state word, set when the frame changed (the boxes are
+// redone): what a state routine answers when the next state runs on a
+// later frame.
+inline uint16_t frame_changed(const uint8_t* obj) { return zn::load16(obj + kObjStateWord) & kStateRedoBoxes; }
+
 // The state routine runs from the next frame on (after `delay` frames).
+// Returns frame_changed, the state routine's answer.
 template <class Routine>
-void next_state(uint8_t* obj, Routine routine, uint16_t delay = 0) {
+uint16_t next_state(uint8_t* obj, Routine routine, uint16_t delay = 0) {
     zn::store32(obj + kObjStateRoutine, detail::routine_value(routine));
     zn::store16(obj + kObjStateDelay, delay);
+    return frame_changed(obj);
+}
+
+// The running state runs again from the next frame on (the delay 0).
+// Returns frame_changed, the state routine's answer.
+inline uint16_t keep_state(uint8_t* obj) {
+    zn::store16(obj + kObjStateDelay, 0);
+    return frame_changed(obj);
 }
 
 // The state routine is stored and run at once with the object (a routine
@@ -112,10 +127,6 @@ uint16_t run_state(uint8_t* obj, Routine routine) {
     }
     return 0;
 }
-
-// Bit 3 of the state word, set when the frame changed (the boxes are
-// redone): what a state routine that keeps its state answers.
-inline uint16_t frame_changed(const uint8_t* obj) { return zn::load16(obj + kObjStateWord) & kStateRedoBoxes; }
 
 // State lists: cartridge lists of a count word and 4-byte entries (entry i
 // at list + 2 + 4i, each a jump that call_native follows).  An object walks

@@ -87,20 +87,20 @@ uint16_t Brunok_WallGrab_body(uint8_t* b) {
         // C in the air: straight off the wall again.
         sound(kSndBrunokWallKick);
         put16(b + kObjStateDelay, kBrunokKickWait);
-        switch_to(b, zn::fn_value(Brunok_WallKick));
+        set_state(b, zn::fn_value(Brunok_WallKick));
     } else {
         pose(b, kBrunokPoseHang);
         sound(kSndWallHang);
         zn::store16(b + kObjStateDelay, 0);
-        switch_to(b, zn::fn_value(Brunok_WallHang));
+        set_state(b, zn::fn_value(Brunok_WallHang));
     }
-    return status_result(b);
+    return frame_changed(b);
 }
 
 uint16_t Brunok_WallHang_body(uint8_t* b) {
     if (button(b, Word::pressed, g_PadMaskC)) {
         jump_off_wall(b, kBrunokPoseRise);
-        return status_result(b);
+        return frame_changed(b);
     }
     if (button(b, Word::latch, g_PadMaskB)) {
         consume(b, g_PadMaskB);
@@ -108,9 +108,9 @@ uint16_t Brunok_WallHang_body(uint8_t* b) {
         sound(par8(b, kParAttackSound));
         Obj_SetAnim(b, zn::host(kRomBrunokWallSlashAnim));
         zn::store16(b + kObjStateDelay, 255);
-        return status_result(b);
+        return frame_changed(b);
     }
-    return stay(b);
+    return keep_state(b);
 }
 
 uint16_t Brunok_WallKick_body(uint8_t* b) { return kick_off_wall(b, kBrunokPoseRise); }
@@ -120,8 +120,8 @@ uint16_t Brunok_WallKick_body(uint8_t* b) { return kick_off_wall(b, kBrunokPoseR
 uint16_t Brunok_DiveStart_body(uint8_t* b) {
     if (has_flags(b, kBFlagDiveUsed)) {
         zn::store16(b + kObjStateDelay, 0);
-        switch_to(b, default_state(b));
-        return status_result(b);
+        set_state(b, default_state(b));
+        return frame_changed(b);
     }
     sound(kSndBrunokDive);
     for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY}) zn::store16(b + field, 0);
@@ -133,8 +133,8 @@ uint16_t Brunok_DiveStart_body(uint8_t* b) {
     zn::store32(b + kObjY, zn::load32(b + kObjY) + kDiveDrop);
     Obj_SetAnim(b, zn::host(kRomBrunokDiveAnim));
     zn::store16(b + kObjStateDelay, 0);
-    switch_to(b, zn::fn_value(Brunok_Dive));
-    return status_result(b);
+    set_state(b, zn::fn_value(Brunok_Dive));
+    return frame_changed(b);
 }
 
 uint16_t Brunok_Dive_body(uint8_t* b) {
@@ -142,10 +142,10 @@ uint16_t Brunok_Dive_body(uint8_t* b) {
         Brunok_DiveBounce(b);
         return 0;
     }
-    if (button(b, Word::held, g_PadMaskB) && !(zn::load16(b + kObjStateWord) & kStateBlocked)) return stay(b);
+    if (button(b, Word::held, g_PadMaskB) && !(zn::load16(b + kObjStateWord) & kStateBlocked)) return keep_state(b);
     zn::store16(b + kObjStateDelay, 0);
-    switch_to(b, zn::fn_value(Brunok_DiveRelease));
-    return status_result(b);
+    set_state(b, zn::fn_value(Brunok_DiveRelease));
+    return frame_changed(b);
 }
 
 // B let go (or a hurting surface touched): the dive ends once its first
@@ -155,7 +155,7 @@ uint16_t Brunok_DiveRelease_body(uint8_t* b) {
         Brunok_DiveBounce(b);
         return 0;
     }
-    if (s16(b + kObjCountdown) > 0) return stay(b);
+    if (s16(b + kObjCountdown) > 0) return keep_state(b);
     ground_physics(b);
     zn::store16(b + kObjAccelX, 0);
     consume(b, g_PadMaskB);
@@ -164,7 +164,7 @@ uint16_t Brunok_DiveRelease_body(uint8_t* b) {
     set_flags(b, kBFlagDiveUsed);
     zn::store32(b + kObjY, zn::load32(b + kObjY) - kDiveDrop);
     zn::store8(g_CamModeSwitched, 1);
-    return run_now(b, default_state(b));
+    return run_state(b, default_state(b));
 }
 
 uint16_t Brunok_DiveBounce_body(uint8_t* b) {
@@ -174,7 +174,7 @@ uint16_t Brunok_DiveBounce_body(uint8_t* b) {
     }
     ground_physics(b);
     put16(b + kObjSpeedY, kBounceSpeed);
-    switch_to(b, default_state(b));
+    set_state(b, default_state(b));
     zn::store16(b + kObjSpeedX, 0);
     zn::store16(b + kObjAccelX, 0);
     Obj_SetAnim(b, zn::host(kRomBrunokBounceAnim));
@@ -185,20 +185,20 @@ uint16_t Brunok_DiveBounce_body(uint8_t* b) {
     Snd_StopSong(kSndBrunokDive);
     sound(kSndBrunokBounce);
     zn::store32(g_CamShake, kRomBrunokShake);
-    return status_result(b);
+    return frame_changed(b);
 }
 
 uint16_t Brunok_AirSpin_body(uint8_t* b) {
     if (has_flags(b, kBFlagSpinUsed)) {
         zn::store16(b + kObjStateDelay, 0);
-        switch_to(b, default_state(b));
-        return status_result(b);
+        set_state(b, default_state(b));
+        return frame_changed(b);
     }
     put16(b + kObjAccelY, par16(b, kParGravity));
     set_flags(b, kBFlagSpinUsed);
     Obj_SetAnim(b, zn::host(kRomBrunokSpinAnim));
     sound(kSndBrunokSpin);
-    switch_to(b, zn::fn_value(Player_StateAirAttack));
+    set_state(b, zn::fn_value(Player_StateAirAttack));
     zn::store16(b + kObjStateDelay, 0);
     return 0;
 }

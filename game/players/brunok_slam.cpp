@@ -35,8 +35,8 @@ uint16_t Brunok_SlamStart_body(uint8_t* b) {
     stop_motion(b);
     Obj_SetAnim(b, zn::host(kRomBrunokSlamAnim));
     zn::store16(b + kObjStateDelay, 255);
-    switch_to(b, zn::fn_value(Brunok_SlamImpact));
-    return status_result(b);
+    set_state(b, zn::fn_value(Brunok_SlamImpact));
+    return frame_changed(b);
 }
 
 // The impact: the fronts placed at his feet, the shake, and no harm to him
@@ -48,8 +48,8 @@ uint16_t Brunok_SlamImpact_body(uint8_t* b) {
     put16(b + kObjHitCooldown, kSlamProtection);
     Obj_SetAnim(b, zn::host(strong(b) ? kRomBrunokImpactStrongAnim : kRomBrunokImpactAnim));
     zn::store16(b + kObjStateDelay, 255);
-    switch_to(b, zn::fn_value(Brunok_SlamRise));
-    return status_result(b);
+    set_state(b, zn::fn_value(Brunok_SlamRise));
+    return frame_changed(b);
 }
 
 uint16_t Brunok_SlamRise_body(uint8_t* b) {
@@ -57,9 +57,9 @@ uint16_t Brunok_SlamRise_body(uint8_t* b) {
     consume(b, g_PadMaskA);
     Obj_SetAnim(b, zn::host(kRomBrunokRiseAnim));
     zn::store16(b + kObjHitCooldown, 0);
-    switch_to(b, zn::fn_value(Player_AttackDone));
+    set_state(b, zn::fn_value(Player_AttackDone));
     zn::store16(b + kObjStateDelay, 255);
-    return status_result(b);
+    return frame_changed(b);
 }
 
 void Brunok_ShockwaveStart_body(int16_t x, uint8_t* left, uint8_t* right, uint8_t* record, uint8_t strong_slam) {

@@ -43,18 +43,6 @@ uint8_t* par_anim(const uint8_t* player, uint32_t entry) { return pctl::anim(pla
 
 void pose(uint8_t* object, uint16_t p) { call_routine(class_routine(object, kClassFrame), object, p); }
 
-uint32_t default_state(const uint8_t* object) { return class_routine(object, kClassReady); }
-void switch_to(uint8_t* object, uint32_t routine) { zn::store32(object + kObjStateRoutine, routine); }
-uint16_t run_now(uint8_t* object, uint32_t routine) {
-    switch_to(object, routine);
-    call_routine(routine, object);
-    return 0;
-}
-uint16_t status_result(const uint8_t* object) { return zn::load16(object + kObjStateWord) & kStateRedoBoxes; }
-uint16_t stay(uint8_t* object) {
-    zn::store16(object + kObjStateDelay, 0);
-    return status_result(object);
-}
 
 void show_pose(uint8_t* object, uint32_t table, uint8_t frame) {
     if (zn::load32(object + kObjFrameTable) != table) {
@@ -121,7 +109,7 @@ void jump_off_wall(uint8_t* object, uint16_t p) {
     zn::store8(g_CamModeSwitched, 0);
     zn::and16(object + kClimberWord, static_cast<uint16_t>(~kClimbMode));
     zn::store16(object + kObjStateDelay, 0);
-    switch_to(object, default_state(object));
+    set_state(object, default_state(object));
 }
 
 uint16_t kick_off_wall(uint8_t* object, uint16_t p) {
@@ -131,8 +119,8 @@ uint16_t kick_off_wall(uint8_t* object, uint16_t p) {
     pose(object, p);
     zn::and16(object + kClimberWord, static_cast<uint16_t>(~kClimbMode));
     put16(object + kObjStateDelay, kWallKickWait);
-    switch_to(object, default_state(object));
-    return status_result(object);
+    set_state(object, default_state(object));
+    return frame_changed(object);
 }
 
 void crouch_down(uint8_t* object, bool stop_vertical, uint32_t crouch_state) {
@@ -149,7 +137,7 @@ void crouch_down(uint8_t* object, bool stop_vertical, uint32_t crouch_state) {
         face_left(object);
     put16(object + kPlayerCount166, kCrouchLookWait);
     zn::store16(object + kObjStateDelay, 0);
-    switch_to(object, crouch_state);
+    set_state(object, crouch_state);
 }
 
 void crouch_look(uint8_t* object) {
@@ -174,7 +162,7 @@ Crouch crouch_pads(uint8_t* object) {
             call_routine(class_routine(object, kSlotDropThrough), object);
             clear_flags(object, kPFlagLowAttack);
             zn::store16(object + kObjStateDelay, 0);
-            switch_to(object, default_state(object));
+            set_state(object, default_state(object));
             return Crouch::dropped;
         }
     } else if (button(object, Word::latch, g_PadMaskRight)) {
@@ -191,7 +179,7 @@ Crouch crouch_pads(uint8_t* object) {
 
 uint16_t leave_crouch(uint8_t* object) {
     clear_flags(object, kPFlagLowAttack);
-    return run_now(object, default_state(object));
+    return run_state(object, default_state(object));
 }
 
 }  // namespace climb

@@ -8,6 +8,7 @@
 
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/players/player_calls.h"
 #include "game/players/player_control_data.h"
 #include "game/players/player_data.h"
 #include "runtime/mem_helpers.h"
@@ -15,6 +16,7 @@
 namespace climb {
 
 using namespace kit;
+using pl::default_state;
 
 // Numbers both characters use.
 inline constexpr int16_t kWallJumpSpeed = -2100;   // y speed on jumping off a wall
@@ -45,14 +47,6 @@ uint8_t* par_anim(const uint8_t* player, uint32_t entry);
 
 // Pose p through the record's slot +86.
 void pose(uint8_t* object, uint16_t p);
-
-// States: "switch to" stores the routine in +92; "run now" also calls it
-// and the state returns 0; a state that stays returns status bit 3.
-uint32_t default_state(const uint8_t* object);
-void switch_to(uint8_t* object, uint32_t routine);
-uint16_t run_now(uint8_t* object, uint32_t routine);
-uint16_t stay(uint8_t* object);  // +108 = 0
-uint16_t status_result(const uint8_t* object);
 
 // Sets a pose from frame tables: the table and the frame in it (frame 255
 // no frame), with the tiles-loaded bit and the frame-changed status bit.

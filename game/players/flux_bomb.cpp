@@ -56,8 +56,7 @@ uint16_t arm(uint8_t* bomb) {
     zn::or16(bomb + kObjKind, kBombArmed);
     Obj_SetAnim(bomb, zn::host(kRomBombGathering));
     FluxBomb_StartGather(bomb);
-    next_state(bomb, FluxBomb_Gather);
-    return frame_changed(bomb);
+    return next_state(bomb, FluxBomb_Gather);
 }
 
 }  // namespace
@@ -313,8 +312,7 @@ uint16_t FluxBomb_LaunchHeld_body(uint8_t* bomb) {
     zn::store16(bomb + kObjCountdown, kBombHeldTime);
     sound(kBombFlySound);
     Obj_SetAnim(bomb, zn::host(kRomBombFlying));
-    next_state(bomb, FluxBomb_Held);
-    return frame_changed(bomb);
+    return next_state(bomb, FluxBomb_Held);
 }
 
 // Flies on while held and within its time; else arms.
@@ -329,8 +327,7 @@ uint16_t FluxBomb_Held_body(uint8_t* bomb) {
 uint16_t FluxBomb_Launch_body(uint8_t* bomb) {
     sound(kBombFlySound);
     Obj_SetAnim(bomb, zn::host(kRomBombFlying));
-    next_state(bomb, FluxBomb_Fly);
-    return frame_changed(bomb);
+    return next_state(bomb, FluxBomb_Fly);
 }
 
 // A bomb no player threw slows as it falls and arms once slow enough, or
@@ -367,8 +364,7 @@ uint16_t FluxBomb_Explode_body(uint8_t* bomb) {
     call_routine(class_routine(bomb, kClassFrame), bomb, 255);
     sound(kBombBurstSound);
     FluxBomb_StartBlast(bomb);
-    next_state(bomb, FluxBomb_BlastWait);
-    return frame_changed(bomb);
+    return next_state(bomb, FluxBomb_BlastWait);
 }
 
 uint16_t FluxBomb_BlastWait_body(uint8_t* bomb) {

@@ -1,6 +1,6 @@
 // What the player module's routines share beyond the module kit: the
-// player's pad words and flags, the state hand-overs through class slots and
-// the parameter record (internal to game/players).
+// player's pad words and flags, the default state and the parameter record
+// (internal to game/players).
 #pragma once
 
 #include <cstdint>
@@ -31,20 +31,8 @@ inline uint8_t* pad_released(const uint8_t* player) {
     return zn::load8(player + kPlayerNumber) ? g_Pad2Released : g_Pad1Released;
 }
 
-// Next state: the routine in a slot, run on the next frame.
-inline uint16_t next_state_from_slot(uint8_t* player, uint32_t slot) {
-    zn::store16(player + kObjStateDelay, 0);
-    zn::store32(player + kObjStateRoutine, class_routine(player, slot));
-    return kStateRedoBoxes;
-}
-
-// Switch to the routine in a slot: stored and run at once.
-inline uint16_t switch_to_slot(uint8_t* player, uint32_t slot) {
-    const uint32_t routine = class_routine(player, slot);
-    zn::store32(player + kObjStateRoutine, routine);
-    call_routine(routine, player);
-    return kStateRedoBoxes;
-}
+// The character's default state: the routine in its class's slot +166.
+inline uint32_t default_state(const uint8_t* player) { return class_routine(player, kClassReady); }
 
 // The character's PlayerParams record (cartridge).
 inline uint8_t* params(const uint8_t* player) { return zn::load_ptr(player + kPlayerParams); }

@@ -1,6 +1,6 @@
 // Small helpers the player control's routines share beyond the module kit:
-// the player's pad words and the buttons' masks, the state changes ("next"
-// and "switch to") and the character's PlayerParams.
+// the player's pad words and the buttons' masks, the states in class slots
+// and the character's PlayerParams.
 #pragma once
 
 #include <cstdint>
@@ -45,16 +45,14 @@ inline void relatch_held_side(const Pad& p) {
 }
 
 
-// Next S: run on the next frame.  Switch to S: stored and run at once.
-inline void next(uint8_t* object, uint32_t routine) {
-    zn::store16(object + kObjStateDelay, 0);
-    zn::store32(object + kObjStateRoutine, routine);
+// The state routine in a class slot (the ready state +166, ...) from the
+// next frame on, or run at once: the kit's next_state and run_state.
+inline uint16_t next_state_in_slot(uint8_t* object, uint32_t slot) {
+    return next_state(object, class_routine(object, slot));
 }
-inline void switch_to(uint8_t* object, uint32_t routine) {
-    zn::store32(object + kObjStateRoutine, routine);
-    call_routine(routine, object);
+inline uint16_t run_state_in_slot(uint8_t* object, uint32_t slot) {
+    return run_state(object, class_routine(object, slot));
 }
-inline void switch_to_slot(uint8_t* object, uint32_t slot) { switch_to(object, class_routine(object, slot)); }
 
 // The character's PlayerParams record (ROM).
 inline const uint8_t* params(const uint8_t* player) { return zn::load_ptr(player + kPlayerParams); }

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace kit;
+using pl::default_state;
 using pl::pad_held;
 using pl::pad_latch;
 
@@ -234,19 +235,41 @@ void Player_Move_body(uint8_t* player, uint16_t step) {
                       new_layer, zn::load16(player + kObjKind) & kKindDrawKey);
 }
 
-uint16_t Player_EnterReady_body(uint8_t* player) { return pl::next_state_from_slot(player, kClassReady); }
-uint16_t Player_EnterReadyB_body(uint8_t* player) { return pl::next_state_from_slot(player, kClassReady); }
-uint16_t Player_EnterReadyC_body(uint8_t* player) { return pl::next_state_from_slot(player, kClassReady); }
+uint16_t Player_EnterReady_body(uint8_t* player) {
+    next_state(player, default_state(player));
+    return kStateRedoBoxes;
+}
+uint16_t Player_EnterReadyB_body(uint8_t* player) {
+    next_state(player, default_state(player));
+    return kStateRedoBoxes;
+}
+uint16_t Player_EnterReadyC_body(uint8_t* player) {
+    next_state(player, default_state(player));
+    return kStateRedoBoxes;
+}
 
 uint16_t Player_EnterReadyAfterSlot138_body(uint8_t* player) {
     call_slot(player, kClassSlot138);
-    return pl::next_state_from_slot(player, kClassReady);
+    next_state(player, default_state(player));
+    return kStateRedoBoxes;
 }
 
-uint16_t Player_GotoSlot198_body(uint8_t* player) { return pl::switch_to_slot(player, kClassSlot198); }
-uint16_t Player_GotoSlot198B_body(uint8_t* player) { return pl::switch_to_slot(player, kClassSlot198); }
-uint16_t Player_GotoSlot222_body(uint8_t* player) { return pl::switch_to_slot(player, kClassSlot222); }
-uint16_t Player_GotoSlot222B_body(uint8_t* player) { return pl::switch_to_slot(player, kClassSlot222); }
+uint16_t Player_GotoSlot198_body(uint8_t* player) {
+    run_state(player, class_routine(player, kClassSlot198));
+    return kStateRedoBoxes;
+}
+uint16_t Player_GotoSlot198B_body(uint8_t* player) {
+    run_state(player, class_routine(player, kClassSlot198));
+    return kStateRedoBoxes;
+}
+uint16_t Player_GotoSlot222_body(uint8_t* player) {
+    run_state(player, class_routine(player, kClassSlot222));
+    return kStateRedoBoxes;
+}
+uint16_t Player_GotoSlot222B_body(uint8_t* player) {
+    run_state(player, class_routine(player, kClassSlot222));
+    return kStateRedoBoxes;
+}
 
 uint8_t Player_ReturnFalse_body() { return 0; }
 uint8_t Player_ReturnFalseB_body() { return 0; }

@@ -23,6 +23,7 @@
 namespace {
 
 using namespace kit;
+using pl::default_state;
 
 // The other of players 1 and 2.
 uint8_t* other_of_first_two(const uint8_t* player) { return player == g_Player1 ? g_Player2 : g_Player1; }
@@ -62,7 +63,6 @@ Reference reference_among(uint8_t* const* others, int count, int32_t x, int32_t 
 // In the air and not holding a segment.
 bool falling(uint8_t* player) { return airborne(player) && Player_ClimbMode(player) == 0; }
 
-uint8_t* table_entry(uint32_t index) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * index); }
 
 // The player's box A against a segment's ends (the box fields and segment
 // ends are words).
@@ -191,7 +191,8 @@ uint16_t Player_StateRejoin_body(uint8_t* player) {
     zn::store32(player + kObjX, static_cast<uint32_t>(s16(player + kPlayerSavedX) * 256));
     zn::store32(player + kObjY, static_cast<uint32_t>(s16(player + kPlayerSavedY) * 256));
     zn::store8(g_CamModeSwitched, 1);
-    return pl::switch_to_slot(player, kClassRejoin);
+    run_state(player, class_routine(player, kClassRejoin));
+    return kStateRedoBoxes;
 }
 
 uint8_t Player_CanRejoinBeside_body(uint8_t* player, uint8_t* partner) {
@@ -209,12 +210,13 @@ uint16_t Player_LandOnSavedSeg_body(uint8_t* player) {
     uint8_t* segment = zn::load_ptr(player + kPlayerSavedSeg);
     if (segment) {
         const uint8_t owner = zn::load8(segment + kSegOwner);
-        if (!(owner & 0x80)) Obj_AttachTo(table_entry(owner), player);
+        if (!(owner & 0x80)) Obj_AttachTo(object_at(owner), player);
         Seg_Attach(player, segment);
     }
     zn::copy16(player + kObjAccelY, pl::params(player) + kParamsGravity);
     zn::store16(player + kObjHitCooldown, kRejoinProtection);
-    return pl::next_state_from_slot(player, kClassReady);
+    next_state(player, default_state(player));
+    return kStateRedoBoxes;
 }
 
 void Player_SaveSafeSpot_body(uint8_t* player) {
@@ -239,7 +241,10 @@ uint16_t Player_LookUp_body(uint8_t* player) {
 uint16_t Player_StateLookUp_body(uint8_t* player) {
     // Any of Up, Down, Left, Right, B, C and A pressed or let go ends the pose.
     const uint16_t changed = zn::load16(pl::pad_pressed(player)) | zn::load16(pl::pad_released(player));
-    if ((changed & kLookUpEndButtons) || airborne(player)) return pl::switch_to_slot(player, kClassReady);
+    if ((changed & kLookUpEndButtons) || airborne(player)) {
+        run_state(player, default_state(player));
+        return kStateRedoBoxes;
+    }
     uint8_t* params = pl::params(player);
     Obj_SetAnimIfNew(player, params + s16(params + kParamsLookUpAnim));
     return 0;

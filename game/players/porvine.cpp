@@ -21,12 +21,6 @@ void normal_physics(uint8_t* p) {
     put16(p + kObjMaxSpeedY, par16(p, kPorvineParFallLimit));
 }
 
-uint16_t go(uint8_t* p, uint32_t routine) {
-    zn::store16(p + kObjStateDelay, 0);
-    switch_to(p, routine);
-    return result(p);
-}
-
 }  // namespace
 
 uint32_t Porvine_Size_body() { return kPorvineBytes; }
@@ -84,7 +78,7 @@ void Porvine_AttackHit_body(uint8_t* p, uint8_t* victim, uint8_t kind, uint8_t a
     put16(p + kObjAccelY, par16(p, kPorvineParGravity));
     zn::store16(p + kObjStateDelay, 2);
     put16(p + kObjMaxSpeedY, par16(p, kPorvineParFallLimit));
-    switch_to(p, default_state(p));
+    set_state(p, default_state(p));
     zn::store16(p + kObjSpeedX, 0);
     zn::and32(p + kPlayerFlags, ~(kPorvineAirMoveUsed | kPorvineDiving));
     consume(p, g_PadMaskB);
@@ -96,7 +90,7 @@ void Porvine_Empty_body(uint8_t*) {}
 
 // A dive, straight down or slanting forward while Left or Right is held.
 uint16_t Porvine_DiveStart_body(uint8_t* p) {
-    if (pl::flags(p) & kPorvineAirMoveUsed) return go(p, default_state(p));
+    if (pl::flags(p) & kPorvineAirMoveUsed) return next_state(p, default_state(p));
     sound(kPorvineSoundDive);
     zn::store16(p + kObjSpeedY, 0);
     zn::store16(p + kObjAccelY, kPorvineDiveGravity);
@@ -112,7 +106,7 @@ uint16_t Porvine_DiveStart_body(uint8_t* p) {
         stop_motion_x(p);
         Obj_SetAnim(p, rom(kRomPorvineAnimDive));
     }
-    return go(p, zn::fn_value(Porvine_Dive));
+    return next_state(p, zn::fn_value(Porvine_Dive));
 }
 
 // Landing in a dive gives it back at once.
@@ -122,27 +116,27 @@ uint16_t Porvine_Dive_body(uint8_t* p) {
         consume(p, g_PadMaskB);
         zn::store32(p + kObjScript, 0);
         zn::and32(p + kPlayerFlags, ~(kPorvineDiving | kPorvineAirMoveUsed));
-        return run_now(p, default_state(p));
+        return run_state(p, default_state(p));
     }
-    if (held(p, g_PadMaskB) && !(zn::load16(p + kObjStateWord) & kPorvineWallContact)) return stay(p);
-    return go(p, zn::fn_value(Porvine_DiveEnd));
+    if (held(p, g_PadMaskB) && !(zn::load16(p + kObjStateWord) & kPorvineWallContact)) return keep_state(p);
+    return next_state(p, zn::fn_value(Porvine_DiveEnd));
 }
 
 // A dive let go: its physics until the 6-frame countdown runs out or he
 // lands; the air move stays used.
 uint16_t Porvine_DiveEnd_body(uint8_t* p) {
-    if (airborne(p) && s16(p + kObjCountdown) >= 1) return stay(p);
+    if (airborne(p) && s16(p + kObjCountdown) >= 1) return keep_state(p);
     normal_physics(p);
     zn::store16(p + kObjCountdown, 0);
     consume(p, g_PadMaskB);
     zn::store32(p + kObjScript, 0);
     zn::and32(p + kPlayerFlags, ~kPorvineDiving);
     zn::or32(p + kPlayerFlags, kPorvineAirMoveUsed);
-    return run_now(p, default_state(p));
+    return run_state(p, default_state(p));
 }
 
 uint16_t Porvine_AirDash_body(uint8_t* p) {
-    if (pl::flags(p) & kPorvineAirMoveUsed) return go(p, default_state(p));
+    if (pl::flags(p) & kPorvineAirMoveUsed) return next_state(p, default_state(p));
     zn::or32(p + kPlayerFlags, kPorvineAirMoveUsed);
     put16(p + kObjAccelY, par16(p, kPorvineParGravity));
     Obj_SetAnim(p, par_anim(p, kPorvineParDashAnim));
@@ -158,7 +152,7 @@ uint16_t Porvine_AirDash_body(uint8_t* p) {
         zn::store16(p + kObjSpeedX, kPorvineDashSpeed);
         zn::store16(p + kObjAccelX, 0);
     }
-    switch_to(p, zn::fn_value(Player_StateAirAttack));
+    set_state(p, zn::fn_value(Player_StateAirAttack));
     zn::store16(p + kObjStateDelay, 255);
     return 0;
 }

@@ -27,12 +27,6 @@ bool over_platform(const uint8_t* p) {
     return (ridden ? static_cast<int8_t>(zn::load8(ridden + kSegLayer)) : -59) > 0;
 }
 
-uint16_t go(uint8_t* p, uint32_t routine, uint16_t delay) {
-    zn::store16(p + kObjStateDelay, delay);
-    switch_to(p, routine);
-    return result(p);
-}
-
 // One colour component of the console's format, raised and capped at 7.
 uint16_t raise(uint16_t colour, int shift, int by) {
     const int value = std::min((colour >> shift & 7) + by, 7);
@@ -54,12 +48,12 @@ void Porvine_TeleportCharge_body(uint8_t* p) {
     }
 }
 
-uint16_t Porvine_TeleportEnterA_body(uint8_t* p) { return run_now(p, zn::fn_value(Porvine_TeleportStart)); }
-uint16_t Porvine_TeleportEnterB_body(uint8_t* p) { return run_now(p, zn::fn_value(Porvine_TeleportStart)); }
+uint16_t Porvine_TeleportEnterA_body(uint8_t* p) { return run_state(p, zn::fn_value(Porvine_TeleportStart)); }
+uint16_t Porvine_TeleportEnterB_body(uint8_t* p) { return run_state(p, zn::fn_value(Porvine_TeleportStart)); }
 
 uint16_t Porvine_TeleportStart_body(uint8_t* p) {
     const bool through = over_platform(p);
-    if (pl::flags(p) & kPorvineTeleportUsed) return go(p, default_state(p), 0);
+    if (pl::flags(p) & kPorvineTeleportUsed) return next_state(p, default_state(p), 0);
     zn::store16(p + kPorvineTeleporting, 1);
     zn::or32(p + kPlayerFlags, kPorvineTeleportUsed);
     zn::store16(p + kObjHitCooldown, kPorvineUnhurt);
@@ -77,16 +71,16 @@ uint16_t Porvine_TeleportStart_body(uint8_t* p) {
     }
     put16(p + kPorvineTeleportBudget, std::max<int32_t>(s16(p + kPlayerMeter), kPorvineBudgetMin));
     zn::store16(p + kPorvineTeleportDir, zn::load16(pl::pad_held(p)) & 0xF);
-    if (direction(p) == 0) return go(p, zn::fn_value(Porvine_TeleportArrive), 255);
+    if (direction(p) == 0) return next_state(p, zn::fn_value(Porvine_TeleportArrive), 255);
     zn::or32(p + kPlayerFlags, kPorvineDirected);
-    return go(p, zn::fn_value(through ? Porvine_TeleportDown : Porvine_TeleportVanish), 255);
+    return next_state(p, zn::fn_value(through ? Porvine_TeleportDown : Porvine_TeleportVanish), 255);
 }
 
 // Below the platform first: 40 px down, one layer lower.
 uint16_t Porvine_TeleportDown_body(uint8_t* p) {
     add_y(p, 40);
     zn::sub8(p + kObjLayer, 1);
-    return run_now(p, zn::fn_value(Porvine_TeleportVanish));
+    return run_state(p, zn::fn_value(Porvine_TeleportVanish));
 }
 
 uint16_t Porvine_TeleportVanish_body(uint8_t* p) {
@@ -94,7 +88,7 @@ uint16_t Porvine_TeleportVanish_body(uint8_t* p) {
     zn::store16(p + kObjHitCooldown, kPorvineUnhurt);
     pose(p, kNoIndex);
     Porvine_TeleportVelocity(p);
-    return go(p, zn::fn_value(Porvine_TeleportTravel), 0);
+    return next_state(p, zn::fn_value(Porvine_TeleportTravel), 0);
 }
 
 // 2560 a frame straight, 1792 on each axis diagonally; Left before Right
@@ -128,9 +122,9 @@ uint16_t Porvine_TeleportTravel_body(uint8_t* p) {
     const int32_t height = m68k::sx16(static_cast<uint32_t>(s16(p + kPlayerSavedY) - y_px(p)));
     if (zn::load8(p + kObjCollisionMark) == kNoIndex && std::abs(height) <= kPorvineTravelHeight &&
         s16(p + kPorvineTeleportBudget) > 0)
-        return result(p);
+        return frame_changed(p);
     stop_motion(p);
-    return run_now(p, zn::fn_value(Porvine_TeleportArrive));
+    return run_state(p, zn::fn_value(Porvine_TeleportArrive));
 }
 
 uint16_t Porvine_TeleportArrive_body(uint8_t* p) {
@@ -139,13 +133,13 @@ uint16_t Porvine_TeleportArrive_body(uint8_t* p) {
         zn::store8(p + kObjAttackB, par8(p, kPorvineParArrive));
         sound(kPorvineSoundArrive);
         Obj_SetAnim(p, rom(kRomPorvineAnimArrive));
-        return go(p, zn::fn_value(Porvine_TeleportEnd), 255);
+        return next_state(p, zn::fn_value(Porvine_TeleportEnd), 255);
     }
     zn::store8(p + kObjAttackB, par8(p, kPorvineParArriveStrong));
     sound(kPorvineSoundArriveStrong);
     Obj_SetAnim(p, rom(kRomPorvineAnimArriveStrong));
     zn::store16(p + kPorvineFlashStep, 0);
-    return go(p, zn::fn_value(Porvine_TeleportFlash), 2);
+    return next_state(p, zn::fn_value(Porvine_TeleportFlash), 2);
 }
 
 // The flash waits for a running palette fade; when it is over (or a fade
@@ -157,7 +151,7 @@ uint16_t Porvine_TeleportFlash_body(uint8_t* p) {
         if (!over) return 0;
     }
     zn::store8(g_PalBaseDirty, 1);
-    return go(p, zn::fn_value(Porvine_TeleportEnd), zn::load32(p + kObjScript) ? 255 : 0);
+    return next_state(p, zn::fn_value(Porvine_TeleportEnd), zn::load32(p + kObjScript) ? 255 : 0);
 }
 
 // One step of the arrival flash: the whole palette raised toward white,
@@ -184,5 +178,5 @@ uint16_t Porvine_TeleportEnd_body(uint8_t* p) {
     if (!airborne(p)) zn::and32(p + kPlayerFlags, ~kPorvineTeleportUsed);
     zn::and32(p + kPlayerFlags, ~kPorvineDirected);
     zn::and16(camera() + kCamFlags, ~kCamShiftClamped & 0xFFFF);
-    return run_now(p, default_state(p));
+    return run_state(p, default_state(p));
 }

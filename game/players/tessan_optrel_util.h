@@ -13,11 +13,10 @@ namespace chr {
 using namespace kit;
 using pctl::any;
 using pctl::clear;
-using pctl::next;
 using pctl::pad;
 using pctl::par16;
-using pctl::switch_to;
-using pctl::switch_to_slot;
+using pctl::next_state_in_slot;
+using pctl::run_state_in_slot;
 
 // The directions held, as the aim states read them.
 struct Aim {
@@ -57,22 +56,19 @@ inline bool braking(uint8_t* player) {
     return false;
 }
 
-// The state routine in a slot of the player's class, from the next frame on.
-inline void next_slot(uint8_t* player, uint32_t slot) { next(player, class_routine(player, slot)); }
-
 // The start of each frame of the standing aim: the ready state when the
 // player is off the ground, a jump on C (as the aim allows it), else the
 // player turns the way the pad points.  True when the aim was left.
 inline bool aim_left_or_turned(uint8_t* player) {
     if (airborne(player)) {
-        next_slot(player, kClassReady);
+        next_state_in_slot(player, kClassReady);
         return true;
     }
     const pctl::Pad p = pad(player);
     if (aim_jump(player, p)) {
         clear(p.latch, g_PadMaskC);
         call_slot(player, kSlotJump);
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
         return true;
     }
     face_from_pad(player, p);
@@ -83,12 +79,12 @@ inline bool aim_left_or_turned(uint8_t* player) {
 // the player's air control meanwhile, and the brake (`brake`) once A is let go.
 inline void air_charge(uint8_t* player, uint32_t brake) {
     if (!airborne(player)) {
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
         return;
     }
     call_slot(player, kSlotAirControl);
     if (any(pad(player).held, g_PadMaskA)) return;
-    switch_to(player, brake);
+    run_state(player, brake);
 }
 
 // The brake before an air attack: the standing aim (`on_landing`) when the
@@ -96,12 +92,12 @@ inline void air_charge(uint8_t* player, uint32_t brake) {
 // aim (`aim`).
 inline void air_brake(uint8_t* player, uint32_t on_landing, uint32_t aim) {
     if (!airborne(player)) {
-        switch_to(player, on_landing);
+        run_state(player, on_landing);
         return;
     }
     if (braking(player)) return;
     put16(player + kObjAccelY, par16(player, kParGravity));
-    switch_to(player, aim);
+    run_state(player, aim);
 }
 
 // The air dash's direction: Left or Right held sets the facing, the speed

@@ -29,7 +29,7 @@ uint16_t end_dive(uint8_t* p) {
     normal_physics(p);
     consume(p, g_PadMaskB);
     zn::store32(p + kObjScript, 0);
-    return run_now(p, default_state(p));
+    return run_state(p, default_state(p));
 }
 
 // Up into the leap: detached, rising, forward.
@@ -101,8 +101,8 @@ void Varko_Empty_body(uint8_t*) {}
 uint16_t Varko_DiveStart_body(uint8_t* p) {
     if (pl::flags(p) & kVarkoDiveUsed) {
         zn::store16(p + kObjStateDelay, 0);
-        switch_to(p, default_state(p));
-        return result(p);
+        set_state(p, default_state(p));
+        return frame_changed(p);
     }
     Obj_SetAnim(p, rom(kRomVarkoAnimDive));
     sound(kVarkoSoundDive);
@@ -113,21 +113,21 @@ uint16_t Varko_DiveStart_body(uint8_t* p) {
     zn::or32(p + kPlayerFlags, kVarkoDiveUsed);
     zn::store8(g_CamModeSwitched, 1);
     zn::store16(p + kObjStateDelay, 0);
-    switch_to(p, zn::fn_value(Varko_Dive));
-    return result(p);
+    set_state(p, zn::fn_value(Varko_Dive));
+    return frame_changed(p);
 }
 
 uint16_t Varko_Dive_body(uint8_t* p) {
     if (!airborne(p)) return end_dive(p);
-    if (held(p, g_PadMaskB) && !(zn::load16(p + kObjStateWord) & kStateWallContact)) return stay(p);
+    if (held(p, g_PadMaskB) && !(zn::load16(p + kObjStateWord) & kStateWallContact)) return keep_state(p);
     zn::store16(p + kObjStateDelay, 0);
-    switch_to(p, zn::fn_value(Varko_DiveEnd));
-    return result(p);
+    set_state(p, zn::fn_value(Varko_DiveEnd));
+    return frame_changed(p);
 }
 
 // The dive's physics last until the 6-frame countdown runs out or he lands.
 uint16_t Varko_DiveEnd_body(uint8_t* p) {
-    if (airborne(p) && s16(p + kObjCountdown) >= 1) return stay(p);
+    if (airborne(p) && s16(p + kObjCountdown) >= 1) return keep_state(p);
     return end_dive(p);
 }
 
@@ -138,8 +138,8 @@ uint16_t Varko_LungeStart_body(uint8_t* p) {
     sound(strong(p) ? kVarkoSoundStrong : kVarkoSoundDive);
     Obj_SetAnim(p, rom(strong(p) ? kRomVarkoAnimLungeStrong : kRomVarkoAnimLunge));
     zn::store16(p + kObjStateDelay, 0);
-    switch_to(p, zn::fn_value(Varko_Lunge));
-    return result(p);
+    set_state(p, zn::fn_value(Varko_Lunge));
+    return frame_changed(p);
 }
 
 // The lunge: rising slows toward -768 in the air; back on the ground early
@@ -147,7 +147,7 @@ uint16_t Varko_LungeStart_body(uint8_t* p) {
 uint16_t Varko_Lunge_body(uint8_t* p) {
     if (zn::load32(p + kObjScript) == 0) {
         consume(p, g_PadMaskA);
-        return run_now(p, default_state(p));
+        return run_state(p, default_state(p));
     }
     if (airborne(p)) {
         const int16_t v = s16(p + kObjSpeedY);
@@ -160,18 +160,18 @@ uint16_t Varko_Lunge_body(uint8_t* p) {
         leap_off(p);
         put16(p + kObjSpeedX, forward(p, kVarkoLeapSpeedX));
         zn::store16(p + kObjStateDelay, 20);
-        switch_to(p, zn::fn_value(Varko_Leap));
-        return result(p);
+        set_state(p, zn::fn_value(Varko_Leap));
+        return frame_changed(p);
     }
     zn::store16(p + kObjStateDelay, 0);
-    switch_to(p, zn::fn_value(Varko_LungeEnd));
-    return result(p);
+    set_state(p, zn::fn_value(Varko_LungeEnd));
+    return frame_changed(p);
 }
 
 uint16_t Varko_LungeEnd_body(uint8_t* p) {
-    if (zn::load32(p + kObjScript) != 0 && s16(p + kObjScriptEntry) <= 140) return result(p);
+    if (zn::load32(p + kObjScript) != 0 && s16(p + kObjScriptEntry) <= 140) return frame_changed(p);
     consume(p, g_PadMaskA);
-    return run_now(p, default_state(p));
+    return run_state(p, default_state(p));
 }
 
 uint16_t Varko_LeapStart_body(uint8_t* p) {
@@ -181,17 +181,17 @@ uint16_t Varko_LeapStart_body(uint8_t* p) {
     sound(strong(p) ? kVarkoSoundStrong : kVarkoSoundDive);
     Obj_SetAnim(p, rom(strong(p) ? kRomVarkoAnimLeapStrong : kRomVarkoAnimLeap));
     zn::store16(p + kObjStateDelay, 20);
-    switch_to(p, zn::fn_value(Varko_Leap));
-    return result(p);
+    set_state(p, zn::fn_value(Varko_Leap));
+    return frame_changed(p);
 }
 
 // The rest of the leap is the shared airborne code's, once its animation
 // has run out.
 uint16_t Varko_Leap_body(uint8_t* p) {
     consume(p, g_PadMaskA);
-    switch_to(p, zn::fn_value(Player_AttackDone));
+    set_state(p, zn::fn_value(Player_AttackDone));
     zn::store16(p + kObjStateDelay, zn::load32(p + kObjScript) ? 255 : 0);
-    return result(p);
+    return frame_changed(p);
 }
 
 uint16_t Varko_CrouchStart_body(uint8_t* p) {
@@ -203,8 +203,8 @@ uint16_t Varko_CrouchStart_body(uint8_t* p) {
         face_left(p);
     zn::store16(p + kPlayerCount166, 20);
     zn::store16(p + kObjStateDelay, 0);
-    switch_to(p, zn::fn_value(Varko_Crouch));
-    return result(p);
+    set_state(p, zn::fn_value(Varko_Crouch));
+    return frame_changed(p);
 }
 
 // Crouched: after a while the camera looks down; C drops through a
@@ -218,7 +218,7 @@ uint16_t Varko_Crouch_body(uint8_t* p) {
     }
     if (airborne(p) || !held(p, g_PadMaskDown) || latched(p, g_PadMaskB) || latched(p, g_PadMaskA)) {
         zn::and32(p + kPlayerFlags, ~kVarkoCrouchLook);
-        return run_now(p, default_state(p));
+        return run_state(p, default_state(p));
     }
     if (latched(p, g_PadMaskC) && !held(p, g_PadMaskLeftRight)) {
         const uint8_t* ridden = zn::load_ptr(p + kObjSegment);
@@ -228,8 +228,8 @@ uint16_t Varko_Crouch_body(uint8_t* p) {
             call_slot(p, kSlotDropThrough);
             zn::and32(p + kPlayerFlags, ~kVarkoCrouchLook);
             zn::store16(p + kObjStateDelay, 0);
-            switch_to(p, default_state(p));
-            return result(p);
+            set_state(p, default_state(p));
+            return frame_changed(p);
         }
     }
     if (latched(p, g_PadMaskRight)) {
@@ -241,5 +241,5 @@ uint16_t Varko_Crouch_body(uint8_t* p) {
         consume(p, g_PadMaskLeft);
     }
     Obj_SetAnimIfNew(p, crouch_anim(p));
-    return stay(p);
+    return keep_state(p);
 }

@@ -37,12 +37,6 @@ void let_go(uint8_t* p) {
     clear_flags(p, kVarkoBarLeftEnd | kVarkoBarRightEnd);
 }
 
-uint16_t go(uint8_t* p, uint32_t routine, uint16_t delay) {
-    zn::store16(p + kObjStateDelay, delay);
-    switch_to(p, routine);
-    return result(p);
-}
-
 }  // namespace
 
 uint16_t Varko_Grab_body(uint8_t* p) {
@@ -65,19 +59,19 @@ uint16_t Varko_Grab_body(uint8_t* p) {
         Obj_UpdateBoxA(p);
         clear_flags(p, kVarkoBarLeftEnd | kVarkoBarRightEnd);
         snap(p, kBoxTop, seg_word(seg, kSegY2));
-        return go(p, zn::fn_value(Varko_BarHang), 0);
+        return next_state(p, zn::fn_value(Varko_BarHang), 0);
     case kClimbWallLeft:
         face_left(p);
         pose(p, 27);
         zn::store8(p + kVarkoHand, 0);
         snap(p, kBoxLeft, seg_word(seg, kSegX2));
-        return go(p, zn::fn_value(Varko_WallHang), 0);
+        return next_state(p, zn::fn_value(Varko_WallHang), 0);
     case kClimbWallRight:
         face_right(p);
         pose(p, 27);
         zn::store8(p + kVarkoHand, 0);
         snap(p, kBoxRight, seg_word(seg, kSegX1));
-        return go(p, zn::fn_value(Varko_WallHang), 0);
+        return next_state(p, zn::fn_value(Varko_WallHang), 0);
     default: return 0;
     }
 }
@@ -99,17 +93,17 @@ uint16_t Varko_WallHang_body(uint8_t* p) {
         turn_about(p);
         put16(p + kObjSpeedY, (pl::flags(p) & kPFlagPinAbove) ? 0 : kVarkoKickSpeed);
         let_go(p);
-        return go(p, default_state(p), 0);
+        return next_state(p, default_state(p), 0);
     }
     if (latched(p, g_PadMaskUp) && !Player_AboveSegTop(p, 0, seg)) {
         Obj_SetAnim(p, rom(flip_hand(p) ? kRomVarkoAnimClimbUp1 : kRomVarkoAnimClimbUp0));
         put16(p + kObjSpeedY, kVarkoStepUp);
-        return go(p, zn::fn_value(Varko_ClimbStep), 0);
+        return next_state(p, zn::fn_value(Varko_ClimbStep), 0);
     }
     if (latched(p, g_PadMaskDown) && !Player_BelowSegBottom(p, kVarkoWallBottomMargin, seg)) {
         Obj_SetAnim(p, rom(flip_hand(p) ? kRomVarkoAnimClimbDown1 : kRomVarkoAnimClimbDown0));
         put16(p + kObjSpeedY, kVarkoStepDown);
-        return go(p, zn::fn_value(Varko_ClimbStep), 0);
+        return next_state(p, zn::fn_value(Varko_ClimbStep), 0);
     }
     if (latched(p, g_PadMaskB)) {
         consume(p, g_PadMaskB);
@@ -117,10 +111,10 @@ uint16_t Varko_WallHang_body(uint8_t* p) {
         sound(par8(p, kVarkoParSlashSound));
         Obj_SetAnim(p, rom(kRomVarkoAnimWallSlash));
         zn::store16(p + kObjStateDelay, 255);
-        return result(p);
+        return frame_changed(p);
     }
     stop_motion_x(p);
-    return stay(p);
+    return keep_state(p);
 }
 
 // One step: the climb speed moves him until the step's animation ends; the
@@ -132,13 +126,13 @@ uint16_t Varko_ClimbStep_body(uint8_t* p) {
         pose(p, hand(p) ? 32 : 27);
         clear_flags(p, kVarkoAttackHit);
         sound(kVarkoSoundGrip);
-        return go(p, zn::fn_value(Varko_WallHang), 14);
+        return next_state(p, zn::fn_value(Varko_WallHang), 14);
     }
     if (held_by_leash(p)) {
         clear_up_down(p);
         zn::store32(p + kObjScript, 0);
         flip_hand(p);
-        return go(p, zn::fn_value(Varko_WallHang), 0);
+        return next_state(p, zn::fn_value(Varko_WallHang), 0);
     }
     uint8_t* seg = contacted(p);
     if ((zn::load16(p + kObjStateWord) & kStateFloorContact) && seg) {
@@ -146,12 +140,12 @@ uint16_t Varko_ClimbStep_body(uint8_t* p) {
         clear_up_down(p);
         zn::store32(p + kObjScript, 0);
         flip_hand(p);
-        if (mode == kClimbHang) return run_now(p, zn::fn_value(Varko_WallToBar));
+        if (mode == kClimbHang) return run_state(p, zn::fn_value(Varko_WallToBar));
         zn::store16(p + kObjSpeedY, 0);
         zn::store16(p + kObjAccelY, 0);
-        return go(p, zn::fn_value(Varko_WallHang), 0);
+        return next_state(p, zn::fn_value(Varko_WallHang), 0);
     }
-    return stay(p);
+    return keep_state(p);
 }
 
 // Onto a wall from an overhead segment: the box's top 10 px below where it
@@ -172,7 +166,7 @@ uint16_t Varko_WallSettle_body(uint8_t* p) {
     }
     set_whole_y(p, top - box(p, kBoxTop) + 10);
     put16(p + kObjSpeedY, kVarkoStepDown);
-    return go(p, zn::fn_value(Varko_ClimbStep), 0);
+    return next_state(p, zn::fn_value(Varko_ClimbStep), 0);
 }
 
 // Under an overhead segment: C lets go; Right (first) or Left starts a
@@ -180,7 +174,7 @@ uint16_t Varko_WallSettle_body(uint8_t* p) {
 uint16_t Varko_BarHang_body(uint8_t* p) {
     if (latched(p, g_PadMaskC)) {
         let_go(p);
-        return go(p, default_state(p), 0);
+        return next_state(p, default_state(p), 0);
     }
     const uint32_t flags = pl::flags(p);
     if (held(p, g_PadMaskRight)) {
@@ -200,10 +194,10 @@ uint16_t Varko_BarHang_body(uint8_t* p) {
     }
     if (zn::load16(p + kObjSpeedX) != 0 && !Player_PastSegEnd(p, 0, held_segment(p))) {
         Obj_SetAnim(p, rom(flip_hand(p) ? kRomVarkoAnimHand1 : kRomVarkoAnimHand0));
-        return go(p, zn::fn_value(Varko_BarMove), 0);
+        return next_state(p, zn::fn_value(Varko_BarMove), 0);
     }
     stop_motion_x(p);
-    return stay(p);
+    return keep_state(p);
 }
 
 // One hand-over-hand step.  A wall met ahead is taken when it can be
@@ -214,12 +208,12 @@ uint16_t Varko_BarMove_body(uint8_t* p) {
         pose(p, hand(p) ? 48 : 45);
         sound(kVarkoSoundGrip);
         clear_flags(p, kVarkoAttackHit);
-        return go(p, zn::fn_value(Varko_BarHang), 10);
+        return next_state(p, zn::fn_value(Varko_BarHang), 10);
     }
     if (held_by_leash(p)) {
         zn::store32(p + kObjScript, 0);
         flip_hand(p);
-        return go(p, zn::fn_value(Varko_BarHang), 0);
+        return next_state(p, zn::fn_value(Varko_BarHang), 0);
     }
     uint8_t* seg = contacted(p);
     if ((zn::load16(p + kObjStateWord) & kStateWallContact) && seg) {
@@ -227,16 +221,16 @@ uint16_t Varko_BarMove_body(uint8_t* p) {
         const int32_t x = x_px(p);
         const bool ahead = facing_left(p) ? x >= seg_left(seg) : seg_right(seg) >= x;
         if (ahead) {
-            if (mode != 0) return run_now(p, zn::fn_value(Varko_BarToWall));
+            if (mode != 0) return run_state(p, zn::fn_value(Varko_BarToWall));
             stop_motion_x(p);
             zn::store32(p + kObjScript, 0);
             zn::or32(p + kPlayerFlags, facing_left(p) ? kVarkoBarLeftEnd : kVarkoBarRightEnd);
             pose(p, hand(p) ? 45 : 48);
             flip_hand(p);
-            return go(p, zn::fn_value(Varko_BarHang), 0);
+            return next_state(p, zn::fn_value(Varko_BarHang), 0);
         }
     }
-    return stay(p);
+    return keep_state(p);
 }
 
 // A climb met an overhead segment: he takes it and turns under it.
@@ -248,7 +242,7 @@ uint16_t Varko_WallToBar_body(uint8_t* p) {
     zn::store8(g_CamModeSwitched, 1);
     pose(p, hand(p) ? 30 : 35);
     stop_motion(p);
-    return go(p, zn::fn_value(Varko_BarTurn), 6);
+    return next_state(p, zn::fn_value(Varko_BarTurn), 6);
 }
 
 // Turned away from the wall under the overhead segment: the edge that
@@ -270,7 +264,7 @@ uint16_t Varko_BarTurn_body(uint8_t* p) {
         add_x(p, edge - box(p, kBoxLeft));
         zn::store16(p + kObjSpeedX, kVarkoHandSpeed);
     }
-    return go(p, zn::fn_value(Varko_BarMove), 0);
+    return next_state(p, zn::fn_value(Varko_BarMove), 0);
 }
 
 // A hand-over-hand step met a climbable wall: he takes it.
@@ -283,5 +277,5 @@ uint16_t Varko_BarToWall_body(uint8_t* p) {
     zn::store8(g_CamModeSwitched, 1);
     pose(p, hand(p) ? 46 : 43);
     stop_motion(p);
-    return go(p, zn::fn_value(Varko_WallSettle), 0);
+    return next_state(p, zn::fn_value(Varko_WallSettle), 0);
 }

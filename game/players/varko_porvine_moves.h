@@ -21,6 +21,7 @@
 namespace climbing {
 
 using namespace kit;
+using pl::default_state;
 
 // Buttons: held and latched test the player's own words against an action
 // mask; to consume is to clear the mask's bits from the latch word.
@@ -80,21 +81,6 @@ inline uint16_t climb_mode(const uint8_t* p) { return zn::load16(p + kClimberWor
 inline void set_climb_mode(uint8_t* p, uint16_t mode) {
     zn::store16(p + kClimberWord, (zn::load16(p + kClimberWord) & ~kClimbMode & 0xFFFF) | (mode & kClimbMode));
 }
-
-// State hand-overs: a state routine answers the state word's bit 3, or 0
-// when it ran another state at once.
-inline uint16_t result(const uint8_t* p) { return zn::load16(p + kObjStateWord) & kStateRedoBoxes; }
-inline uint16_t stay(uint8_t* p) {
-    zn::store16(p + kObjStateDelay, 0);
-    return result(p);
-}
-inline void switch_to(uint8_t* p, uint32_t routine) { zn::store32(p + kObjStateRoutine, routine); }
-inline uint16_t run_now(uint8_t* p, uint32_t routine) {
-    switch_to(p, routine);
-    call_routine(routine, p);
-    return 0;
-}
-inline uint32_t default_state(const uint8_t* p) { return class_routine(p, kClassReady); }
 
 // The character's PlayerParams (ROM).
 inline uint8_t par8(const uint8_t* p, uint32_t offset) { return zn::load8(pl::params(p) + offset); }

@@ -1,5 +1,5 @@
 // The module kit: which hand-over runs a state at once and which leaves it
-// for later, the walk of a state list, the spawn convention, the two rules
+// for later and what each answers, the walk of a state list, the spawn convention, the two rules
 // for the priority bit and the two rules for entering an extra player's
 // context.
 #include <gtest/gtest.h>
@@ -29,28 +29,34 @@ protected:
     static inline uint32_t spawned = 0;
 };
 
-// "next" and "set" only store (next also the delay); "run" stores and runs
-// the routine with the object before it returns.
+// "set", "next" and "keep" only store (set the routine, next the routine
+// and the delay, keep the delay 0) and answer the state word's bit 3 where
+// they answer; "run" stores and runs the routine with the object before it
+// returns, and answers 0.
 TEST_F(Kit, HandOversRunAtOnceOnlyWhenAsked) {
     struct Case {
         const char* what;
-        void (*hand_over)(uint8_t*);
+        uint16_t (*hand_over)(uint8_t*);
+        uint32_t state;
         uint16_t delay;
         size_t calls;
+        uint16_t answer;
     };
     const Case cases[] = {
-        {"set keeps the delay", [](uint8_t* o) { kit::set_state(o, kState); }, 7, 0},
-        {"next for the next frame", [](uint8_t* o) { kit::next_state(o, kState); }, 0, 0},
-        {"next after a delay", [](uint8_t* o) { kit::next_state(o, kState, 30); }, 30, 0},
-        {"run now", [](uint8_t* o) { EXPECT_EQ(kit::run_state(o, kState), 0u); }, 7, 1},
+        {"set keeps the delay", [](uint8_t* o) -> uint16_t { kit::set_state(o, kState); return 99; }, kState, 7, 0, 99},
+        {"next for the next frame", [](uint8_t* o) { return kit::next_state(o, kState); }, kState, 0, 0, 8},
+        {"next after a delay", [](uint8_t* o) { return kit::next_state(o, kState, 30); }, kState, 30, 0, 8},
+        {"keep the state running", [](uint8_t* o) { return kit::keep_state(o); }, 0, 0, 0, 8},
+        {"run now", [](uint8_t* o) { return kit::run_state(o, kState); }, kState, 7, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fx.clear();
+        set16(obj() + kObjStateWord, 0x8008);
         set32(obj() + kObjStateRoutine, 0);
         set16(obj() + kObjStateDelay, 7);
-        c.hand_over(obj());
-        EXPECT_EQ(u32(obj() + kObjStateRoutine), kState);
+        EXPECT_EQ(c.hand_over(obj()), c.answer);
+        EXPECT_EQ(u32(obj() + kObjStateRoutine), c.state);
         EXPECT_EQ(u16(obj() + kObjStateDelay), c.delay);
         ASSERT_EQ(fx.calls_to(kState).size(), c.calls);
         if (c.calls) EXPECT_EQ(fx.calls_to(kState)[0].ptr(0), obj());
