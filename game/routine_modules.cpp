@@ -30,6 +30,7 @@ ZN_DECLARE_ROUTINE_MODULE(hornet)
 ZN_DECLARE_ROUTINE_MODULE(interlude_text)
 ZN_DECLARE_ROUTINE_MODULE(player_select)
 ZN_DECLARE_ROUTINE_MODULE(interlude)
+ZN_DECLARE_ROUTINE_MODULE(debris)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/); each goes when its routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
@@ -66,6 +67,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(interlude_text),
         ZN_ROUTINE_MODULE(player_select),
         ZN_ROUTINE_MODULE(interlude),
+        ZN_ROUTINE_MODULE(debris),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(tessan_optrel),
         nullptr,  // end of the list, not counted

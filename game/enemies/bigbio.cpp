@@ -7,10 +7,10 @@
 #include "extensions/players34.h"
 #include "extensions/widescreen.h"
 #include "game/enemies/bigbio_calls.h"
+#include "game/enemies/debris_routines.h"
 #include "game/enemies/direct_sprite.h"
 #include "game/engine/collision_routines.h"
 #include "game/engine/object_routines.h"
-#include "game/engine/other_modules_standin.h"
 #include "game/engine/sprite_routines.h"
 
 using namespace bigbio;

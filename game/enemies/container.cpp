@@ -6,8 +6,8 @@
 // variant.  The small routines here fill the slots of the container's record
 // and of the records derived from it.
 #include "game/enemies/containers_calls.h"
+#include "game/enemies/debris_routines.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/other_modules_standin.h"
 
 namespace container {
 

@@ -6,7 +6,7 @@
 #include "extensions/players34.h"
 #include "extensions/widescreen.h"
 #include "game/enemies/containers_calls.h"
-#include "game/engine/other_modules_standin.h"
+#include "game/enemies/debris_routines.h"
 
 using namespace kit;
 
@@ -39,10 +39,8 @@ uint16_t DebrisEmitter_StateWaitView_body(uint8_t* obj) {
     const int32_t px = pixels(obj + kObjX);
     const int32_t camera = s16(g_CameraX), margin = ws_gameplay_margin();
     if (px < camera - margin || px >= camera + margin + kViewWidth)
-        next_state(obj, DebrisEmitter_StateWaitView);
-    else
-        next_state(obj, DebrisEmitter_StateEmit);
-    return frame_changed(obj);
+        return next_state(obj, DebrisEmitter_StateWaitView);
+    return next_state(obj, DebrisEmitter_StateEmit);
 }
 
 // A plain carrier at the emitter's place becomes a burst of hurting pieces

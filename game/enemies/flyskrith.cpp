@@ -6,12 +6,12 @@
 #include <cstdlib>
 
 #include "extensions/players34.h"
+#include "game/enemies/debris_routines.h"
 #include "game/enemies/direct_sprite.h"
 #include "game/enemies/flyskrith_calls.h"
 #include "game/enemies/flyskrith_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
-#include "game/engine/other_modules_standin.h"
 #include "game/engine/sprite_data.h"
 #include "runtime/m68k_ops.h"
 

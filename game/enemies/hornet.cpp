@@ -3,11 +3,11 @@
 // the nearest player and fires bursts of gauss bullets, the arrival of a
 // spawned Hornet, the lifetime that ends in its leaving, and its
 // destruction.
+#include "game/enemies/debris_routines.h"
 #include "game/enemies/effects_routines.h"
 #include "game/enemies/hornet_calls.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
-#include "game/engine/other_modules_standin.h"
 
 using namespace hornet;
 using namespace kit;

@@ -3,13 +3,13 @@
 // above or below on the side it faces, then opens, fires a burst of
 // charging gauss bullets from its muzzle, shuts and rests before it looks
 // again.  Its frames are shown through the class's frame routine.
+#include "game/enemies/debris_routines.h"
 #include "game/enemies/effects_data.h"
 #include "game/enemies/effects_routines.h"
 #include "game/enemies/flyskrith_calls.h"
 #include "game/enemies/flyskrith_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
-#include "game/engine/other_modules_standin.h"
 
 using namespace fsk;
 using namespace kit;

@@ -1,5 +1,4 @@
-// Stand-ins for routines of the shared effects and the worlds' stages (see
-// other_modules_standin.h).
+// Stand-ins for the worlds' stages (see other_modules_standin.h).
 // A scene that is not built yet clears g_SceneIndexSet (as the level loop
 // and the interlude runner do when a scene starts), shows one frame and ends
 // without choosing its successor, so the scene runner moves on and frames
@@ -8,28 +7,7 @@
 
 #include "game/engine/engine_data.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/object_calls.h"
-#include "game/engine/level_objects_data.h"
 #include "runtime/memory.h"
-
-// The debris bursts put no debris in the object's place yet; they only take
-// the object out as a burst does, through its class's expire slot, so the
-// object is gone (and a burst's carrier no longer shows state bit 4).
-namespace {
-void expire(uint8_t* object) {
-    call_routine(class_routine(object, kClassExpire), object);
-}
-}  // namespace
-
-void Debris_BurstPattern_body(uint8_t* object, uint16_t) { expire(object); }
-void Debris_Burst1_body(uint8_t* object) { expire(object); }
-void Debris_Burst2_body(uint8_t* object) { expire(object); }
-void Debris_BurstToCentre_body(uint8_t* object) { expire(object); }
-void Debris_BurstC_body(uint8_t* object) { expire(object); }
-void Debris_BurstHurt_body(uint8_t* object, uint32_t, uint8_t, int16_t, int16_t) { expire(object); }
-void Debris_BurstHurtEx_body(uint8_t* object, uint32_t, uint8_t, int16_t, int16_t, uint16_t) {
-    expire(object);
-}
 
 namespace {
 void one_frame() {

@@ -1,22 +1,13 @@
-// Stand-ins: routines of the shared enemies and effects that the engine's
-// scene runner calls, with the least behaviour it relies on, and the game's
-// stage scenes (the stages of the worlds).  Each line goes when the
-// routine's own module lands (delete the line here, its body in
-// other_modules_standin.cpp, and the module's name in
+// Stand-ins: the game's stage scenes (the stages of the worlds) that the
+// engine's scene runner calls, with the least behaviour it relies on.  Each
+// line goes when the routine's own module lands (delete the line here, its
+// body in other_modules_standin.cpp, and the module's name in
 // game/routine_modules.cpp when the lists are empty).
 #pragma once
 
 #include "runtime/routine_list.h"
 
 #define OTHER_MODULES_STANDIN_ROUTINES(X)                                                            \
-    /* Debris bursts */                                                                             \
-    X(Debris_BurstPattern, 0x13DCB8, common, void(uint8_t*, uint16_t))                               \
-    X(Debris_Burst1, 0x13DE36, common, void(uint8_t*))                                               \
-    X(Debris_Burst2, 0x13DE4A, common, void(uint8_t*))                                               \
-    X(Debris_BurstToCentre, 0x13E30E, common, void(uint8_t*))                                        \
-    X(Debris_BurstC, 0x13E808, common, void(uint8_t*))                                               \
-    X(Debris_BurstHurt, 0x13EEFA, common, void(uint8_t*, uint32_t, uint8_t, int16_t, int16_t))      \
-    X(Debris_BurstHurtEx, 0x13EFA0, common, void(uint8_t*, uint32_t, uint8_t, int16_t, int16_t, uint16_t)) \
     /* Stages */                                                                                    \
     X(Scene_HalcyraB1, 0x00FDAA, common, void())                                                     \
     X(Scene_HalcyraB2, 0x0227E0, common, void())                                                     \

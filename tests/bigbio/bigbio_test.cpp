@@ -1,8 +1,9 @@
 // The BigBio boss's class: the intro and the arena it closes, the walk in
 // and the start of the attack list, hits and their palettes, the drawing,
 // the players-below test and the death.
-#include "game/engine/other_modules_standin.h"
+#include "game/enemies/debris_routines.h"
 #include "tests/bigbio/bigbio_fixture.h"
+#include "tests/effects/enemy_kit.h"
 
 namespace {
 
@@ -333,8 +334,10 @@ TEST_F(Boss, DrawingAndTheEndWithoutPlayers) {
 }
 
 // The death: the left wall goes, the scene ends in 200 frames, a plain
-// object in the boss's place bursts, the death animation; then the orbs
-// out in the formation fall for 120 frames and the class ends the boss.
+// object in the boss's place bursts into the falling script anchored on
+// the top of the boss's box A, in front, the death animation; then the
+// orbs out in the formation fall for 120 frames and the class ends the
+// boss.
 TEST_F(Boss, TheDeathRemovesTheWallAndScattersTheOrbs) {
     uint8_t* b = fighting(BigBio_StateDeath_addr);
     const uint16_t wall = Seg_Alloc();
@@ -347,15 +350,15 @@ TEST_F(Boss, TheDeathRemovesTheWallAndScattersTheOrbs) {
     EXPECT_EQ(u8(g_Segs + kSegBytes * wall + kSegFlags), 0u);
     EXPECT_EQ(u16(g_SceneExitTimer), 200u);
     const auto expired = fx.calls_to(kDebrisExpire);
-    ASSERT_EQ(expired.size(), 1u);  // the burst's stand-in ends its object
+    ASSERT_EQ(expired.size(), 1u);  // the burst expires its object
     EXPECT_TRUE(fx.calls_to(kExpire).empty());
     const uint8_t* debris = expired[0].ptr(0);
     EXPECT_NE(debris, b);
     EXPECT_EQ(u32(debris), kRomBigBioPlainObject);
-    EXPECT_EQ(px(debris), px(b));
-    EXPECT_EQ(s16(debris + kObjBoxA + kBoxTop), kFloorY - 90);
-    EXPECT_TRUE(u8(debris + kObjSpriteFlags) & kBigBioPriority);
-    EXPECT_EQ(songs(), (std::vector<ft::Song>{ft::stop(249), ft::play(249)}));
+    EXPECT_EQ(ek::debris_kind(debris), 'D');
+    EXPECT_EQ(ek::debris_run(debris), (ek::DebrisRun{kRomBigBioDebris, px(b), kFloorY - 90, 0, 0, 0}));
+    EXPECT_EQ(u16(debris + debris::kClusterState), debris::kClusterLive | debris::kClusterFront);
+    EXPECT_EQ(songs(), (std::vector<ft::Song>{ft::stop(56), ft::play(56), ft::stop(249), ft::play(249)}));
     EXPECT_EQ(u32(b + kObjScript), kRomBigBioDeathScript);
     EXPECT_EQ(state(b), BigBio_StateDeathOrbs_addr);
     EXPECT_EQ(delay(b), 255);

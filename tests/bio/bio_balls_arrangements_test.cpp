@@ -8,6 +8,7 @@
 
 #include "game/engine/frame_routines.h"
 #include "tests/bio/bio_fixture.h"
+#include "tests/effects/enemy_kit.h"
 
 namespace {
 
@@ -180,8 +181,9 @@ TEST_F(Arrangements, FollowsThePath) {
 // path y); +170 = 0 never ends; swung past 0 it ends there with the slam
 // to the right of the owner by the longest |path y|, unmirrored, past 180
 // it ends there with the slam to the left, mirrored.  The slam is a plain
-// object at the point turned into a debris burst; without a free slot
-// there is none.
+// object at the point turned into hurting debris of the slam's script, 16
+// pixels left of and 32 above it, played once (its offsets mirrored with
+// the object); without a free slot there is none.
 TEST_F(Arrangements, RotatesAndSlams) {
     uint8_t* obj = chain_of(2, BioBalls_Rotate_addr);
     set32(obj + kBallsPath, table({{5, 20}, {5, -40}}));
@@ -203,17 +205,23 @@ TEST_F(Arrangements, RotatesAndSlams) {
         params(obj, 0, 90, c.speed);
         set32(obj + kBallsArrangement, BioBalls_Rotate_addr);
         set8(g_TwoPlayerStep, 1);
-        BioBalls_Move(obj, 2);  // two steps: the second finds the arm already down
+        // Two steps: the first swings the arm past its end and slams; the
+        // second lays the balls flat at that end and slams again.
+        BioBalls_Move(obj, 2);
         EXPECT_EQ(param(obj, kBallsParamB), c.angle);
         EXPECT_EQ(u32(obj + kBallsArrangement), 0u);
+        const int32_t flat = c.angle == 180 ? -1 : 1;
+        EXPECT_EQ(at(0), (std::pair<int32_t, int32_t>{kOx + 5 + 20 * flat, kOy}));
+        EXPECT_EQ(at(1), (std::pair<int32_t, int32_t>{kOx + 5 + 40 * flat, kOy}));
         const auto slams = called(kExpire);
-        ASSERT_EQ(slams.size(), 1u);
-        uint8_t* plain = slams[0];
-        EXPECT_EQ(u32(plain + kObjClass), kRomPlainObject);
-        EXPECT_EQ(px(plain), c.slam_x);
-        EXPECT_EQ(py(plain), kOy);
-        EXPECT_EQ((u8(plain + kObjSpriteFlags) & kFacingLeft) != 0, c.mirrored);
-        Obj_Delete(plain);
+        ASSERT_EQ(slams.size(), 2u);
+        for (uint8_t* plain : slams) {
+            EXPECT_EQ(u32(plain + kObjClass), kRomPlainObject);
+            EXPECT_EQ(ek::debris_kind(plain), 'D');
+            const uint32_t flags = debris::kRunHurts | (c.mirrored ? debris::kRunMirrorX : 0);
+            EXPECT_EQ(ek::debris_run(plain), (ek::DebrisRun{kRomSlamPattern, c.slam_x - 16, kOy - 32, 0, 0, flags}));
+            Debris_Finish(plain);
+        }
     }
     while (Obj_Spawn(0, zn::host(kRomPlainObject), 0, 0, 0)) {
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/containers/containers_fixture.h"
+#include "tests/effects/enemy_kit.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ protected:
 
 // The last health goes on the first hit of a one-health table: the hurt
 // timer of 10,000, slot +114 with (object, strength, kind), the hit sound;
-// the burst of variant 1 plays 56 and takes the container out.
+// the burst of variant 1 plays 56, takes the container out and its debris
+// is heard too.
 TEST_F(Container, LastHealthGoesToTheFinalReactionAndTheBurst) {
     Params{.health = 1}.place();
     uint8_t* obj = container();
@@ -119,8 +121,40 @@ TEST_F(Container, LastHealthGoesToTheFinalReactionAndTheBurst) {
     EXPECT_EQ(songs(), (std::vector<ft::Song>{stop(0x30), play(0x30)}));
 
     Container_Burst(obj);
-    EXPECT_EQ(songs(), (std::vector<ft::Song>{stop(0x30), play(0x30), stop(56), play(56)}));
+    EXPECT_EQ(songs(),
+              (std::vector<ft::Song>{stop(0x30), play(0x30), stop(56), play(56), stop(56), play(56)}));
     EXPECT_EQ(calls(kExpire), 1u);
+}
+
+// The table's variant (its health byte) chooses the debris: 2 pieces of
+// pattern 1, 4 a trail to the centre, 8 shards, anything else pieces of
+// pattern 2; the container's slot holds the cluster.
+TEST_F(Container, TheVariantChoosesTheDebris) {
+    ek::put_debris_pattern(debris::kRomPattern1, {{0, -8}});
+    ek::put_debris_pattern(debris::kRomPattern2, {{-8, 0}, {8, 0}});
+    struct Case {
+        uint8_t variant;
+        char kind;
+        std::vector<ek::DebrisPiece> pieces;
+    };
+    const Case cases[] = {{2, 'A', {{kX, kY - 8, 1}}},
+                          {4, 'B', {}},
+                          {8, 'C', {}},
+                          {1, 'A', {{kX - 8, kY, 1}, {kX + 8, kY, 1}}},
+                          {5, 'A', {{kX - 8, kY, 1}, {kX + 8, kY, 1}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.variant));
+        Params{.health = c.variant}.place();
+        uint8_t* obj = container();
+        fx.clear();
+        Container_Burst(obj);
+        EXPECT_EQ(calls(kExpire), 1u);
+        EXPECT_EQ(ek::debris_kind(obj), c.kind);
+        if (c.kind == 'A') {
+            EXPECT_EQ(ek::debris_pieces(obj), c.pieces);
+        }
+        Debris_Finish(obj);
+    }
 }
 
 // Which kinds damage: 9-12 take the strength and react through slot +110

@@ -11,6 +11,7 @@
 #include "extensions/widescreen_state.h"
 #include "runner/options.h"
 #include "tests/containers/containers_fixture.h"
+#include "tests/effects/enemy_kit.h"
 #include "tests/support/player_kit.h"
 
 namespace {
@@ -144,10 +145,18 @@ TEST_F(Emitter, ViewWithTheWideMargin) {
     EXPECT_EQ(state(obj), DebrisEmitter_StateWaitView_addr);
 }
 
-// The cycle: in view, emit (a carrier at the emitter's place, turned into a
-// burst), wait while the carrier's state shows bit 4, and go on once its
-// slot is freed or taken by an object without the bit.
+// The cycle: in view, emit (a carrier at the emitter's place, turned into
+// hurting debris of the pattern's table, 16 pixels left of and 32 above
+// it, repeating for ever after a pause of the burst word), wait while the
+// carrier's slot holds the live cluster (its state $8010 keeps bit 4), and
+// go on once the cluster has ended (its anchor left the deactivation
+// window) or the slot is taken by an object without the bit.
 TEST_F(Emitter, EmitsAndWaitsForEachBurst) {
+    ek::put_debris_script(0x1342C4, {{0, 0, 2}});
+    et::set16(g_DeactWinLeft, static_cast<uint16_t>(-100));
+    et::set16(g_DeactWinRight, 420);
+    et::set16(g_DeactWinTop, static_cast<uint16_t>(-50));
+    et::set16(g_DeactWinBottom, 314);
     uint8_t* obj = emitter(kCamX + 100, {3, 1, 0});
     engine_frame(obj);
     ASSERT_EQ(state(obj), DebrisEmitter_StateEmit_addr);
@@ -158,23 +167,34 @@ TEST_F(Emitter, EmitsAndWaitsForEachBurst) {
     ASSERT_EQ(calls(kRootCreate), 2u);  // the emitter's and the carrier's
     EXPECT_EQ(fx.calls_to(kRootCreate)[1].args[1], static_cast<uint32_t>((kCamX + 100) * 256));
     EXPECT_EQ(calls(kCarrierExpire), 1u);  // the burst took the carrier
+    EXPECT_EQ(ek::debris_kind(c), 'D');
+    EXPECT_EQ(ek::debris_run(c), (ek::DebrisRun{0x1342C4, kCamX + 100 - 16, 150 - 32, -1, 3, debris::kRunHurts}));
+    EXPECT_EQ(songs(), (std::vector<ft::Song>{ft::stop(56), ft::play(56)}));
 
-    // The slot freed, then taken by an object without bit 4.
-    for (const uint16_t after : {uint16_t{0}, uint16_t{0x8000}}) {
-        et::set16(c + kObjStateWord, 0x8010);  // the burst running
-        for (int i = 0; i < 3; ++i) engine_frame(obj);
-        EXPECT_EQ(state(obj), DebrisEmitter_StateWaitBurst_addr);
-        et::set16(c + kObjStateWord, after);
+    for (int i = 0; i < 60; ++i) {
+        run_timers();
         engine_frame(obj);
-        EXPECT_EQ(state(obj), DebrisEmitter_StateWaitView_addr);
-        EXPECT_EQ(carrier(obj), 0u);
-        engine_frame(obj);
-        EXPECT_EQ(state(obj), DebrisEmitter_StateEmit_addr);
-        et::set16(c + kObjStateWord, 0);
-        engine_frame(obj);
-        EXPECT_EQ(state(obj), DebrisEmitter_StateWaitBurst_addr);
-        EXPECT_NE(carrier(obj), 0u);
     }
+    EXPECT_EQ(u16(c + kObjStateWord), 0x8010u);
+    EXPECT_EQ(state(obj), DebrisEmitter_StateWaitBurst_addr);
+    et::set16(g_CameraX, kCamX + 1000);
+    run_timers();
+    EXPECT_EQ(u16(c + kObjStateWord), 0u);
+    engine_frame(obj);
+    EXPECT_EQ(state(obj), DebrisEmitter_StateWaitView_addr);
+    EXPECT_EQ(carrier(obj), 0u);
+    et::set16(g_CameraX, kCamX);
+    engine_frame(obj);
+    EXPECT_EQ(state(obj), DebrisEmitter_StateEmit_addr);
+    engine_frame(obj);
+    EXPECT_EQ(state(obj), DebrisEmitter_StateWaitBurst_addr);
+    EXPECT_EQ(carrier(obj) & 0xFFFFFF, zn::addr(c) & 0xFFFFFF);
+
+    // The slot taken by an object without bit 4.
+    et::set16(c + kObjStateWord, 0x8000);
+    engine_frame(obj);
+    EXPECT_EQ(state(obj), DebrisEmitter_StateWaitView_addr);
+    EXPECT_EQ(carrier(obj), 0u);
 }
 
 // With no free slot for the carrier there is no burst and no carrier; the

@@ -1,5 +1,7 @@
 // Helpers the enemy modules' fixtures share: the gauss bullets fired so far,
-// read back from a pool, and the real 16:9 view for a test's length.
+// read back from a pool, the real 16:9 view for a test's length, and the
+// debris: pattern tables and scripts in the cartridge, and what a burst
+// left in an object's slot.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +9,10 @@
 #include <vector>
 
 #include "extensions/widescreen_state.h"
+#include "game/enemies/debris_data.h"
+#include "game/enemies/debris_routines.h"
 #include "game/enemies/effects_data.h"
+#include "game/engine/object_data.h"
 #include "runner/options.h"
 #include "tests/game_engine/engine_fixture.h"
 
@@ -60,5 +65,81 @@ private:
     static constexpr uint32_t kStageName = 0x243000;
     int32_t view_, gameplay_;
 };
+
+// An offset pattern of the burst entries: its entries (dx, dy in pixels,
+// then 4 bytes that are not read) and, unless `end` is false, the end entry.
+struct DebrisOffset {
+    int16_t dx, dy;
+};
+inline void put_debris_pattern(uint32_t address, const std::vector<DebrisOffset>& entries, bool end = true) {
+    std::vector<uint16_t> words;
+    for (const DebrisOffset& e : entries)
+        words.insert(words.end(), {static_cast<uint16_t>(e.dx), static_cast<uint16_t>(e.dy), 0xEEEE, 0xEEEE});
+    if (end) words.insert(words.end(), {static_cast<uint16_t>(debris::kPatternEnd), 0, 0, 0});
+    et::rom_put_words(address, words);
+}
+
+// A kind-D script: its entries (dx, dy with dy upward, the delay before
+// the next entry) and the end marker.
+struct DebrisStep {
+    int16_t dx, dy;
+    int32_t delay;
+};
+inline void put_debris_script(uint32_t address, const std::vector<DebrisStep>& steps) {
+    std::vector<uint16_t> words;
+    for (const DebrisStep& s : steps)
+        words.insert(words.end(), {static_cast<uint16_t>(s.dx), static_cast<uint16_t>(s.dy),
+                                   static_cast<uint16_t>(static_cast<uint32_t>(s.delay) >> 16),
+                                   static_cast<uint16_t>(s.delay)});
+    words.insert(words.end(), {0, 0, 0xFFFF, 0xFFFF});
+    et::rom_put_words(address, words);
+}
+
+// The kind of the debris cluster in a slot, by the update its timer runs:
+// 'A' to 'D', 0 when the slot holds no running cluster.
+inline char debris_kind(const uint8_t* slot) {
+    if (et::u16(slot + debris::kClusterState) == 0 || et::u32(slot + debris::kClusterTimer) == 0) return 0;
+    const uint32_t update = et::u32(zn::load_ptr(slot + debris::kClusterTimer) + kTimerRoutine);
+    if (update == Debris_UpdateA_addr) return 'A';
+    if (update == Debris_UpdateB_addr) return 'B';
+    if (update == Debris_UpdateC_addr) return 'C';
+    return update == Debris_UpdateD_addr ? 'D' : 0;
+}
+
+// The pieces of a kind-A cluster still in play: their places (whole
+// pixels) and states (1; 2 and 3 leave pickups of lifetime 0 and 240).
+struct DebrisPiece {
+    int32_t x, y;
+    uint32_t state;
+    bool operator==(const DebrisPiece&) const = default;
+};
+inline std::vector<DebrisPiece> debris_pieces(const uint8_t* slot) {
+    std::vector<DebrisPiece> out;
+    for (uint32_t n = 0; n < debris::kPieceABCount; ++n) {
+        const uint8_t* p = slot + debris::kPiecesAB + debris::kPieceABBytes * n;
+        if (et::u8(p + debris::kPieceState) != 0)
+            out.push_back({static_cast<int32_t>(et::u32(p + debris::kPieceX)) >> 8,
+                           static_cast<int32_t>(et::u32(p + debris::kPieceY)) >> 8, et::u8(p + debris::kPieceState)});
+    }
+    return out;
+}
+
+// What a kind-D cluster runs: its script, anchor (whole pixels), repeats
+// left, pause and flags (kRunHurts, kRunMirrorX, kRunFlippedY).
+struct DebrisRun {
+    uint32_t script;
+    int32_t x, y;
+    int32_t repeats;
+    uint32_t pause, flags;
+    bool operator==(const DebrisRun&) const = default;
+};
+inline DebrisRun debris_run(const uint8_t* slot) {
+    return {et::u32(slot + debris::kRunStart),
+            et::s16(slot + debris::kAnchorX),
+            et::s16(slot + debris::kAnchorY),
+            static_cast<int8_t>(et::u8(slot + debris::kRepeatsLeft)),
+            et::u8(slot + debris::kRepeatPause),
+            et::u8(slot + debris::kRunFlags)};
+}
 
 }  // namespace ek

@@ -346,12 +346,16 @@ TEST_F(FlySkrith, TaskMovesAndHoldsWithinTheLimits) {
     EXPECT_EQ(px(f), 492);
 }
 
-// The burst routine kept at +96 bursts the FlySkrith into debris, which
-// expires it.
+// The burst routine kept at +96 bursts the FlySkrith into pieces of
+// pattern 2, which expires it.
 TEST_F(FlySkrith, BurstExpiresIt) {
+    ek::put_debris_pattern(debris::kRomPattern2, {{-8, 0}, {8, 4}});
     uint8_t* f = spawn(kRomFlySkrith, fly_place(0, 0));
+    const int32_t x = px(f), y = py(f);
     call_routine(u32(f + kFsBurstRoutine), f);
     EXPECT_EQ(fx.calls_to(kExpire).size(), 1u);
+    EXPECT_EQ(ek::debris_kind(f), 'A');
+    EXPECT_EQ(ek::debris_pieces(f), (std::vector<ek::DebrisPiece>{{x - 8, y, 1}, {x + 8, y + 4, 1}}));
 }
 
 }  // namespace

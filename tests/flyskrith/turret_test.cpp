@@ -223,11 +223,22 @@ TEST_F(Turret, MuzzleByFacingAndMounting) {
     }
 }
 
-// The burst into harmful debris expires the turret.
+// The burst expires the turret and plays the falling script once, anchored
+// at its x on the top of its box A, not hurting, mirrored when it faces
+// left.
 TEST_F(Turret, BurstExpiresIt) {
-    uint8_t* t = turret(200, 100);
-    Turret_Burst(t, 0, 0);
-    EXPECT_EQ(fx.calls_to(kExpire).size(), 1u);
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left);
+        fx.clear();
+        uint8_t* t = turret(200, 100);
+        set16(t + kObjBoxA + kBoxTop, 100 - 24);
+        set8(t + kObjSpriteFlags, left ? 0x10 : 0);
+        Turret_Burst(t, 0, 0);
+        EXPECT_EQ(fx.calls_to(kExpire).size(), 1u);
+        EXPECT_EQ(ek::debris_kind(t), 'D');
+        EXPECT_EQ(ek::debris_run(t), (ek::DebrisRun{kRomTurretDebris, 200, 76, 0, 0, left ? debris::kRunMirrorX : 0u}));
+        Debris_Finish(t);
+    }
 }
 
 }  // namespace

@@ -286,21 +286,31 @@ TEST_F(Hornet, ArrivalAndRouteByType) {
     }
 }
 
-// Sound 56, then a type-3 Hornet bursts into debris (the burst expires it),
-// any other goes to the parent's destruction.
+// Sound 56, then a type-3 Hornet bursts into pieces of pattern 2 that each
+// leave a pickup of lifetime 240 (the burst expires it, and its debris is
+// heard), any other goes to the parent's destruction.
 TEST_F(Hornet, Destroyed) {
+    ek::put_debris_pattern(debris::kRomPattern2, {{-8, 0}, {8, 0}});
     for (const uint16_t type : {0, 2, 3}) {
         SCOPED_TRACE(type);
         fx.clear();
         const size_t songs_before = songs().size();
         uint8_t* h = spawned(type);
+        const int32_t x = px(h), y = py(h);
         Hornet_Destroyed(h);
-        const std::vector<ft::Song> want = {ft::stop(56), ft::stop(56), ft::play(56)};
+        std::vector<ft::Song> want = {ft::stop(56), ft::stop(56), ft::play(56)};
+        if (type == 3) want.insert(want.end(), {ft::stop(56), ft::play(56)});
         const std::vector<ft::Song> all = songs();
         EXPECT_EQ(std::vector<ft::Song>(all.begin() + static_cast<long>(songs_before), all.end()), want);
         EXPECT_EQ(fx.calls_to(kDestroy).size(), type == 3 ? 0u : 1u);
         EXPECT_EQ(fx.calls_to(kExpire).size(), type == 3 ? 1u : 0u);
-        if (type != 3) Obj_Delete(h);
+        if (type != 3) {
+            Obj_Delete(h);
+            continue;
+        }
+        EXPECT_EQ(ek::debris_kind(h), 'A');
+        EXPECT_EQ(ek::debris_pieces(h), (std::vector<ek::DebrisPiece>{{x - 8, y, 3}, {x + 8, y, 3}}));
+        Debris_Finish(h);
     }
 }
 

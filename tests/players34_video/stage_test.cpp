@@ -4,8 +4,9 @@
 // context, to the same tile numbers as player 2's); each frame every
 // player in play draws itself (an extra player into its own list) and a
 // crowd of 100 sprites crosses one line.  The picture shows each player's
-// art, the crowd past the hardware's 80 sprites and the HUD panels; the
-// run is the same across a snapshot.
+// sprite with its own art (players 3 and 4's from their own pattern
+// memories), the crowd past the hardware's 80 sprites and the HUD panels;
+// the run is the same across a snapshot.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -92,7 +93,9 @@ uint32_t stage(const zn::ArgRecord*) {
         uint8_t* p = P34_PlayerRecord(n);
         set32(p + kObjClass, kCharacter[n - 1]);
         set16(p + kObjStateWord, 0x8000);
-        set32(p + kObjX, static_cast<uint32_t>((40 + 70 * n) << 8));
+        // 60 pixels apart from x 70: even player 4's 32-pixel sprite, 31
+        // pixels on at most, stays inside the 320-pixel picture.
+        set32(p + kObjX, static_cast<uint32_t>((10 + 60 * n) << 8));
         set32(p + kObjY, 80 << 8);
         set16(p + kObjHealth, kHealth[n - 1]);
         zn::store16(p + kPlayerMeter, static_cast<uint32_t>(12 * n));
