@@ -19,9 +19,6 @@
 
 namespace {
 
-int16_t game_word(uint32_t address) { return static_cast<int16_t>(zn::peek_game16(address)); }
-int16_t game_word(const GameGlobal& g) { return game_word(g.address); }
-uint8_t game_byte(const GameGlobal& g) { return zn::peek_game8(g.address); }
 uint32_t game_address(const GameGlobal& g) {
     return zn::peek_game32(g.address) & 0xFFFFFF;
 }
@@ -44,7 +41,7 @@ uint8_t marked[128][128];
 // block rows' two-word writes): true when c matches either.
 bool cell_matches(uint16_t c, uint16_t* expected, uint32_t block_map, uint32_t defs, uint32_t rows, uint16_t base,
                   int I, int K) {
-    const int rt = game_word(rows + 2u * static_cast<uint32_t>(K >> 2));
+    const int rt = zn::peek_game_s16(rows + 2u * static_cast<uint32_t>(K >> 2));
     const uint16_t block = zn::peek_game16(block_map + 2u * static_cast<uint32_t>(rt + (I >> 2)));
     int by = K & 3, bx = I & 3;
     if (block & 0x400) by = 3 - by;
@@ -72,16 +69,16 @@ void ws_check_plane(const uint8_t* vram, WsPlane plane, int left_extent, int rig
                     int right_bar) {
     const bool is_a = plane == WsPlane::a;
     const PlaneVars& v = is_a ? kPlaneA : kPlaneB;
-    if (!is_a && game_byte(g_BgMapPresent) == 0) return;
+    if (!is_a && zn::peek_game8(g_BgMapPresent) == 0) return;
     const uint32_t block_map = game_address(v.block_map), defs = game_address(v.block_defs),
                    rows = game_address(v.row_table);
-    const int map_w = game_word(v.width), map_h = game_word(v.height);
+    const int map_w = zn::peek_game_s16(v.width), map_h = zn::peek_game_s16(v.height);
     if (block_map == 0 || defs == 0 || rows == 0 || map_w <= 0 || map_h <= 0) return;
-    const bool wrap_x = !is_a && game_byte(g_BgWrapX) != 0;
-    const bool wrap_y = !is_a && game_byte(g_BgWrapY) != 0;
+    const bool wrap_x = !is_a && zn::peek_game8(g_BgWrapX) != 0;
+    const bool wrap_y = !is_a && zn::peek_game8(g_BgWrapY) != 0;
     const bool unextended = left_extent == 0 && right_extent == 0;
-    const bool narrow = is_a ? game_byte(g_MapStreamNarrow) != 0 && unextended
-                             : game_byte(g_BgNarrow) != 0 && !wrap_x && unextended;
+    const bool narrow = is_a ? zn::peek_game8(g_MapStreamNarrow) != 0 && unextended
+                             : zn::peek_game8(g_BgNarrow) != 0 && !wrap_x && unextended;
 
     const VdpState& s = machine.vdp;
     const int pw = table_cells(s.regs[16] & 3), ph = table_cells((s.regs[16] >> 4) & 3);
@@ -117,8 +114,8 @@ void ws_check_plane(const uint8_t* vram, WsPlane plane, int left_extent, int rig
         }
     }
 
-    const int sx = game_word(v.stream_x) >> 3, sy = game_word(v.stream_y) >> 3;
-    const int ax = game_word(v.adj_x) >> 3, ay = zn::peek_game8(v.adj_y.address + 1) >> 3;
+    const int sx = zn::peek_game_s16(v.stream_x) >> 3, sy = zn::peek_game_s16(v.stream_y) >> 3;
+    const int ax = zn::peek_game_s16(v.adj_x) >> 3, ay = zn::peek_game8(v.adj_y.address + 1) >> 3;
     const uint16_t base = zn::peek_game16(v.tile_attr.address);
     const int cols_kept = narrow ? 44 : 64;
     for (int i = 0; i < ph; ++i) {
@@ -196,10 +193,10 @@ void ws_note_screen() {
 
 void ws_run_checks() {
     ws_note_screen();
-    if (game_byte(g_InLevelLoop) == 0 || game_byte(g_PalFadeActive) != 0) return;
+    if (zn::peek_game8(g_InLevelLoop) == 0 || zn::peek_game8(g_PalFadeActive) != 0) return;
     ++ws.counters.gameplay_frames;
     const int m = ws_margin();
-    const int shift = m != 0 ? ws_view_shift(game_word(g_CameraX), m, nullptr, nullptr) : 0;
+    const int shift = m != 0 ? ws_view_shift(zn::peek_game_s16(g_CameraX), m, nullptr, nullptr) : 0;
     const int L = m - shift, R = m + shift;
     if (ws.screen_wide) {
         ws_check_plane(machine.vdp.vram, WsPlane::a, L, R, ws.left_bar, ws.right_bar);

@@ -28,8 +28,6 @@ constexpr int kWideLine = 400;
 constexpr uint32_t kBarColour = 0xFF000000u;
 constexpr int kSatEntries = 80;
 
-int16_t game_word(const GameGlobal& g) { return static_cast<int16_t>(zn::peek_game16(g.address)); }
-
 uint16_t vram_word(uint32_t address) { return zn::vram16(machine.vdp.vram, address); }
 void put_vram_word(uint32_t address, uint16_t word) { zn::put_vram16(machine.vdp.vram, address, word); }
 
@@ -49,9 +47,9 @@ void log_camera(int shift) {
     std::fprintf(stderr,
                  "[ws] frame %llu cam %d limits %d..%d targets %d..%d fgmap %dx%d scroll %d adj %d stream %d shift %d "
                  "bars %d,%d\n",
-                 frame, game_word(g_CameraX), game_word(g_CamMinX), game_word(g_CamMaxX), game_word(g_CamMinXTarget),
-                 game_word(g_CamMaxXTarget), game_word(g_FgMapW), game_word(g_FgMapH), game_word(g_FgScrollX),
-                 game_word(g_FgScrollAdjX), game_word(g_FgStreamX), shift, ws.left_bar, ws.right_bar);
+                 frame, zn::peek_game_s16(g_CameraX), zn::peek_game_s16(g_CamMinX), zn::peek_game_s16(g_CamMaxX), zn::peek_game_s16(g_CamMinXTarget),
+                 zn::peek_game_s16(g_CamMaxXTarget), zn::peek_game_s16(g_FgMapW), zn::peek_game_s16(g_FgMapH), zn::peek_game_s16(g_FgScrollX),
+                 zn::peek_game_s16(g_FgScrollAdjX), zn::peek_game_s16(g_FgStreamX), shift, ws.left_bar, ws.right_bar);
 }
 
 }  // namespace
@@ -85,7 +83,7 @@ void ws_before_render() {
         vdp_set_unlimited_sprites(1);
         const int m = ws_margin();
         const int shift = (m != 0 && zn::peek_game8(g_FgMapPresent.address) != 0)
-                              ? ws_view_shift(game_word(g_CameraX), m, nullptr, nullptr)
+                              ? ws_view_shift(zn::peek_game_s16(g_CameraX), m, nullptr, nullptr)
                               : 0;
         log_camera(shift);
         vdp_set_side_margin(m);
@@ -103,7 +101,7 @@ void ws_before_render() {
 void ws_compute_bars(int margin, int shift) {
     ws.left_bar = ws.right_bar = ws.hud_window_count = 0;
     if (margin == 0 || zn::peek_game8(g_FgMapPresent.address) == 0) return;
-    const int c = game_word(g_CameraX);
+    const int c = zn::peek_game_s16(g_CameraX);
     int lo = 0, hi = 0;
     ws_view_shift(c, margin, &lo, &hi);
     ws.limit_lo = lo;

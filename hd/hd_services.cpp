@@ -12,7 +12,6 @@
 namespace {
 
 int8_t signed_byte(uint32_t address) { return static_cast<int8_t>(zn::peek_game8(address)); }
-int16_t signed_word(uint32_t address) { return static_cast<int16_t>(zn::peek_game16(address)); }
 
 }  // namespace
 
@@ -32,8 +31,8 @@ bool hd_sprite_bounds(uint32_t def, uint32_t frame, int kind, HdBox* out) {
             size = zn::peek_game16(p + 2);
         } else {
             const uint32_t p = list + 8u * i;
-            x = signed_word(p);
-            y = signed_word(p + 2);
+            x = zn::peek_game_s16(p);
+            y = zn::peek_game_s16(p + 2);
             size = zn::peek_game16(p + 4);
         }
         left = std::min(left, x);

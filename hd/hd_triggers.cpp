@@ -143,9 +143,9 @@ void hd_p1_warp() {
     const uint64_t frame = machine_frame();
     if (std::getenv("ZARN2_P1_LOG") && frame % 60 == 0)
         std::fprintf(stderr, "[p1] f%llu x=%d y=%d px=%d py=%d cam=%d,%d\n", static_cast<unsigned long long>(frame),
-                     read_position(kPlayerX), read_position(kPlayerY), int(int16_t(zn::peek_game16(0xFFEAB8))),
-                     int(int16_t(zn::peek_game16(0xFFEABA))), int(int16_t(zn::peek_game16(g_BgStreamX.address))),
-                     int(int16_t(zn::peek_game16(g_BgStreamY.address))));
+                     read_position(kPlayerX), read_position(kPlayerY), int(zn::peek_game_s16(0xFFEAB8)),
+                     int(zn::peek_game_s16(0xFFEABA)), int(zn::peek_game_s16(g_BgStreamX)),
+                     int(zn::peek_game_s16(g_BgStreamY)));
     if (!warp.on || warp.done || static_cast<long long>(frame) < warp.from) return;
     const int x = toward(read_position(kPlayerX), warp.x, warp.step);
     const int y = toward(read_position(kPlayerY), warp.y, warp.step);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "runtime/arena.h"
+#include "runtime/zarn2_globals.h"
 
 namespace zn {
 
@@ -53,5 +54,10 @@ inline uint16_t peek_game16(uint32_t address) {
 inline uint32_t peek_game32(uint32_t address) {
     return uint32_t{peek_game16(address)} << 16 | peek_game16(address + 2);
 }
+// A signed word of game memory (a camera or map coordinate).
+inline int16_t peek_game_s16(uint32_t address) { return static_cast<int16_t>(peek_game16(address)); }
+// The same by named variable.
+inline uint8_t peek_game8(const GameGlobal& g) { return peek_game8(g.address); }
+inline int16_t peek_game_s16(const GameGlobal& g) { return peek_game_s16(g.address); }
 
 }  // namespace zn

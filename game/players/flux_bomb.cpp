@@ -96,7 +96,7 @@ void FluxBomb_Create_body(uint8_t* bomb, int32_t x, int32_t y, uint8_t* init) {
     zn::store8(bomb + kBombStrong, 0);
     copy_player_priority(g_FluxBombSpr + kSprFlags);
     zn::store32(bomb + kObjFrameTable, 0);
-    call_routine(class_routine(bomb, kClassFrame), bomb, 255);
+    show_frame(bomb, 255);
 }
 
 // One burst step: once the burst time is out the bomb is burnt out; else
@@ -361,7 +361,7 @@ uint16_t FluxBomb_Detonate_body(uint8_t* bomb) {
 
 uint16_t FluxBomb_Explode_body(uint8_t* bomb) {
     zn::store32(bomb + kObjScript, 0);
-    call_routine(class_routine(bomb, kClassFrame), bomb, 255);
+    show_frame(bomb, 255);
     sound(kBombBurstSound);
     FluxBomb_StartBlast(bomb);
     return next_state(bomb, FluxBomb_BlastWait);

@@ -179,7 +179,7 @@ void MagneticGlob_Create_body(uint8_t* glob, int32_t x, int32_t y, uint8_t* init
     zn::store16(glob + kObjMaxSpeedX, static_cast<uint16_t>(limit));
     zn::store16(glob + kObjMaxSpeedY, static_cast<uint16_t>(limit));
     if (zn::load16(init + kInitTile)) zn::copy16(glob + kGlobTile, init + kInitTile);
-    call_routine(class_routine(glob, kClassFrame), glob, 255);
+    show_frame(glob, 255);
 }
 
 namespace {

@@ -163,7 +163,7 @@ uint16_t Player_StateFellBehind_body(uint8_t* player) {
     // It falls freely until its box has left the view at the bottom.
     if (minus(box(player, kBoxTop), s16(g_CameraY)) <= kViewHeight) return 0;
     stop_motion(player);
-    call_routine(class_routine(player, kClassFrame), player, kNoIndex);
+    show_frame(player, kNoIndex);
     zn::and16(zn::load_ptr(g_Camera) + kCamFlags, ~kCamLockY & 0xFFFF);
     zn::store16(player + kObjStateDelay, kRejoinHidden);
     zn::store_fn32(player + kObjStateRoutine, Player_StateRejoin);
