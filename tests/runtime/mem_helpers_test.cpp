@@ -179,6 +179,7 @@ TEST_F(Helpers, HostSideBigEndianReads) {
         {"players-3/4 RAM", zn::peek_game32(0xFE0010), 0xCAFEF00D},
         {"work RAM long cell", zn::peek_game32(0xFFFF0100), 0xA1B2C3D4},
         {"inside the cell", zn::peek_game16(0xFF0101), 0xB2C3},
+        {"signed word, sign-extended", static_cast<uint32_t>(zn::peek_game_s16(0xFF0101)), 0xFFFFB2C3},
         {"work RAM byte", zn::peek_game8(0x00FF0200), 0x9F},
         {"nothing mapped", zn::peek_game16(0x800000), 0},
         {"bytes", zn::be32(zn::rom_image + 0x1000), 0x12345678},
