@@ -235,41 +235,35 @@ void Player_Move_body(uint8_t* player, uint16_t step) {
                       new_layer, zn::load16(player + kObjKind) & kKindDrawKey);
 }
 
-uint16_t Player_EnterReady_body(uint8_t* player) {
+namespace {
+
+// The player's hand-overs below answer bit 3 set whatever the state word
+// holds (not frame_changed): the ready state from the next frame on, or
+// the state in a class slot run at once.
+uint16_t ready_next_frame(uint8_t* player) {
     next_state(player, default_state(player));
     return kStateRedoBoxes;
 }
-uint16_t Player_EnterReadyB_body(uint8_t* player) {
-    next_state(player, default_state(player));
+uint16_t run_slot_state(uint8_t* player, uint32_t slot) {
+    run_state(player, class_routine(player, slot));
     return kStateRedoBoxes;
 }
-uint16_t Player_EnterReadyC_body(uint8_t* player) {
-    next_state(player, default_state(player));
-    return kStateRedoBoxes;
-}
+
+}  // namespace
+
+uint16_t Player_EnterReady_body(uint8_t* player) { return ready_next_frame(player); }
+uint16_t Player_EnterReadyB_body(uint8_t* player) { return ready_next_frame(player); }
+uint16_t Player_EnterReadyC_body(uint8_t* player) { return ready_next_frame(player); }
 
 uint16_t Player_EnterReadyAfterSlot138_body(uint8_t* player) {
     call_slot(player, kClassSlot138);
-    next_state(player, default_state(player));
-    return kStateRedoBoxes;
+    return ready_next_frame(player);
 }
 
-uint16_t Player_GotoSlot198_body(uint8_t* player) {
-    run_state(player, class_routine(player, kClassSlot198));
-    return kStateRedoBoxes;
-}
-uint16_t Player_GotoSlot198B_body(uint8_t* player) {
-    run_state(player, class_routine(player, kClassSlot198));
-    return kStateRedoBoxes;
-}
-uint16_t Player_GotoSlot222_body(uint8_t* player) {
-    run_state(player, class_routine(player, kClassSlot222));
-    return kStateRedoBoxes;
-}
-uint16_t Player_GotoSlot222B_body(uint8_t* player) {
-    run_state(player, class_routine(player, kClassSlot222));
-    return kStateRedoBoxes;
-}
+uint16_t Player_GotoSlot198_body(uint8_t* player) { return run_slot_state(player, kClassSlot198); }
+uint16_t Player_GotoSlot198B_body(uint8_t* player) { return run_slot_state(player, kClassSlot198); }
+uint16_t Player_GotoSlot222_body(uint8_t* player) { return run_slot_state(player, kClassSlot222); }
+uint16_t Player_GotoSlot222B_body(uint8_t* player) { return run_slot_state(player, kClassSlot222); }
 
 uint8_t Player_ReturnFalse_body() { return 0; }
 uint8_t Player_ReturnFalseB_body() { return 0; }
