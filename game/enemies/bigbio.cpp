@@ -100,8 +100,7 @@ void BigBio_LevelSetup_body() {
     zn::store_addr32(g_BigBioSpitPool, Heap_Alloc(kSpitPoolBytes, kBigBioSpitTag));
     zn::store16(g_BigBioSpitCount, 0);
     zn::store16(g_BigBioSprDef, Spr_LoadDef(zn::host(kRomBigBioSprDef), 3));
-    zn::RoutineCell update;
-    zn::store32(update.bytes, zn::fn_value(BigBio_SpitUpdate));
+    zn::RoutineCell update = routine_cell(BigBio_SpitUpdate);
     if (uint8_t* timer = Timer_Add(&update, 0, nullptr, 1)) Timer_Start(timer);
 }
 

@@ -73,8 +73,7 @@ void BioShot_Update_body(uint8_t* obj) {
         if (zn::load8(g_TwoPlayerStep)) motion_step(obj);
         const int16_t px = pixels(obj + kObjX), py = pixels(obj + kObjY);
         if (!blocked(px, py)) {
-            zn::RoutineCell hit;
-            zn::store32(hit.bytes, zn::fn_value(BioShot_HitPlayer));
+            zn::RoutineCell hit = routine_cell(BioShot_HitPlayer);
             if (!Coll_PointInList(px, py, zn::load_ptr(g_HitListPlayerBody), &hit, 0, 0)) return;
         }
         Explosion_Spawn(s32(obj + kObjX), s32(obj + kObjY), (zn::load8(obj + kObjSpriteFlags) & kBioFront) ? 1 : 0);

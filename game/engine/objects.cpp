@@ -161,8 +161,7 @@ void ObjBase_Create_body(uint8_t* obj, int32_t x, int32_t y, uint32_t) {
     zn::store32(obj + kObjNormalRoutine, 0);
     zn::store32(obj + kObjStateRoutine, 0);
     zn::store_fn32(obj + kObjHealthRoutine, ObjBase_CheckHealth);
-    zn::RoutineCell update;
-    zn::store32(update.bytes, class_routine(obj, kClassUpdate));
+    zn::RoutineCell update = routine_cell(class_routine(obj, kClassUpdate));
     zn::store_addr32(obj + kObjTimer, Timer_Add(&update, 1, obj, 1));
     zn::store32(obj + kObjAttackNode, 0);
     zn::store32(obj + kObjBodyNode, 0);

@@ -15,6 +15,7 @@
 #include "game/engine/levels_routines.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/other_modules_standin.h"
+#include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/players/interlude_routines.h"
 #include "game/players/ferrox_weapons_routines.h"
@@ -168,8 +169,7 @@ void play_attract_demo() {
 
 void Game_RegisterScenes_body() {
     for (const SceneRow& scene : kScenes) {
-        zn::RoutineCell routine;
-        zn::store32(routine.bytes, zn::fn_value(scene.routine));
+        zn::RoutineCell routine = routine_cell(zn::fn_value(scene.routine));
         const uint8_t number = Scene_Add(scene.name, &routine);
         zn::store8(scene.number_var, number);
     }

@@ -242,8 +242,7 @@ void Obj_Activate_body(uint8_t* obj) {
     if (!(k & kKindNoAttack)) zn::store_addr32(obj + kObjAttackNode, Coll_HitListAdd(obj, attack_list(obj)));
     if (!(k & (kKindNoBody | kKindPlayerSide)))
         zn::store_addr32(obj + kObjBodyNode, Coll_HitListAdd(obj, g_HitListEnemyBody));
-    zn::RoutineCell draw;
-    zn::store32(draw.bytes, class_routine(obj, kClassDraw));
+    zn::RoutineCell draw = routine_cell(class_routine(obj, kClassDraw));
     zn::store16(obj + kObjDrawNode, static_cast<uint16_t>(Draw_AddNode(&draw, obj, sprite_flags & 4, zn::load8(obj + kObjLayer),
                                                                         k & kKindDrawKey, 1)));
 }

@@ -3,13 +3,14 @@
 // leaves the view.  The fronts are only two player flags and three words
 // of his record: the start and the step work on the words, record and hit
 // list they are given, so another object's copy of the move uses them too.
+#include "game/enemies/effects_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/tilemap_routines.h"
-#include "game/enemies/effects_routines.h"
+#include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/players/brunok_data.h"
 #include "game/players/brunok_routines.h"
@@ -87,8 +88,7 @@ uint8_t Brunok_ShockwaveStep_body(uint8_t* x_word, uint8_t* y_word, uint8_t* rec
     const auto y0 = static_cast<int16_t>(word(y_word) - kWaveRise);
     const int16_t x0 = word(x_word);
     if (front) zn::or8(record + kRecFlags, kWaveFront);
-    zn::RoutineCell hit;
-    zn::store32(hit.bytes, zn::fn_value(Brunok_ShockwaveHit));
+    zn::RoutineCell hit = kit::routine_cell(Brunok_ShockwaveHit);
     if (rightward) {
         put16(x_word, x0 + kWaveStep);
         Coll_PointInList(word(x_word), y0, list, &hit, 0, player_owned ? kWaveHitRight : kWaveHitCopy);

@@ -130,7 +130,7 @@ void CharChooser_Create_body(uint8_t* ch, int32_t x, int32_t y, uint8_t* cur) {
     zn::store32(ch + kObjFrameTable, 0);
     zn::store8(ch + kObjSpriteFlags, (zn::load8(ch + kObjSpriteFlags) & 0xFD) | 1);
     zn::or16(ch + kObjKind, kChKindFlags);
-    for (uint32_t f : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(ch + f, 0);
+    stop_motion(ch);
     zn::store_addr32(ch + kChCursor, cur);
 }
 
@@ -145,7 +145,7 @@ void CharChooser_Start_body(uint8_t* ch) {
 uint8_t CharChooser_Never_body(uint8_t*) { return 0; }
 
 void CharChooser_Still_body(uint8_t* ch) {
-    for (uint32_t f : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(ch + f, 0);
+    stop_motion(ch);
 }
 
 // The portrait while it flies, else the character (unless the cursor holds it back).

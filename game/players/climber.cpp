@@ -194,7 +194,7 @@ uint8_t Player_ClimbSegInView_body(uint8_t* object) {
     const int32_t x1 = seg_word(segment, kSegX1), x2 = seg_word(segment, kSegX2);
     const int32_t camera = s16(g_CameraX);
     // The end it moves toward must be far enough inside the view.
-    if (zn::load8(object + kObjSpriteFlags) & kSpriteFacingLeft)
+    if (facing_left(object))
         return m68k::sx16(static_cast<uint32_t>(std::min(x1, x2) - camera)) >= margin;
     return m68k::sx16(static_cast<uint32_t>(kViewWidth - margin)) >= m68k::sx16(static_cast<uint32_t>(std::max(x1, x2) - camera));
 }

@@ -4,11 +4,12 @@
 // (moved by its parent class), bursts on the first body of its target list
 // or the first solid block at a point trailing 10 pixels behind it, and
 // leaves silently when it leaves the view's margin or starts inside a wall.
+#include "game/enemies/effects_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/tilemap_routines.h"
-#include "game/enemies/effects_routines.h"
+#include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
 #include "game/players/ferrox_weapons.h"
@@ -75,8 +76,7 @@ void MagneticGlob_Start_body(uint8_t* glob) {
                        zn::load8(glob + kObjSpriteFlags) & 3, zn::load16(glob + kGlobTile), 0);
     copy_player_priority(glob + kObjSpriteFlags);
     if (zn::load32(glob + kObjTimer) != 0) Timer_Start(zn::load_ptr(glob + kObjTimer));
-    zn::RoutineCell draw;
-    zn::store32(draw.bytes, class_routine(glob, kClassDraw));
+    zn::RoutineCell draw = kit::routine_cell(class_routine(glob, kClassDraw));
     const int16_t node = Draw_AddNode(&draw, glob, zn::load8(glob + kObjSpriteFlags) & 4, zn::load8(glob + kObjLayer),
                                       zn::load16(glob + kObjKind) & kKindDrawKey, 1);
     zn::store16(glob + kObjDrawNode, static_cast<uint16_t>(node));
@@ -121,8 +121,7 @@ void MagneticGlob_Update_body(uint8_t* glob) {
 
     int32_t px = s32(glob + kObjX) + ox * 256, py = s32(glob + kObjY) + oy * 256;
     const uint8_t* list = (zn::load16(glob + kObjKind) & kKindPlayerWeapon) ? g_HitListEnemyBody : g_HitListPlayerBody;
-    zn::RoutineCell hit;
-    zn::store32(hit.bytes, zn::fn_value(MagneticGlob_HitVictim));
+    zn::RoutineCell hit = kit::routine_cell(MagneticGlob_HitVictim);
     const uint32_t first = zn::load32(list);
     const uint8_t victim = Coll_PointInList(static_cast<int16_t>(px >> 8), static_cast<int16_t>(py >> 8),
                                             first ? zn::host(first) : nullptr, &hit, 0, zn::addr(glob));

@@ -21,9 +21,9 @@ bool ground_type(uint8_t type) {
 // Faces the held side (Right first) before a ground attack.
 void face_held_side(uint8_t* player, const Pad& p) {
     if (any(p.held, g_PadMaskRight))
-        zn::and8(player + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF);
+        face_right(player);
     else if (any(p.held, g_PadMaskLeft))
-        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        face_left(player);
 }
 
 // An attack: its power and code, then the slot of the direction held.

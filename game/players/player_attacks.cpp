@@ -72,9 +72,9 @@ void Player_ComboFinish_body(uint8_t* player) {
     const Pad p = pad(player);
     clear(p.latch, g_PadMaskB);
     if (any(p.held, g_PadMaskLeft))
-        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        face_left(player);
     else if (any(p.held, g_PadMaskRight))
-        zn::and8(player + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF);
+        face_right(player);
     set_anim(player, kParAnimFinisher);
     zn::store16(player + kObjStateDelay, 255);
     zn::store32(player + kObjStateRoutine, zn::fn_value(Player_AttackDone));

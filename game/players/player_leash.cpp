@@ -255,10 +255,10 @@ void Player_SetRunAccel_body(uint8_t* player, int16_t limit, int16_t acceleratio
     zn::store16(player + kObjAccelX, static_cast<uint16_t>(face_right ? acceleration : -acceleration));
     const int16_t speed = s16(player + kObjSpeedX);
     if (face_right) {
-        zn::and8(player + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF);
+        kit::face_right(player);
         if (speed < 0) zn::store16(player + kObjSpeedX, 0);
     } else {
-        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        kit::face_left(player);
         if (speed > 0) zn::store16(player + kObjSpeedX, 0);
     }
 }
@@ -277,7 +277,7 @@ uint8_t Player_BelowSegBottom_body(uint8_t* player, int16_t margin, uint8_t* seg
 
 uint8_t Player_PastSegEnd_body(uint8_t* player, int16_t margin, uint8_t* segment) {
     if (!segment) return 0;
-    if (zn::load8(player + kObjSpriteFlags) & kSpriteFacingLeft) {
+    if (kit::facing_left(player)) {
         const int32_t left = std::min(seg_word(segment, kSegX1), seg_word(segment, kSegX2));
         return minus(box(player, kBoxLeft), margin) < left;
     }

@@ -39,16 +39,16 @@ void Player_SetRunAccelNoTurn_body(uint8_t* player, int16_t limit, int16_t accel
 void Player_SetRunAccelFaceSpeed_body(uint8_t* player, int16_t limit, int16_t accel, uint8_t right) {
     set_drive(player, limit, accel, right);
     const int16_t speed = s16(player + kObjSpeedX);
-    if (speed < 0) zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
-    if (speed > 0) zn::and8(player + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF);
+    if (speed < 0) face_left(player);
+    if (speed > 0) face_right(player);
 }
 
 void Player_SetWalkAnim_body(uint8_t* player, uint8_t* slow, uint8_t* fast) {
     const int16_t speed = s16(player + kObjSpeedX);
     uint8_t* chosen = fast;
     if ((speed < 0 ? -speed : speed) < par16(player, kParSlowWalk)) {
-        if (speed > 0) zn::and8(player + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF);
-        if (speed < 0) zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        if (speed > 0) face_right(player);
+        if (speed < 0) face_left(player);
         chosen = slow;
     }
     Obj_SetAnimIfNew(player, chosen);
@@ -135,9 +135,9 @@ void Player_Crouch_body(uint8_t* player) {
 void Player_StateCrouch_body(uint8_t* player) {
     const Pad p = pad(player);
     if (held(p, g_PadMaskRight))
-        zn::and8(player + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF);
+        face_right(player);
     else if (held(p, g_PadMaskLeft))
-        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        face_left(player);
     uint8_t* camera = zn::load_ptr(g_Camera);
     if (s16(player + kPlayerCount166) < 1 && !(zn::load16(camera + kCamFlags) & kCamShiftingDown) &&
         zn::load8(player + kObjParent) == kNoIndex && !(flags(player) & kPFlagLowAttack)) {

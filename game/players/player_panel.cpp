@@ -79,14 +79,14 @@ void PlayerPanel_Create_body(uint8_t* panel, int32_t x, int32_t y, uint8_t* cur)
     zn::store32(panel + kObjFrameTable, 0);
     zn::store8(panel + kObjSpriteFlags, (zn::load8(panel + kObjSpriteFlags) & 0xFD) | 1);
     zn::or16(panel + kObjKind, kChKindFlags);
-    for (uint32_t f : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(panel + f, 0);
+    stop_motion(panel);
     zn::store_addr32(panel + kPaCursor, cur);
 }
 
 uint8_t PlayerPanel_Never_body(uint8_t*) { return 0; }
 
 void PlayerPanel_Still_body(uint8_t* panel) {
-    for (uint32_t f : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(panel + f, 0);
+    stop_motion(panel);
 }
 
 // The cursor icon of a player with a character: the game's own for player

@@ -9,6 +9,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/players/tessan_optrel_routines.h"
 #include "game/players/tessan_optrel_util.h"
@@ -220,8 +221,7 @@ void Tessan_UpdateCard_body(uint8_t* player, uint8_t* card) {
 // where it is free again.
 uint8_t Tessan_CardCollide_body(uint8_t* card) {
     const int16_t px = card_px(card), py = card_py(card);
-    zn::RoutineCell hit;
-    zn::store32(hit.bytes, zn::fn_value(Tessan_CardHitEnemy));
+    zn::RoutineCell hit = kit::routine_cell(Tessan_CardHitEnemy);
     if (Coll_PointInList(px, py, zn::load_ptr(g_HitListEnemyBody), &hit, 0, zn::addr(card))) return 1;
     if (!wall_at(px, py, 1)) return 0;
 

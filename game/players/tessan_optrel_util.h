@@ -29,9 +29,9 @@ inline Aim aim_of(const pctl::Pad& p) {
 // The facing from the pad: Left held faces left, else Right held faces right.
 inline void face_from_pad(uint8_t* player, const pctl::Pad& p) {
     if (any(p.held, g_PadMaskLeft))
-        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        face_left(player);
     else if (any(p.held, g_PadMaskRight))
-        zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteFacingLeft));
+        face_right(player);
 }
 
 // The C press that makes the standing aim jump: not with Down held, not
@@ -105,10 +105,10 @@ inline void air_brake(uint8_t* player, uint32_t on_landing, uint32_t aim) {
 inline bool dash_direction(uint8_t* player, const pctl::Pad& p, int16_t speed) {
     int16_t vx;
     if (any(p.held, g_PadMaskLeft)) {
-        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        face_left(player);
         vx = static_cast<int16_t>(-speed);
     } else if (any(p.held, g_PadMaskRight)) {
-        zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteFacingLeft));
+        face_right(player);
         vx = speed;
     } else {
         return false;
