@@ -15,6 +15,7 @@
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "runner/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
@@ -185,21 +186,14 @@ uint16_t ObjBase_CheckHealth_body(uint8_t* obj) {
     zn::store16(obj + kObjAccelX, 0);
     zn::store16(obj + kObjAccelY, 100);
     zn::or16(obj + kObjKind, kKindDying);
-    zn::store16(obj + kObjStateDelay, 0);
-    zn::store_fn32(obj + kObjStateRoutine, ObjBase_Fall);
-    return zn::load16(obj + kObjStateWord) & kStateRedoBoxes;
+    return next_state(obj, ObjBase_Fall);
 }
 
 // The fall after death: the object moves by its speeds, which its
 // accelerations change, until the windows take it out of play.
 uint16_t ObjBase_Fall_body(uint8_t* obj) {
-    zn::add32(obj + kObjX, static_cast<uint32_t>(m68k::sx16(zn::load16(obj + kObjSpeedX))));
-    zn::add32(obj + kObjY, static_cast<uint32_t>(m68k::sx16(zn::load16(obj + kObjSpeedY))));
-    zn::add16(obj + kObjSpeedX, obj + kObjAccelX);
-    zn::add16(obj + kObjSpeedY, obj + kObjAccelY);
-    zn::store16(obj + kObjStateDelay, 0);
-    zn::store_fn32(obj + kObjStateRoutine, ObjBase_Fall_body);
-    return zn::load16(obj + kObjStateWord) & kStateRedoBoxes;
+    motion_step(obj);
+    return next_state(obj, ObjBase_Fall_body);
 }
 
 // Frees a slot: the cartridge's delete hook sees the object first; then
