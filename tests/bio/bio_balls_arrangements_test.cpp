@@ -28,7 +28,7 @@ protected:
             .slot(kClassDeactivate, kNo)  // the object engine's delete hook lives in this slot
             .slot(kClassExpire, kExpire)
             .place(kRomPlainObject);
-        put_list(kRomBallsStateList, {BioBalls_Hold_addr});
+        lists.put(kRomBallsStateList, {BioBalls_Hold_addr});
     }
     // An owner at (100, 100) over a fresh list of n balls, all at the owner.
     uint8_t* chain_of(int n, uint32_t arrangement) {

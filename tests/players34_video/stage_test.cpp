@@ -45,7 +45,6 @@ using et::u16;
 
 constexpr uint32_t kStageScene = 0x0FD6A8;  // scene 0's routine
 constexpr uint32_t kDraw = 0x3F0000;        // the scene frame hook: every player draws itself
-constexpr uint32_t kZeroLong = 0x25F400;
 constexpr uint32_t kArt = 0x270000;         // 512 bytes each: players 1, 2, 3, 4; then the crowd's 128
 constexpr uint16_t kPlayerTile = 0x480;     // player 2's (and so 3's and 4's) tiles at VRAM $9000
 constexpr uint16_t kPlayerOneTile = 0x4A0;
@@ -103,7 +102,7 @@ uint32_t stage(const zn::ArgRecord*) {
     uint8_t* fg = zn::host(et::kLevelFg);
     uint8_t* bg = zn::host(et::kLevelBg);
     Level_Load(fg, fg, bg, bg, nullptr, nullptr, 0, 0, 1, 0, 8, 0xFFFF, 7, 7, 0, 0);
-    zn::store_addr32(g_Camera, Cam_Create(zn::host(kRomCameraClass), kZeroLong));
+    zn::store_addr32(g_Camera, Cam_Create(zn::host(kRomCameraClass), nullptr));
     set32(g_SceneFrameHook, kDraw);
     zn::store16(g_P2VramTile, kPlayerTile);
     zn::store16(g_PlayerTiles, 16);
