@@ -10,7 +10,7 @@ constexpr uint32_t kRidden = 0xFF9400;  // a segment record: its layer byte +2
 
 class Crouch : public CharacterTest {
 protected:
-    uint32_t look_calls() const { return static_cast<uint32_t>(fx.calls_to(camera->routine(kCamSlotLookDown)).size()); }
+    uint32_t look_calls() const { return static_cast<uint32_t>(fx.calls_to(camera->routine(kCamClassLookDown)).size()); }
 };
 
 TEST_F(Crouch, PosesAroundTheBoxCentre) {
@@ -41,7 +41,7 @@ TEST_F(Crouch, CameraLookConditions) {
         bool look;
     };
     const Case cases[] = {{0, 0, 255, 0, true},          {-2, 0, 255, 0, true},   {1, 0, 255, 0, false},
-                          {0, kCamLookDown, 255, 0, false}, {0, 0, 3, 0, false},     {0, 0, 255, kPFlagLowAttack, false}};
+                          {0, kCamShiftingDown, 255, 0, false}, {0, 0, 3, 0, false},     {0, 0, 255, kPFlagLowAttack, false}};
     for (uint32_t cls : {kBrunokClass, kMindraClass})
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << std::hex << cls << std::dec << " count " << c.count << " parent "

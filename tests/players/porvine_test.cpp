@@ -551,7 +551,7 @@ TEST_F(Porvine, TeleportEnd) {
         // on the ground.
         EXPECT_TRUE(u16(p + kObjStateWord) & kStateAirborne);
         if (!air) zn::and16(p + kObjStateWord, ~kStateAirborne & 0xFFFF);
-        camera->set_flags(kCamShiftedY | 1);
+        camera->set_flags(kCamShiftClamped | 1);
         Porvine_TeleportEnd(p);
         EXPECT_EQ(u16(camera->object() + kCamFlags), 1);
         EXPECT_EQ(u16(p + kObjHitCooldown), 0);
