@@ -109,6 +109,7 @@ struct RbOwed {
 struct RbNackSent {
     uint32_t epoch, mismatch, load, frontier;
     int32_t seat;
+    uint8_t flags;
 };
 
 struct RbDeferredFollow {

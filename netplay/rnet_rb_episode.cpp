@@ -62,7 +62,7 @@ bool resend_nacks(RbDriver* d, uint32_t epoch) {
         const RbNackSent& n = d->nacks[i];
         if (n.epoch != epoch) continue;
         rnet_send_rb_sync(session, n.epoch, n.mismatch, n.load, n.frontier, static_cast<uint8_t>(n.seat), RB_OP_NACK,
-                          0);
+                          n.flags);
         any = true;
     }
     return any;
@@ -252,6 +252,26 @@ void on_abort(RbDriver* d, uint32_t epoch, uint32_t klass) {
     d->cooldown_tick = klass != 0 ? d->sim + RB_COOLDOWN_TICKS : d->sim;
 }
 
+// A peer refused our episode.  When it refused because it owes a
+// correction before our load tick, it would refuse every episode of ours
+// that starts where this one did, and while it waits for its own episode
+// the seats that follow ours refuse that one: each seat's episode starves
+// the other's.  Ours is opened again at once from the tick it owes, so that
+// one replay carries both corrections.
+void on_nack(RbDriver* d, int sender, uint32_t frontier, uint8_t flags) {
+    const RbEpisode e = d->episode;
+    const bool widen = d->we_initiated && (flags & RB_NACK_OWES_EARLIER) && frontier + 1 < e.load;
+    rbe_lower_watermark(d->core, frontier);
+    rb_abort(d, 0, "peer NACK");
+    if (!widen) return;
+    rb_log(d, "RB episode widened: seat %d owes a correction at tick=%u, before our load=%u — opened again from it\n",
+           sender, frontier + 1, e.load);
+    rb_set_owed(d, frontier + 1, e.seat);
+    d->cooldown_tick = d->sim;
+    d->retry_hold_tick = 0;
+    d->retry_ms = 0;
+}
+
 void on_chain_request(RbDriver* d, int sender, uint32_t tick, uint8_t seat) {
     if (seat != d->seat || !rb_sender_bit(d, sender) || tick >= d->sim) return;
     const uint32_t peers = rb_peer_mask(d);
@@ -270,10 +290,7 @@ void process_sync(RbDriver* d, RnetSession* session) {
         const int32_t seat = seat_byte;
         switch (op) {
         case RB_OP_NACK:
-            if (episode_open(d) && d->episode.epoch == epoch) {
-                rbe_lower_watermark(d->core, target);
-                rb_abort(d, 0, "peer NACK");
-            }
+            if (episode_open(d) && d->episode.epoch == epoch) on_nack(d, sender, target, flags);
             break;
         case RB_OP_BEGIN:
             if (d->seat >= static_cast<uint32_t>(d->seats)) {
@@ -359,10 +376,11 @@ void rb_clear_episode_state(RbDriver* d) {
     d->episode.seat = -1;
 }
 
-void rb_send_nack(RbDriver* d, uint32_t epoch, uint32_t mismatch, uint32_t load, uint32_t frontier, int32_t seat) {
-    d->nacks[d->nack_count % RB_NACK_RING] = RbNackSent{epoch, mismatch, load, frontier, seat};
+void rb_send_nack(RbDriver* d, uint32_t epoch, uint32_t mismatch, uint32_t load, uint32_t frontier, int32_t seat,
+                  uint8_t flags) {
+    d->nacks[d->nack_count % RB_NACK_RING] = RbNackSent{epoch, mismatch, load, frontier, seat, flags};
     ++d->nack_count;
-    rnet_send_rb_sync(rb_session(d), epoch, mismatch, load, frontier, static_cast<uint8_t>(seat), RB_OP_NACK, 0);
+    rnet_send_rb_sync(rb_session(d), epoch, mismatch, load, frontier, static_cast<uint8_t>(seat), RB_OP_NACK, flags);
 }
 
 void rb_nack_at_watermark(RbDriver* d, uint32_t epoch, uint32_t mismatch, uint32_t load, int32_t seat) {
@@ -488,7 +506,8 @@ int rb_begin_episode(RbDriver* d, uint32_t mismatch, int32_t seat, int initiator
         return 0;
     }
     if (initiator) {
-        if (d->sim < d->cooldown_tick && !rb_correction_due(d, nullptr, nullptr)) return 0;
+        if (d->sim < d->cooldown_tick && !rb_correction_due(d, nullptr, nullptr) && !rb_fork_due(d, nullptr, nullptr))
+            return 0;
         if (d->quiesce.state != RB_QUIESCE_NONE) {
             ++d->quiesce.corrections_not_opened;
             rb_log(d, "RB drain: correction not opened mismatch=%u slot=%d — draining, so no new episode opens (%u so "
@@ -521,7 +540,7 @@ int rb_begin_episode(RbDriver* d, uint32_t mismatch, int32_t seat, int initiator
             rb_log(d, "RB follow refused epoch=%u span=%u..%u — we owe a correction at tick=%u slot=%d before it; NACK "
                       "at frontier=%u\n",
                    epoch, load, target, owed_tick, owed_seat, frontier);
-            rb_send_nack(d, epoch, mismatch, load, frontier, seat);
+            rb_send_nack(d, epoch, mismatch, load, frontier, seat, RB_NACK_OWES_EARLIER);
             return 0;
         }
         uint32_t missing = 0;

@@ -29,6 +29,11 @@ enum RbSyncOp : uint8_t {
 inline constexpr uint8_t RB_BEGIN_SHORT_SPAN = 1;
 inline constexpr uint8_t RB_BEGIN_TIP_EXTEND = 2;
 
+// Flags of a NACK: the refusing seat owes a correction before the load
+// tick (its frontier is the tick before it), so an episode that starts no
+// later than that tick would be followed.
+inline constexpr uint8_t RB_NACK_OWES_EARLIER = 1;
+
 // Ticks no episode is opened by us after an abort.
 inline constexpr uint32_t RB_COOLDOWN_TICKS = 30;
 // The wait of the mod-set agreement and of the boot digest.
@@ -65,7 +70,7 @@ int rb_begin_episode(RbDriver* driver, uint32_t mismatch, int32_t seat, int init
                      uint32_t target, uint32_t epoch, uint8_t flags);
 void rb_process_inbox(RbDriver* driver);
 void rb_send_nack(RbDriver* driver, uint32_t epoch, uint32_t mismatch, uint32_t load, uint32_t frontier,
-                  int32_t seat);
+                  int32_t seat, uint8_t flags = 0);
 void rb_nack_at_watermark(RbDriver* driver, uint32_t epoch, uint32_t mismatch, uint32_t load, int32_t seat);
 void rb_send_seal_rows(RbDriver* driver);
 void rb_resend_begin(RbDriver* driver);
@@ -103,6 +108,8 @@ void rb_check_corrections(RbDriver* driver);
 void rb_chain_watch(RbDriver* driver);
 void rb_request_chain(RbDriver* driver);
 void rb_clear_owed(RbDriver* driver, uint32_t first, uint32_t last);
+// Marks a correction of `seat` owed at `tick`.
+void rb_set_owed(RbDriver* driver, uint32_t tick, int32_t seat);
 // The oldest owed correction of the last 128 ticks below `end`: its tick
 // and seat.
 bool rb_oldest_owed(const RbDriver* driver, uint32_t end, uint32_t* tick, int32_t* seat);
@@ -111,6 +118,10 @@ uint32_t rb_owed_count(const RbDriver* driver);
 // must wait for its replay (so that every seat can still replay it): its
 // tick and seat.  Never while quiescing.
 bool rb_correction_due(const RbDriver* driver, uint32_t* tick, int32_t* seat);
+// The oldest fork of the digest chains with a peer (two or more peers,
+// where a repair episode can mend it) that has grown as old as a due
+// correction: its tick and the peer's seat.  Never while quiescing.
+bool rb_fork_due(const RbDriver* driver, uint32_t* tick, int32_t* seat);
 
 // ---- Boot digest, identity, mod set ---------------------------------------------------
 

@@ -159,14 +159,17 @@ void deferred_follow_step(RbDriver* d) {
 
 // A correction owed so long that running on would put it out of every
 // seat's reach holds the live game until an episode replays it (a tip-hold
-// gives way to it); the match waits instead of splitting.  When no episode
-// has replayed it after four episode time-outs, the peers cannot or will
-// not follow any more (they left, or their states already differ): this
-// seat has split from them for good and refuses the match.
+// gives way to it); the match waits instead of splitting.  So does a fork
+// of the digest chains with a peer that no repair episode has mended by
+// that age: once the snapshot rings move past it, no episode can.  When
+// nothing has mended it after four episode time-outs, the peers cannot or
+// will not follow any more (they left, or their states already differ):
+// this seat has split from them for good and refuses the match.
 bool hold_for_correction(RbDriver* d) {
     uint32_t tick = 0;
     int32_t seat = -1;
-    if (!rb_correction_due(d, &tick, &seat)) {
+    const bool correction = rb_correction_due(d, &tick, &seat);
+    if (!correction && !rb_fork_due(d, &tick, &seat)) {
         d->held_for_tick = 0;
         return false;
     }
@@ -174,18 +177,30 @@ bool hold_for_correction(RbDriver* d) {
     if (d->held_for_tick != tick + 1) {
         d->held_for_tick = tick + 1;
         d->held_since_ms = rnet_stamp(now);
-        rb_log(d, "RB live tick held at sim=%u — the correction owed at tick=%u slot=%d is %u ticks old; it is "
-                  "replayed before the game moves on\n",
-               d->sim, tick, seat, d->sim - tick);
+        if (correction)
+            rb_log(d, "RB live tick held at sim=%u — the correction owed at tick=%u slot=%d is %u ticks old; it is "
+                      "replayed before the game moves on\n",
+                   d->sim, tick, seat, d->sim - tick);
+        else
+            rb_log(d, "RB live tick held at sim=%u — the chain fork with seat %d at tick=%u is %u ticks old; it is "
+                      "repaired before the game moves on\n",
+                   d->sim, seat, tick, d->sim - tick);
     } else if (now - d->held_since_ms > 4 * d->settings.episode_timeout_ms) {
-        rb_log(d, "RB correction at tick=%u slot=%d not replayed after %u ms of waiting — the peers no longer "
-                  "follow an episode that reaches it\n",
-               tick, seat, now - d->held_since_ms);
+        if (correction) {
+            rb_log(d, "RB correction at tick=%u slot=%d not replayed after %u ms of waiting — the peers no longer "
+                      "follow an episode that reaches it\n",
+                   tick, seat, now - d->held_since_ms);
+        } else {
+            rb_log(d, "RB chain fork with seat %d at tick=%u not repaired after %u ms of waiting — the peers no "
+                      "longer follow an episode that reaches it\n",
+                   seat, tick, now - d->held_since_ms);
+            rb_note_divergence(d, seat, tick);
+        }
         rb_refuse(d, "desync_beyond_repair");
         return true;
     }
     if (d->stage == RB_STAGE_TIPHOLD) {
-        d->stage_reason = "a correction is due";
+        d->stage_reason = correction ? "a correction is due" : "a chain fork is due";
         rb_release(d);
     }
     return true;

@@ -21,10 +21,6 @@ bool owed_at(const RbDriver* d, uint32_t tick, int32_t* seat) {
     return true;
 }
 
-void set_owed(RbDriver* d, uint32_t tick, int32_t seat) {
-    d->owed[tick % RB_OWED_RING] = RbOwed{tick, static_cast<int8_t>(seat)};
-}
-
 void clear_owed_at(RbDriver* d, uint32_t tick) { d->owed[tick % RB_OWED_RING].seat = -1; }
 
 uint32_t oldest_snapshot(const RbDriver* d) {
@@ -86,7 +82,7 @@ bool retry_owed(RbDriver* d) {
 // A real misprediction of seat s at tick t (its true row now stored).
 void mispredicted(RbDriver* d, int s, uint32_t t, const RbRow& used, const RbRow& truth) {
     rbe_note_mispredict(d->sim - t);
-    set_owed(d, t, s);
+    rb_set_owed(d, t, s);
     if (d->stage != RB_STAGE_IDLE) {
         const RbEpisode& e = d->episode;
         if (t >= e.load && t <= e.target) return;
@@ -163,6 +159,31 @@ bool rb_correction_due(const RbDriver* d, uint32_t* tick, int32_t* seat) {
     if (tick) *tick = t;
     if (seat) *seat = s;
     return true;
+}
+
+bool rb_fork_due(const RbDriver* d, uint32_t* tick, int32_t* seat) {
+    if (d->quiesce.state != RB_QUIESCE_NONE) return false;
+    const uint32_t peers = rb_peer_mask(d);
+    if (__builtin_popcount(peers) < 2) return false;
+    bool found = false;
+    uint32_t oldest = 0;
+    int32_t oldest_seat = -1;
+    for (int s = 0; s < static_cast<int>(RBE_SEATS_MAX); ++s) {
+        uint32_t t = 0, local = 0, peer = 0;
+        if (!(peers & (1u << s)) || !rbe_chain_first_fork(&d->chains[s], &t, &local, &peer)) continue;
+        if (t >= d->sim || d->sim - t < due_age(d) || (found && t >= oldest)) continue;
+        oldest = t;
+        oldest_seat = s;
+        found = true;
+    }
+    if (!found) return false;
+    if (tick) *tick = oldest;
+    if (seat) *seat = oldest_seat;
+    return true;
+}
+
+void rb_set_owed(RbDriver* d, uint32_t tick, int32_t seat) {
+    d->owed[tick % RB_OWED_RING] = RbOwed{tick, static_cast<int8_t>(seat)};
 }
 
 uint32_t rb_owed_count(const RbDriver* d) {
@@ -262,7 +283,7 @@ void rb_chain_watch(RbDriver* d) {
         if (rb_begin_episode(d, tick, s, 1, 0, 0, 0, 0)) {
             rb_log(d, "RB chain repair tick=%u local=%08x peer=%08x seat=%d after %ums\n", tick, local, peer, s,
                    unresolved);
-            set_owed(d, tick, s);
+            rb_set_owed(d, tick, s);
             d->chain_fork_tick[s] = 0;
             return;
         }

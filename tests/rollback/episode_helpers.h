@@ -1,5 +1,6 @@
 // Driving one episode of a SoloSeat as its initiator, the test playing the
-// peer (seat 1): the peer's seal rows, BASELINE and POST.
+// peers (seat 1, and the others of a larger match): their seal rows,
+// BASELINE and POST.
 #pragma once
 
 #include <cstdint>
@@ -15,19 +16,22 @@ inline uint32_t open_episode(SoloSeat& s, uint32_t mismatch) {
     return rb_begin_episode(s.driver, mismatch, 1, 1, 0, 0, 0, 0) ? s.driver->episode.epoch : 0;
 }
 
-// The peer's rows of the open span.
+// Every peer's rows of the open span.
 inline void answer_rows(SoloSeat& s) {
     const RbEpisode& e = s.driver->episode;
-    s.seal(1, e.epoch, e.load, e.target, 1, 0, s.rows_of(1, e.load, e.target));
+    for (int peer = 0; peer < s.seats_var; ++peer)
+        if (static_cast<uint32_t>(peer) != s.seat_var)
+            s.seal(peer, e.epoch, e.load, e.target, static_cast<uint8_t>(peer), 0, s.rows_of(peer, e.load, e.target));
 }
 
-// The peer's POST, equal to ours.
+// Every peer's POST, equal to ours.
 inline void answer_post(SoloSeat& s) {
     const RbEpisode& e = s.driver->episode;
-    s.post(1, e.epoch, e.target, s.driver->post_digest);
+    for (int peer = 0; peer < s.seats_var; ++peer)
+        if (static_cast<uint32_t>(peer) != s.seat_var) s.post(peer, e.epoch, e.target, s.driver->post_digest);
 }
 
-// Plays the peer until the open episode commits: whether it did.
+// Plays the peers until the open episode commits: whether it did.
 inline bool run_to_commit(SoloSeat& s) {
     answer_rows(s);
     for (int i = 0; i < 20 && s.driver->stage != RB_STAGE_VERIFYING; ++i) s.pass();

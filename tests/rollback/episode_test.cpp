@@ -166,6 +166,44 @@ TEST(RollbackEpisodes, AFollowerOwingACorrectionBeforeTheLoadNacksJustBeforeIt) 
     EXPECT_EQ(s.game.count("follower"), 0);
 }
 
+// Seat 0 opens an episode from tick 50; seat 1 owes a correction at tick 40
+// and refuses every episode that starts after it, while the seats busy in
+// seat 0's episode refuse seat 1's own: each starves the other, and the
+// snapshot rings move past both.  A refusal that names the earlier tick
+// opens ours again at once from there, so that one replay carries both; a
+// refusal for being busy leaves ours to its cooldown.
+TEST(RollbackEpisodes, AnEpisodeRefusedForAnEarlierOwedCorrectionOpensAgainFromIt) {
+    for (const uint8_t flags : {uint8_t{0}, RB_NACK_OWES_EARLIER}) {
+        SCOPED_TRACE(flags);
+        rt::SoloOptions o;
+        o.slots = 3;
+        SoloSeat s(o);
+        ASSERT_TRUE(s.play_to(60));
+        ASSERT_EQ(rt::open_episode(s, 50), 8u);
+        s.sent();
+        s.sync(1, 8, 50, 50, 39, 1, RB_OP_NACK, flags);
+        for (int i = 0; i < 5; ++i) s.pass();
+        EXPECT_EQ(s.game.count("RB abort epoch=8 load=50 target=59 class=0 — peer NACK"), 1);
+        const auto begins = s.sent_sync(RB_OP_BEGIN);
+        if (!flags) {
+            EXPECT_TRUE(begins.empty());
+            EXPECT_EQ(s.driver->cooldown_tick, 90u);
+            continue;
+        }
+        EXPECT_EQ(s.game.count("RB episode widened: seat 1 owes a correction at tick=40, before our load=50 — opened "
+                               "again from it"),
+                  1);
+        ASSERT_EQ(begins.size(), 1u);
+        EXPECT_EQ(begins[0].sync_epoch, 16u);
+        EXPECT_EQ(begins[0].sync_arg, 40u);
+        EXPECT_EQ(begins[0].sync_load, 40u);
+        // Both peers follow it: it commits, and nothing is owed any more.
+        ASSERT_TRUE(rt::run_to_commit(s));
+        EXPECT_EQ(s.game.count("RB committed epoch=16 span=40.."), 1);
+        EXPECT_EQ(rb_owed_count(s.driver), 0u);
+    }
+}
+
 TEST(RollbackEpisodes, APostForAnotherTargetWaitsForTheCommonOne) {
     SoloSeat s;
     ASSERT_TRUE(s.play_to(40));

@@ -366,6 +366,38 @@ TEST(RollbackChainWatch, ATwoSeatStallThatIsRepairedLaterIsNoDesync) {
     EXPECT_EQ(s.driver->divergence_mask, 0u);
 }
 
+// With two peers, a chain fork that no repair episode could open on (here
+// a cooldown far beyond the seal rows' reach; in a match, the episodes of
+// the other seats) would leave every snapshot's reach while the game ran
+// on, and the match would end split.  The live game waits for it as for an
+// owed correction, the repair opens although the cooldown's ticks do not
+// come, and the game moves on once it committed.
+TEST(RollbackChainWatch, AForkAboutToLeaveTheSnapshotsHoldsTheLiveGameUntilItIsRepaired) {
+    rt::SoloOptions o;
+    o.slots = 3;
+    SoloSeat s(o);
+    ASSERT_TRUE(s.play_to(20));
+    s.driver->cooldown_tick = 1000;
+    for (uint32_t t = 0; t < 20; ++t) {
+        s.chain(1, t, s.game.after.at(t) ^ (t == 10 ? 0x5A5A : 0));
+        s.chain(2, t, s.game.after.at(t));
+    }
+    // D = 5, P = 9: the game may run to 10 + 64 - (9 + 5 + 2) = 58.
+    EXPECT_FALSE(s.play_to(100, 3, 1000));
+    EXPECT_EQ(s.sim(), 58u);
+    EXPECT_EQ(s.game.count("RB live tick held at sim=58 — the chain fork with seat 1 at tick=10 is 48 ticks old"), 1);
+    EXPECT_EQ(rnet_rb_refusal(s.driver), nullptr);
+    ASSERT_EQ(s.game.count("RB chain repair tick=10 "), 1);
+    const RbEpisode& e = s.driver->episode;
+    EXPECT_EQ(e.load, 10u);
+    EXPECT_EQ(e.target, 57u);
+    ASSERT_TRUE(rt::run_to_commit(s));
+    EXPECT_TRUE(s.play_to(100));
+    EXPECT_EQ(s.game.count("RB committed epoch="), 1);
+    EXPECT_EQ(s.game.count("RB split beyond repair"), 0);
+    EXPECT_EQ(rnet_rb_refusal(s.driver), nullptr);
+}
+
 TEST(RollbackChainWatch, AStateChangedBehindTheDriverIsRepairedOrRefusesTheMatch) {
     for (int seats : {3, 2}) {
         SCOPED_TRACE(seats);
