@@ -73,6 +73,11 @@ void p34_draw_sprite_line(const uint8_t* entry, int player, const uint8_t* vram,
 // The four-player HUD is up: more than two players, in a level loop, no
 // player select running.
 bool p34_hud_active();
+// The HUD panel sprites (tiles 2000-2023) that the per-line hook draws
+// from players 3 and 4's own lists in this picture, none unless the
+// four-player HUD is up: at most `max` entries (8 bytes, 68000 order) in
+// list order, player 3's first, copied to `out`; returns their number.
+int p34_extra_hud_sprites(uint8_t (*out)[8], int max);
 // The players' HUD panels with three or four players (the level frame).
 // Appends one entry to the active sprite list as the game's sprite
 // routines do (no test for a full list).

@@ -216,6 +216,21 @@ void p34_after_render() {
 
 // --- The per-line hook ----------------------------------------------------------------------
 
+int p34_extra_hud_sprites(uint8_t (*out)[8], int max) {
+    if (!p34_hud_active()) return 0;
+    int found = 0;
+    for (int player = 3; player <= 4 && player <= opt_players; ++player) {
+        uint8_t chain[80];
+        const int count = p34_sprite_chain(player, chain);
+        const uint8_t* list = player_list(player);
+        for (int k = 0; k < count && found < max; ++k) {
+            const uint8_t* e = list + 8 * chain[k];
+            if (is_hud_tile(entry_word(e, 4) & 0x7FF)) std::memcpy(out[found++], e, 8);
+        }
+    }
+    return found;
+}
+
 int p34_sprite_chain(int player, uint8_t out[80]) {
     const uint32_t context = kP34Context3 + kP34ContextBytes * static_cast<uint32_t>(player - 3);
     if (p34_word(context + kP34CtxSprLast) == kP34EmptyList) return 0;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "extensions/players34.h"
 #include "extensions/widescreen_state.h"
 #include "game/engine/frame_data.h"
 #include "machine/machine_block.h"
@@ -116,16 +117,28 @@ void ws_compute_bars(int margin, int shift) {
     ws.left_bar = std::clamp(lo - (c - margin + shift), 0, margin - shift);
     ws.right_bar = std::clamp((c + 320 + margin + shift) - hi, 0, margin + shift);
     if (ws.left_bar == 0 && ws.right_bar == 0) return;
-    ws_walk_main_list([margin](int, const uint8_t* e) {
-        const uint16_t attribute = static_cast<uint16_t>((e[4] << 8) | e[5]);
-        if (!ws_is_hud_attribute(attribute) || ws.hud_window_count >= kWsMaxHudWindows) return;
-        const int x = static_cast<int16_t>((e[6] << 8) | e[7]), y = static_cast<int16_t>((e[0] << 8) | e[1]);
+    // A window over the sprite with x and y read as the renderer reads them.
+    const auto add_window = [margin](int x, int y, uint8_t size) {
         WsWindow& w = ws.hud_windows[ws.hud_window_count++];
         w.left = x - 128 + margin;
         w.top = y - 128;
-        w.right = w.left + 8 * (((e[2] >> 2) & 3) + 1);
-        w.bottom = w.top + 8 * ((e[2] & 3) + 1);
+        w.right = w.left + 8 * (((size >> 2) & 3) + 1);
+        w.bottom = w.top + 8 * ((size & 3) + 1);
+    };
+    ws_walk_main_list([&add_window](int, const uint8_t* e) {
+        const uint16_t attribute = static_cast<uint16_t>((e[4] << 8) | e[5]);
+        if (!ws_is_hud_attribute(attribute) || ws.hud_window_count >= kWsMaxHudWindows) return;
+        add_window(static_cast<int16_t>((e[6] << 8) | e[7]), static_cast<int16_t>((e[0] << 8) | e[1]), e[2]);
     });
+    // Players 3 and 4 draw their panels into their own lists, which the
+    // line hook draws before the bars are painted: their windows come on top
+    // of the main list's eight.
+    uint8_t extra[kWsMaxExtraHudWindows][8];
+    const int count = p34_extra_hud_sprites(extra, kWsMaxExtraHudWindows);
+    for (int k = 0; k < count; ++k) {
+        const uint8_t* e = extra[k];
+        add_window(((e[6] << 8) | e[7]) & 0x1FF, ((e[0] << 8) | e[1]) & 0x1FF, e[2]);
+    }
 }
 
 void ws_apply_shift(int margin, int shift) {
@@ -174,7 +187,10 @@ void ws_apply_shift(int margin, int shift) {
 void ws_after_render() {
     if (ws.sprite_patch_count != 0 || ws.hscroll_patched == 1) {
         VdpState& s = machine.vdp;
-        for (int k = 0; k < ws.sprite_patch_count; ++k) {
+        // Newest first: links that come back to an entry log it again with
+        // the words of the earlier patch, so only the oldest log of an entry
+        // holds what was there before the picture.
+        for (int k = ws.sprite_patch_count - 1; k >= 0; --k) {
             const uint32_t at = ws.sprite_patch_address[k];
             put_vram_word(at, ws.sprite_patch_y[k]);
             put_vram_word(at + 6, ws.sprite_patch_x[k]);

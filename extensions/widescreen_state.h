@@ -26,7 +26,8 @@ struct WsCounters {
     uint64_t bars_unneeded;
 };
 
-inline constexpr int kWsMaxHudWindows = 8;
+inline constexpr int kWsMaxHudWindows = 8;        // from the main list
+inline constexpr int kWsMaxExtraHudWindows = 4;   // players 3 and 4's panels (portrait and bar each)
 inline constexpr int kWsMaxPatches = 80;
 
 struct WsState {
@@ -49,7 +50,7 @@ struct WsState {
     int limit_lo = 0, limit_hi = 0;
     int left_bar = 0, right_bar = 0;
     int hud_window_count = 0;
-    WsWindow hud_windows[kWsMaxHudWindows] = {};
+    WsWindow hud_windows[kWsMaxHudWindows + kWsMaxExtraHudWindows] = {};
     int sprite_patch_count = 0;
     uint16_t sprite_patch_address[kWsMaxPatches] = {};
     uint16_t sprite_patch_y[kWsMaxPatches] = {};

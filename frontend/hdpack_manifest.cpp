@@ -31,7 +31,22 @@ bool plain_file_name(std::string_view file) {
            file.find('\\') == std::string_view::npos && file.find("..") == std::string_view::npos;
 }
 
+// The name as one line of a message: control bytes shown as '?'.
+std::string printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return out;
+}
+
 }  // namespace
+
+const char* hdpack_part_name_fault(std::string_view name) {
+    // ".pack_state" is read back as white-space separated words.
+    for (char c : name)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') return "holds white space";
+    return nullptr;
+}
 
 std::string hdpack_json_value(std::string_view text, std::string_view key) {
     const std::string quoted = "\"" + std::string(key) + "\"";
@@ -73,6 +88,10 @@ std::vector<PackPart> hdpack_parse_manifest(std::string_view text) {
         part.sha256 = hdpack_json_value(object, "sha256");
         part.bytes = leading_number(hdpack_json_value(object, "bytes"));
         if (part.name.empty() || !plain_file_name(part.file) || part.sha256.size() != 64) continue;
+        if (const char* fault = hdpack_part_name_fault(part.name)) {
+            std::fprintf(stderr, "[hdpack] part \"%s\" left out: its name %s\n", printable(part.name).c_str(), fault);
+            continue;
+        }
         parts.push_back(std::move(part));
     }
     return parts;

@@ -65,8 +65,13 @@ struct PackPart {
 // The value of the first occurrence of "key" anywhere in the text (a string
 // value up to its next double quote, any other up to , } CR LF), or empty.
 std::string hdpack_json_value(std::string_view text, std::string_view key);
+// Why a part's name cannot be the key of ".pack_state" (which is read back
+// as white-space separated words), or null when it can.
+const char* hdpack_part_name_fault(std::string_view name);
 // The parts for this program: every flat object after the quoted word
-// "parts" whose platform is "pc" or "all" and that names a plain file.
+// "parts" whose platform is "pc" or "all" and that names a plain file.  A
+// part whose name hdpack_part_name_fault refuses is left out with a
+// "[hdpack]" line on stderr.
 std::vector<PackPart> hdpack_parse_manifest(std::string_view text);
 
 // Installed parts: part name -> installed archive's sha256, in byte order.

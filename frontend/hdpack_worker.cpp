@@ -178,6 +178,10 @@ bool fetch_part(const PackPart& part, const std::string& base) {
         if (hdpack_stop_requested()) {
             set_phase(kHdPackOffer);
         } else {
+            // An archive that matches its checksum but cannot be unpacked
+            // would fail the same way at every start: the next one fetches
+            // it afresh.
+            std::filesystem::remove(local, ec);
             hdpack_fail("extract " + part.file);
         }
         return false;

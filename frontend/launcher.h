@@ -9,6 +9,11 @@ struct LaunchPlan {
     std::vector<std::string> netplay_words;   // command-line words, empty for a plain game
 };
 
-// Runs the launcher until play, host, join or quit: true with the plan
-// filled, false when the player quit.
-bool launcher_run(const std::string& rom_path, LaunchPlan& plan);
+enum class LauncherRunResult {
+    plan,        // play, host or join: the plan is filled
+    quit,        // the player quit (or, without SDL, there was no ROM to start)
+    no_display,  // no display to show it on (host_display_shown): start-up goes on without it
+};
+
+// Runs the launcher until play, host, join or quit.
+LauncherRunResult launcher_run(const std::string& rom_path, LaunchPlan& plan);

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -224,6 +225,19 @@ void launcher_online_page(LauncherState& state) {
     else host_form(state);
 }
 
+// Dear ImGui lets a tab (an item that may be overlapped) take a click only
+// when, in the frame before, the pointer hovered nothing or that tab.  A
+// pointer that arrives on the tab row and clicks within one frame (a warp,
+// a touch screen, a click right after typing into a field the pointer
+// rested on) still counts as hovering the item it left, and the tabs would
+// miss the click.  For a click on the tab row that stale record is dropped.
+void forget_stale_hover_for_tabs() {
+    if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return;
+    const ImVec2 row = ImGui::GetCursorScreenPos();
+    const ImVec2 end(row.x + ImGui::GetContentRegionAvail().x, row.y + ImGui::GetFrameHeight());
+    if (ImGui::IsMouseHoveringRect(row, end, false)) ImGui::GetCurrentContext()->HoveredIdPreviousFrame = 0;
+}
+
 // Rounded outlines around the whole window and three small bars at the top
 // right, over everything else.
 void launcher_draw_frame() {
@@ -347,6 +361,7 @@ void launcher_draw(LauncherState& state) {
     if (notice_shown(state)) body -= 30;
 
     static const char* const kTabs[] = {"Play", "Options", "Online"};
+    forget_stale_hover_for_tabs();
     if (ImGui::BeginTabBar("tabs")) {
         for (int32_t t = 0; t < 3; ++t) {
             const ImGuiTabItemFlags flags = state.tab_request == t ? ImGuiTabItemFlags_SetSelected : 0;
@@ -384,10 +399,10 @@ struct LauncherWindow {
 };
 
 // Without SDL or a window the game starts with the ROM it was given.
-bool start_without_launcher(const std::string& rom_path, LaunchPlan& plan) {
+LauncherRunResult start_without_launcher(const std::string& rom_path, LaunchPlan& plan) {
     plan.rom_path = rom_path;
     plan.netplay_words.clear();
-    return !rom_path.empty();
+    return rom_path.empty() ? LauncherRunResult::quit : LauncherRunResult::plan;
 }
 
 bool open_window(LauncherWindow& lw, bool scripted) {
@@ -425,7 +440,7 @@ void close_window(LauncherWindow& lw) {
 
 }  // namespace
 
-bool launcher_run(const std::string& rom_path, LaunchPlan& plan) {
+LauncherRunResult launcher_run(const std::string& rom_path, LaunchPlan& plan) {
     std::vector<std::string> script;
     const char* script_path = std::getenv("ZARN2_LAUNCHER_TEST");
     if (script_path && *script_path) {
@@ -445,9 +460,15 @@ bool launcher_run(const std::string& rom_path, LaunchPlan& plan) {
         if (rom_path.empty()) {
             std::fputs("[launcher] no ROM\n", stderr);
             plan = {};
-            return false;
+            return LauncherRunResult::quit;
         }
         return start_without_launcher(rom_path, plan);
+    }
+    // A window nobody can see would wait for ever: start-up goes on as
+    // without the launcher, to the ROM search and its clear messages.
+    if (!host_display_shown()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        return LauncherRunResult::no_display;
     }
     LauncherWindow lw;
     if (!open_window(lw, scripted)) {
@@ -512,5 +533,5 @@ bool launcher_run(const std::string& rom_path, LaunchPlan& plan) {
 
     ui_shutdown();
     close_window(lw);
-    return result;
+    return result ? LauncherRunResult::plan : LauncherRunResult::quit;
 }

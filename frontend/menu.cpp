@@ -16,6 +16,7 @@
 #include "frontend/hdpack.h"
 #include "frontend/menu_ui.h"
 #include "frontend/ui_imgui.h"
+#include "platform/dialogs.h"
 
 const MenuChoice menu_hero_choices[7] = {
     {"Varko (HD)", "varko"}, {"Optrel", "optrel"},   {"Brunok", "brunok"}, {"Tessan", "tessan"},
@@ -60,31 +61,26 @@ void open_in_browser(const std::string& address) {
         std::fprintf(stderr, "[menu] cannot open %s: %s\n", address.c_str(), SDL_GetError());
 }
 
-// Whether the video driver SDL chose shows windows to a person: not the
-// offscreen and dummy ones, unless SDL_VIDEODRIVER asked for them.
-bool shown_on_a_display() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver) return false;
-    if (std::strcmp(driver, "offscreen") && std::strcmp(driver, "dummy")) return true;
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    return asked && !std::strcmp(asked, driver);
-}
-
-// One pass's screen; true when it asks for PLAY.
-bool run_screen(int W, int H, MenuState& state, bool& card_shown) {
+// One pass's screen; true when it asks for PLAY.  An offer starts the
+// download by itself while `auto_download` holds; the player's Cancel ends
+// that for the rest of the run (the offer it returns to stays up).
+bool run_screen(int W, int H, MenuState& state, bool& card_shown, bool& auto_download) {
     const HdPackPhase phase = hdpack_phase();
     card_shown = true;
     if (phase == kHdPackOffer || phase == kHdPackDownloading || phase == kHdPackFailed) {
         int mode = 0;
         if (phase == kHdPackOffer) {
-            if (std::getenv("ZARN2_PACK_AUTO")) hdpack_start_download();
+            if (auto_download) hdpack_start_download();
         } else {
             mode = phase == kHdPackDownloading ? 1 : 2;
         }
         switch (menu_pack_prompt(W, H, mode, hdpack_bytes_to_fetch(), hdpack_art_present(), hdpack_progress())) {
         case 1: hdpack_start_download(); break;
         case 2: hdpack_skip(); break;
-        case 3: hdpack_cancel(); break;
+        case 3:
+            hdpack_cancel();
+            auto_download = false;
+            break;
         default: break;
         }
         return false;
@@ -198,7 +194,7 @@ MenuRunResult menu_run(std::string& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return MenuRunResult::unavailable;
     // Without a display SDL falls back to drivers whose windows nobody sees:
     // a menu there would wait for a press that can never come.
-    if (!shown_on_a_display()) {
+    if (!host_display_shown()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return MenuRunResult::unavailable;
     }
@@ -238,6 +234,7 @@ MenuRunResult menu_run(std::string& options) {
     }
 
     bool quit = false, play = false;
+    bool auto_download = std::getenv("ZARN2_PACK_AUTO") != nullptr;
     while (!quit && !play) {
         bool play_key = false;
         SDL_Event event;
@@ -254,7 +251,7 @@ MenuRunResult menu_run(std::string& options) {
         int W = 1, H = 1;
         SDL_GetRendererOutputSize(menu_renderer, &W, &H);
         bool card_shown = false;
-        const bool pressed = run_screen(W, H, state, card_shown);
+        const bool pressed = run_screen(W, H, state, card_shown, auto_download);
         ui_render(menu_renderer, ImVec4(8 / 255.0f, 10 / 255.0f, 20 / 255.0f, 1.0f));
         SDL_RenderPresent(menu_renderer);
         // A pass that showed a card never starts the game.

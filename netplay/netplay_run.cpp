@@ -17,6 +17,7 @@
 #include "netplay/rnet_ice_signal.h"
 #include "platform/capture.h"
 #include "runner/frame_hooks.h"
+#include "runner/output_files.h"
 #include "runner/options_display.h"
 #include "runner/options_startup.h"
 
@@ -338,5 +339,6 @@ void netplay_run(uint64_t limit) {
                  static_cast<unsigned long long>(s.late_frames),
                  rnet_rb_quiesce_state(r.driver) == RB_QUIESCE_DONE ? "complete" : "timed out");
     std::fflush(stderr);
-    std::exit(0);
+    // A video capture that failed (while the match ran or at its end) fails the run.
+    std::exit(harness_exit_code());
 }

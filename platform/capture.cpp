@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ struct CapturePipe {
     std::string path;
     int width = 0;
     std::vector<uint32_t> canvas;  // width x 224 pixels, BGRA in memory
+    bool failed = false;           // reported; the run ends with code 2
 };
 CapturePipe capture;
 
@@ -82,7 +84,13 @@ void start_encoder(const char* path) {
         std::fprintf(stderr, "[capture] cannot start ffmpeg for %s\n", capture.path.c_str());
         std::exit(2);
     }
-    std::atexit(capture_close_pipe);
+    std::atexit([] { capture_close_pipe(); });
+}
+
+// The capture has failed and said so: the run's successful ends exit with 2.
+void capture_failed() {
+    capture.failed = true;
+    harness_output_failed_later();
 }
 
 bool capturing() {
@@ -125,7 +133,7 @@ void write_canvas() {
                  std::strerror(error));
     close(capture.fd);
     capture.fd = -1;
-    harness_output_failed_later();
+    capture_failed();
 }
 
 }  // namespace
@@ -150,19 +158,35 @@ void capture_repeat_frame() {
     if (capturing()) write_canvas();
 }
 
-void capture_close_pipe() {
+bool capture_close_pipe() {
     if (capture.fd >= 0) {
         close(capture.fd);
         capture.fd = -1;
     }
-    if (capture.pid <= 0) return;
+    if (capture.pid <= 0) return true;
     int status = 0;
     pid_t done;
     do {
         done = waitpid(capture.pid, &status, 0);
     } while (done < 0 && errno == EINTR);
     capture.pid = -1;
-    if (done > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+    // After a failed write the failure has been reported and counted: what
+    // the encoder made of the cut stream adds nothing.
+    if (capture.failed) return false;
+    if (done > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
         std::fprintf(stderr, "[capture] ffmpeg did not finish %s (%s %d)\n", capture.path.c_str(),
                      WIFEXITED(status) ? "exit code" : "signal", WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+        capture_failed();
+        return false;
+    }
+    // The encoder also ends with 0 when its last writes were lost (a full
+    // disk): a file that is missing or empty is no video.  Something that
+    // is not a plain file (a device, a pipe) is taken as it is.
+    struct stat st;
+    if (stat(capture.path.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0)) {
+        std::fprintf(stderr, "[capture] ffmpeg ended without writing %s\n", capture.path.c_str());
+        capture_failed();
+        return false;
+    }
+    return true;
 }

@@ -37,13 +37,19 @@ void InputRec_Write();
 // frame rate.  The first call decides: without ZARN2_CAPTURE nothing is
 // captured.  An encoder that cannot be started ends the program with code
 // 2; one that stops taking frames is reported once, capture stops, the game
-// goes on and the run ends with code 2.
+// goes on and the run ends with code 2, as it does when the encoder fails
+// at the end (capture_close_pipe).
 void capture_frame(const uint32_t* pixels, int pitch, int width, int height);
 // Writes the capture's last canvas again (a frame tick's repeated frame), so
 // that the video keeps one picture per frame period.
 void capture_repeat_frame();
-// Exit work: closes the pipe and waits for the encoder to finish the file.
-void capture_close_pipe();
+// Closes the pipe and waits for the encoder to finish the file (once; later
+// calls and a run without capture give true).  An encoder that ends with
+// another code than 0, or leaves no file or an empty one, is reported
+// ("[capture] ...") and the run's successful ends exit with 2; false then.
+// The run's successful ends call it before they decide their code; it is
+// also exit work for every other end.
+bool capture_close_pipe();
 
 // --- Song classes, stems, solo, bed and song log -------------------------------------
 // Every song id the game starts is classed as music (1) or sound effect (2)

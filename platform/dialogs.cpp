@@ -99,6 +99,17 @@ bool is_existing_file(const std::string& path) {
 
 }  // namespace
 
+bool host_display_shown() {
+    const bool running = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!running && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool shown = driver && ((std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) ||
+                                  (asked && std::strcmp(asked, driver) == 0));
+    if (!running) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
+}
+
 bool rom_pick_file(char* buffer, size_t size) {
     if (size == 0) return false;
     buffer[0] = 0;
@@ -106,7 +117,8 @@ bool rom_pick_file(char* buffer, size_t size) {
         std::snprintf(buffer, size, "%s", test);
         return test[0] != 0;
     }
-    if (!have_display()) {
+    // The choosers need an X or Wayland display that can be reached.
+    if (!have_display() || !host_display_shown()) {
         std::fputs("[native] no file chooser without a display: give the ROM's path\n", stderr);
         return false;
     }

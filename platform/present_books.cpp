@@ -234,7 +234,18 @@ void present_books_clear() {
 // --- The "present" state ---------------------------------------------------------------------
 
 bool present_read_mark_vector(const uint8_t*& cursor, const uint8_t* end, std::vector<OwnerMark>& out) {
-    return read_vector(cursor, end, out);
+    const uint8_t* start = cursor;
+    if (!read_vector(cursor, end, out)) return false;
+    // A mark's slot is a list's sprite index as the game kept it: -1 (none)
+    // or an entry of the longest list, its sink included.  Any other number
+    // would send the owner pass through billions of slots, or past INT_MAX.
+    for (const OwnerMark& m : out) {
+        if (m.slot < -1 || m.slot > kPresentSlots) {
+            cursor = start;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool present_read_u32_vector(const uint8_t*& cursor, const uint8_t* end, std::vector<uint32_t>& out) {

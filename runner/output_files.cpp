@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/capture.h"
 #include "platform/present.h"
 #include "runner/run_state.h"
 
@@ -62,7 +63,12 @@ void harness_outputs_exiting() { exiting = true; }
 
 void harness_output_failed_later() { failed_later = true; }
 
-int harness_exit_code() { return failed_later ? 2 : 0; }
+int harness_exit_code() {
+    // The video is whole only once its encoder has finished: a failure there
+    // is known before the code is.
+    capture_close_pipe();
+    return failed_later ? 2 : 0;
+}
 
 void harness_write(FILE* file, const char* text, size_t length) {
     errno = 0;

@@ -63,5 +63,7 @@ void harness_outputs_exiting();
 // encoder stopped taking frames): it has reported itself; the run's own
 // successful ends then exit with code 2 instead of 0.
 void harness_output_failed_later();
-// The code a successful end of the run exits with: 0, or 2 after such a failure.
+// The code a successful end of the run exits with: 0, or 2 after such a
+// failure.  The outputs that finish only with the run (the video capture's
+// encoder) are finished first, so that their failure counts too.
 int harness_exit_code();

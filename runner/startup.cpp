@@ -80,7 +80,11 @@ int run_launcher(int argc, char** argv, CommandLine& cl) {
 
     std::string rom = cl.rom_path ? *cl.rom_path : rom_find(false);
     LaunchPlan plan;
-    if (!launcher_run(rom, plan)) return 0;
+    switch (launcher_run(rom, plan)) {
+    case LauncherRunResult::quit: return 0;
+    case LauncherRunResult::no_display: return -1;
+    case LauncherRunResult::plan: break;
+    }
     if (std::getenv("ZARN2_LAUNCHER_DRYRUN")) {
         std::fputs(launcher_plan_line(plan).c_str(), stdout);
         std::fflush(stdout);

@@ -61,7 +61,8 @@ The signature decides the rest.  Parameter types and their kinds:
     uint32_t* / int32_t*   long reference  writes with plain host accesses
     zn::RoutineCell*       routine cell: 4 bytes holding a routine value, read
                            with zn::load32(cell->bytes); wrapper and thunk hand
-                           the body a cell of their own
+                           the body a cell of their own (a direct call with no
+                           cell, nullptr, hands it a cell holding 0)
     zn::LoaderFn           a host function: the wrapper of a routine without
                            parameters or result (found by its address when the
                            call comes through a stored address)
@@ -159,7 +160,8 @@ LoaderFn bridge_loader(uint32_t value);
 
 // ---------------------------------------------------------------------------
 // Wrapper arguments: passed through, except a routine cell, which the
-// wrapper copies into a cell of its own so the caller's is never written.
+// wrapper copies into a cell of its own so the caller's is never written;
+// no cell at all is a cell holding 0, as a stored-address call passing 0 is.
 
 template <class T>
 struct WrapperArg {
@@ -172,7 +174,7 @@ template <>
 struct WrapperArg<RoutineCell*> {
     RoutineCell own;
     explicit WrapperArg(RoutineCell* caller) {
-        store32(own.bytes, load32(reinterpret_cast<const uint8_t*>(caller)));
+        store32(own.bytes, caller ? load32(reinterpret_cast<const uint8_t*>(caller)) : 0);
     }
     RoutineCell* get() { return &own; }
 };

@@ -207,6 +207,7 @@ uint8_t BioBalls_FollowPath_body(uint8_t* owner, uint16_t steps) {
 // The path's shape as an arm hinged at the owner, swung +170 degrees a
 // step between 0 (flat to the right) and 180 (flat to the left); at either
 // end the arrangement is over and the arm slams down in a debris burst.
+// Every step of the call follows that rule, also one after a slam.
 uint8_t BioBalls_Rotate_body(uint8_t* owner, uint16_t steps) {
     clear_mode(owner, kBallsTwoPass);
     uint8_t* list = chain(owner);
@@ -237,7 +238,8 @@ uint8_t BioBalls_Rotate_body(uint8_t* owner, uint16_t steps) {
             zn::store32(owner + kBallsArrangement, 0);
             BioBalls_SlamBurst(static_cast<int16_t>(left ? owner_x(owner) - reach : owner_x(owner) + reach),
                                owner_y(owner), left ? 1 : 0);
-            break;  // the arm is down: no further step swings it past the end again
+            // The call's other steps go on: the next one lays the balls
+            // flat at the end and, swinging past it again, slams again.
         }
     }
     return 1;

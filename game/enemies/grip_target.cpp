@@ -14,7 +14,12 @@ namespace {
 
 uint32_t grip_count(const uint8_t* obj) { return zn::load16(obj + kGripWord) & kGripCount; }
 
-uint8_t* timer_routine(const uint8_t* obj) { return zn::load_ptr(obj + kObjTimer) + kTimerRoutine; }
+// The routine field of the object's engine timer, or null without one
+// (ObjBase_Create leaves +124 at 0 when all 30 timers are busy).
+uint8_t* timer_routine(const uint8_t* obj) {
+    uint8_t* timer = zn::load_ptr(obj + kObjTimer);
+    return timer ? timer + kTimerRoutine : nullptr;
+}
 // The routine field of the object's draw node, or null without one.
 uint8_t* draw_routine(const uint8_t* obj) {
     const int32_t node = word_at(obj + kObjDrawNode);
@@ -47,7 +52,9 @@ uint32_t GripTarget_Hurt_body(uint8_t* obj, uint8_t* attacker, int8_t code, int8
                             y);
 
     zn::store16(obj + kGripWord, static_cast<uint16_t>((zn::load16(obj + kGripWord) & 0xC01E) | kGripCounts));
-    zn::store_fn32(timer_routine(obj), GripTarget_HeldTimer);
+    // Without a timer the cartridge's store lands on the ROM and changes
+    // nothing: the enemy is held without shaking.
+    if (uint8_t* timer = timer_routine(obj)) zn::store_fn32(timer, GripTarget_HeldTimer);
     if (uint8_t* draw = draw_routine(obj)) zn::store_fn32(draw, GripTarget_DrawHeld);
     zn::store16(obj + kObjHealth, m68k::sub16(zn::load16(obj + kObjHealth), static_cast<uint16_t>(damage)));
     zn::store16(obj + kGripWord, static_cast<uint16_t>((zn::load16(obj + kGripWord) & kGripCount) |
@@ -86,6 +93,7 @@ void GripTarget_HeldTimer_body(uint8_t* obj) {
     if (grip_count(obj) == 0) return;
     GripTarget_Shake(obj, static_cast<uint16_t>(step_count()));
     if (grip_count(obj) > 0) return;
+    // Only a timer runs this routine, so the object has one.
     zn::store32(timer_routine(obj), class_routine(obj, kClassUpdate));
     set_palette(obj, zn::load16(obj + kGripWord) >> 14);
     if (word_at(obj + kObjHealth) > 0) {

@@ -105,13 +105,17 @@ int32_t cam_wide_min_x() {
 
 uint32_t Cam_Size_body() { return kCameraBytes; }
 
-// Made on the heap; +28 is the long at the address given (the level loop
-// gives 0, so the cartridge's long at address 0).
-uint8_t* Cam_Create_body(uint8_t* cls, uint32_t after) {
+// Made on the heap; +28 is the set-up routine held in the cell a stage
+// passes, which the set-up runs last and the follow modes run again after
+// a change between one and two players.  The level loop passes 0 for its
+// own camera: the cartridge then read its long at address 0, the initial
+// stack value, and called it; here 0, like a cell holding 0, means no
+// routine, so the level loop's camera runs none.
+uint8_t* Cam_Create_body(uint8_t* cls, zn::RoutineCell* setup) {
     const uint32_t size = call_routine(zn::load32(cls + kCamClassSize));
     uint8_t* c = Heap_Alloc(size, kCameraTag);
     zn::store_addr32(c + kCamClass, cls);
-    zn::store32(c + kCamAfterSetup, zn::load32(zn::host(after)));
+    zn::store32(c + kCamAfterSetup, zn::load32(setup->bytes));
     call_routine(zn::load32(cls + kCamClassInit), c);
     return c;
 }

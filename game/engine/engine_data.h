@@ -46,3 +46,9 @@ inline constexpr uint32_t kRomDemoInput0 = 0x159D84;
 inline constexpr uint32_t kRomDemoInput1 = 0x159CFC;
 inline constexpr uint32_t kRomDemoInput2 = 0x159C86;
 inline constexpr uint32_t kRomDemoInput3 = 0x159BE8;
+
+// Nemesis unpacking: the code table has an entry for each 8-bit prefix of
+// the stream, and the tile set of the masked row writer has a bit for each
+// of VRAM's 2,048 tiles (the set of Map_LoadTiles).
+inline constexpr uint32_t kNemTableEntries = 256;
+inline constexpr uint32_t kNemMaskTiles = 2048;

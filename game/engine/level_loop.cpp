@@ -107,7 +107,7 @@ void Level_Run_body() {
     zn::copy16(g_LevelVramStart, g_VramTileCursor);
     if (zn::load32(g_Camera) == 0) {
         const uint32_t create = zn::load32(zn::host(kRomCameraClass + kCamClassCreate));
-        zn::store32(g_Camera, call_routine(create, kRomCameraClass, 0u));
+        zn::store32(g_Camera, call_routine(create, kRomCameraClass, 0u));  // no set-up routine
     }
     Spr_InitTable();
     Pad_Update();

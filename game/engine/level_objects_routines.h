@@ -35,7 +35,7 @@
     X(Seg_AtEndMoving, 0x1F6420, common, uint8_t(uint8_t*, int16_t))                                 \
     /* The camera (camera.cpp) */                                                                   \
     X(Cam_Size, 0x1607A0, common, uint32_t())                                                        \
-    X(Cam_Create, 0x1607AA, common, uint8_t*(uint8_t*, uint32_t))                                    \
+    X(Cam_Create, 0x1607AA, common, uint8_t*(uint8_t*, zn::RoutineCell*))                            \
     X(Cam_Init, 0x1607E8, common, void(uint8_t*))                                                    \
     X(Cam_Nothing, 0x160996, common, void(uint8_t*))                                                 \
     X(Cam_Run, 0x1609A8, common, void(uint8_t*))                                                     \

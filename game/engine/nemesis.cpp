@@ -21,6 +21,7 @@
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
 #include "machine/vdp/vdp_ports.h"
+#include "runtime/fatal.h"
 #include "runtime/memory.h"
 
 namespace {
@@ -60,8 +61,11 @@ bool put_row(uint16_t mode, uint32_t row, uint16_t* counter, uint32_t* cursor, u
 }  // namespace
 
 // Fills the 256-word lookup table, entry = (L << 8) | V, and returns the
-// address after the terminator, where the bit stream begins.
+// address after the terminator, where the bit stream begins.  A canonical
+// code list never fills more than the table; callers keep the table in a
+// 256-word array, so a list that would go on past it ends the program.
 uint8_t* Nem_BuildTable_body(uint8_t* code_list, uint8_t* table) {
+    const uint32_t list_at = zn::addr(code_list) & 0xFFFFFF;
     uint32_t entry = 0;
     for (;;) {
         const uint32_t length = zn::load8(code_list++);
@@ -69,6 +73,9 @@ uint8_t* Nem_BuildTable_body(uint8_t* code_list, uint8_t* table) {
         const uint32_t value = zn::load8(code_list++);
         // Lengths are 1 to 8 in the cartridge's data; a longer one takes one entry.
         const uint32_t entries = length >= 8 ? 1u : 1u << (8 - length);
+        if (entry + entries > kNemTableEntries)
+            native_fatal("Nem_BuildTable: the code list at $%06X fills more than the code table's %u entries",
+                         list_at, kNemTableEntries);
         for (uint32_t i = 0; i < entries; ++i, ++entry) zn::store16(table + 2 * entry, length << 8 | value);
     }
 }
@@ -173,6 +180,8 @@ uint8_t Nem_PutRowRam_body(uint32_t row, uint16_t* counter, uint32_t* cursor) {
 // counts; after the last row of a tile the next tile's mask bit decides
 // whether its rows are written.  Skipped tiles write nothing, so the VRAM
 // address does not move and the written tiles lie next to one another.
+// The mask has a bit for each of VRAM's tiles: art of more tiles ends the
+// program rather than read past it.
 uint8_t Nem_PutRowMasked_body(uint32_t row, uint16_t* counter, uint16_t* skip, uint8_t* mask) {
     if (!*skip) vdp_data_write_long(row);
     if (--*counter == 0) return 1;
@@ -184,6 +193,8 @@ uint8_t Nem_PutRowMasked_body(uint32_t row, uint16_t* counter, uint16_t* skip, u
         zn::store16(tile, index);
         zn::store16(rows_left, 8);
         const uint32_t i = index & 0xFFFF;
+        if (i >= kNemMaskTiles)
+            native_fatal("Nem_PutRowMasked: tile %u is beyond the tile set's %u entries", i, kNemMaskTiles);
         *skip = (zn::load8(mask + (i >> 3)) & (1u << (i & 7))) == 0;
     }
     return 0;

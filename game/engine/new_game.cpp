@@ -44,11 +44,14 @@ void reset_player(uint8_t* health_var, uint8_t* char_index, uint8_t* record, uin
 
 // Whether a scene's name begins as the briefing scenes' names do (the first
 // two characters of the first briefing's name).
+// A scene with no name (an empty entry) reads the bytes at address 0, as
+// the cartridge did: the names are compared by game address, byte by byte.
 bool is_briefing(int32_t scene) {
-    const auto name = [](int32_t index) { return zn::host(zn::load32(g_SceneTable + kSceneEntryBytes * index)); };
-    const uint8_t* briefing = name(zn::load8(g_ScnCognaraTarnids));
-    const uint8_t* own = name(scene);
-    return zn::load8(own) == zn::load8(briefing) && zn::load8(own + 1) == zn::load8(briefing + 1);
+    const auto name = [](int32_t index) { return zn::load32(g_SceneTable + kSceneEntryBytes * index); };
+    const auto byte = [](uint32_t address) { return zn::load8(zn::host(address)); };
+    const uint32_t briefing = name(zn::load8(g_ScnCognaraTarnids));
+    const uint32_t own = name(scene);
+    return byte(own) == byte(briefing) && byte(own + 1) == byte(briefing + 1);
 }
 
 // Spawns a player as character d: the character's own spawn routine, Ferrox

@@ -31,6 +31,7 @@
 #include "tests/support/player_kit.h"
 #include "tests/support/segment_list.h"
 #include "tests/support/sprite_art.h"
+#include "tests/support/world_kit.h"
 
 namespace bbt {
 
@@ -68,7 +69,7 @@ protected:
     void SetUp() override {
         EffectsTest::SetUp();
         hurt_context.clear();
-        stubs = 0;
+        attack_lists = wk::JumpLists(0x7000);
         fx.add(kFrame, 2, [](const zt::RoutineCall& c) {
               set8(c.ptr(0) + kObjFrame, c.args[1]);
               return 0u;
@@ -199,18 +200,10 @@ protected:
         return at;
     }
 
-    // The attack list at its cartridge place: 4-byte jump entries to low-ROM
-    // jmp stubs of the routines, as the cartridge's lists are.
-    static void put_attacks(const std::vector<uint32_t>& routines) {
-        std::vector<uint16_t> words = {static_cast<uint16_t>(routines.size())};
-        for (uint32_t r : routines) {
-            const uint16_t d16 = static_cast<uint16_t>(0x7000 + 6 * stubs++);
-            et::rom_put_words(0x200 + d16, {0x4EF9, static_cast<uint16_t>(r >> 16), static_cast<uint16_t>(r)});
-            words.insert(words.end(), {0x4EED, d16});
-        }
-        et::rom_put_words(kRomBigBioAttacks, words);
-    }
-    static uint32_t attack(uint32_t i) { return kRomBigBioAttacks + 2 + 4 * i; }
+    // The attack list at its cartridge place, a list of jump entries (its
+    // stubs after the other lists').
+    static void put_attacks(const std::vector<uint32_t>& routines) { attack_lists.put(kRomBigBioAttacks, routines); }
+    static uint32_t attack(uint32_t i) { return wk::JumpLists::entry(kRomBigBioAttacks, i); }
 
     static uint32_t state(const uint8_t* obj) { return u32(obj + kObjStateRoutine); }
     static uint16_t delay(const uint8_t* obj) { return static_cast<uint16_t>(u16(obj + kObjStateDelay)); }
@@ -231,7 +224,7 @@ protected:
     }
 
     std::optional<zt::FixtureCamera> camera;
-    static inline uint32_t stubs = 0;
+    static inline wk::JumpLists attack_lists{0x7000};
     // P34State's active word at each hurt call.
     static inline std::vector<uint32_t> hurt_context;
 };

@@ -14,7 +14,7 @@ protected:
     // from its first entry.
     uint8_t* creature(std::vector<uint32_t> steps, uint16_t shots = 0, uint16_t wait = 0) {
         uint8_t* obj = spawn(kRomBabyBio, 200, 300, placement(200, 300, 0, 0, shots, wait));
-        Obj_StartScript(obj + kBioStepIndex, zn::host(put_list(kList, std::move(steps))));
+        Obj_StartScript(obj + kBioStepIndex, zn::host(lists.put(kList, std::move(steps))));
         frame(obj);  // the start state
         return obj;
     }

@@ -202,7 +202,7 @@ TEST_F(BabyBio, BoundsQuery) {
 // count of 0 or less keeps using the first entry; no list, the default.
 TEST_F(BabyBio, StepListMechanics) {
     uint8_t* obj = spawn(kRomBabyBio, 200, 300);
-    const uint32_t list = put_list(kList, {BabyBio_StepStop60_addr, BabyBio_StepStop30_addr, BabyBio_StepWait_addr});
+    const uint32_t list = lists.put(kList, {BabyBio_StepStop60_addr, BabyBio_StepStop30_addr, BabyBio_StepWait_addr});
     Obj_StartScript(obj + kBioStepIndex, zn::host(list));
     set8(obj + kObjFrame, 3);
     frame(obj);  // the start state
@@ -219,7 +219,7 @@ TEST_F(BabyBio, StepListMechanics) {
     EXPECT_EQ(seen, want);
 
     for (int16_t count : {0, -2}) {
-        put_list(list, {BabyBio_StepStop60_addr, BabyBio_StepStop30_addr}, count);
+        lists.put(list, {BabyBio_StepStop60_addr, BabyBio_StepStop30_addr}, count);
         set16(obj + kBioStepIndex, 0);
         BabyBio_StepStop30(obj);
         EXPECT_EQ(state(obj), entry(list, 0));

@@ -23,7 +23,7 @@ protected:
         for (auto [at, health] : {std::pair{kRomBioHitPlain, 3}, std::pair{kRomBioHitB, 5}, std::pair{kRomBioHitE, 7},
                                   std::pair{kRomBioHitC, 9}})
             et::rom_put(at, {0, 0, static_cast<uint8_t>(health)});
-        for (uint32_t list : kLists) put_list(list, {BabyBio_StepStop60_addr, BabyBio_StepStop30_addr});
+        for (uint32_t list : kLists) lists.put(list, {BabyBio_StepStop60_addr, BabyBio_StepStop30_addr});
     }
     static constexpr uint32_t kLists[] = {kRomListA,  kRomListB,  kRomListB1, kRomListC,  kRomListC1,
                                           kRomListD,  kRomListD1, kRomListD2, kRomListD3, kRomListD4,
@@ -158,7 +158,7 @@ TEST_F(Variants, CrawlerBounds) {
 // follows; the next leg starts back one pixel off the low bound.
 TEST_F(Variants, CrawlerHopsBetweenItsBounds) {
     put_hop_scripts();
-    put_list(kRomListCrawlerWall, {BabyBioCrawler_StepVertLeg_addr, BabyBioCrawler_StepFrame0_addr});
+    lists.put(kRomListCrawlerWall, {BabyBioCrawler_StepVertLeg_addr, BabyBioCrawler_StepFrame0_addr});
     uint8_t* obj = spawn(kRomBabyBioCrawler, 0, 0, placement(200, 300));
     frame(obj);  // the leg: from 300 toward the low bound at 252
     EXPECT_EQ(base_y(obj), 299);
@@ -192,7 +192,7 @@ TEST_F(Variants, CrawlerHopsBetweenItsBounds) {
 // makes no hop.
 TEST_F(Variants, CrawlerPastASoftSideKeepsHopping) {
     put_hop_scripts();
-    put_list(kRomListCrawlerWall, {BabyBioCrawler_StepVertLeg_addr, BabyBioCrawler_StepFrame0_addr});
+    lists.put(kRomListCrawlerWall, {BabyBioCrawler_StepVertLeg_addr, BabyBioCrawler_StepFrame0_addr});
     uint8_t* obj = spawn(kRomBabyBioCrawler, 0, 0, placement(200, 300, -20, 0));
     frame(obj, 1 + 16 * 3);  // 299, 292, 285, 278: past 280
     EXPECT_EQ(base_y(obj), 278);

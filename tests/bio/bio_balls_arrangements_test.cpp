@@ -28,7 +28,7 @@ protected:
             .slot(kClassDeactivate, kNo)  // the object engine's delete hook lives in this slot
             .slot(kClassExpire, kExpire)
             .place(kRomPlainObject);
-        put_list(kRomBallsStateList, {BioBalls_Hold_addr});
+        lists.put(kRomBallsStateList, {BioBalls_Hold_addr});
     }
     // An owner at (100, 100) over a fresh list of n balls, all at the owner.
     uint8_t* chain_of(int n, uint32_t arrangement) {
@@ -205,17 +205,23 @@ TEST_F(Arrangements, RotatesAndSlams) {
         params(obj, 0, 90, c.speed);
         set32(obj + kBallsArrangement, BioBalls_Rotate_addr);
         set8(g_TwoPlayerStep, 1);
-        BioBalls_Move(obj, 2);  // two steps: the second finds the arm already down
+        // Two steps: the first swings the arm past its end and slams; the
+        // second lays the balls flat at that end and slams again.
+        BioBalls_Move(obj, 2);
         EXPECT_EQ(param(obj, kBallsParamB), c.angle);
         EXPECT_EQ(u32(obj + kBallsArrangement), 0u);
+        const int32_t flat = c.angle == 180 ? -1 : 1;
+        EXPECT_EQ(at(0), (std::pair<int32_t, int32_t>{kOx + 5 + 20 * flat, kOy}));
+        EXPECT_EQ(at(1), (std::pair<int32_t, int32_t>{kOx + 5 + 40 * flat, kOy}));
         const auto slams = called(kExpire);
-        ASSERT_EQ(slams.size(), 1u);
-        uint8_t* plain = slams[0];
-        EXPECT_EQ(u32(plain + kObjClass), kRomPlainObject);
-        EXPECT_EQ(ek::debris_kind(plain), 'D');
-        const uint32_t flags = debris::kRunHurts | (c.mirrored ? debris::kRunMirrorX : 0);
-        EXPECT_EQ(ek::debris_run(plain), (ek::DebrisRun{kRomSlamPattern, c.slam_x - 16, kOy - 32, 0, 0, flags}));
-        Debris_Finish(plain);
+        ASSERT_EQ(slams.size(), 2u);
+        for (uint8_t* plain : slams) {
+            EXPECT_EQ(u32(plain + kObjClass), kRomPlainObject);
+            EXPECT_EQ(ek::debris_kind(plain), 'D');
+            const uint32_t flags = debris::kRunHurts | (c.mirrored ? debris::kRunMirrorX : 0);
+            EXPECT_EQ(ek::debris_run(plain), (ek::DebrisRun{kRomSlamPattern, c.slam_x - 16, kOy - 32, 0, 0, flags}));
+            Debris_Finish(plain);
+        }
     }
     while (Obj_Spawn(0, zn::host(kRomPlainObject), 0, 0, 0)) {
     }

@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         BioTest::SetUp();
         put_class(kRomBioBalls, kRoot, {{kClassCreate, BioBalls_Create_addr}, {kClassMotion, BioBalls_Move_addr}});
-        put_list(kRomBallsStateList, {BioBalls_Hold_addr});
+        lists.put(kRomBallsStateList, {BioBalls_Hold_addr});
         set32(g_BioBallsList, 0);
     }
     static uint8_t* list() { return zn::load_ptr(g_BioBallsList); }
@@ -91,7 +91,7 @@ TEST_F(Balls, FirstUpdateAndNoList) {
 TEST_F(Balls, PathMover) {
     BioBalls_InitList(4);
     uint8_t* obj = owner(100, 50);
-    put_list(kList, {BioBalls_Next_addr, BioBalls_Hold_addr});
+    lists.put(kList, {BioBalls_Next_addr, BioBalls_Hold_addr});
     Obj_StartScript(obj + kBallsStateIndex, zn::host(kList));
     for (int i = 0; i < 4; ++i) put(i, 100, 50);
     const uint32_t path = table({{12, 0}, {-20, 7}});

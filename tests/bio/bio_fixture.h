@@ -26,6 +26,7 @@
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/support/player_kit.h"
+#include "tests/support/world_kit.h"
 
 namespace bt {
 
@@ -59,7 +60,7 @@ class BioTest : public ft::EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        stub_count = 0;
+        lists = wk::JumpLists();
         hit_context.clear();
         fx.add(kMove, 2, [](const zt::RoutineCall& c) {
               uint8_t* obj = c.ptr(0);
@@ -150,21 +151,10 @@ protected:
     // A list of 4-byte jump entries to routines (a step list or a state
     // list): each a jmp d16(A5) to a low-ROM jmp stub of the routine, as the
     // cartridge's lists are.  Stub k lies at $6200 + 6k.
-    static uint32_t put_list(uint32_t at, std::vector<uint32_t> routines, std::optional<int16_t> count = {}) {
-        std::vector<uint16_t> words = {static_cast<uint16_t>(count ? *count : routines.size())};
-        for (uint32_t r : routines) {
-            const uint16_t d16 = static_cast<uint16_t>(0x6000 + 6 * stub_count);
-            et::rom_put_words(0x200 + d16, {0x4EF9, static_cast<uint16_t>(r >> 16), static_cast<uint16_t>(r)});
-            ++stub_count;
-            words.insert(words.end(), {0x4EED, d16});
-        }
-        et::rom_put_words(at, words);
-        return at;
-    }
-    static inline uint32_t stub_count = 0;
+    static inline wk::JumpLists lists;
     // P34State's active word at each hit (the extra player switched in).
     static inline std::vector<uint32_t> hit_context;
-    static uint32_t entry(uint32_t list, uint32_t i) { return list + 2 + 4 * i; }
+    static constexpr auto entry = wk::JumpLists::entry;
 
     // A placement record in work RAM (x, y, reaches, shots, wait, variant).
     static uint8_t* placement(int16_t x, int16_t y, int16_t left = 0, int16_t right = 0, uint16_t shots = 0,

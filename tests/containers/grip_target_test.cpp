@@ -172,6 +172,20 @@ TEST_F(Grip, BeatenEnemyAndTheHeldDrawing) {
     EXPECT_EQ(u32(draw_routine()), kDraw);
 }
 
+// An enemy made while all 30 engine timers were busy has no timer (+124 is
+// 0): the grip writes no held routine (on the cartridge that store lands on
+// the ROM) but holds it all the same: damage, grip word, draw node, sound.
+TEST_F(Grip, AnEnemyWithoutATimerIsHeldWithoutOne) {
+    uint8_t* obj = enemy(1, 5);
+    et::set32(obj + kObjTimer, 0);
+    grip(obj, 13, 2);
+    EXPECT_EQ(u32(obj + kObjTimer), 0u);
+    EXPECT_EQ(u16(obj + kGripWord), 0x4000u | 30);
+    EXPECT_EQ(s16(obj + kObjHealth), 3);
+    EXPECT_EQ(u32(draw_routine()), GripTarget_DrawHeld_addr);
+    EXPECT_EQ(songs(), (std::vector<ft::Song>{stop(54), play(54)}));
+}
+
 // Any other code goes to the parent untouched; the grip word and the
 // routines stay, only the hurt timer is set.
 TEST_F(Grip, OtherCodesGoToTheParent) {

@@ -3,6 +3,10 @@
 #include <cstdlib>
 
 #include "extensions/players34.h"
+#include "extensions/players34_window.h"
+#include "game/engine/object_data.h"
+#include "game/engine/sprite_list.h"
+#include "game/engine/sprite_routines.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_ports.h"
@@ -10,6 +14,7 @@
 #include "runtime/cpu_context.h"
 #include "runtime/fiber.h"
 #include "runtime/memory.h"
+#include "runtime/zarn2_globals.h"
 
 namespace fixture {
 
@@ -46,6 +51,63 @@ void fold_pads() {
             h *= 16777619u;
         }
     zn::store32(ram(kPadHash), h);
+}
+
+// --- The extra players ----------------------------------------------------------------
+
+constexpr uint16_t kArtTiles = 4;
+constexpr uint16_t kPadUpBit = 0x01, kPadDownBit = 0x02, kPadLeftBit = 0x04, kPadRightBit = 0x08;
+
+// Four tiles of one pen through the VDP's data port at player 2's tiles
+// (inside an extra player's context they land in its pattern memory).
+void upload_art(uint8_t pen) {
+    const uint32_t address = uint32_t{kExtraPlayerTiles} * 32;
+    vdp_control_write_long(0x40000000u | (address & 0x3FFF) << 16 | address >> 14);
+    const uint16_t word = uint16_t(pen * 0x1111u);
+    for (int i = 0; i < kArtTiles * 16; ++i) vdp_data_write_word(word);
+}
+
+void set_up_extra_players() {
+    // A wide screen: scene 0 is named by a cartridge address that is not 0.
+    zn::store32(g_SceneTable, 0x000200);
+    zn::store16(g_SceneIndex, 0);
+    zn::store8(g_InLevelLoop, 1);
+    zn::store16(g_P2VramTile, kExtraPlayerTiles);
+    zn::store16(g_PlayerTiles, kArtTiles);
+    zn::store16(g_P34State.host() + kP34Ready, 1);
+    for (int n = 3; n <= behaviour.players; ++n) {
+        uint8_t* record = P34_PlayerRecord(n);
+        zn::store16(record + kObjStateWord, kStateInPlay);
+        zn::store32(record + kObjX, uint32_t(kExtraPlayerStart[n - 3][0]) << 8);
+        zn::store32(record + kObjY, uint32_t(kExtraPlayerStart[n - 3][1]) << 8);
+        zn::store8(p34_context(n) + kCtxCharIndex, uint32_t(n - 1));
+    }
+    // Palette line 1: colour i is a grey of level i (the V-int changes line 0 only).
+    vdp_control_write_long(0xC0200000);
+    for (uint32_t i = 0; i < 16; ++i) vdp_data_write_word(uint16_t((i >> 1) * 0x0222u));
+    Spr_InitTable();
+}
+
+void extra_players_pass() {
+    if (zn::load32(ram(kLogicPasses)) == 1) set_up_extra_players();
+    upload_art(kPlayerTwoPen);
+    Spr_BeginFrame();
+    P34_StartSpriteLists();
+    for (int n = 3; n <= behaviour.players; ++n) {
+        uint8_t* record = P34_PlayerRecord(n);
+        const uint16_t pad = g_ExtraPadWords[n - 3];
+        const int dx = (pad & kPadRightBit ? 1 : 0) - (pad & kPadLeftBit ? 1 : 0);
+        const int dy = (pad & kPadDownBit ? 1 : 0) - (pad & kPadUpBit ? 1 : 0);
+        zn::store32(record + kObjX, zn::load32(record + kObjX) + uint32_t(dx * 256));
+        zn::store32(record + kObjY, zn::load32(record + kObjY) + uint32_t(dy * 256));
+        P34_Enter(n);
+        upload_art(kExtraPlayerPen[n - 3]);
+        sprite_append(uint16_t((zn::load32(record + kObjY) >> 8) + 128), 0x05, uint16_t(0x2000 | kExtraPlayerTiles),
+                      uint16_t((zn::load32(record + kObjX) >> 8) + 128));
+        P34_Leave(n);
+    }
+    P34_CloseSpriteLists();
+    Spr_EndFrame();
 }
 
 }  // namespace
@@ -85,6 +147,7 @@ void EntryPoint_body() {
             if (zn::load32(ram(kLogicPasses)) >= behaviour.gameplay_from) zn::store8(ram(kInLevelLoop), 1);
             if (machine.pad_word[0] & 0x20) zn::store8(ram(kPadCSeen), 1);
         }
+        if (behaviour.players > 2) extra_players_pass();
         if (behaviour.on_logic) behaviour.on_logic();
         if (behaviour.song >= 0 && zn::load32(ram(kLogicPasses)) == 2) post_song(uint8_t(behaviour.song));
         for (int i = 0; i < behaviour.ticks_per_pass; ++i) machine_frame_tick_wait();
@@ -112,6 +175,7 @@ void read_environment() {
     if (const char* s = std::getenv("ZARN2_FIXTURE_GAMEPLAY_FROM"))
         behaviour.gameplay_from = uint32_t(std::strtoul(s, nullptr, 10));
     if (const char* s = std::getenv("ZARN2_FIXTURE_SONG")) behaviour.song = int(std::strtoul(s, nullptr, 16) & 0xFF);
+    if (const char* s = std::getenv("ZARN2_FIXTURE_PLAYERS")) behaviour.players = std::atoi(s) == 3 ? 3 : std::atoi(s) == 4 ? 4 : 2;
 }
 
 }  // namespace fixture

@@ -32,6 +32,12 @@ inline constexpr uint32_t kSceneIndex = 0xFFFFCC64;   // word: the game's scene 
 inline constexpr uint32_t kInLevelLoop = 0xFFFFC942;  // byte: the game is in its level loop
 inline constexpr uint32_t kPadCSeen = 0xFFFFF018;     // byte: pad 1's C was pressed at a logic pass
 
+// The extra players' art and sprites (ZARN2_FIXTURE_PLAYERS).
+inline constexpr uint16_t kExtraPlayerTiles = 0x100;  // player 2's tile number: VRAM $2000
+inline constexpr uint8_t kPlayerTwoPen = 4;            // VRAM's own copy of the tiles
+inline constexpr uint8_t kExtraPlayerPen[2] = {9, 11};  // players 3 and 4's own art
+inline constexpr int kExtraPlayerStart[2][2] = {{100, 80}, {200, 120}};  // screen x, y
+
 // What the game does besides its frame wait.  The program takes these from
 // the environment: ZARN2_FIXTURE_TICKS (frame ticks per logic pass),
 // ZARN2_FIXTURE_STRAY_YIELD (the frame whose logic switches to the main
@@ -43,13 +49,28 @@ inline constexpr uint32_t kPadCSeen = 0xFFFFF018;     // byte: pad 1's C was pre
 // up, so that what waits for the next screen, such as the F10 view, comes)
 // and ZARN2_FIXTURE_GAMEPLAY_FROM (the logic pass from which the game is in
 // its level loop; pad 1's C at any logic pass then turns the backdrop to
-// a black palette line for good, so a flipped C changes every later picture).
+// a black palette line for good, so a flipped C changes every later picture)
+// and ZARN2_FIXTURE_PLAYERS (3 or 4, with the option `players` as high:
+// the extra players in play, see below).
+//
+// The extra players (players 3 up to ZARN2_FIXTURE_PLAYERS) are in play
+// from the first logic pass, in a wide screen's level loop, with a
+// character each (so "snd2" and, with music_voices full, "snd_parts34"
+// run).  Every logic pass opens the sprite lists, and inside each extra
+// player's context uploads that player's art (4 tiles of one pen:
+// kExtraPlayerPen) to player 2's tiles at VRAM kExtraPlayerTiles x 32,
+// which the context keeps in the player's own pattern memory, and draws a
+// 16 x 16 sprite of them in palette line 1 into its own list.  VRAM's own
+// copy of those tiles holds pen kPlayerTwoPen.  The sprite starts at
+// kExtraPlayerStart and moves a pixel per pass with the player's pad
+// (right, left, down, up).  Palette line 1 holds fixed colours.
 struct Behaviour {
     int ticks_per_pass = 0;
     uint64_t stray_yield_frame = 0;
     int song = -1;
     uint32_t scene_every = 0;  // 0: the scene index stays as it is
     uint32_t gameplay_from = 0;  // 0: never in a level; else see ZARN2_FIXTURE_GAMEPLAY_FROM
+    int players = 2;             // 3 or 4: the extra players up to it are in play
     void (*on_logic)() = nullptr;  // called at each logic pass, before the ticks
     void (*on_vint)() = nullptr;   // called inside each V-int
 };

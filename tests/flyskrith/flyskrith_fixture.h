@@ -24,6 +24,7 @@
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/support/player_kit.h"
+#include "tests/support/world_kit.h"
 
 namespace fkt {
 
@@ -49,7 +50,7 @@ class FlyTest : public ft::EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        stub_count = 0;
+        lists = wk::JumpLists();
         fx.add(kDraw, 1).add(kLeave, 1).add(kExpire, 1).answer(kNo, 1, 0);
         fx.install();
         zt::ClassRecord()
@@ -145,18 +146,8 @@ protected:
 
     // A state list of 4-byte jump entries (jmp d16(A5) to low-ROM jmp
     // stubs, as the cartridge's lists are) at a kind's list address.
-    static uint32_t put_list(uint32_t at, std::vector<uint32_t> routines) {
-        std::vector<uint16_t> words = {static_cast<uint16_t>(routines.size())};
-        for (uint32_t r : routines) {
-            const uint16_t d16 = static_cast<uint16_t>(0x6000 + 6 * stub_count++);
-            et::rom_put_words(0x200 + d16, {0x4EF9, static_cast<uint16_t>(r >> 16), static_cast<uint16_t>(r)});
-            words.insert(words.end(), {0x4EED, d16});
-        }
-        et::rom_put_words(at, words);
-        return at;
-    }
-    static inline uint32_t stub_count = 0;
-    static uint32_t entry(uint32_t list, uint32_t i) { return list + 2 + 4 * i; }
+    static inline wk::JumpLists lists;
+    static constexpr auto entry = wk::JumpLists::entry;
 
     // A placement record in work RAM: x, y and the words from +6 on.
     static uint8_t* placement(int16_t x, int16_t y, std::array<uint16_t, 5> words = {}) {

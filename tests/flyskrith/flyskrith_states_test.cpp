@@ -11,7 +11,7 @@ protected:
 
     // A FlySkrith of kind 0 at (x, y) whose list holds the given states.
     uint8_t* fly(int16_t x, int16_t y, std::vector<uint32_t> list, uint16_t side = 0, uint16_t speed = 0) {
-        put_list(kList, std::move(list));
+        lists.put(kList, std::move(list));
         return spawn(kRomFlySkrith, fly_place(x, y, 0, speed, side));
     }
 };
@@ -276,7 +276,7 @@ TEST_F(States, SideCheckAndCrossing) {
 TEST_F(States, EntryApproachThenTheList) {
     pairs(kRomApproachEnter, {{4, 0}, {0, 300}});
     player(1, 500, 100, {0, 0, -1, -1}, std::array<int16_t, 4>{120, 0, 160, 0});
-    put_list(0x1344FC, {FlySkrith_StateFace_addr});
+    lists.put(0x1344FC, {FlySkrith_StateFace_addr});
     uint8_t* f = spawn(kRomFlySkrith, fly_place(100, 100, 4));
     frame(f);
     EXPECT_EQ(state(f), FlySkrith_StateEnter_addr);

@@ -96,7 +96,7 @@ TEST_F(Camera, InitPicksTheWindowByPlayers) {
         zn::store32(g_HeapTop, 0xFF0000);
         zt::GameObject{.x = 400, .y = 300}.place(g_Player1);
         zt::GameObject{.state = static_cast<uint16_t>(two ? 0x9000 : 0), .x = 500, .y = 300}.place(g_Player2);
-        uint8_t* c = Cam_Create(zn::host(et::kCameraClass), 0);
+        uint8_t* c = Cam_Create(zn::host(et::kCameraClass), nullptr);
         const int16_t expect[4] = {two ? int16_t{150} : int16_t{96}, two ? int16_t{170} : int16_t{224},
                                    two ? int16_t{64} : int16_t{90}, 192};
         EXPECT_EQ(s16(c + kCamWinLeft), expect[0]);
@@ -345,7 +345,12 @@ class CameraFollow : public et::CollisionTest {
 protected:
     void SetUp() override {
         CollisionTest::SetUp();
-        fx.add(kColHook, 0).add(kRowHook, 0).add(kAfterSetup, 1).install();
+        fx.add(kColHook, 0).add(kRowHook, 0).add(kAfterSetup, 1, [this](const zt::RoutineCall& call) {
+            mode_at_setup = u32(call.ptr(0) + kCamMode);
+            x_at_setup = s16(call.ptr(0) + kCamX);
+            return 0u;
+        });
+        fx.install();
         zn::store32(g_MapColHook, kColHook);
         zn::store32(g_MapRowHook, kRowHook);
         zn::store16(g_CamMaxX, 2000);
@@ -356,8 +361,11 @@ protected:
     uint8_t* camera_on_player(int x, int y, uint16_t state = 0x9000) {
         body(0, x, y, {.state = state});
         zn::store8(g_PlayersAlive, 1);
-        return Cam_Create(zn::host(et::kCameraClass), 0);
+        return Cam_Create(zn::host(et::kCameraClass), nullptr);
     }
+    // What the set-up routine saw of the camera when it last ran.
+    uint32_t mode_at_setup = 0;
+    int32_t x_at_setup = 0;
     static void move_player(int dx, int dy) {
         zn::add32(g_Player1 + kObjX, static_cast<uint32_t>(dx * 256));
         zn::add32(g_Player1 + kObjY, static_cast<uint32_t>(dy * 256));
@@ -456,20 +464,30 @@ TEST_F(CameraFollow, OnePlayerLooksAheadAtTheChainEnd) {
     }
 }
 
-// With a second player in play the one-player mode hands over to the
-// two-player window, and back; each change is marked for the settle and
-// runs the after-setup routine.
+// A stage's set-up routine, passed in a cell, runs last in the set-up
+// (the one-player window already chosen); with a second player in play the
+// one-player mode hands over to the two-player window, and back; each
+// change is marked for the settle and runs the set-up routine again.
 TEST_F(CameraFollow, ModesSwitchWithThePlayersInPlay) {
-    uint8_t* c = camera_on_player(400, 300);
-    zn::store32(c + kCamAfterSetup, kAfterSetup);
+    body(0, 400, 300, {.state = 0x9000});
+    zn::store8(g_PlayersAlive, 1);
+    zn::RoutineCell setup;
+    zn::store32(setup.bytes, kAfterSetup);
+    uint8_t* c = Cam_Create(zn::host(et::kCameraClass), &setup);
+    EXPECT_EQ(u32(c + kCamAfterSetup), kAfterSetup);
+    ASSERT_EQ(fx.calls_to(kAfterSetup).size(), 1u);
+    EXPECT_EQ(fx.calls_to(kAfterSetup)[0].ptr(0), c);
+    EXPECT_EQ(mode_at_setup, Cam_FollowOne_addr);
+    EXPECT_EQ(x_at_setup, 240);
+
     zn::store8(g_PlayersAlive, 2);
     Cam_FollowOne(c);
     EXPECT_EQ(u32(c + kCamMode), Cam_FollowTwo_addr);
     EXPECT_EQ(s16(c + kCamWinLeft), 150);
     EXPECT_EQ(s16(c + kCamWinRight), 170);
     EXPECT_EQ(u8(g_CamModeSwitched), 1u);
-    ASSERT_EQ(fx.calls_to(kAfterSetup).size(), 1u);
-    EXPECT_EQ(fx.calls_to(kAfterSetup)[0].ptr(0), c);
+    ASSERT_EQ(fx.calls_to(kAfterSetup).size(), 2u);
+    EXPECT_EQ(fx.calls_to(kAfterSetup)[1].ptr(0), c);
     zn::store8(g_CamModeSwitched, 0);
     zn::store8(g_PlayersAlive, 1);
     Cam_FollowTwo(c);
@@ -477,7 +495,7 @@ TEST_F(CameraFollow, ModesSwitchWithThePlayersInPlay) {
     EXPECT_EQ(s16(c + kCamWinLeft), 96);
     EXPECT_EQ(u32(c + kCamTarget) & 0xFFFFFF, g_Player1.address & 0xFFFFFF);
     EXPECT_EQ(u8(g_CamModeSwitched), 1u);
-    EXPECT_EQ(fx.calls_to(kAfterSetup).size(), 2u);
+    EXPECT_EQ(fx.calls_to(kAfterSetup).size(), 3u);
 }
 
 // Two players: the midpoint across is kept inside the window; down, the

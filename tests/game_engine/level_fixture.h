@@ -12,6 +12,7 @@
 #include "game/engine/level_objects_routines.h"
 #include "tests/game_engine/object_fixture.h"
 #include "tests/support/sprite_art.h"
+#include "tests/support/world_kit.h"
 
 namespace et {
 
@@ -30,27 +31,7 @@ inline void store_level_windows() {
     for (int i = 0; i < 16; ++i) zn::store16(places[i], static_cast<uint16_t>(w[i]));
 }
 
-// The root class's routines in each slot; a create, expire or deactivate
-// routine of 0 is the root class's own (the expire one does nothing).
-inline zt::ClassRecord root_class_record(uint32_t create = 0, uint32_t expire = 0, uint32_t deactivate = 0) {
-    zt::ClassRecord r;
-    r.slot(kClassSetupRecord, ObjBase_SetupRecord_addr)
-        .slot(kClassSpawn, Obj_Spawn_addr)
-        .slot(kClassCreate, create ? create : ObjBase_Create_addr)
-        .slot(kClassDraw, Obj_DrawDefault_addr)
-        .slot(kClassSpawnTest, Obj_InSpawnWindow_addr)
-        .slot(kClassSpawnFromRecord, Obj_SpawnFromRecord_addr)
-        .slot(kClassDespawnTest, Obj_DespawnTest_addr)
-        .slot(kClassDespawn, Obj_Despawn_addr)
-        .slot(kClassActivateTest, Obj_ActivateTest_addr)
-        .slot(kClassActivate, Obj_Activate_addr)
-        .slot(kClassDeactivateTest, Obj_DeactivateTest_addr)
-        .slot(kClassDeactivate, deactivate ? deactivate : Obj_Deactivate_addr)
-        .slot(kClassUpdate, Obj_Update_addr)
-        .slot(kClassMotion, Obj_MoveStep_addr)
-        .slot(kClassExpire, expire ? expire : ObjBase_EmptyA_addr);
-    return r;
-}
+using wk::root_class_record;
 
 // A placement of class index 0: its place and the class's own word +6.
 struct Placement {
@@ -58,25 +39,24 @@ struct Placement {
     int16_t word6 = 0;
 };
 
-// The level's placements, all of class `cls` (the class list's only
-// entry), and their spawn records built as the level loader builds them.
-inline void place_level_objects(uint32_t cls, const std::vector<Placement>& placed) {
+// The level's placements (every word of each record), their classes
+// indexes into a class list naming only `cls`, and their spawn records
+// built as the level loader builds them.
+inline void place_level_objects(uint32_t cls, const std::vector<wk::Placement>& placed) {
     zt::put_bytes(kClassList, {0, 0, static_cast<uint8_t>(cls >> 24), static_cast<uint8_t>(cls >> 16),
                                static_cast<uint8_t>(cls >> 8), static_cast<uint8_t>(cls)});
-    for (uint32_t i = 0; i < placed.size(); ++i) {
-        const Placement& p = placed[i];
-        std::vector<uint8_t> bytes(16, 0);
-        const int16_t words[3] = {static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), p.word6};
-        for (int w = 0; w < 3; ++w) {
-            bytes[2 + 2 * w] = static_cast<uint8_t>(static_cast<uint16_t>(words[w]) >> 8);
-            bytes[3 + 2 * w] = static_cast<uint8_t>(words[w]);
-        }
-        zt::put_bytes(kPlacements + 16 * i, bytes);
-    }
+    zt::put_bytes(kPlacements, wk::placement_records(placed));
     zn::store32(g_PlacementList, kPlacements);
     zn::store32(g_ClassList, kClassList);
     zn::store16(g_SpawnRecCount, static_cast<uint16_t>(placed.size()));
     Obj_BuildSpawnRecords();
+}
+inline void place_level_objects(uint32_t cls, const std::vector<Placement>& placed) {
+    std::vector<wk::Placement> records;
+    for (const Placement& p : placed)
+        records.push_back({.x = static_cast<int16_t>(p.x), .y = static_cast<int16_t>(p.y),
+                           .words = {static_cast<uint16_t>(p.word6), 0, 0, 0, 0}});
+    place_level_objects(cls, records);
 }
 
 // The camera's class record, naming this module's routines.

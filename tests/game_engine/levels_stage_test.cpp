@@ -34,7 +34,6 @@ constexpr uint32_t kCreateA = 0x3F0010;     // class A's create: the root create
 constexpr uint32_t kStateA = 0x3F0020;      // class A's state routine
 constexpr uint32_t kFg = 0x250000, kBg = 0x258000;
 constexpr uint32_t kClassList = 0x25F000, kClassA = 0x25F100, kPlayerClass = 0x25F300;
-constexpr uint32_t kZeroLong = 0x25F400;
 constexpr uint32_t kSegments = 0x260000;
 
 uint32_t objects_in_use = 0;
@@ -56,9 +55,9 @@ std::vector<uint8_t> wide_descriptor(uint16_t colour, uint32_t seed, int width) 
     return d;
 }
 
-// The stage: player 1 in play at the level's start, the level loaded with
-// its own camera (the stage makes it: the synthetic cartridge's long at 0
-// is its stack value), then the level run.
+// The stage: player 1 in play at the level's start, the level loaded, then
+// the level run, which makes the camera with no set-up routine (the
+// synthetic cartridge's long at 0, its stack value, is never called).
 uint32_t stage(const zn::ArgRecord*) {
     set32(g_Player1 + kObjClass, kPlayerClass);
     set16(g_Player1 + kObjStateWord, 0x8000);
@@ -68,7 +67,6 @@ uint32_t stage(const zn::ArgRecord*) {
     uint8_t* fg = zn::host(kFg);
     uint8_t* bg = zn::host(kBg);
     Level_Load(fg, fg, bg, bg, zn::host(kSegments), nullptr, 0, 0, 1, 0, 20, 0xFFFF, 7, 7, 0, kClassList);
-    zn::store_addr32(g_Camera, Cam_Create(zn::host(kRomCameraClass), kZeroLong));
     set32(g_SceneFrameHook, kWalk);
     Level_Run();
     return 0;
@@ -132,6 +130,8 @@ TEST_F(LevelStage, SixHundredFramesAreDeterministicAcrossASnapshot) {
     EXPECT_GT(u16(g_LevelFrame), 500u);
     EXPECT_GT(et::s16(g_CameraX), 800);  // the camera followed the player
     EXPECT_GT(objects_in_use, 0u);       // objects spawned on the way
+    ASSERT_NE(et::u32(zn::host(0u)), 0u);
+    EXPECT_EQ(et::u32(zn::load_ptr(g_Camera) + kCamAfterSetup), 0u);
 
     SetUp();
     run_frames(600);

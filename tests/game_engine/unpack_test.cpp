@@ -146,6 +146,16 @@ TEST_F(Unpack, MaskedModeWritesOnlyTheTilesOfTheMask) {
     EXPECT_EQ(u16(g_SceneVar3B04), 1u);
 }
 
+// The tile set of the masked mode has a bit for each of VRAM's 2,048
+// tiles: art that goes on to a 2,049th tile ends the program rather than
+// read past the set.
+TEST_F(Unpack, MaskedModeRefusesATilePastTheTileSet) {
+    uint8_t* stream = load(pk::nemesis_pack_runs(std::vector<uint8_t>(8200, 0xF0), {{1, 0xF0}}));
+    for (uint32_t i = 0; i < kNemMaskTiles / 8; ++i) et::set8(kMask + i, 0xFF);
+    EXPECT_EXIT(Nem_Decode(stream, zn::host(kTable), 2049 * 8, 2, 0, zn::host(kMask)), testing::ExitedWithCode(5),
+                "Nem_PutRowMasked: tile 2048 is beyond the tile set's 2048 entries");
+}
+
 // --- Enigma ----------------------------------------------------------------------
 
 constexpr uint32_t kEnigma = 0x110000;

@@ -55,6 +55,18 @@ TEST_F(VdpMath, CopyWordsWritesCountWords) {
     EXPECT_EQ(machine.vdp.vram[0x106], 0x00);
 }
 
+// A code list of 600 one-entry codes would run past the 256-word code
+// table that the loader keeps on its stack: the program ends instead.
+TEST_F(VdpMath, LoadArtEntryRefusesACodeListPastTheCodeTable) {
+    std::vector<uint8_t> list;
+    for (int i = 0; i < 600; ++i) list.insert(list.end(), {8, static_cast<uint8_t>(i)});
+    list.push_back(255);
+    et::rom_put_words(0x150000, {4, 8});
+    et::rom_put(0x150004, list);
+    EXPECT_EXIT(Vdp_LoadArtEntry(zn::host(0x150000), 5), testing::ExitedWithCode(5),
+                "Nem_BuildTable: the code list at \\$150004 fills more than the code table's 256 entries");
+}
+
 // A Nemesis art entry goes to VRAM at its tile; another kind loads nothing.
 TEST_F(VdpMath, LoadArtEntryOfNemesisTilesOnly) {
     const std::vector<uint8_t> pixels = pk::sprite_art(2, 3);

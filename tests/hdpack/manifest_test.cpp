@@ -62,6 +62,25 @@ TEST(HdPackManifest, TakesThisProgramsWellFormedParts) {
     EXPECT_EQ(parts[3].bytes, 12);
 }
 
+// ".pack_state" keys its lines by the name as one word: a name holding
+// white space would be recorded as something never found again, and its
+// part downloaded at every start.  Such parts are left out, and said so.
+TEST(HdPackManifest, ANameHoldingWhiteSpaceIsLeftOut) {
+    const auto part = [](const std::string& name) {
+        return R"({"platform": "pc", "name": ")" + name + R"(", "file": "f.zip", "sha256": ")" + kSha + R"("})";
+    };
+    const std::string text = "{\"parts\": [" + part("hd art") + "," + part("tab\tbed") + "," + part("line\r") + "," +
+                             part("plain") + "]}";
+    testing::internal::CaptureStderr();
+    const std::vector<PackPart> parts = hdpack_parse_manifest(text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[hdpack] part \"hd art\" left out: its name holds white space\n"
+              "[hdpack] part \"tab?bed\" left out: its name holds white space\n"
+              "[hdpack] part \"line?\" left out: its name holds white space\n");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].name, "plain");
+}
+
 TEST(HdPackManifest, TextsWithoutParts) {
     const std::string object = R"({"platform":"pc","name":"a","file":"a.zip","sha256":")" + kSha + R"("})";
     EXPECT_TRUE(hdpack_parse_manifest("").empty());

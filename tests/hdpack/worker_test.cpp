@@ -262,6 +262,11 @@ TEST_F(HdPackWorker, HostileArchiveFailsToExtract) {
     EXPECT_EQ(hdpack_phase(), kHdPackFailed);
     EXPECT_FALSE(fs::exists(dir / "escaped"));
     EXPECT_FALSE(fs::exists(pack / "tiles"));
+    // The archive is not kept: a later try fetches it again instead of
+    // failing on the same bytes for ever.
+    EXPECT_FALSE(fs::exists(pack / ".dl/tiles.zip"));
+    EXPECT_EQ(download(), "[hdpack] extract tiles.zip\n");
+    EXPECT_EQ(server.requests("/pack/tiles.zip"), 2);
 }
 
 TEST_F(HdPackWorker, NoManifest) {

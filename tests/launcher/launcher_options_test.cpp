@@ -178,6 +178,22 @@ TEST_F(Headless, TheHelpBoxKeepsTheLastRowPointedAt) {
     EXPECT_EQ(launcher_help_option(state), -1);
 }
 
+// A click that comes with the pointer's arrival on the tab row, the frame
+// before still over a text field just typed into (a pointer warped there,
+// a touch): the first click on the tab switches the page all the same.
+TEST_F(Headless, AClickArrivingOnATabSwitchesAtOnce) {
+    frame();
+    click(400, 150);  // the ROM field
+    ImGui::GetIO().AddInputCharacter('x');
+    frame(400, 150);
+    ASSERT_EQ(std::string(state.rom_path), "x");
+    frame(190, 82, true);  // the Online tab, pressed as the pointer gets there
+    frame(190, 82);
+    frame();
+    EXPECT_EQ(state.page, kLauncherPageOnline);
+    EXPECT_EQ(std::string(state.rom_path), "x");
+}
+
 TEST_F(Headless, TheOnlinePageCorrectsImpossibleChoices) {
     // Three players cannot go through ICE.
     state.tab_request = kLauncherPageOnline;

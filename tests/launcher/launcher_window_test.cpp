@@ -30,6 +30,7 @@ struct Place {
     int x, y;
 };
 constexpr Place kBrowseButton{1011, 150};
+constexpr Place kPlayTab{45, 82};
 constexpr Place kOnlineTab{190, 82};
 constexpr Place kJoinRadio{192, 122};
 constexpr Place kPlayersCombo{497, 199};   // the first row of the Online page's form
@@ -121,6 +122,23 @@ TEST_F(LauncherWindow, ClicksAndTypingJoinLikeTheTestScript) {
                          "seat = 2\nconnection = direct\nport = 7000\nhost = 10.0.0.5\n"),
               std::string::npos)
         << ini();
+}
+
+// After typing, the first click on a tab switches the page (here back to
+// Play, whose main button plays instead of joining), though xdotool's
+// pointer reaches the tab only with the click.
+TEST_F(LauncherWindow, AfterTypingTheFirstClickOnATabSwitches) {
+    const std::string rom = put_rom();
+    ASSERT_NO_FATAL_FAILURE(start());
+    click(kOnlineTab);
+    click(kJoinRadio);
+    click(kHostField);
+    type("10.0.0.5");
+    click(kPlayTab);
+    click(kMainButton);
+    const zt::RunResult& r = finish();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(lt::plan_of(r.out), lt::plan_for(rom, "")) << r.out;
 }
 
 // Without a ROM the main button does nothing; "Browse..." (its chooser

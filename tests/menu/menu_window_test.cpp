@@ -431,6 +431,27 @@ TEST_F(MenuWindow, CancelReturnsToTheOffer) {
     EXPECT_FALSE(installed());
 }
 
+// The player's Cancel also holds for an automatic download: the offer comes
+// back and stays, and no second transfer starts in that run.
+TEST_F(MenuWindow, CancelStopsTheAutomaticDownloadForTheRun) {
+    publish(400000);
+    server_.set_rule("/pack/stage1.zip", {.slow_chunk = 4000, .slow_delay_ms = 50});
+    std::map<std::string, std::string> env = pack_env();
+    env["ZARN2_PACK_AUTO"] = "";
+    ASSERT_NO_FATAL_FAILURE(start({"--mobile-menu"}, env));
+    ASSERT_TRUE(wait_for([&] { return server_.requests("/pack/stage1.zip") > 0; }));
+    click(card_button(0, 1, 1));  // Cancel
+    frames(4);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(server_.requests("/pack/stage1.zip"), 1);
+    click(card_button(1, 0, 1));  // the offer again: skip it
+    key("Return");
+    const zt::RunResult& r = finish();
+    EXPECT_EQ(r.out.substr(r.out.size() - 16), "[probe] phase 2\n");
+    EXPECT_EQ(server_.requests("/pack/stage1.zip"), 1);
+    EXPECT_FALSE(installed());
+}
+
 TEST_F(MenuWindow, UpdateCardOpensTheReleasePage) {
     dir_.write("www/releases/latest",
                "{\"tag_name\": \"v1.4\", \"html_url\": \"https://code.example/zarn2/releases/v1.4\"}");

@@ -48,7 +48,10 @@ protected:
     char buf[4096];
     void SetUp() override {
         env.unset("ZARN2_PICK_ROM_TEST");
+        // No X server answers at :123; SDL's dummy driver, asked for by
+        // name, stands for a display that shows windows.
         env.set("DISPLAY", ":123");
+        env.set("SDL_VIDEODRIVER", "dummy");
         env.set("PATH", (dir / "bin").string());
         std::filesystem::create_directories(dir / "bin");
     }
@@ -110,12 +113,16 @@ TEST_F(RomPicker, CancelMissingFilesAndNoChooserGiveFalse) {
         int code;
         bool file_exists;
         bool display;
+        const char* video_driver;  // SDL_VIDEODRIVER; null: unset
     };
     const Case cases[] = {
-        {"cancelled", "zenity", 1, true, true},
-        {"chosen file missing", "zenity", 0, false, true},
-        {"no chooser installed", nullptr, 0, true, true},
-        {"no display", "zenity", 0, true, false},
+        {"cancelled", "zenity", 1, true, true, "dummy"},
+        {"chosen file missing", "zenity", 0, false, true, "dummy"},
+        {"no chooser installed", nullptr, 0, true, true, "dummy"},
+        {"no display", "zenity", 0, true, false, "dummy"},
+        // DISPLAY names no server that answers: SDL falls back to a driver
+        // that shows nothing, which is no display either.
+        {"display unreachable", "zenity", 0, true, true, nullptr},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir / "bin");
@@ -126,11 +133,13 @@ TEST_F(RomPicker, CancelMissingFilesAndNoChooserGiveFalse) {
         if (c.program) fake_chooser(c.program, c.code);
         if (c.display) env.set("DISPLAY", ":123");
         else env.unset("DISPLAY");
+        if (c.video_driver) env.set("SDL_VIDEODRIVER", c.video_driver);
+        else env.unset("SDL_VIDEODRIVER");
         testing::internal::CaptureStderr();
         EXPECT_FALSE(rom_pick_file(buf, sizeof buf)) << c.what;
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_STREQ(buf, "") << c.what;
-        if (!c.program || !c.display) {
+        if (!c.program || !c.display || !c.video_driver) {
             EXPECT_NE(err.find("[native] no file chooser"), std::string::npos) << c.what;
         }
     }

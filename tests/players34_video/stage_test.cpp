@@ -4,8 +4,9 @@
 // context, to the same tile numbers as player 2's); each frame every
 // player in play draws itself (an extra player into its own list) and a
 // crowd of 100 sprites crosses one line.  The picture shows each player's
-// art, the crowd past the hardware's 80 sprites and the HUD panels; the
-// run is the same across a snapshot.
+// sprite with its own art (players 3 and 4's from their own pattern
+// memories), the crowd past the hardware's 80 sprites and the HUD panels;
+// the run is the same across a snapshot.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -44,7 +45,6 @@ using et::u16;
 
 constexpr uint32_t kStageScene = 0x0FD6A8;  // scene 0's routine
 constexpr uint32_t kDraw = 0x3F0000;        // the scene frame hook: every player draws itself
-constexpr uint32_t kZeroLong = 0x25F400;
 constexpr uint32_t kArt = 0x270000;         // 512 bytes each: players 1, 2, 3, 4; then the crowd's 128
 constexpr uint16_t kPlayerTile = 0x480;     // player 2's (and so 3's and 4's) tiles at VRAM $9000
 constexpr uint16_t kPlayerOneTile = 0x4A0;
@@ -92,7 +92,9 @@ uint32_t stage(const zn::ArgRecord*) {
         uint8_t* p = P34_PlayerRecord(n);
         set32(p + kObjClass, kCharacter[n - 1]);
         set16(p + kObjStateWord, 0x8000);
-        set32(p + kObjX, static_cast<uint32_t>((40 + 70 * n) << 8));
+        // 60 pixels apart from x 70: even player 4's 32-pixel sprite, 31
+        // pixels on at most, stays inside the 320-pixel picture.
+        set32(p + kObjX, static_cast<uint32_t>((10 + 60 * n) << 8));
         set32(p + kObjY, 80 << 8);
         set16(p + kObjHealth, kHealth[n - 1]);
         zn::store16(p + kPlayerMeter, static_cast<uint32_t>(12 * n));
@@ -100,7 +102,7 @@ uint32_t stage(const zn::ArgRecord*) {
     uint8_t* fg = zn::host(et::kLevelFg);
     uint8_t* bg = zn::host(et::kLevelBg);
     Level_Load(fg, fg, bg, bg, nullptr, nullptr, 0, 0, 1, 0, 8, 0xFFFF, 7, 7, 0, 0);
-    zn::store_addr32(g_Camera, Cam_Create(zn::host(kRomCameraClass), kZeroLong));
+    zn::store_addr32(g_Camera, Cam_Create(zn::host(kRomCameraClass), nullptr));
     set32(g_SceneFrameHook, kDraw);
     zn::store16(g_P2VramTile, kPlayerTile);
     zn::store16(g_PlayerTiles, 16);

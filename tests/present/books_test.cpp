@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -240,6 +241,25 @@ TEST_F(PresentTest, StateRoundTripsAndMalformedBlobsAreRefused) {
     EXPECT_EQ(saved_state(), before);
 }
 
+// A mark's slot is -1 or a list entry up to the 160-entry list's sink: a
+// crafted one outside would stall the owner pass (or overflow it), so the
+// blob is refused whole and the live state stays as it was.
+TEST_F(PresentTest, AMarkSlotOutsideTheListsRefusesTheBlob) {
+    fill_state();
+    const std::vector<uint8_t> blob = saved_state();
+    constexpr size_t kFirstSlot = 8 + 8;  // the count, then the first mark's owner key
+    for (int32_t slot : {-1, 0, 160, INT32_MIN, -2, 161, INT32_MAX}) {
+        SCOPED_TRACE(slot);
+        std::vector<uint8_t> crafted = blob;
+        std::memcpy(crafted.data() + kFirstSlot, &slot, 4);
+        present_live = PresentState{};
+        present_live.lag_frames = 99;
+        const bool in_range = slot >= -1 && slot <= 160;
+        EXPECT_EQ(present_load_state(crafted.data(), crafted.size()), in_range);
+        EXPECT_EQ(present_lag_frames(), in_range ? 42u : 99u);
+    }
+}
+
 TEST_F(PresentTest, ReadVectorsCheckTheCountWithoutOverflow) {
     struct Case {
         uint64_t count;
@@ -248,7 +268,7 @@ TEST_F(PresentTest, ReadVectorsCheckTheCountWithoutOverflow) {
     };
     for (const Case& c : {Case{2, 64, true}, Case{2, 63, false}, Case{0, 0, true}, Case{uint64_t{1} << 59, 0, false},
                           Case{~uint64_t{0}, 32, false}}) {
-        std::vector<uint8_t> bytes(8 + c.extra, 0xAB);
+        std::vector<uint8_t> bytes(8 + c.extra, 0);  // marks of slot 0
         std::memcpy(bytes.data(), &c.count, 8);
         const uint8_t* at = bytes.data();
         std::vector<OwnerMark> marks;

@@ -185,6 +185,24 @@ TEST_F(Startup, APickedPathWithALineBreakIsNotWritten) {
     EXPECT_EQ(zt::read_file(folder / "zarn2.ini"), before);
 }
 
+// Without a ROM and without a display the launcher would open a window
+// nobody sees (SDL's offscreen driver) and wait for ever: start-up goes on
+// as without it, to the file picker's message and the usage at once.
+TEST_F(Startup, NoRomAndNoDisplayGiveTheMessageAtOnce) {
+    const zt::RunResult without = run({"--no-launcher"});
+    ASSERT_EQ(without.exit_code, 2) << without.err;
+    EXPECT_TRUE(has(without.err, "[native] no file chooser without a display: give the ROM's path\n")) << without.err;
+    EXPECT_TRUE(has(without.err, kUsage)) << without.err;
+    const zt::RunResult r = run({});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 2);
+    // The same messages (after the picture menu's, which --no-launcher
+    // skips, and whatever SDL's video drivers say as they look for a display).
+    EXPECT_EQ(r.err.rfind("[menu] no ui/ folder: the mobile menu needs its pictures\n", 0), 0u) << r.err;
+    ASSERT_GE(r.err.size(), without.err.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - without.err.size()), without.err);
+}
+
 // The picker's test hook answers the same refused file every time: the loop
 // shows the refusal once and ends as a cancelled picker does.
 TEST_F(Startup, RefusedPickEndsLikeACancelledPicker) {

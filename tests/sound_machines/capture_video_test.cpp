@@ -230,6 +230,41 @@ TEST_F(CaptureVideo, AnEncoderThatStopsTakingFramesIsReportedAndTheRunEndsWithCo
     EXPECT_TRUE(has(r.out, "\"frames\":30,")) << "the game went on to its end: " << r.out;
 }
 
+// The encoder's end is part of the run: one that fails there (an output
+// folder that does not exist), or says it succeeded but left no video (a
+// full disk), ends the run with code 2 and says why.
+TEST_F(CaptureVideo, AnEncoderThatFailsAtTheEndFailsTheRun) {
+    FixtureRun fixture;
+    const fs::path bin = fixture.dir / "bin";
+    fs::create_directories(bin);
+    const std::string nowhere = (fixture.dir / "no-such-folder" / "out.avi").string();
+    const std::string video = (fixture.dir / "out.avi").string();
+    struct Case {
+        const char* encoder;  // a shell script standing in for ffmpeg; null: the real one
+        std::string path, message;
+    };
+    const Case cases[] = {
+        {nullptr, nowhere, "[capture] ffmpeg did not finish " + nowhere + " (exit code "},
+        {"cat >/dev/null\n", video, "[capture] ffmpeg ended without writing " + video + "\n"},
+        // An empty file at the output path, the last argument.
+        {"for last; do :; done\ncat >/dev/null\n: >\"$last\"\n", video,
+         "[capture] ffmpeg ended without writing " + video + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoder ? c.encoder : "ffmpeg");
+        std::map<std::string, std::string> env = {{"ZARN2_CAPTURE", c.path}};
+        if (c.encoder) {
+            std::ofstream(bin / "ffmpeg") << "#!/bin/sh\n" << c.encoder;
+            fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+            env["PATH"] = bin.string() + ":" + std::getenv("PATH");
+        }
+        zt::RunResult r = fixture.run({"--benchmark", "1"}, env);
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_TRUE(has(r.err, c.message)) << r.err;
+        EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
+    }
+}
+
 TEST_F(CaptureVideo, AnEncoderThatCannotStartOrACanvasThatCannotBeEndsTheRun) {
     FixtureRun fixture;
     const fs::path empty = fixture.dir / "nothing";

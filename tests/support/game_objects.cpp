@@ -60,7 +60,7 @@ FixtureRoutines& FixtureRoutines::answer(uint32_t address, uint32_t params, uint
     return add(address, params, [result](const RoutineCall&) { return result; });
 }
 
-void FixtureRoutines::install(std::initializer_list<ThunkOverride> overrides) {
+const zn::RoutineModule* FixtureRoutines::module() {
     active = this;
     rows_.clear();
     // Each row names its own thunk as its host function too, so that no two
@@ -70,7 +70,11 @@ void FixtureRoutines::install(std::initializer_list<ThunkOverride> overrides) {
         rows_.push_back({routines_[i].address, routines_[i].params, host, host, kThunks[i], nullptr});
     }
     module_ = {"fixture_routines", rows_.data(), static_cast<uint32_t>(rows_.size()), nullptr, 0};
-    use_game_routines(overrides, {&module_});
+    return &module_;
+}
+
+void FixtureRoutines::install(std::initializer_list<ThunkOverride> overrides) {
+    use_game_routines(overrides, {module()});
 }
 
 uint32_t FixtureRoutines::dispatch(size_t index, const void* records) {

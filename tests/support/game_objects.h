@@ -38,7 +38,7 @@ struct RoutineCall {
 // Fixture routines at addresses the test chooses, each with a parameter
 // count; every call is recorded in order and answered (D0) by the
 // routine's handler, 0 without one.  install() makes them part of the
-// routine tables with every game routine; at most 32 routines.
+// routine tables with every game routine; at most 64 routines.
 class FixtureRoutines {
 public:
     using Handler = std::function<uint32_t(const RoutineCall&)>;
@@ -53,6 +53,9 @@ public:
     FixtureRoutines& answer(uint32_t address, uint32_t params, uint32_t result);
     // The game's routines (with the given thunk overrides) and these.
     void install(std::initializer_list<ThunkOverride> overrides = {});
+    // These as a module, for a fixture that installs the game's routines
+    // itself (et::RunLoopTest::use_routines); they answer from then on.
+    const zn::RoutineModule* module();
 
     const std::vector<RoutineCall>& calls() const { return calls_; }
     std::vector<RoutineCall> calls_to(uint32_t address) const;

@@ -125,8 +125,8 @@ Pads pads_of(int n) {
 
 FixtureCamera::FixtureCamera(FixtureRoutines& fx, uint32_t first) : first_(first) {
     ClassRecord record;
-    for (uint32_t slot = 38; slot <= 54; slot += 4) {
-        fx.add(routine(slot), slot == 54 ? 7 : 1);
+    for (uint32_t slot : {30u, 38u, 42u, 46u, 50u, 54u, 58u}) {
+        fx.add(routine(slot), slot == 54 ? 7 : slot == 30 ? 5 : 1);
         record.slot(slot, routine(slot));
     }
     record.place(kKitCameraClass);

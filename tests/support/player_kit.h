@@ -83,12 +83,18 @@ Pads pads_of(int n);
 
 // The camera object at kKitCameraObject named by g_Camera, of a class at
 // kKitCameraClass whose slots +38, +42, +46, +50 (one argument) and +54
-// (seven) are fixture routines from `first` on, 16 bytes apart; calls are
-// read from the FixtureRoutines the camera was added to.
+// (seven) are fixture routines from `first` on, 16 bytes apart, and +30
+// (five: the one-player window) and +58 (one: the end of a pan) at first
+// + 8 and first + 24, between them; calls are read from the
+// FixtureRoutines the camera was added to.
 class FixtureCamera {
 public:
     FixtureCamera(FixtureRoutines& fx, uint32_t first);
-    uint32_t routine(uint32_t slot) const { return first_ + (slot - 38) / 4 * 16; }
+    uint32_t routine(uint32_t slot) const {
+        if (slot == 30) return first_ + 8;
+        if (slot == 58) return first_ + 24;
+        return first_ + (slot - 38) / 4 * 16;
+    }
     uint8_t* object() const;
     void set_flags(uint16_t flags) const;
 

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "extensions/players34_video.h"
 #include "extensions/widescreen_state.h"
+#include "game/engine/sprite_data.h"
 #include "machine/vdp/vdp_render_internal.h"
 #include "runner/options.h"
 #include "tests/machine_vdp/vdp_fixture.h"
@@ -122,6 +124,26 @@ TEST_F(WsRender, ShiftIsForTheRenderOnly) {
     EXPECT_TRUE(std::memcmp(copy.data(), vt::vdp().sat_mirror, copy.size()) == 0);
 }
 
+// Links that come back to an entry (0 -> 1 -> 2 -> 1 -> 2 ...) visit it
+// again, moved further each time until it is hidden: afterwards VRAM and the
+// VDP's sprite copy are still byte for byte as before the picture.
+TEST_F(WsRender, LinksThatComeBackLeaveVramAsItWas) {
+    set_level(0, 0, 1000);
+    vt::put_sprite(0, 100, 50, 1, 1, 1, kSpriteTile);
+    vt::put_sprite(1, 150, 60, 1, 1, 2, kSpriteTile);  // x word 278, y word 188
+    vt::put_sprite(2, 20, 70, 1, 1, 1, kSpriteTile);
+    std::vector<uint8_t> vram(vt::vdp().vram, vt::vdp().vram + sizeof vt::vdp().vram);
+    std::vector<uint8_t> copy(vt::vdp().sat_mirror, vt::vdp().sat_mirror + sizeof vt::vdp().sat_mirror);
+    ws_before_render();
+    ASSERT_EQ(ws_current_shift(), 40);
+    vt::render_picture();
+    ws_after_render();
+    EXPECT_EQ(vram_word(0xF808), 188);
+    EXPECT_EQ(vram_word(0xF808 + 6), 278);
+    EXPECT_TRUE(std::memcmp(vram.data(), vt::vdp().vram, vram.size()) == 0);
+    EXPECT_TRUE(std::memcmp(copy.data(), vt::vdp().sat_mirror, copy.size()) == 0);
+}
+
 // Bars leave the HUD's sprites uncovered: eight windows from the game's own
 // list; a ninth HUD sprite gets none.
 TEST_F(WsRender, HudWindowsInTheBars) {
@@ -144,6 +166,39 @@ TEST_F(WsRender, HudWindowsInTheBars) {
         EXPECT_EQ(line[10], 0x12345678u);
         EXPECT_EQ(line[389], 0x12345678u);
         EXPECT_EQ(line[390], kBlack);
+    }
+}
+
+// With three or four players the extra players' HUD panels are drawn from
+// their own lists by the line hook: the bars spare them too, while the
+// four-player HUD is up.
+TEST_F(WsRender, TheExtraPlayersPanelsAreHudWindowsToo) {
+    opt_players = 4;
+    opt_widescreen_gameplay = 1;
+    wt::set_env("ZARN2_WS_MARGIN", "96");
+    set_level(0, 0, 0);
+    // Player 4's list: its portrait (tile 2000) at x word 474, y word 306,
+    // the list's last-written entry its first.
+    uint8_t* portrait = zn::host(kP34ListBase + 4 * kP34ListStride);
+    zn::store16(portrait, 306);
+    zn::store8(portrait + 2, 0x0F);
+    zn::store8(portrait + 3, 0);
+    zn::store16(portrait + 4, 0xA7D0);
+    zn::store16(portrait + 6, 474);
+    zn::store16(zn::host(kP34Context3 + kP34ContextBytes + kP34CtxSprLast), 0);
+    constexpr int kWidth = 320 + 2 * 96, kPanel = 474 - 128 + 96, kRow = 306 - 128 + 8;
+    for (bool hud_up : {true, false}) {
+        SCOPED_TRACE(hud_up);
+        zn::store8(g_InLevelLoop, hud_up ? 1 : 0);
+        ws_before_render();
+        ws_after_render();
+        ASSERT_GE(kPanel - 2, kWidth - ws.right_bar) << "the panel lies in the right bar";
+        std::vector<uint32_t> line(kWidth, 0x12345678u);
+        ws_paint_bars(kRow, line.data(), kWidth);
+        EXPECT_EQ(line[kPanel - 1], kBlack);
+        EXPECT_EQ(line[kPanel], hud_up ? 0x12345678u : kBlack);
+        EXPECT_EQ(line[kPanel + 31], hud_up ? 0x12345678u : kBlack);
+        EXPECT_EQ(line[kPanel + 32], kBlack);
     }
 }
 

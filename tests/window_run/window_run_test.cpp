@@ -1,7 +1,9 @@
 // The fixture game run as a whole program: in a real window on a virtual
 // display it leaves the same last picture as a run without a window, and a
 // run's input recording, played back as an input script, gives the same
-// per-sync digests as the run that recorded it.
+// per-sync digests as the run that recorded it; with four players in play
+// the extra players, the 16:9 view and the extra sound machines run in the
+// real program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "runner/sha1.h"
+#include "tests/fixture_game/fixture_game.h"
+#include "tests/support/json.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -57,6 +61,44 @@ protected:
     std::string options_ = "high_fps=0,widescreen=0";
     std::map<std::string, std::string> extra_env_;
 };
+
+// A 32-bit BMP as the program saves its screenshots.
+struct Bitmap {
+    int width = 0, height = 0;
+    std::string bytes;
+    size_t pixels = 0;
+    bool bottom_up = false;
+
+    explicit Bitmap(std::string file) : bytes(std::move(file)) {
+        if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0 || uint8_t(bytes[28]) != 32) return;
+        pixels = le32(10);
+        width = int32_t(le32(18));
+        const int32_t h = int32_t(le32(22));
+        bottom_up = h > 0;
+        height = h < 0 ? -h : h;
+        if (pixels + size_t(width) * size_t(height) * 4 > bytes.size()) width = height = 0;
+    }
+    uint32_t le32(size_t at) const {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    }
+    // Red, green and blue of a pixel (alpha left out).
+    uint32_t at(int x, int y) const {
+        const size_t row = size_t(bottom_up ? height - 1 - y : y);
+        return le32(pixels + (row * size_t(width) + size_t(x)) * 4) & 0xFFFFFF;
+    }
+};
+
+// The exit report's object.
+zt::JsonValue counters(const std::string& err) {
+    const std::string tag = "[zarn2] counters ";
+    const size_t at = err.find(tag);
+    zt::JsonValue v;
+    if (at == std::string::npos) return v;
+    const size_t end = err.find('\n', at);
+    EXPECT_TRUE(zt::json_parse(err.substr(at + tag.size(), end - at - tag.size()), &v));
+    return v;
+}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -171,6 +213,63 @@ TEST_F(FixtureRun, AWindowWithoutSoundPlaysSilent) {
     ASSERT_EQ(sound.exit_code, 0) << sound.err;
     EXPECT_EQ(sound.err.find("no audio device"), std::string::npos) << sound.err;
     EXPECT_NE(sound.err.find("[audio] DRC bridge: 223721 Hz internal -> "), std::string::npos) << sound.err;
+}
+
+// Four players in a window with the 16:9 view and music_voices full: pads
+// 3 and 4 move players 3 and 4, whose sprites come from their own lists
+// with their own art (both players use player 2's tile numbers, so with
+// VRAM's tiles they would look alike), and "snd2" and "snd_parts34" run.
+TEST_F(FixtureRun, FourPlayersPlayInAWideWindowWithTheirSoundMachines) {
+    std::string display = zt::use_xvfb();
+    ASSERT_FALSE(display.empty()) << "no virtual display could be started";
+    options_ = "high_fps=0,widescreen=16:9,players=4,music_voices=full";
+    extra_env_["ZARN2_FIXTURE_PLAYERS"] = "4";
+    // Pad 3 holds right and pad 4 left for 20 frames.
+    dir_.write("script.txt", "PADS 0 0 8 4\nWAIT 20\nPADS 0\nWAIT 100\n");
+    zt::RunResult r = run({"--quit-after", "60", "--input-script", path("script.txt"), "--screenshot",
+                           path("four.bmp")},
+                          display);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+
+    const Bitmap shot(zt::read_file(path("four.bmp")));
+    ASSERT_EQ(shot.width, 400) << "the 16:9 view's line";
+    ASSERT_EQ(shot.height, 224);
+    constexpr int kMargin = 40;
+    const int moved[2] = {20, -20};
+    uint32_t colours[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k + 3);
+        const int x = kMargin + fixture::kExtraPlayerStart[k][0] + moved[k], y = fixture::kExtraPlayerStart[k][1];
+        const uint32_t c = colours[k] = shot.at(x, y);
+        int same = 0;
+        for (int dy = 0; dy < 16; ++dy)
+            for (int dx = 0; dx < 16; ++dx) same += shot.at(x + dx, y + dy) == c;
+        EXPECT_EQ(same, 256) << "a 16 x 16 sprite of one colour at (" << x << ", " << y << ")";
+        EXPECT_NE(shot.at(x - 1, y + 8), c);
+        EXPECT_NE(shot.at(x + 16, y + 8), c);
+        EXPECT_NE(shot.at(x + 8, y - 1), c);
+        EXPECT_NE(shot.at(x + 8, y + 16), c);
+    }
+    EXPECT_NE(colours[0], colours[1]) << "each extra player's own art";
+
+    const zt::JsonValue report = counters(r.err);
+    const zt::JsonValue* mp = report.find("mp");
+    ASSERT_NE(mp, nullptr) << r.err;
+    for (int n : {2, 3}) {
+        SCOPED_TRACE(n + 1);
+        const int in_play = std::stoi(mp->find("in_play")->items.at(size_t(n)).text);
+        EXPECT_GT(in_play, 50);
+        EXPECT_EQ(mp->find("drawn")->items.at(size_t(n)).text, std::to_string(in_play));
+    }
+    const zt::JsonValue* sound = report.find("sound");
+    ASSERT_NE(sound, nullptr) << r.err;
+    for (const char* machine : {"snd2", "parts34"}) {
+        SCOPED_TRACE(machine);
+        EXPECT_GT(std::stoi(sound->find(machine)->find("frames")->text), 50);
+    }
+    const zt::JsonValue* ws = report.find("enhance")->find("ws");
+    ASSERT_NE(ws, nullptr) << r.err;
+    EXPECT_GT(std::stoi(ws->find("gameplay_frames")->text), 50);
 }
 
 TEST_F(FixtureRun, RecordedInputsReplayToTheSameDigests) {
