@@ -1,6 +1,6 @@
 // Mirrane A1 (scene 39): the level with its parallax, a palette cycle, the
 // sprites of two shared enemy classes, three scene sprites and the players'
-// start, and a V-blank routine that, from one second after the start,
+// start, and a V-blank routine that, from the level's second frame on,
 // rewrites two groups of tiles on every frame: the parallax band sprites'
 // 35 tiles (one picture set on odd V-blanks, the other on even ones, the
 // rest cleared with a VDP DMA fill) and the 48 tiles of the scene sprites.
@@ -71,8 +71,10 @@ void Scene_MirraneA1_body() {
     Map_InitHScroll(zn::host(kRomA1Parallax));
     Gauss_InitPool();
     zn::store16(g_SpawnScanPerFrame, kA1SpawnScan);
-    // A second into the level the timer installs the tile work as the
-    // V-blank game hook and removes itself.
+    // The timer installs the tile work as the V-blank game hook and
+    // removes itself.  Its period of 60 never counts: a started timer
+    // fires in the pass after its start, so the work begins on the level's
+    // second frame.
     zn::RoutineCell install;
     zn::store32(install.bytes, zn::fn_value(Timer_InstallVBlankHook));
     Timer_Start(Timer_Add(&install, kA1VBlankDelay, zn::host(zn::fn_value(MirraneA1_VBlankDmaFill)), 1));

@@ -30,7 +30,7 @@ inline constexpr uint32_t kRomA1CycleTiming = 0x0773E0;  // the timing and order
 inline constexpr uint32_t kRomA1SceneSprite = 0x07658A;  // the three scene sprites' frame table
 inline constexpr uint16_t kA1Song = 94;
 inline constexpr uint16_t kA1SpawnScan = 10;            // g_SpawnScanPerFrame
-inline constexpr uint16_t kA1VBlankDelay = 60;          // frames before the tile uploads start
+inline constexpr uint16_t kA1VBlankDelay = 60;          // the installing timer's period (it fires once)
 
 // The V-blank tile work: 35 tiles from T = g_SceneVar3B10 (the parallax band
 // sprites' art) and 48 scene-sprite tiles from g_FgTilesEnd, two picture

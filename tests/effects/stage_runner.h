@@ -71,7 +71,13 @@ struct Stage {
     uint16_t objects = 24;              // object slots
     uint16_t music = 0xFFFF;            // no level music
     uint32_t camera_setup = 0;          // routine value for a stage camera; 0 = the level loop's
-    std::function<void()> before_run{};  // stage code on the game fiber (hooks, sprite records)
+    std::function<void()> before_run{};  // stage code on the game fiber (hooks, sprite records);
+                                         // with an entry, run before the entry
+    // A game's own stage entry (a scene routine) to play instead: it loads
+    // its level from its own ROM addresses (`data` placed there), starts
+    // the players and runs the loop itself.  The players' classes and
+    // carried health are set before it, as the scene runner leaves them.
+    std::function<void()> entry{};
 };
 
 class StageRunner : public et::RunLoopTest {
@@ -192,22 +198,52 @@ protected:
         return out.str();
     }
 
+    // Two runs, and a run restored from a snapshot taken in the middle,
+    // end with the same digest; `begin` starts the stage
+    // (SetUp runs again before each run).
+    void expect_same_digest(const std::function<void()>& begin, int frames) {
+        SetUp();
+        begin();
+        run(frames);
+        const uint64_t digest = machine_digest();
+        SetUp();
+        begin();
+        run(frames / 2);
+        Snapshot middle;
+        state_snapshot(middle);
+        run(frames / 4);
+        state_restore(middle, nullptr);
+        frame = frames / 2;
+        run(frames - frames / 2);
+        EXPECT_EQ(machine_digest(), digest);
+    }
+
     zt::PadScript pads;  // the buttons players 1 and 2 hold, by frame from start()
     int frame = 0;       // frames run since start()
 
 private:
-    static void play_stage(const Stage& s) {
-        const StageData& d = s.data;
-        uint8_t* fg = zn::host(d.fg_at);
-        uint8_t* bg = d.bg_at ? zn::host(d.bg_at) : nullptr;
-        Level_Load(fg, fg, bg, bg, d.segments_at ? zn::host(d.segments_at) : nullptr, nullptr, 0, 0, 1, 0,
-                   s.objects, s.music, 7, 7, 0, d.classes_at);
+    static void set_players(const Stage& s) {
         const std::pair<uint8_t*, uint32_t> players[] = {{g_Player1, s.player1}, {g_Player2, s.player2}};
         uint8_t* health[] = {g_P1Health, g_P2Health};
         for (int n = 0; n < 2; ++n) {
             zn::store32(players[n].first + kObjClass, players[n].second);
             zn::store16(health[n], players[n].second ? 0x700 : 0);
         }
+    }
+
+    static void play_stage(const Stage& s) {
+        if (s.entry) {
+            set_players(s);
+            if (s.before_run) s.before_run();
+            s.entry();
+            return;
+        }
+        const StageData& d = s.data;
+        uint8_t* fg = zn::host(d.fg_at);
+        uint8_t* bg = d.bg_at ? zn::host(d.bg_at) : nullptr;
+        Level_Load(fg, fg, bg, bg, d.segments_at ? zn::host(d.segments_at) : nullptr, nullptr, 0, 0, 1, 0,
+                   s.objects, s.music, 7, 7, 0, d.classes_at);
+        set_players(s);
         Level_StartPlayers(s.start_x, s.start_y);
         if (s.camera_setup) {
             zn::RoutineCell setup;

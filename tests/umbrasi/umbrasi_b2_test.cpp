@@ -1,0 +1,198 @@
+// Umbrasi B2 played through its own entry (Scene_UmbrasiB2) on the real run
+// loop: its level at the stage's ROM addresses, Brunok started from the
+// level's start record on a row of cracking blocks, and a fixture hammer
+// (a placed object of the class list) that strikes blocks through the
+// installed tile hook of class 2, as the stage's attacks do.  Three strikes
+// break the row: the blocks and the row below change, the segment goes and
+// the player falls to the floor below.
+#include <gtest/gtest.h>
+
+#include "game/engine/collision_data.h"
+#include "game/engine/collision_routines.h"
+#include "game/engine/engine_routines.h"
+#include "game/engine/frame_routines.h"
+#include "game/engine/object_calls.h"
+#include "game/engine/object_routines.h"
+#include "game/engine/tilemap_routines.h"
+#include "game/umbrasi/umbrasi_stages_data.h"
+#include "runtime/cpu_context.h"
+#include "game/umbrasi/umbrasi_stages_routines.h"
+#include "tests/effects/stage_runner.h"
+#include "tests/support/game_objects.h"
+#include "tests/support/sound_log.h"
+#include "tests/support/stage_characters.h"
+
+namespace {
+
+using namespace umbrasi;
+using et::s16;
+using et::u16;
+using et::u32;
+
+constexpr uint32_t kHammerCreate = 0x3F0000, kHammerState = 0x3F0010;
+constexpr uint32_t kHammerClass = 0x25F100, kStartClass = 0x25F200;
+constexpr int kCrackRow = 5, kCrackTop = 32 * kCrackRow;     // the blocks' row and the segment's top
+constexpr int kCrackLeft = 256, kCrackRight = 416;           // columns 8 to 12 after the 8-pixel inset
+constexpr int kFloorY = 240;                                 // the floor under the row
+constexpr uint16_t kCrackEntry = kCrackFirstBlock | 0x1000;  // block 8, hook class 2
+constexpr uint16_t kPlainBlock = 5;
+
+// The strikes: level frame, column, row.
+struct Strike {
+    uint16_t frame;
+    int16_t column, row;
+};
+const Strike kStrikes[] = {{60, 3, 6}, {80, 9, kCrackRow}, {100, 12, kCrackRow}, {120, 10, kCrackRow}};
+
+uint16_t fg_entry(int column, int row) { return static_cast<uint16_t>(u16(map_entry_place(kFgSet, column, row))); }
+
+class UmbrasiB2 : public wk::StageRunner {
+protected:
+    UmbrasiB2() {
+        fx.add(kHammerCreate, 4, [](const zt::RoutineCall& c) {
+            uint8_t* o = c.ptr(0);
+            ObjBase_Create(o, c.value(1), c.value(2), c.args[3]);
+            et::set32(o + kObjStateRoutine, kHammerState);
+            et::set16(o + kObjKind, kKindNoAttack | kKindAlwaysInPlay);
+            return 0u;
+        });
+        // A strike calls the hook the stage installed for the block's class.
+        fx.add(kHammerState, 1, [](const zt::RoutineCall&) {
+            for (const Strike& s : kStrikes) {
+                if (u16(g_LevelFrame) != s.frame) continue;
+                const uint32_t hook = u32(g_TileHooks + 4 * ((fg_entry(s.column, s.row) >> 11) & 7));
+                if (hook) call_routine(hook, static_cast<uint32_t>(s.column), static_cast<uint32_t>(s.row));
+            }
+            return 0u;
+        });
+    }
+
+    void SetUp() override {
+        StageRunner::SetUp();
+        wk::level_class_record(kHammerCreate).slot(6, ObjBase_Size_addr).place(kHammerClass);
+        use_routines({fx.module()});
+    }
+
+    // Brunok on the cracking row, the hammer beside him.
+    wk::Stage stage() {
+        const uint32_t brunok = zt::put_stage_character(zt::StageCharacter::brunok);
+        wk::Stage s{.player1 = brunok};
+        wk::StageData& d = s.data;
+        d.fg_at = kRomB2Fg, d.bg_at = kRomB2Bg, d.segments_at = kRomB2Segments, d.classes_at = kRomB2Classes;
+        d.fg = zt::random_level_map(20, 8, 110, 60, 19);
+        d.fg.keep_unused = true;  // block numbers as the stage names them
+        for (uint16_t& e : d.fg.entries) e = static_cast<uint16_t>(e & 0x87FF);
+        for (int c = 8; c <= 12; ++c) d.fg.entries[20 * kCrackRow + c] = kCrackEntry;
+        d.fg.entries[20 * 6 + 3] = kPlainBlock | 0x1000;  // class 2 but no cracking block
+        d.bg = zt::random_level_map(24, 8, 12, 30, 20);
+        d.placements = {{.cls = 0, .x = 330, .y = kCrackTop, .words = {1}},  // player 1's start
+                        {.cls = 1, .x = 360, .y = 120}};
+        d.segments.floor(0, kFloorY, 640, kFloorY).block(kCrackSegType, kCrackLeft, kCrackTop, kCrackRight, 191);
+        d.classes = {wk::put_start_class(kStartClass), kHammerClass};
+        s.entry = [this] {
+            a7_before = zn::a7_get();
+            Scene_UmbrasiB2();
+            a7_after = zn::a7_get();
+            returned = true;
+        };
+        s.before_run = [] { Pad_InitMasks(); };
+        std::vector<uint16_t> line3(16);
+        for (int i = 0; i < 16; ++i) line3[i] = static_cast<uint16_t>(0x100 + 0x22 * i);
+        et::rom_put_words(kRomPalette3, line3);
+        zn::store16(g_P1VramTile, 0x100);
+        zn::store16(g_PlayerTiles, 0x80);
+        return s;
+    }
+
+    static int player_y() { return static_cast<int32_t>(u32(g_Player1 + kObjY)) >> 8; }
+
+    zt::FixtureRoutines fx;
+    bool returned = false;
+    uint32_t a7_before = 0, a7_after = 1;
+};
+
+// The entry's set-up, the hooks' work on the level and the loop's end.
+TEST_F(UmbrasiB2, PlaysAndBreaksTheCrackingRow) {
+    zt::SoundLog sounds;
+    start(stage());
+    std::string heard;
+    int y_before_break = 0;
+    uint8_t* crack_seg = nullptr;
+    run(300, [&](int f) {
+        heard += sounds.take() + ";";
+        if (f == 40) {
+            // After the set-up: the values the stage sets and its camera.
+            EXPECT_EQ(u16(g_BgScrollFactorX), 0u);
+            EXPECT_EQ(u16(g_BgScrollFactorY), 0u);
+            EXPECT_EQ(u16(g_LevelLoadWord3898), 184u);
+            EXPECT_EQ(u16(g_StartCamOffsetY), 192u);
+            const uint8_t* cam = zn::load_ptr(g_Camera);
+            ASSERT_NE(cam, nullptr);
+            EXPECT_EQ(s16(cam + kCamBottomMargin), 210);
+            EXPECT_EQ(u32(cam + kCamAfterSetup) & 0xFFFFFF, UmbrasiB2_CamSetup_addr);
+            EXPECT_EQ(u32(g_TileHooks + 4 * kCrackHookClass), UmbrasiB2_CrackHook_addr);
+            EXPECT_EQ(u32(g_SceneFrameHook), UmbrasiB2_FrameHook_addr);
+            EXPECT_EQ(u16(g_PalBase + 96 + 2 * 5), 0x100u + 0x22 * 5);
+            // In front of the high-priority tiles.
+            EXPECT_TRUE(et::u8(g_Player1 + kObjSpriteFlags) & kSpriteOnTop);
+            EXPECT_EQ(plane_mismatches(false), "");
+            EXPECT_EQ(plane_mismatches(true), "");
+            crack_seg = Seg_FindInBlock(kCrackSegType, 9, kCrackRow);
+            EXPECT_NE(crack_seg, nullptr);
+        }
+        if (f == 70) {
+            // The class-2 block that is no cracking block stays.
+            EXPECT_EQ(fg_entry(3, 6), kPlainBlock | 0x1000);
+            y_before_break = player_y();
+        }
+        if (f == 90) {
+            // One strike moves the whole row one stage, keeping the class.
+            for (int c = 8; c <= 12; ++c) EXPECT_EQ(fg_entry(c, kCrackRow), (kCrackEntry + 1) | 0u) << c;
+        }
+        if (f == 220) zn::store16(g_SceneExitTimer, 1);
+    });
+    EXPECT_EQ(y_before_break, kCrackTop);  // Brunok stood on the row
+    // Broken: 11 without the class bits, rubble below, the segment gone.
+    for (int c = 8; c <= 12; ++c) {
+        EXPECT_EQ(fg_entry(c, kCrackRow) & (kEntryBlock | kEntryClass), kCrackBrokenBlock) << c;
+        EXPECT_EQ(fg_entry(c, kCrackRow + 1) & kEntryBlock, kCrackBelowBlock) << c;
+    }
+    ASSERT_NE(crack_seg, nullptr);
+    EXPECT_EQ(et::u8(crack_seg + kSegFlags) & kSegInUse, 0u);
+    EXPECT_EQ(player_y(), kFloorY);  // and fell to the floor
+    // The stage's song after the set-up, a break sound per column, and
+    // the song's settings cleared after the loop.
+    const auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = heard.find(what); at != std::string::npos; at = heard.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("play 37"), 1u) << heard;
+    EXPECT_EQ(count("play 227"), 5u) << heard;
+    EXPECT_EQ(count("stop 227"), 5u) << heard;
+    EXPECT_NE(heard.find(";cmd 22, set 10=0, set 11=0, set 12=0"), std::string::npos) << heard;
+    // The exit timer ended the loop and the entry returned with A7 where
+    // it was.
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(a7_after, a7_before);
+}
+
+TEST_F(UmbrasiB2, EndsAlikeAcrossASnapshot) {
+    expect_same_digest([this] { start(stage()); }, 300);
+}
+
+// UmbrasiB2_ListStep over (5, 7, -1) from index 0.
+TEST_F(UmbrasiB2, ListStepWrapsToTheStart) {
+    constexpr uint32_t kList = 0x3E0000, kIndex = 0xFF9000, kOut = 0xFF9002;
+    et::rom_put_words(kList, {5, 7, 0xFFFF});
+    zn::store16(zn::host(kIndex), 0);
+    std::vector<std::array<uint32_t, 3>> got;  // out, result, index
+    for (int i = 0; i < 4; ++i) {
+        const uint16_t r = UmbrasiB2_ListStep(zn::host(kList), zn::host(kIndex), zn::host(kOut));
+        got.push_back({u16(kOut), r, u16(kIndex)});
+    }
+    const std::vector<std::array<uint32_t, 3>> want = {{5, 0, 1}, {7, 0, 2}, {5, 1, 1}, {7, 0, 2}};
+    EXPECT_EQ(got, want);
+}
+
+}  // namespace
