@@ -41,6 +41,7 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/levels.h"
+#include "game/engine/engine_routines.h"
 #include "game/engine/levels_data.h"
 #include "game/engine/levels_routines.h"
 #include "game/engine/object_data.h"
@@ -56,6 +57,7 @@
 #include "tests/game_engine/levels_fixture.h"
 #include "tests/support/level_maps.h"
 #include "tests/support/pad_script.h"
+#include "tests/support/stage_characters.h"
 #include "tests/support/world_kit.h"
 
 namespace wk {
@@ -79,6 +81,33 @@ struct Stage {
     // carried health are set before it, as the scene runner leaves them.
     std::function<void()> entry{};
 };
+
+// A game's stage entry on a small level of its own at the entry's ROM
+// addresses (a bg address of 0: none): an fg of 20 x 8 blocks without
+// solid or hooked blocks and a bg of 16 x 8, a floor at y 200 across,
+// player 1 as `who` started from a start mark (wk::put_start_class at
+// kStartClassAt, the first class of the list) at x `start_x`, and the
+// game's default pad layout.  A test adds its own classes, placements,
+// segments and blocks to `data` before start().
+inline constexpr uint32_t kStartClassAt = 0x25FE00;
+inline Stage entry_stage(uint32_t fg_at, uint32_t bg_at, uint32_t segments_at, uint32_t classes_at,
+                         std::function<void()> entry, zt::StageCharacter who = zt::StageCharacter::brunok,
+                         int16_t start_x = 200) {
+    Stage s{.player1 = zt::put_stage_character(who)};
+    StageData& d = s.data;
+    d.fg_at = fg_at, d.bg_at = bg_at, d.segments_at = segments_at, d.classes_at = classes_at;
+    d.fg = zt::random_level_map(20, 8, 30, 60, fg_at);
+    for (uint16_t& e : d.fg.entries) e = static_cast<uint16_t>(e & 0x87FF);
+    if (bg_at) d.bg = zt::random_level_map(16, 8, 12, 30, bg_at);
+    d.placements = {{.cls = 0, .x = start_x, .y = 200, .words = {1}}};
+    d.segments.floor(0, 200, 640, 200);
+    d.classes = {put_start_class(kStartClassAt)};
+    s.entry = std::move(entry);
+    s.before_run = [] { Pad_InitMasks(); };
+    zn::store16(g_P1VramTile, 0x100);
+    zn::store16(g_PlayerTiles, 0x80);
+    return s;
+}
 
 class StageRunner : public et::RunLoopTest {
 protected:

@@ -64,22 +64,9 @@ int shown_set(uint16_t band, uint16_t sprites) {
 class MirraneA1 : public wk::StageRunner {
 protected:
     wk::Stage stage() {
-        const uint32_t varko = zt::put_stage_character(zt::StageCharacter::varko);
-        wk::Stage s{.player1 = varko};
-        wk::StageData& d = s.data;
-        d.fg_at = kRomA1Fg, d.bg_at = kRomA1Bg, d.segments_at = kRomA1Segments, d.classes_at = kRomA1Classes;
-        d.fg = zt::random_level_map(20, 8, 30, 60, 39);
-        for (uint16_t& e : d.fg.entries) e = static_cast<uint16_t>(e & 0x87FF);
-        d.bg = zt::random_level_map(16, 8, 12, 30, 40);
-        d.placements = {{.cls = 0, .x = 200, .y = 200, .words = {1}}};
-        d.segments.floor(0, 200, 640, 200);
-        d.classes = {wk::put_start_class(0x25F200)};
-        s.entry = [] { Scene_MirraneA1(); };
-        s.before_run = [] { Pad_InitMasks(); };
         put_art();
-        zn::store16(g_P1VramTile, 0x100);
-        zn::store16(g_PlayerTiles, 0x80);
-        return s;
+        return wk::entry_stage(kRomA1Fg, kRomA1Bg, kRomA1Segments, kRomA1Classes, [] { Scene_MirraneA1(); },
+                               zt::StageCharacter::varko);
     }
 };
 

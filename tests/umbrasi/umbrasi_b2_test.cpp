@@ -30,7 +30,7 @@ using et::u16;
 using et::u32;
 
 constexpr uint32_t kHammerCreate = 0x3F0000, kHammerState = 0x3F0010;
-constexpr uint32_t kHammerClass = 0x25F100, kStartClass = 0x25F200;
+constexpr uint32_t kHammerClass = 0x25F100;
 constexpr int kCrackRow = 5, kCrackTop = 32 * kCrackRow;     // the blocks' row and the segment's top
 constexpr int kCrackLeft = 256, kCrackRight = 416;           // columns 8 to 12 after the 8-pixel inset
 constexpr int kFloorY = 240;                                 // the floor under the row
@@ -75,32 +75,26 @@ protected:
 
     // Brunok on the cracking row, the hammer beside him.
     wk::Stage stage() {
-        const uint32_t brunok = zt::put_stage_character(zt::StageCharacter::brunok);
-        wk::Stage s{.player1 = brunok};
+        wk::Stage s = wk::entry_stage(kRomB2Fg, kRomB2Bg, kRomB2Segments, kRomB2Classes, [this] {
+            a7_before = zn::a7_get();
+            Scene_UmbrasiB2();
+            a7_after = zn::a7_get();
+            returned = true;
+        }, zt::StageCharacter::brunok, 330);
         wk::StageData& d = s.data;
-        d.fg_at = kRomB2Fg, d.bg_at = kRomB2Bg, d.segments_at = kRomB2Segments, d.classes_at = kRomB2Classes;
         d.fg = zt::random_level_map(20, 8, 110, 60, 19);
         d.fg.keep_unused = true;  // block numbers as the stage names them
         for (uint16_t& e : d.fg.entries) e = static_cast<uint16_t>(e & 0x87FF);
         for (int c = 8; c <= 12; ++c) d.fg.entries[20 * kCrackRow + c] = kCrackEntry;
         d.fg.entries[20 * 6 + 3] = kPlainBlock | 0x1000;  // class 2 but no cracking block
-        d.bg = zt::random_level_map(24, 8, 12, 30, 20);
-        d.placements = {{.cls = 0, .x = 330, .y = kCrackTop, .words = {1}},  // player 1's start
-                        {.cls = 1, .x = 360, .y = 120}};
+        d.placements[0].y = kCrackTop;                      // player 1's start on the row
+        d.placements.push_back({.cls = 1, .x = 360, .y = 120});
+        d.segments = zt::SegmentList();
         d.segments.floor(0, kFloorY, 640, kFloorY).block(kCrackSegType, kCrackLeft, kCrackTop, kCrackRight, 191);
-        d.classes = {wk::put_start_class(kStartClass), kHammerClass};
-        s.entry = [this] {
-            a7_before = zn::a7_get();
-            Scene_UmbrasiB2();
-            a7_after = zn::a7_get();
-            returned = true;
-        };
-        s.before_run = [] { Pad_InitMasks(); };
+        d.classes.push_back(kHammerClass);
         std::vector<uint16_t> line3(16);
         for (int i = 0; i < 16; ++i) line3[i] = static_cast<uint16_t>(0x100 + 0x22 * i);
         et::rom_put_words(kRomPalette3, line3);
-        zn::store16(g_P1VramTile, 0x100);
-        zn::store16(g_PlayerTiles, 0x80);
         return s;
     }
 
