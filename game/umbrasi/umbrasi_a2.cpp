@@ -110,8 +110,10 @@ void Scene_UmbrasiA2_body() {
     UmbrasiA2_InitSceneVars();
     UmbrasiA2_InitSceneSprite();
     UmbrasiA2_SetParticleBuffer(buffer);
-    // Ten frames into the level the timer installs the tile animation as
-    // the V-blank game hook and removes itself.
+    // The timer installs the tile animation as the V-blank game hook and
+    // removes itself.  Its period of 10 never counts: a started timer
+    // fires in the pass after its start, so the animation begins on the
+    // level's second frame.
     zn::RoutineCell install;
     zn::store32(install.bytes, zn::fn_value(Timer_InstallVBlankHook));
     if (uint8_t* timer = Timer_Add(&install, kA2VBlankDelay, zn::host(zn::fn_value(UmbrasiA2_VBlankHook)), 1))

@@ -116,7 +116,7 @@ inline constexpr uint16_t kA2Objects = 15;
 inline constexpr uint16_t kA2Song = 64;
 inline constexpr uint32_t kA2ParticleBytes = 540;        // the particle buffer below A7
 inline constexpr uint32_t kA2FrameBytes = 8;             // and the entry's own 8 bytes
-inline constexpr uint16_t kA2VBlankDelay = 10;           // frames before the tile animation starts
+inline constexpr uint16_t kA2VBlankDelay = 10;           // the installing timer's period (it fires once)
 inline constexpr int16_t kA2CamLeft = 46, kA2CamRight = 128, kA2CamCatchUp = 7;
 
 // Palette effects: the blink of colours 58 and 59, the colour-10 cycle,

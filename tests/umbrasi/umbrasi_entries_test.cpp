@@ -1,0 +1,139 @@
+// Umbrasi A1 and A2 played through their own entries on the stage runner:
+// what each entry sets around its level, its camera's set-up, the players'
+// priority, its music and what it gives back after the loop, and the
+// per-frame work of its hooks on the real loop.
+#include <gtest/gtest.h>
+
+#include "game/engine/frame_routines.h"
+#include "game/engine/object_routines.h"
+#include "game/engine/sprite_data.h"
+#include "game/umbrasi/umbrasi_later_standin.h"
+#include "game/umbrasi/umbrasi_stages_data.h"
+#include "game/umbrasi/umbrasi_stages_routines.h"
+#include "runtime/cpu_context.h"
+#include "tests/effects/stage_runner.h"
+#include "tests/support/sound_log.h"
+
+namespace {
+
+using namespace umbrasi;
+using et::s16;
+using et::u16;
+using et::u32;
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class UmbrasiEntries : public wk::StageRunner {
+protected:
+    // The entry run on its level, A7 noted around it.
+    wk::Stage stage(uint32_t fg, uint32_t bg, uint32_t segments, uint32_t classes, void (*entry)()) {
+        return wk::entry_stage(fg, bg, segments, classes, [this, entry] {
+            a7_before = zn::a7_get();
+            entry();
+            a7_after = zn::a7_get();
+            returned = true;
+        });
+    }
+    // Runs `frames`, ending the level at `exit_at` (level frames), and
+    // collects what the driver heard.
+    void play(int frames, int exit_at, const std::function<void(int)>& each) {
+        zt::SoundLog sounds;
+        run(frames, [&](int f) {
+            heard += sounds.take() + ";";
+            const int level = static_cast<int>(u16(g_LevelFrame));
+            if (!returned) each(level);
+            if (level == exit_at) zn::store16(g_SceneExitTimer, 1);
+        });
+        EXPECT_TRUE(returned);
+        EXPECT_EQ(a7_after, a7_before);
+    }
+
+    std::string heard;
+    bool returned = false;
+    uint32_t a7_before = 0, a7_after = 1;
+};
+
+TEST_F(UmbrasiEntries, A1SetsItsLevelCameraHooksAndAnimatesTheDiscs) {
+    wk::put_jump_stub(0x000ABA, RollingDisc_ScrollBands_addr);
+    start(stage(kRomA1Fg, kRomA1Bg, kRomA1Segments, kRomA1Classes, [] { Scene_UmbrasiA1(); }));
+    int frame_changes = 0, last_frame = -1;
+    std::vector<uint16_t> pulses;
+    play(300, 200, [&](int level) {
+        if (level == 10) {
+            EXPECT_EQ(u16(g_BgScrollFactorX), kBgFollowsFg);
+            EXPECT_EQ(u16(g_BgScrollFactorY), kBgFollowsFg);
+            EXPECT_EQ(et::u8(g_BgWrapX), 1u);
+            const uint8_t* cam = zn::load_ptr(g_Camera);
+            ASSERT_NE(cam, nullptr);
+            EXPECT_EQ(s16(cam + kCamBottomMargin), kA1CamBottom);
+            EXPECT_EQ(u32(cam + kCamAfterSetup), UmbrasiA1_CamSetup_addr);
+            EXPECT_EQ(u32(g_LevelScrollHook), 0x000ABAu);
+            EXPECT_EQ(u32(g_TileHooks + 4), UmbrasiA1_SwitchHook_addr);
+            // Behind the high-priority tiles; plane B scrolled by line.
+            EXPECT_FALSE(et::u8(g_Player1 + kObjSpriteFlags) & kSpriteOnTop);
+            EXPECT_EQ(machine.vdp.regs[11], (u16(g_VdpReg11) + kLineScrollMode) & 0xFF);
+        }
+        if (level >= 10 && level < 130) {
+            // Group 0 shows a new frame every 6 hook bodies, 7 down to 0
+            // while its band does not move right.
+            const int f = static_cast<int>(u16(g_UmA1BlockFrame0));
+            if (f != last_frame) {
+                if (last_frame >= 0) EXPECT_EQ(f, (last_frame + 7) % 8);
+                ++frame_changes;
+                last_frame = f;
+            }
+            // The pulse: colour 15 of line 0 steps through the table.
+            const uint16_t colour = static_cast<uint16_t>(u16(g_PalBase + 2 * kPulseColour));
+            if (pulses.empty() || pulses.back() != colour) pulses.push_back(colour);
+        }
+    });
+    EXPECT_GE(frame_changes, 19);
+    EXPECT_LE(frame_changes, 21);
+    // (The frame counter also counts elsewhere, so the hook's every
+    // eighth count comes every fourth or eighth frame.)
+    ASSERT_GE(pulses.size(), 8u);
+    pulses.erase(pulses.begin());  // the line's colour before the first pulse
+    std::vector<uint16_t> cycle;
+    for (int i = 0; i < 48; ++i) cycle.push_back(kPulseColours[i % 8]);
+    EXPECT_NE(std::search(cycle.begin(), cycle.end(), pulses.begin(), pulses.end()), cycle.end());
+    // The loader played the stage's track; line scrolling off after the loop.
+    EXPECT_EQ(count(heard, "play 6;") + count(heard, "play 6,"), 1u) << heard;
+    EXPECT_EQ(machine.vdp.regs[11], u16(g_VdpReg11) & 0xFF);
+}
+
+TEST_F(UmbrasiEntries, A2SetsItsCameraGivesA7BackAndAnimatesItsSprite) {
+    wk::put_jump_stub(0x004132, Timer_InstallVBlankHook_addr);
+    start(stage(kRomA2Fg, kRomA2Bg, kRomA2Segments, kRomA2Classes, [] { Scene_UmbrasiA2(); }));
+    std::set<uint32_t> frames_shown;
+    play(300, 200, [&](int level) {
+        if (level == 10) {
+            const uint8_t* cam = zn::load_ptr(g_Camera);
+            ASSERT_NE(cam, nullptr);
+            EXPECT_EQ(s16(cam + kCamWinLeft), kA2CamLeft);
+            EXPECT_EQ(s16(cam + kCamWinRight), kA2CamRight);
+            EXPECT_EQ(s16(cam + kCamCatchUp), kA2CamCatchUp);
+            EXPECT_EQ(u32(cam + kCamAfterSetup), UmbrasiA2_CamSetup_addr);
+            EXPECT_EQ(u32(g_SceneFrameHook), UmbrasiA2_FrameHook_addr);
+            EXPECT_EQ(u32(g_SceneDrawHook), UmbrasiA2_DrawHook_addr);
+            EXPECT_TRUE(et::u8(g_Player1 + kObjSpriteFlags) & kSpriteOnTop);
+            // The particle buffer lies in the entry's reservation.
+            EXPECT_EQ(u32(g_SceneVar3B14), a7_before - kA2ParticleBytes);
+            EXPECT_EQ(plane_mismatches(false), "");
+            EXPECT_EQ(plane_mismatches(true), "");
+        }
+        // The entry's timer installs the tile animation when it first
+        // runs; the scene sprite then alternates its two frames.
+        if (level >= 4 && level < 100) {
+            EXPECT_EQ(u32(g_VBlankGameHook), UmbrasiA2_VBlankHook_addr);
+            frames_shown.insert(et::u8(g_SceneSprites + kRecFrame));
+        }
+    });
+    EXPECT_EQ(frames_shown, (std::set<uint32_t>{0, 1}));
+    EXPECT_EQ(count(heard, "play 64"), 1u) << heard;
+}
+
+}  // namespace
