@@ -21,55 +21,32 @@
 #include "tests/support/game_objects.h"
 #include "tests/support/sound_log.h"
 #include "tests/support/stage_characters.h"
+#include "tests/umbrasi/striker.h"
 
 namespace {
 
 using namespace umbrasi;
+using namespace umbrasi_test;
 using et::s16;
 using et::u16;
 using et::u32;
 
-constexpr uint32_t kHammerCreate = 0x3F0000, kHammerState = 0x3F0010;
-constexpr uint32_t kHammerClass = 0x25F100;
 constexpr int kCrackRow = 5, kCrackTop = 32 * kCrackRow;     // the blocks' row and the segment's top
 constexpr int kCrackLeft = 256, kCrackRight = 416;           // columns 8 to 12 after the 8-pixel inset
 constexpr int kFloorY = 240;                                 // the floor under the row
 constexpr uint16_t kCrackEntry = kCrackFirstBlock | 0x1000;  // block 8, hook class 2
 constexpr uint16_t kPlainBlock = 5;
 
-// The strikes: level frame, column, row.
-struct Strike {
-    uint16_t frame;
-    int16_t column, row;
-};
-const Strike kStrikes[] = {{60, 3, 6}, {80, 9, kCrackRow}, {100, 12, kCrackRow}, {120, 10, kCrackRow}};
-
-uint16_t fg_entry(int column, int row) { return static_cast<uint16_t>(u16(map_entry_place(kFgSet, column, row))); }
-
 class UmbrasiB2 : public wk::StageRunner {
 protected:
-    UmbrasiB2() {
-        fx.add(kHammerCreate, 4, [](const zt::RoutineCall& c) {
-            uint8_t* o = c.ptr(0);
-            ObjBase_Create(o, c.value(1), c.value(2), c.args[3]);
-            et::set32(o + kObjStateRoutine, kHammerState);
-            et::set16(o + kObjKind, kKindNoAttack | kKindAlwaysInPlay);
-            return 0u;
-        });
-        // A strike calls the hook the stage installed for the block's class.
-        fx.add(kHammerState, 1, [](const zt::RoutineCall&) {
-            for (const Strike& s : kStrikes) {
-                if (u16(g_LevelFrame) != s.frame) continue;
-                const uint32_t hook = u32(g_TileHooks + 4 * ((fg_entry(s.column, s.row) >> 11) & 7));
-                if (hook) call_routine(hook, static_cast<uint32_t>(s.column), static_cast<uint32_t>(s.row));
-            }
-            return 0u;
-        });
+    UmbrasiB2() : hammer(fx) {
+        // A class-2 block that is no cracking block, a cracking block on no
+        // segment, then three strikes on the row.
+        hammer.strikes = {{60, 3, 6}, {65, 15, 2}, {80, 9, kCrackRow}, {100, 12, kCrackRow}, {120, 10, kCrackRow}};
     }
 
     void SetUp() override {
         StageRunner::SetUp();
-        wk::level_class_record(kHammerCreate).slot(6, ObjBase_Size_addr).place(kHammerClass);
         use_routines({fx.module()});
     }
 
@@ -87,11 +64,12 @@ protected:
         for (uint16_t& e : d.fg.entries) e = static_cast<uint16_t>(e & 0x87FF);
         for (int c = 8; c <= 12; ++c) d.fg.entries[20 * kCrackRow + c] = kCrackEntry;
         d.fg.entries[20 * 6 + 3] = kPlainBlock | 0x1000;  // class 2 but no cracking block
+        d.fg.entries[20 * 2 + 15] = kCrackEntry;           // no segment under it
         d.placements[0].y = kCrackTop;                      // player 1's start on the row
         d.placements.push_back({.cls = 1, .x = 360, .y = 120});
         d.segments = zt::SegmentList();
         d.segments.floor(0, kFloorY, 640, kFloorY).block(kCrackSegType, kCrackLeft, kCrackTop, kCrackRight, 191);
-        d.classes.push_back(kHammerClass);
+        d.classes.push_back(Striker::place());
         std::vector<uint16_t> line3(16);
         for (int i = 0; i < 16; ++i) line3[i] = static_cast<uint16_t>(0x100 + 0x22 * i);
         et::rom_put_words(kRomPalette3, line3);
@@ -101,6 +79,7 @@ protected:
     static int player_y() { return static_cast<int32_t>(u32(g_Player1 + kObjY)) >> 8; }
 
     zt::FixtureRoutines fx;
+    Striker hammer;
     bool returned = false;
     uint32_t a7_before = 0, a7_after = 1;
 };
@@ -135,8 +114,10 @@ TEST_F(UmbrasiB2, PlaysAndBreaksTheCrackingRow) {
             EXPECT_NE(crack_seg, nullptr);
         }
         if (f == 70) {
-            // The class-2 block that is no cracking block stays.
+            // The class-2 block that is no cracking block stays, and so does
+            // the cracking block on no segment.
             EXPECT_EQ(fg_entry(3, 6), kPlainBlock | 0x1000);
+            EXPECT_EQ(fg_entry(15, 2), kCrackEntry);
             y_before_break = player_y();
         }
         if (f == 90) {

@@ -13,10 +13,12 @@
 #include "runtime/cpu_context.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/sound_log.h"
+#include "tests/umbrasi/striker.h"
 
 namespace {
 
 using namespace umbrasi;
+using namespace umbrasi_test;
 using et::s16;
 using et::u16;
 using et::u32;
@@ -29,6 +31,12 @@ size_t count(const std::string& text, const std::string& what) {
 
 class UmbrasiEntries : public wk::StageRunner {
 protected:
+    UmbrasiEntries() : striker(fx) {}
+    void SetUp() override {
+        StageRunner::SetUp();
+        use_routines({fx.module()});
+    }
+
     // The entry run on its level, A7 noted around it.
     wk::Stage stage(uint32_t fg, uint32_t bg, uint32_t segments, uint32_t classes, void (*entry)()) {
         return wk::entry_stage(fg, bg, segments, classes, [this, entry] {
@@ -52,14 +60,30 @@ protected:
         EXPECT_EQ(a7_after, a7_before);
     }
 
+    zt::FixtureRoutines fx;
+    Striker striker;
     std::string heard;
     bool returned = false;
     uint32_t a7_before = 0, a7_after = 1;
 };
 
+// A lever (a block of hook class 1) struck at level frames 30, 50 and 75:
+// the first and the last flip it and play its sounds, the second falls in
+// the 40-frame lock-out.
 TEST_F(UmbrasiEntries, A1SetsItsLevelCameraHooksAndAnimatesTheDiscs) {
     wk::put_jump_stub(0x000ABA, RollingDisc_ScrollBands_addr);
-    start(stage(kRomA1Fg, kRomA1Bg, kRomA1Segments, kRomA1Classes, [] { Scene_UmbrasiA1(); }));
+    wk::Stage s = stage(kRomA1Fg, kRomA1Bg, kRomA1Segments, kRomA1Classes, [] { Scene_UmbrasiA1(); });
+    constexpr int kLeverColumn = 6, kLeverRow = 5;
+    uint16_t& lever = s.data.fg.entries[20 * kLeverRow + kLeverColumn];
+    lever = static_cast<uint16_t>((lever & 0x81FF) | 0x0800);  // hook class 1, not flipped
+    const uint16_t lever_entry = lever;
+    // The twelve disc blocks are the bg's own blocks, after its used ones.
+    for (uint16_t k = 1; k <= kDiscRecords; ++k) s.data.bg.own.push_back({k, static_cast<uint16_t>(k - 1), 1});
+    s.data.classes.push_back(Striker::place());
+    s.data.placements.push_back({.cls = 1, .x = 300, .y = 100});
+    striker.strikes = {{30, kLeverColumn, kLeverRow}, {50, kLeverColumn, kLeverRow}, {75, kLeverColumn, kLeverRow}};
+    start(s);
+    std::vector<uint16_t> lever_seen;
     int frame_changes = 0, last_frame = -1;
     std::vector<uint16_t> pulses;
     play(300, 200, [&](int level) {
@@ -76,7 +100,9 @@ TEST_F(UmbrasiEntries, A1SetsItsLevelCameraHooksAndAnimatesTheDiscs) {
             // Behind the high-priority tiles; plane B scrolled by line.
             EXPECT_FALSE(et::u8(g_Player1 + kObjSpriteFlags) & kSpriteOnTop);
             EXPECT_EQ(machine.vdp.regs[11], (u16(g_VdpReg11) + kLineScrollMode) & 0xFF);
+            EXPECT_EQ(plane_mismatches(false), "");
         }
+        if (level == 40 || level == 60 || level == 80) lever_seen.push_back(fg_entry(kLeverColumn, kLeverRow));
         if (level >= 10 && level < 130) {
             // Group 0 shows a new frame every 6 hook bodies, 7 down to 0
             // while its band does not move right.
@@ -100,6 +126,9 @@ TEST_F(UmbrasiEntries, A1SetsItsLevelCameraHooksAndAnimatesTheDiscs) {
     std::vector<uint16_t> cycle;
     for (int i = 0; i < 48; ++i) cycle.push_back(kPulseColours[i % 8]);
     EXPECT_NE(std::search(cycle.begin(), cycle.end(), pulses.begin(), pulses.end()), cycle.end());
+    const uint16_t flipped = lever_entry ^ kLeverFlip;
+    EXPECT_EQ(lever_seen, (std::vector<uint16_t>{flipped, flipped, lever_entry}));
+    EXPECT_EQ(count(heard, "stop 222, play 222, stop 3, stop 231, play 231"), 2u) << heard;
     // The loader played the stage's track; line scrolling off after the loop.
     EXPECT_EQ(count(heard, "play 6;") + count(heard, "play 6,"), 1u) << heard;
     EXPECT_EQ(machine.vdp.regs[11], u16(g_VdpReg11) & 0xFF);
