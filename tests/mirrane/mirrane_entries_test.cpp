@@ -174,3 +174,37 @@ TEST_F(MirraneEntries, A5CopiesItsCycleSpawnsTheBossOnceAndHoldsItsCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+// Region i: the limits and their targets from its entry (the right and
+// bottom edges less the view), its trigger armed; the whole map of 40 x 28
+// tiles leaves the camera no room.
+TEST_F(MirraneEntries, A2RegionsAndTheWholeMap) {
+    et::rom_put_words(kRomA2Regions, {0, 0, 640, 256, 0, 0, 100, 60, 900, 500, 300, 200});
+    zn::store16(g_SceneVar3B08, 1);
+    MirraneA2_SetRegion(1);
+    EXPECT_EQ(s16(g_CamMinX), 100);
+    EXPECT_EQ(s16(g_CamMinXTarget), 100);
+    EXPECT_EQ(s16(g_CamMinY), 60);
+    EXPECT_EQ(s16(g_CamMinYTarget), 60);
+    EXPECT_EQ(s16(g_CamMaxX), 900 - 320);
+    EXPECT_EQ(s16(g_CamMaxXTarget), 900 - 320);
+    EXPECT_EQ(s16(g_CamMaxY), 500 - 224);
+    EXPECT_EQ(s16(g_CamMaxYTarget), 500 - 224);
+    EXPECT_EQ(u16(g_SceneVar3B06), 1u);
+    EXPECT_EQ(u16(g_SceneVar3B08), 0u);  // armed
+
+    constexpr uint32_t kMap = 0xFF9400;
+    for (uint32_t i = 0; i < 16; ++i) et::set8(zn::host(kMap + i), 0);
+    zn::store16(zn::host(kMap + kMapWidthWord), 40);
+    zn::store16(zn::host(kMap + kMapHeightWord), 28);
+    zn::store32(g_LevelFgMap, kMap);
+    MirraneA2_CamWholeMap();
+    EXPECT_EQ(s16(g_CamMaxX), 0);
+    EXPECT_EQ(s16(g_CamMaxY), 0);
+    EXPECT_EQ(s16(g_CamMinX), 0);
+    EXPECT_EQ(s16(g_CamMinY), 0);
+}
+
+}  // namespace

@@ -166,3 +166,27 @@ TEST_F(UmbrasiEntries, A2SetsItsCameraGivesA7BackAndAnimatesItsSprite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bombs 1 to 11: each shows its block of nine colours, and every odd count
+// makes the colour-10 cycle one frame faster, down to 1.
+TEST_F(UmbrasiEntries, A2CountStepShowsTheCountAndSpeedsTheCycle) {
+    std::vector<uint16_t> blocks;
+    for (uint16_t n = 0; n < 11 * kCountBlockBytes / 2; ++n) blocks.push_back(static_cast<uint16_t>(0x100 + n));
+    et::rom_put_words(kRomA2CountColours, blocks);
+    zn::store16(g_SceneVar3B38, 6);
+    std::vector<uint32_t> periods;
+    for (uint16_t count = 1; count <= 11; ++count) {
+        zn::store16(g_SceneVar3B0C, count);
+        zn::store8(g_PalBaseDirty, 0);
+        UmbrasiA2_CountStep();
+        periods.push_back(u16(g_SceneVar3B38));
+        EXPECT_EQ(et::u8(g_PalBaseDirty), 1u);
+        for (uint32_t c = 1; c <= kCountColours; ++c)
+            EXPECT_EQ(u16(g_PalBase + 2 * c), 0x100u + (count - 1) * kCountBlockBytes / 2 + c) << count << " " << c;
+    }
+    EXPECT_EQ(periods, (std::vector<uint32_t>{5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 1}));
+}
+
+}  // namespace
