@@ -37,11 +37,11 @@
 #include <string>
 
 #include "extensions/widescreen.h"
+#include "game/engine/engine_routines.h"
 #include "game/engine/level_objects.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/levels.h"
-#include "game/engine/engine_routines.h"
 #include "game/engine/levels_data.h"
 #include "game/engine/levels_routines.h"
 #include "game/engine/object_data.h"
@@ -52,11 +52,15 @@
 #include "runner/frame_hooks.h"
 #include "runner/run_state.h"
 #include "runner/state_registry.h"
+#include "runtime/cpu_context.h"
 #include "tests/game_engine/engine_fixture.h"
 #include "tests/game_engine/level_fixture.h"
 #include "tests/game_engine/levels_fixture.h"
+#include "tests/support/game_memory.h"
 #include "tests/support/level_maps.h"
 #include "tests/support/pad_script.h"
+#include "tests/support/sprite_art.h"
+#include "tests/support/sound_log.h"
 #include "tests/support/stage_characters.h"
 #include "tests/support/world_kit.h"
 
@@ -286,5 +290,65 @@ private:
     Stage stage_;
     zt::LoadedMaps reference_;
 };
+
+// A stage entry played on the runner with what its tests look at around
+// it: A7 before and after the entry, whether it returned, and the driver's
+// log of the whole run.
+//
+//   start(entry_stage(kFg, kBg, kSegs, kClasses, entry(Scene_Foo)));
+//   play(300, 200, [&](int level_frame) { ... });   // the level ends at 200
+//   EXPECT_EQ(heard_count("play 37"), 1u);
+class EntryRunner : public StageRunner {
+protected:
+    // The entry, with A7 noted around it.
+    template <class Entry>
+    std::function<void()> entry(Entry routine) {
+        return [this, routine] {
+            a7_before = zn::a7_get();
+            routine();
+            a7_after = zn::a7_get();
+            returned = true;
+        };
+    }
+    // `frames` frames; `each` with the level frame while the entry runs;
+    // the exit timer set at level frame `exit_at`.  The entry must have
+    // returned with A7 where it was.
+    void play(int frames, int exit_at, const std::function<void(int)>& each) {
+        zt::SoundLog sounds;
+        run(frames, [&](int) {
+            heard += sounds.take() + ";";
+            const int level = static_cast<int>(et::u16(g_LevelFrame));
+            if (!returned && each) each(level);
+            if (level == exit_at) zn::store16(g_SceneExitTimer, 1);
+        });
+        EXPECT_TRUE(returned);
+        EXPECT_EQ(a7_after, a7_before);
+    }
+    // How often `what` stands in the driver's log.
+    size_t heard_count(const std::string& what) const {
+        size_t n = 0;
+        for (size_t at = heard.find(what); at != std::string::npos; at = heard.find(what, at + 1)) ++n;
+        return n;
+    }
+
+    std::string heard;  // the driver's log, a ';' after each frame
+    bool returned = false;
+    uint32_t a7_before = 0, a7_after = 1;
+};
+
+// The console without the run loop, for a benchmark or test that calls a
+// stage's routines directly: game memory cleared, the VDP in mode 5, the
+// sprite tables, the sound driver started, interrupts allowed, A7 at the
+// level stack, and the game's routines with `fx` installed.
+inline void bare_console(zt::FixtureRoutines& fx) {
+    zt::reset_game_memory();
+    et::reset_console();
+    et::vdp_mode5();
+    zt::put_sprite_tables();
+    et::start_sound_driver();
+    machine_set_sr(0x2000);
+    fx.install();
+    zn::a7_set(et::kLevelStack);
+}
 
 }  // namespace wk

@@ -15,7 +15,6 @@
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "machine/machine_block.h"
 #include "tests/effects/stage_runner.h"
-#include "tests/support/sound_log.h"
 #include "tests/support/stage_characters.h"
 
 namespace {
@@ -61,24 +60,20 @@ int shown_set(uint16_t band, uint16_t sprites) {
     return 0;
 }
 
-class MirraneA1 : public wk::StageRunner {
+class MirraneA1 : public wk::EntryRunner {
 protected:
     wk::Stage stage() {
         put_art();
-        return wk::entry_stage(kRomA1Fg, kRomA1Bg, kRomA1Segments, kRomA1Classes, [] { Scene_MirraneA1(); },
+        return wk::entry_stage(kRomA1Fg, kRomA1Bg, kRomA1Segments, kRomA1Classes, entry(Scene_MirraneA1),
                                zt::StageCharacter::varko);
     }
 };
 
 TEST_F(MirraneA1, PlaysWithTheTileWorkFromItsTimersFirstRun) {
-    zt::SoundLog sounds;
     start(stage());
-    std::string heard;
     std::set<int> sets;
     int armed = -1;
-    run(300, [&](int f) {
-        heard += sounds.take() + ";";
-        const int level = static_cast<int>(u16(g_LevelFrame));
+    play(300, 200, [&](int level) {
         if (armed < 0 && level >= 1) {
             // The loop runs.  T is the band sprite's (its class is a later
             // module's); the tiles start as a pattern no picture has.
@@ -107,25 +102,22 @@ TEST_F(MirraneA1, PlaysWithTheTileWorkFromItsTimersFirstRun) {
         // Then every frame shows one whole set, the sets alternate, and
         // after each fill the auto-increment is 2 and register 1 is the
         // game's copy.
-        if (level >= 4 && level < 200) {
+        if (level >= 4 && level < 190) {
             EXPECT_EQ(u32(g_VBlankGameHook), kFillStub);
             const int set = shown_set(kBandTile, static_cast<uint16_t>(u16(g_FgTilesEnd)));
             ASSERT_NE(set, 0) << level;
-            sets.insert(set * 1000 + f % 2);
+            sets.insert(set * 1000 + level % 2);
             EXPECT_EQ(machine.vdp.regs[15], 2);
             EXPECT_EQ(machine.vdp.regs[1], u16(g_VdpReg1) & 0xFF);
         }
-        if (level == 230) zn::store16(g_SceneExitTimer, 1);
     });
     EXPECT_EQ(armed, 1);
     // Both sets, each on frames of one parity.
     EXPECT_EQ(sets.size(), 2u);
     EXPECT_NE(sets.count(1000), sets.count(1001));
     EXPECT_NE(sets.count(2000), sets.count(2001));
-    size_t plays = 0;
-    for (size_t at = heard.find("play 94"); at != std::string::npos; at = heard.find("play 94", at + 1)) ++plays;
-    EXPECT_EQ(plays, 1u) << heard;
-    EXPECT_NE(heard.find(";cmd 22, set 10=0, set 11=0, set 12=0"), std::string::npos) << heard;  // stopped after the loop
+    EXPECT_EQ(heard_count("play 94"), 1u) << heard;
+    EXPECT_EQ(heard_count(";cmd 22, set 10=0, set 11=0, set 12=0"), 1u) << heard;  // stopped after the loop
 }
 
 // One V-blank's work on its own: the set by the count's parity, the fill

@@ -12,11 +12,7 @@
 #include "game/engine/sprite_routines.h"
 #include "game/mirrane/mirrane_stages_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
-#include "machine/run_loop.h"
-#include "runtime/cpu_context.h"
-#include "tests/game_engine/engine_fixture.h"
-#include "tests/support/game_memory.h"
-#include "tests/support/game_objects.h"
+#include "tests/effects/stage_runner.h"
 #include "tests/support/sprite_art.h"
 
 namespace {
@@ -26,15 +22,8 @@ using namespace mirrane;
 constexpr uint32_t kCamera = 0xFF9100, kTable = 0xFF9200, kScript = 0x3E0000, kArt = 0x0938F8;
 
 void BM_MirraneA5Frame(benchmark::State& state) {
-    zt::reset_game_memory();
-    et::reset_console();
-    et::vdp_mode5();
-    zt::put_sprite_tables();
-    et::start_sound_driver();
-    machine_set_sr(0x2000);
     zt::FixtureRoutines fx;
-    fx.install();
-    zn::a7_set(0xFFF000);
+    wk::bare_console(fx);
     // The two scene sprites: three frames of 4 tiles.
     zt::FrameTable art(24);
     for (int f = 0; f < 3; ++f) art.frame({.pieces = {{.dx = -8, .dy = -16, .size = 0x5}}});

@@ -12,10 +12,8 @@
 #include "game/engine/object_routines.h"
 #include "game/mirrane/mirrane_stages_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
-#include "runtime/cpu_context.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/game_objects.h"
-#include "tests/support/sound_log.h"
 
 namespace {
 
@@ -27,16 +25,10 @@ using et::u32;
 constexpr uint32_t kCamPlace = 0x3F0000, kCamLanded = 0x3F0010, kBossSpawn = 0x3F0020;
 constexpr uint32_t kBossClass = 0x088D6E;
 
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-class MirraneEntries : public wk::StageRunner {
+class MirraneEntries : public wk::EntryRunner {
 protected:
     void SetUp() override {
-        StageRunner::SetUp();
+        EntryRunner::SetUp();
         calls.clear();
         for (uint32_t routine : {kCamPlace, kCamLanded, kBossSpawn})
             fx.add(routine, routine == kBossSpawn ? 5 : routine == kCamPlace ? 7 : 1,
@@ -53,24 +45,8 @@ protected:
         use_routines({fx.module()});
     }
 
-    wk::Stage stage(uint32_t fg, uint32_t bg, uint32_t segments, uint32_t classes, void (*entry)()) {
-        return wk::entry_stage(fg, bg, segments, classes, [this, entry] {
-            a7_before = zn::a7_get();
-            entry();
-            a7_after = zn::a7_get();
-            returned = true;
-        });
-    }
-    void play(int frames, int exit_at, const std::function<void(int)>& each) {
-        zt::SoundLog sounds;
-        run(frames, [&](int) {
-            heard += sounds.take() + ";";
-            const int level = static_cast<int>(u16(g_LevelFrame));
-            if (!returned) each(level);
-            if (level == exit_at) zn::store16(g_SceneExitTimer, 1);
-        });
-        EXPECT_TRUE(returned);
-        EXPECT_EQ(a7_after, a7_before);
+    wk::Stage stage(uint32_t fg, uint32_t bg, uint32_t segments, uint32_t classes, void (*routine)()) {
+        return wk::entry_stage(fg, bg, segments, classes, entry(routine));
     }
     size_t calls_to(uint32_t routine) const {
         return std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c[0] == routine; });
@@ -78,9 +54,6 @@ protected:
 
     zt::FixtureRoutines fx;
     std::vector<std::array<uint32_t, 6>> calls;
-    std::string heard;
-    bool returned = false;
-    uint32_t a7_before = 0, a7_after = 1;
 };
 
 // The players float down with the fall camera; once they land (the
@@ -89,7 +62,7 @@ protected:
 TEST_F(MirraneEntries, A2FallsThenLandsWithItsCameraAndSong) {
     wk::put_jump_stub(0x004122, Seg_HookHurtPlayerStop_addr);
     et::rom_put_words(kRomA2Regions, {0, 0, 640, 256, 0, 0});  // region 0: the whole level, no trigger
-    wk::Stage s = stage(kRomA2Fg, 0, kRomA2Segments, kRomA2Classes, [] { Scene_MirraneA2(); });
+    wk::Stage s = stage(kRomA2Fg, 0, kRomA2Segments, kRomA2Classes, Scene_MirraneA2);
     start(s);
     bool fell = false;
     int landed_at = -1;
@@ -120,7 +93,7 @@ TEST_F(MirraneEntries, A2FallsThenLandsWithItsCameraAndSong) {
     EXPECT_LE(landed_at, 4);
     EXPECT_EQ(calls_to(kCamLanded), 1u);
     EXPECT_EQ(calls_to(kCamPlace), 1u);
-    EXPECT_EQ(count(heard, "play 95"), 1u) << heard;
+    EXPECT_EQ(heard_count("play 95"), 1u) << heard;
     EXPECT_NE(heard.find(";cmd 22, set 10=0, set 11=0, set 12=0"), std::string::npos) << heard;
 }
 
@@ -134,7 +107,7 @@ TEST_F(MirraneEntries, A5CopiesItsCycleSpawnsTheBossOnceAndHoldsItsCamera) {
     while (cycle.size() < kA5CycleBytes) cycle.push_back(static_cast<uint8_t>(0x40 + cycle.size()));
     et::rom_put(kRomA5Cycle, cycle);
     wk::level_class_record().slot(kClassSpawn, kBossSpawn).place(kBossClass);
-    wk::Stage s = stage(kRomA5Fg, kRomA5Bg, kRomA5Segments, kRomA5Classes, [] { Scene_MirraneA5(); });
+    wk::Stage s = stage(kRomA5Fg, kRomA5Bg, kRomA5Segments, kRomA5Classes, Scene_MirraneA5);
     s.data.classes.push_back(kBossClass);
     s.data.placements.push_back({.cls = 1, .x = 400, .y = 150, .words = {7}});
     // The fg's art comes from its own descriptor at the tiles' address.
@@ -170,7 +143,7 @@ TEST_F(MirraneEntries, A5CopiesItsCycleSpawnsTheBossOnceAndHoldsItsCamera) {
     EXPECT_EQ(u16(zn::host(spawn[5] & 0xFFFFFF) + 6), 7u);  // the placement record itself
     // The cycle paced by the health bar (5 before the boss) wrote both colours.
     EXPECT_TRUE(colours.count(0x0111) && colours.count(0x0222));
-    EXPECT_EQ(count(heard, "set 19=0"), 1u) << heard;
+    EXPECT_EQ(heard_count("set 19=0"), 1u) << heard;
 }
 
 }  // namespace

@@ -10,11 +10,7 @@
 #include "game/engine/sprite_data.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
-#include "machine/run_loop.h"
-#include "runtime/cpu_context.h"
-#include "tests/game_engine/engine_fixture.h"
-#include "tests/support/game_memory.h"
-#include "tests/support/game_objects.h"
+#include "tests/effects/stage_runner.h"
 #include "tests/support/sprite_art.h"
 
 namespace {
@@ -22,15 +18,8 @@ namespace {
 using namespace umbrasi;
 
 void BM_UmbrasiA1Frame(benchmark::State& state) {
-    zt::reset_game_memory();
-    et::reset_console();
-    et::vdp_mode5();
-    zt::put_sprite_tables();
-    et::start_sound_driver();
-    machine_set_sr(0x2000);
     zt::FixtureRoutines fx;
-    fx.install();
-    zn::a7_set(0xFFF000);
+    wk::bare_console(fx);
     // The twelve disc records' tiles after the background's.
     for (uint32_t i = 0; i < kDiscRecords; ++i)
         zn::store16(g_SceneSprites + kSpriteRecordBytes * i + kRecTile, static_cast<uint16_t>(0x300 + 16 * i));

@@ -15,11 +15,9 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
-#include "runtime/cpu_context.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/game_objects.h"
-#include "tests/support/sound_log.h"
 #include "tests/support/stage_characters.h"
 #include "tests/umbrasi/striker.h"
 
@@ -37,7 +35,7 @@ constexpr int kFloorY = 240;                                 // the floor under 
 constexpr uint16_t kCrackEntry = kCrackFirstBlock | 0x1000;  // block 8, hook class 2
 constexpr uint16_t kPlainBlock = 5;
 
-class UmbrasiB2 : public wk::StageRunner {
+class UmbrasiB2 : public wk::EntryRunner {
 protected:
     UmbrasiB2() : hammer(fx) {
         // A class-2 block that is no cracking block, a cracking block on no
@@ -46,18 +44,14 @@ protected:
     }
 
     void SetUp() override {
-        StageRunner::SetUp();
+        EntryRunner::SetUp();
         use_routines({fx.module()});
     }
 
     // Brunok on the cracking row, the hammer beside him.
     wk::Stage stage() {
-        wk::Stage s = wk::entry_stage(kRomB2Fg, kRomB2Bg, kRomB2Segments, kRomB2Classes, [this] {
-            a7_before = zn::a7_get();
-            Scene_UmbrasiB2();
-            a7_after = zn::a7_get();
-            returned = true;
-        }, zt::StageCharacter::brunok, 330);
+        wk::Stage s = wk::entry_stage(kRomB2Fg, kRomB2Bg, kRomB2Segments, kRomB2Classes, entry(Scene_UmbrasiB2),
+                                      zt::StageCharacter::brunok, 330);
         wk::StageData& d = s.data;
         d.fg = zt::random_level_map(20, 8, 110, 60, 19);
         d.fg.keep_unused = true;  // block numbers as the stage names them
@@ -80,20 +74,15 @@ protected:
 
     zt::FixtureRoutines fx;
     Striker hammer;
-    bool returned = false;
-    uint32_t a7_before = 0, a7_after = 1;
 };
 
 // The entry's set-up, the hooks' work on the level and the loop's end.
 TEST_F(UmbrasiB2, PlaysAndBreaksTheCrackingRow) {
-    zt::SoundLog sounds;
     start(stage());
-    std::string heard;
     int y_before_break = 0;
     uint8_t* crack_seg = nullptr;
-    run(300, [&](int f) {
-        heard += sounds.take() + ";";
-        if (f == 40) {
+    play(300, 200, [&](int level) {
+        if (level == 40) {
             // After the set-up: the values the stage sets and its camera.
             EXPECT_EQ(u16(g_BgScrollFactorX), 0u);
             EXPECT_EQ(u16(g_BgScrollFactorY), 0u);
@@ -113,18 +102,17 @@ TEST_F(UmbrasiB2, PlaysAndBreaksTheCrackingRow) {
             crack_seg = Seg_FindInBlock(kCrackSegType, 9, kCrackRow);
             EXPECT_NE(crack_seg, nullptr);
         }
-        if (f == 70) {
+        if (level == 70) {
             // The class-2 block that is no cracking block stays, and so does
             // the cracking block on no segment.
             EXPECT_EQ(fg_entry(3, 6), kPlainBlock | 0x1000);
             EXPECT_EQ(fg_entry(15, 2), kCrackEntry);
             y_before_break = player_y();
         }
-        if (f == 90) {
+        if (level == 90) {
             // One strike moves the whole row one stage, keeping the class.
             for (int c = 8; c <= 12; ++c) EXPECT_EQ(fg_entry(c, kCrackRow), (kCrackEntry + 1) | 0u) << c;
         }
-        if (f == 220) zn::store16(g_SceneExitTimer, 1);
     });
     EXPECT_EQ(y_before_break, kCrackTop);  // Brunok stood on the row
     // Broken: 11 without the class bits, rubble below, the segment gone.
@@ -137,19 +125,10 @@ TEST_F(UmbrasiB2, PlaysAndBreaksTheCrackingRow) {
     EXPECT_EQ(player_y(), kFloorY);  // and fell to the floor
     // The stage's song after the set-up, a break sound per column, and
     // the song's settings cleared after the loop.
-    const auto count = [&](const std::string& what) {
-        size_t n = 0;
-        for (size_t at = heard.find(what); at != std::string::npos; at = heard.find(what, at + 1)) ++n;
-        return n;
-    };
-    EXPECT_EQ(count("play 37"), 1u) << heard;
-    EXPECT_EQ(count("play 227"), 5u) << heard;
-    EXPECT_EQ(count("stop 227"), 5u) << heard;
-    EXPECT_NE(heard.find(";cmd 22, set 10=0, set 11=0, set 12=0"), std::string::npos) << heard;
-    // The exit timer ended the loop and the entry returned with A7 where
-    // it was.
-    EXPECT_TRUE(returned);
-    EXPECT_EQ(a7_after, a7_before);
+    EXPECT_EQ(heard_count("play 37"), 1u) << heard;
+    EXPECT_EQ(heard_count("play 227"), 5u) << heard;
+    EXPECT_EQ(heard_count("stop 227"), 5u) << heard;
+    EXPECT_EQ(heard_count(";cmd 22, set 10=0, set 11=0, set 12=0"), 1u) << heard;
 }
 
 TEST_F(UmbrasiB2, EndsAlikeAcrossASnapshot) {

@@ -10,9 +10,7 @@
 #include "game/umbrasi/umbrasi_later_standin.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
-#include "runtime/cpu_context.h"
 #include "tests/effects/stage_runner.h"
-#include "tests/support/sound_log.h"
 #include "tests/umbrasi/striker.h"
 
 namespace {
@@ -23,48 +21,20 @@ using et::s16;
 using et::u16;
 using et::u32;
 
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-class UmbrasiEntries : public wk::StageRunner {
+class UmbrasiEntries : public wk::EntryRunner {
 protected:
     UmbrasiEntries() : striker(fx) {}
     void SetUp() override {
-        StageRunner::SetUp();
+        EntryRunner::SetUp();
         use_routines({fx.module()});
     }
 
-    // The entry run on its level, A7 noted around it.
-    wk::Stage stage(uint32_t fg, uint32_t bg, uint32_t segments, uint32_t classes, void (*entry)()) {
-        return wk::entry_stage(fg, bg, segments, classes, [this, entry] {
-            a7_before = zn::a7_get();
-            entry();
-            a7_after = zn::a7_get();
-            returned = true;
-        });
-    }
-    // Runs `frames`, ending the level at `exit_at` (level frames), and
-    // collects what the driver heard.
-    void play(int frames, int exit_at, const std::function<void(int)>& each) {
-        zt::SoundLog sounds;
-        run(frames, [&](int f) {
-            heard += sounds.take() + ";";
-            const int level = static_cast<int>(u16(g_LevelFrame));
-            if (!returned) each(level);
-            if (level == exit_at) zn::store16(g_SceneExitTimer, 1);
-        });
-        EXPECT_TRUE(returned);
-        EXPECT_EQ(a7_after, a7_before);
+    wk::Stage stage(uint32_t fg, uint32_t bg, uint32_t segments, uint32_t classes, void (*routine)()) {
+        return wk::entry_stage(fg, bg, segments, classes, entry(routine));
     }
 
     zt::FixtureRoutines fx;
     Striker striker;
-    std::string heard;
-    bool returned = false;
-    uint32_t a7_before = 0, a7_after = 1;
 };
 
 // A lever (a block of hook class 1) struck at level frames 30, 50 and 75:
@@ -72,7 +42,7 @@ protected:
 // the 40-frame lock-out.
 TEST_F(UmbrasiEntries, A1SetsItsLevelCameraHooksAndAnimatesTheDiscs) {
     wk::put_jump_stub(0x000ABA, RollingDisc_ScrollBands_addr);
-    wk::Stage s = stage(kRomA1Fg, kRomA1Bg, kRomA1Segments, kRomA1Classes, [] { Scene_UmbrasiA1(); });
+    wk::Stage s = stage(kRomA1Fg, kRomA1Bg, kRomA1Segments, kRomA1Classes, Scene_UmbrasiA1);
     constexpr int kLeverColumn = 6, kLeverRow = 5;
     uint16_t& lever = s.data.fg.entries[20 * kLeverRow + kLeverColumn];
     lever = static_cast<uint16_t>((lever & 0x81FF) | 0x0800);  // hook class 1, not flipped
@@ -128,15 +98,15 @@ TEST_F(UmbrasiEntries, A1SetsItsLevelCameraHooksAndAnimatesTheDiscs) {
     EXPECT_NE(std::search(cycle.begin(), cycle.end(), pulses.begin(), pulses.end()), cycle.end());
     const uint16_t flipped = lever_entry ^ kLeverFlip;
     EXPECT_EQ(lever_seen, (std::vector<uint16_t>{flipped, flipped, lever_entry}));
-    EXPECT_EQ(count(heard, "stop 222, play 222, stop 3, stop 231, play 231"), 2u) << heard;
+    EXPECT_EQ(heard_count("stop 222, play 222, stop 3, stop 231, play 231"), 2u) << heard;
     // The loader played the stage's track; line scrolling off after the loop.
-    EXPECT_EQ(count(heard, "play 6;") + count(heard, "play 6,"), 1u) << heard;
+    EXPECT_EQ(heard_count("play 6;") + heard_count("play 6,"), 1u) << heard;
     EXPECT_EQ(machine.vdp.regs[11], u16(g_VdpReg11) & 0xFF);
 }
 
 TEST_F(UmbrasiEntries, A2SetsItsCameraGivesA7BackAndAnimatesItsSprite) {
     wk::put_jump_stub(0x004132, Timer_InstallVBlankHook_addr);
-    start(stage(kRomA2Fg, kRomA2Bg, kRomA2Segments, kRomA2Classes, [] { Scene_UmbrasiA2(); }));
+    start(stage(kRomA2Fg, kRomA2Bg, kRomA2Segments, kRomA2Classes, Scene_UmbrasiA2));
     std::set<uint32_t> frames_shown;
     play(300, 200, [&](int level) {
         if (level == 10) {
@@ -162,7 +132,7 @@ TEST_F(UmbrasiEntries, A2SetsItsCameraGivesA7BackAndAnimatesItsSprite) {
         }
     });
     EXPECT_EQ(frames_shown, (std::set<uint32_t>{0, 1}));
-    EXPECT_EQ(count(heard, "play 64"), 1u) << heard;
+    EXPECT_EQ(heard_count("play 64"), 1u) << heard;
 }
 
 }  // namespace
