@@ -43,12 +43,10 @@ uint16_t vram_word(const uint8_t* vram, uint32_t address) {
     return static_cast<uint16_t>((vram[address & 0xFFFF] << 8) | vram[(address + 1) & 0xFFFF]);
 }
 
-// The expected word of map tile (I, K) and its pair's other form (see the
-// block rows' two-word writes): true when c matches either.
-bool cell_matches(uint16_t c, uint16_t* expected, uint32_t block_map, uint32_t defs, uint32_t rows, uint16_t base,
-                  int I, int K) {
-    const int rt = game_word(rows + 2u * static_cast<uint32_t>(K >> 2));
-    const uint16_t block = ws_peek_word(block_map + 2u * static_cast<uint32_t>(rt + (I >> 2)));
+// The expected word of map tile (I, K), which lies in map block `block`,
+// and its pair's other form (see the block rows' two-word writes): true
+// when c matches either.
+bool cell_matches(uint16_t c, uint16_t* expected, uint16_t block, uint32_t defs, uint16_t base, int I, int K) {
     int by = K & 3, bx = I & 3;
     if (block & 0x400) by = 3 - by;
     if (block & 0x200) bx = 3 - bx;
@@ -98,26 +96,48 @@ void ws_check_plane(const uint8_t* vram, WsPlane plane, int left_extent, int rig
     const bool window_below = s.regs[18] & 0x80, window_right = s.regs[17] & 0x80;
 
     std::memset(marked, 0, sizeof marked);
-    const int first = left_bar - left_extent, last = 319 + right_extent - right_bar;
-    for (int y = 0; y < lines; ++y) {
-        const int entry = hmode == 0 ? 0 : hmode == 1 ? (y & 7) : hmode == 2 ? (y & ~7) : y;
-        const int hs = vram_word(vram, hscroll + 4u * static_cast<uint32_t>(entry) + (is_a ? 0 : 2)) & 0x3FF;
-        const bool window_line = window_below ? y >= window_row : y < window_row;
-        for (int x = first; x <= last; ++x) {
-            if (x == 0 && !ws_env_check_all()) x = 320;
-            if (x > last) break;
-            if (is_a && x >= 0 && x <= 319 && (window_line || (window_right ? x >= window_col : x < window_col)))
-                continue;
-            int vs;
+    // The columns of one line a plane cell at a time: within a run of
+    // columns with one vertical scroll the line shows one row of cells, and
+    // each cell from the run's first column to its last.
+    auto mark_columns = [&](int y, int hs, int a, int b) {
+        while (a <= b) {
+            int end = b, vs;
             if (column_vscroll) {
-                const int xc = std::clamp(x, 0, 319);
-                vs = s.vsram[(p + 2 * (xc / 16)) % 40] & 0x3FF;
+                const int group = std::clamp(a, 0, 319) / 16;
+                vs = s.vsram[(p + 2 * group) % 40] & 0x3FF;
+                if (a < 0) end = std::min(b, -1);
+                else if (a <= 319) end = std::min(b, group * 16 + 15);
             } else {
                 vs = s.vsram[p] & 0x3FF;
             }
-            const int row = ((y + vs) >> 3) & (ph - 1), col = ((x - hs) >> 3) & (pw - 1);
-            marked[row][col] = 1;
+            uint8_t* cells = marked[((y + vs) >> 3) & (ph - 1)];
+            for (int c = (a - hs) >> 3; c <= (end - hs) >> 3; ++c) cells[c & (pw - 1)] = 1;
+            a = end + 1;
         }
+    };
+    // The checked columns: from the left bar to the right one, of which
+    // the 4:3 columns 0-319 only with check_all (or when the range starts
+    // inside them); plane A leaves out the window's columns there.
+    const int first = left_bar - left_extent, last = 319 + right_extent - right_bar;
+    const bool narrow_columns = !ws_env_check_all() && first <= 0;
+    for (int y = 0; y < lines; ++y) {
+        const int entry = hmode == 0 ? 0 : hmode == 1 ? (y & 7) : hmode == 2 ? (y & ~7) : y;
+        const int hs = vram_word(vram, hscroll + 4u * static_cast<uint32_t>(entry) + (is_a ? 0 : 2)) & 0x3FF;
+        if (narrow_columns) {
+            mark_columns(y, hs, first, std::min(last, -1));
+            mark_columns(y, hs, 320, last);
+            continue;
+        }
+        mark_columns(y, hs, first, std::min(last, -1));
+        mark_columns(y, hs, std::max(first, 320), last);
+        int a = std::max(first, 0), b = std::min(last, 319);
+        if (is_a) {
+            const bool window_line = window_below ? y >= window_row : y < window_row;
+            if (window_line) continue;
+            if (window_right) b = std::min(b, window_col - 1);
+            else a = std::max(a, window_col);
+        }
+        mark_columns(y, hs, a, b);
     }
 
     const int sx = game_word(v.stream_x) >> 3, sy = game_word(v.stream_y) >> 3;
@@ -125,17 +145,33 @@ void ws_check_plane(const uint8_t* vram, WsPlane plane, int left_extent, int rig
     const uint16_t base = ws_peek_word(v.tile_attr.address);
     const int cols_kept = narrow ? 44 : 64;
     for (int i = 0; i < ph; ++i) {
+        int K = sy + ((i - ay - sy) & 31);
+        if (wrap_y) K = ((K % (4 * map_h)) + 4 * map_h) % (4 * map_h);
+        // A row of cells lies in one row of map blocks, and runs of four
+        // cells in one block: the row table and the block word are read
+        // once for each.
+        bool row_read = false;
+        int row_start = 0, block_column = -1;
+        uint16_t block = 0;
         for (int j = 0; j < pw; ++j) {
             if (!marked[i][j]) continue;
             int I = sx + ((j - ax - sx) & 63);
             if (wrap_x) I = ((I % (4 * map_w)) + 4 * map_w) % (4 * map_w);
-            int K = sy + ((i - ay - sy) & 31);
-            if (wrap_y) K = ((K % (4 * map_h)) + 4 * map_h) % (4 * map_h);
             ++ws.counters.terrain_checks;
             const uint16_t c = vram_word(vram, table + 2u * static_cast<uint32_t>(pw * i + j));
             uint16_t e = 0;
             const bool inside = I >= 0 && I < 4 * map_w && K >= 0 && K < 4 * map_h && (wrap_x || I - sx < cols_kept);
-            if (inside && cell_matches(c, &e, block_map, defs, rows, base, I, K)) continue;
+            if (inside) {
+                if (!row_read) {
+                    row_start = game_word(rows + 2u * static_cast<uint32_t>(K >> 2));
+                    row_read = true;
+                }
+                if (I >> 2 != block_column) {
+                    block_column = I >> 2;
+                    block = ws_peek_word(block_map + 2u * static_cast<uint32_t>(row_start + block_column));
+                }
+                if (cell_matches(c, &e, block, defs, base, I, K)) continue;
+            }
             if (!inside) e = 0;
             ++ws.counters.terrain_errors;
             if (ws.first_terrain_error.empty()) {

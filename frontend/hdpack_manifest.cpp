@@ -42,10 +42,22 @@ std::string printable(std::string_view text) {
 }  // namespace
 
 const char* hdpack_part_name_fault(std::string_view name) {
-    // ".pack_state" is read back as white-space separated words.
+    // ".pack_state" is read back as white-space separated words, one pair a
+    // line: a blank or a line break would make the name other entries there,
+    // and a NUL or another control byte cuts or garbles it.
     for (char c : name)
         if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') return "holds white space";
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "holds a control byte";
     return nullptr;
+}
+
+bool hdpack_digest_ok(std::string_view digest) {
+    if (digest.size() != 64) return false;
+    for (char c : digest) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
 }
 
 std::string hdpack_json_value(std::string_view text, std::string_view key) {
@@ -87,9 +99,16 @@ std::vector<PackPart> hdpack_parse_manifest(std::string_view text) {
         part.file = hdpack_json_value(object, "file");
         part.sha256 = hdpack_json_value(object, "sha256");
         part.bytes = leading_number(hdpack_json_value(object, "bytes"));
-        if (part.name.empty() || !plain_file_name(part.file) || part.sha256.size() != 64) continue;
+        if (part.name.empty() || !plain_file_name(part.file)) continue;
         if (const char* fault = hdpack_part_name_fault(part.name)) {
             std::fprintf(stderr, "[hdpack] part \"%s\" left out: its name %s\n", printable(part.name).c_str(), fault);
+            continue;
+        }
+        // The digest is compared with the archive's: one that no archive can
+        // have leaves the part out.
+        if (!hdpack_digest_ok(part.sha256)) {
+            std::fprintf(stderr, "[hdpack] part \"%s\" left out: its sha256 is not 64 hexadecimal digits\n",
+                         part.name.c_str());
             continue;
         }
         parts.push_back(std::move(part));
@@ -101,7 +120,10 @@ PackState hdpack_read_state(const std::filesystem::path& file) {
     PackState state;
     std::ifstream in(file);
     std::string name, digest;
-    while (in >> name >> digest) state[name] = digest;
+    // A pair the manifest's rules refuse was never written by this program:
+    // it is left out, and that part simply looks not installed.
+    while (in >> name >> digest)
+        if (!hdpack_part_name_fault(name) && hdpack_digest_ok(digest)) state[name] = digest;
     return state;
 }
 

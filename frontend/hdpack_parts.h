@@ -66,15 +66,20 @@ struct PackPart {
 // value up to its next double quote, any other up to , } CR LF), or empty.
 std::string hdpack_json_value(std::string_view text, std::string_view key);
 // Why a part's name cannot be the key of ".pack_state" (which is read back
-// as white-space separated words), or null when it can.
+// as white-space separated words): it holds white space or a control byte;
+// null when it can.
 const char* hdpack_part_name_fault(std::string_view name);
 // The parts for this program: every flat object after the quoted word
 // "parts" whose platform is "pc" or "all" and that names a plain file.  A
 // part whose name hdpack_part_name_fault refuses is left out with a
-// "[hdpack]" line on stderr.
+// "[hdpack]" line on stderr, and so is one whose sha256 hdpack_digest_ok
+// refuses.
 std::vector<PackPart> hdpack_parse_manifest(std::string_view text);
+// A digest text: exactly 64 hexadecimal digits (either case).
+bool hdpack_digest_ok(std::string_view digest);
 
 // Installed parts: part name -> installed archive's sha256, in byte order.
+// Reading keeps only the pairs whose name and digest pass the checks above.
 using PackState = std::map<std::string, std::string>;
 PackState hdpack_read_state(const std::filesystem::path& file);
 void hdpack_write_state(const std::filesystem::path& file, const PackState& state);
@@ -121,6 +126,9 @@ bool hdpack_unpack_zip(const std::filesystem::path& pack_folder, const std::stri
 std::vector<uint64_t> hdpack_parse_version(std::string_view text);
 // Whether a release tag names a newer version than this build's.
 bool hdpack_version_newer(std::string_view tag, std::string_view version);
+// What a release record offers: true, with its "tag_name" and its https
+// "html_url", when the tag names a newer version than `version`.
+bool hdpack_read_release(std::string_view record, std::string_view version, std::string& tag, std::string& page);
 // Fetches the release record from the built-in address into the download
 // folder and raises the update flag when it names a newer release.
 void hdpack_check_release(const std::string& download_folder);

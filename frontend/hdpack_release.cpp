@@ -46,6 +46,13 @@ bool hdpack_version_newer(std::string_view tag, std::string_view version) {
     return a.size() > b.size();
 }
 
+bool hdpack_read_release(std::string_view record, std::string_view version, std::string& tag, std::string& page) {
+    tag = hdpack_json_value(record, "tag_name");
+    page = hdpack_json_value(record, "html_url");
+    if (!hdpack_is_https(page)) page.clear();  // the menu opens it in a browser: https only
+    return !tag.empty() && !page.empty() && hdpack_version_newer(tag, version);
+}
+
 void hdpack_check_release_from(const std::string& record_url, const std::string& download_folder) {
     if (!hdpack_is_https(record_url)) return;
     const std::filesystem::path record = std::filesystem::path(download_folder) / "app_release.json";
@@ -54,15 +61,10 @@ void hdpack_check_release_from(const std::string& record_url, const std::string&
     std::filesystem::remove(record, ec);
     if (hdpack_http_get(record_url, record.string(), 0) != 0) return;
 
-    const std::string text = hdpack_read_file(record);
-    const std::string tag = hdpack_json_value(text, "tag_name");
-    std::string page = hdpack_json_value(text, "html_url");
-    if (!hdpack_is_https(page)) page.clear();  // the menu opens it in a browser: https only
-    if (tag.empty() || page.empty()) return;
-
     const char* test_version = std::getenv("ZARN2_VERSION_TEST");
     const std::string version = test_version && *test_version ? test_version : kVersion;
-    if (!hdpack_version_newer(tag, version)) return;
+    std::string tag, page;
+    if (!hdpack_read_release(hdpack_read_file(record), version, tag, page)) return;
     hdpack_offer_release(tag, page);
     std::fprintf(stderr, "[hdpack] a newer release: %s (this is %s)\n", tag.c_str(), version.c_str());
 }

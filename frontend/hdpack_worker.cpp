@@ -21,6 +21,7 @@
 
 #include "frontend/hdpack.h"
 #include "frontend/hdpack_parts.h"
+#include "runner/crash.h"
 
 // The address under which the HD pack's newest release publishes its files
 // ("manifest.json" and the part archives), a setting of the build; empty:
@@ -223,6 +224,7 @@ void download_worker() {
 }
 
 void* run_worker(void* body) {
+    crash_install_thread();  // a fault on this thread is reported too
     // A peer that closes the connection while the TLS layer writes must end
     // the transfer with an error, not the process with SIGPIPE: blocked on
     // this thread, the signal is never delivered and the write fails.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <set>
@@ -235,7 +236,12 @@ bool hdpack_unpack_zip(const std::filesystem::path& pack_folder, const std::stri
         for (const std::string& key : keys) remove_key(pack.fd, key);
     }
 
-    auto buffer = std::make_unique<uint8_t[]>(kCopyBlock);
+    // The copy buffer is only as large as the largest file needs (and is
+    // not cleared: every byte is read into before it is written out).
+    uint64_t largest = 0;
+    for (const Entry& e : entries) largest = std::max<uint64_t>(largest, e.size);
+    const size_t buffer_size = static_cast<size_t>(std::min<uint64_t>(kCopyBlock, largest));
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(buffer_size ? buffer_size : 1);
     for (const Entry& e : entries) {
         if (!carries_file(e)) continue;
         Fd out = create_output(pack.fd, e.name);

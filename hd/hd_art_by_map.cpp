@@ -21,6 +21,7 @@
 #include "hd/hd_snow.h"
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
+#include "runner/crash.h"
 #include "runtime/zarn2_globals.h"
 
 namespace fs = std::filesystem;
@@ -231,6 +232,7 @@ bool hd_position_loading() {
 
 HdPatchTask::HdPatchTask(HdPatchRequest request) {
     thread_ = std::thread([this, request = std::move(request)] {
+        crash_install_thread();  // a fault while loading is reported too
         result_ = HdPatch_LoadFolder(request, &stop_);
         done_.store(true, std::memory_order_release);
     });

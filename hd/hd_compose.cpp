@@ -43,10 +43,6 @@ void fill_block(uint32_t* out, int stride, int scale, uint32_t colour) {
 
 HdLineContext& hd_line_context() { return context; }
 
-bool hd_is_sprite_art_tile(int tile) {
-    return (tile >= 0 && tile < kHdTiles && hd_sprite_art_tiles[tile]) || hd_player.in_range(tile);
-}
-
 void hd_compose_line(int y) {
     const HdLine& L = hd_lines[y];
     const int scale = hd_scale();
@@ -62,6 +58,8 @@ void hd_compose_line(int y) {
     for (int p = 0; p < 4; ++p) keys[p] = hd_palette_key(L.cram + 16 * p);
     if (hd_siberia_b) ctx.coverage.assign(size_t(w) * scale * scale, 0);
     else ctx.coverage.clear();
+    ctx.masks_kept = true;
+    ctx.masks_made[0] = ctx.masks_made[1] = false;
 
     const bool art_on = hd_art_enabled();
     const bool layer2 = L.has_layer2;
@@ -223,6 +221,8 @@ void hd_compose_line(int y) {
         hd_draw_sprite_art(*hd_player.overlay, hd_player.x - hd_view_shift, hd_player.y, hd_player.flags, y, w, L.tag,
                            row, stride, scale, over);
     }
+
+    ctx.masks_kept = false;
 
     if (!hd_beams.empty()) hd_beam_line(y, w, row, stride, scale);
     if (hd_fx_on) hd_light_sources_line(y, w, L.tag, row, stride, scale);

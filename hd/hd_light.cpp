@@ -5,6 +5,9 @@
 // lines concerned, line by line on the worker pool.
 #include "hd/hd_light.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -60,17 +63,6 @@ void run_lines(int first, int last, HdPoolFunction line) {
     }
 }
 
-// c / 255 + 0.35 for every channel value c: how strongly the wide light
-// brightens a pixel.
-struct LevelTable {
-    float value[256];
-    LevelTable() {
-        for (int c = 0; c < 256; ++c) value[c] = float(c) / 255.0f + 0.35f;
-    }
-    float operator[](int c) const { return value[c]; }
-};
-const LevelTable kLevel;
-
 void light_item(uint32_t y) { hd_light_line(int(y)); }
 void glow_item(uint32_t y) { hd_glow_line(int(y)); }
 
@@ -97,10 +89,86 @@ inline void wide_across(int cell, const WideAxis& ax, float* out) {
     for (int c = 0; c < 3; ++c) out[c] = q0[c] * (1.0f - ax.fraction) + q1[c] * ax.fraction;
 }
 
-// Per composing thread: the wide light of the grid rows a line's HD rows
-// fall between, interpolated across at every HD column of the line.
+// The wide light of every grid row the lit lines reach, interpolated
+// across at every HD column, by channel and by the column's place j in its
+// block (HD column x x scale + j at index x of plane j): worked out once per
+// frame, before the lines (which take each grid row several times) are lit.
+// Eight columns of slack: the lanes of a line's last pixels may read past it.
 constexpr int kHdColumns = kHdLineWidth * 4;
-thread_local float wide_rows[3][kHdColumns * 3];
+constexpr size_t kAcrossColumns = kHdLineWidth + 8;
+constexpr size_t kAcrossRow = 3 * 4 * kAcrossColumns;
+std::vector<float> wide_across_rows;  // kWideRows x 3 x 4 x kAcrossColumns
+int across_first = 0, across_last = -1, across_columns = 0, across_scale = 1;
+WideAxis across_axis[kHdColumns];  // each HD column's place between grid columns
+
+// Grid row `cell` of the wide light interpolated across at every HD column.
+void across_item(uint32_t cell) {
+    float* out = wide_across_rows.data() + size_t(cell) * kAcrossRow;
+    const int scale = across_scale;
+    for (int X = 0; X < across_columns; ++X) {
+        float across[3];
+        wide_across(int(cell), across_axis[X], across);
+        const size_t at = size_t(X % scale) * kAcrossColumns + size_t(X / scale);
+        for (int c = 0; c < 3; ++c) out[size_t(c) * scale * kAcrossColumns + at] = across[c];
+    }
+}
+
+// Per composing thread, the line being lit: the near light of the line
+// and of the rows above and below, by channel, with a pixel of slack on
+// each side and lanes' slack at the end; which pixels the light leaves
+// alone.
+struct LightRows {
+    float near[3][3][kHdLineWidth + 8];
+    int32_t keep[kHdLineWidth + 4];
+};
+thread_local LightRows light_rows;
+
+// A row of 4 x S HD pixels (four blocks' row) as S columns of four lanes
+// (lane l: block l's pixel j), and back.
+template <int S>
+inline void load_columns(const uint32_t* hd, __m128i* columns) {
+    if constexpr (S == 4) {
+        __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hd)));
+        __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hd + 4)));
+        __m128 c = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hd + 8)));
+        __m128 d = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hd + 12)));
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+        columns[0] = _mm_castps_si128(a);
+        columns[1] = _mm_castps_si128(b);
+        columns[2] = _mm_castps_si128(c);
+        columns[3] = _mm_castps_si128(d);
+    } else if constexpr (S == 2) {
+        const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hd)));
+        const __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hd + 4)));
+        columns[0] = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        columns[1] = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    } else {
+        for (int j = 0; j < S; ++j)
+            columns[j] = _mm_setr_epi32(int(hd[j]), int(hd[S + j]), int(hd[2 * S + j]), int(hd[3 * S + j]));
+    }
+}
+
+template <int S>
+inline void store_columns(uint32_t* hd, const __m128i* columns) {
+    if constexpr (S == 4) {
+        __m128 a = _mm_castsi128_ps(columns[0]), b = _mm_castsi128_ps(columns[1]);
+        __m128 c = _mm_castsi128_ps(columns[2]), d = _mm_castsi128_ps(columns[3]);
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(hd), _mm_castps_si128(a));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(hd + 4), _mm_castps_si128(b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(hd + 8), _mm_castps_si128(c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(hd + 12), _mm_castps_si128(d));
+    } else if constexpr (S == 2) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(hd), _mm_unpacklo_epi32(columns[0], columns[1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(hd + 4), _mm_unpackhi_epi32(columns[0], columns[1]));
+    } else {
+        for (int j = 0; j < S; ++j) {
+            uint32_t lanes[4];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), columns[j]);
+            for (int l = 0; l < 4; ++l) hd[l * S + j] = lanes[l];
+        }
+    }
+}
 
 const float* near_at(int x, int y) { return near_light.data() + size_t(y) * kRow + size_t(x) * 3; }
 
@@ -227,6 +295,73 @@ void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, i
     has_light[y] = lit;
 }
 
+namespace {
+
+// o[i] += weight x in[i] for n values (o and in do not overlap).
+void add_weighted(float* __restrict o, const float* __restrict in, size_t n, float weight) {
+    const __m128 wk = _mm_set1_ps(weight);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(o + i, _mm_add_ps(_mm_loadu_ps(o + i), _mm_mul_ps(wk, _mm_loadu_ps(in + i))));
+    for (; i < n; ++i) o[i] += weight * in[i];
+}
+
+// v[i] = factor x v[i] for n values.
+void scale_values(float* v, size_t n, float factor) {
+    const __m128 f = _mm_set1_ps(factor);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(v + i, _mm_mul_ps(f, _mm_loadu_ps(v + i)));
+    for (; i < n; ++i) v[i] = factor * v[i];
+}
+
+}  // namespace
+
+namespace {
+
+// The blur's passes, one row per item (on the pool when the pass is large
+// enough to pay for the hand-over; rows are independent within a pass).
+struct BlurJob {
+    float* image;
+    float* scratch;
+    int width, r0, r1, radius;
+    const float* w;  // weights, indexed -radius..radius
+    size_t stride, n;
+} blur;
+
+void run_rows(int first, int last, size_t values, HdPoolFunction row) {
+    if (first > last) return;
+    if (size_t(last - first + 1) * values >= 32768) {
+        run_lines(first, last, row);
+    } else {
+        for (int r = first; r <= last; ++r) row(uint32_t(r));
+    }
+}
+
+// Each sum adds its terms in the order of k, value by value; the loops run
+// over k outside and the row inside, four values at a time.
+void blur_across(uint32_t row) {
+    const int r = int(row);
+    const float* in = blur.image + size_t(r) * blur.stride;
+    float* o = blur.scratch + size_t(r) * blur.stride;
+    std::fill_n(o, blur.n, 0.0f);
+    for (int k = -blur.radius; k <= blur.radius; ++k) {
+        // Pixels x with 0 <= x + k < width.
+        const size_t x0 = size_t(std::max(-k, 0)) * 3,
+                     x1 = size_t(std::max(std::min(blur.width, blur.width - k), 0)) * 3;
+        add_weighted(o + x0, in + ptrdiff_t(x0) + 3 * ptrdiff_t(k), x1 > x0 ? x1 - x0 : 0, blur.w[k]);
+    }
+}
+
+void blur_down(uint32_t row) {
+    const int r = int(row);
+    float* o = blur.image + size_t(r) * blur.stride;
+    std::fill_n(o, blur.n, 0.0f);
+    for (int k = std::max(-blur.radius, blur.r0 - r); k <= std::min(blur.radius, blur.r1 - r); ++k)
+        add_weighted(o, blur.scratch + size_t(r + k) * blur.stride, blur.n, blur.w[k]);
+}
+
+}  // namespace
+
 void hd_blur_rgb(float* image, float* scratch, int width, int height, int row_length, int first, int last,
                  int radius, float sigma) {
     float weights[2 * 64 + 1];
@@ -237,34 +372,11 @@ void hd_blur_rgb(float* image, float* scratch, int width, int height, int row_le
         total += weights[k + radius];
     }
     for (int k = 0; k <= 2 * radius; ++k) weights[k] /= total;
-    const float* w = weights + radius;
-    const size_t stride = size_t(row_length) * 3;
-    const size_t n = size_t(std::max(width, 0)) * 3;
-
-    // Each sum adds its terms in the order of k, pixel by pixel; the loops
-    // run over k outside and the row inside only so that they vectorise.
     const int r0 = std::max(first, 0), r1 = std::min(last, height - 1);
-    for (int r = r0; r <= r1; ++r) {
-        const float* in = image + size_t(r) * stride;
-        float* o = scratch + size_t(r) * stride;
-        std::fill_n(o, n, 0.0f);
-        for (int k = -radius; k <= radius; ++k) {
-            // Pixels x with 0 <= x + k < width.
-            const size_t x0 = size_t(std::max(-k, 0)) * 3, x1 = size_t(std::max(std::min(width, width - k), 0)) * 3;
-            const float wk = w[k];
-            const ptrdiff_t shift = 3 * ptrdiff_t(k);
-            for (size_t i = x0; i < x1; ++i) o[i] += wk * in[ptrdiff_t(i) + shift];
-        }
-    }
-    for (int r = std::max(first - radius, 0); r <= std::min(last + radius, height - 1); ++r) {
-        float* o = image + size_t(r) * stride;
-        std::fill_n(o, n, 0.0f);
-        for (int k = std::max(-radius, r0 - r); k <= std::min(radius, r1 - r); ++k) {
-            const float wk = w[k];
-            const float* src = scratch + size_t(r + k) * stride;
-            for (size_t i = 0; i < n; ++i) o[i] += wk * src[i];
-        }
-    }
+    blur = {image, scratch, width, r0, r1, radius, weights + radius, size_t(row_length) * 3,
+            size_t(std::max(width, 0)) * 3};
+    run_rows(r0, r1, blur.n, blur_across);
+    run_rows(std::max(first - radius, 0), std::min(last + radius, height - 1), blur.n, blur_down);
 }
 
 void hd_light_frame(int lines) {
@@ -310,100 +422,232 @@ void hd_light_frame(int lines) {
     hd_blur_rgb(wide_light.data(), wide_scratch.data(), width / 4 + 1, lines / 4 + 1, kWideColumns, first / 4,
                 last / 4, 10, 5.0f);
 
-    run_lines(std::max(first / 4 * 4 - 44, 0), std::min(last / 4 * 4 + 47, lines - 1), light_item);
+    // The grid rows the lit lines' HD rows fall between, interpolated
+    // across once each.
+    const int lit_first = std::max(first / 4 * 4 - 44, 0), lit_last = std::min(last / 4 * 4 + 47, lines - 1);
+    const int scale = hd_scale();
+    const float s = float(scale);
+    constexpr int kLastRow = kWideRows - 2;
+    across_first = wide_axis((float(lit_first * scale) + 0.5f) / s * 0.25f - 0.5f, kLastRow, true).cell;
+    across_last = wide_axis((float(lit_last * scale + scale - 1) + 0.5f) / s * 0.25f - 0.5f, kLastRow, true).next;
+    across_columns = width * scale;
+    across_scale = scale;
+    for (int X = 0; X < across_columns; ++X)
+        across_axis[X] = wide_axis((float(X) + 0.5f) / s * 0.25f - 0.5f, kWideColumns - 1, true);
+    if (wide_across_rows.empty()) wide_across_rows.assign(kWideRows * kAcrossRow, 0.0f);
+    run_lines(across_first, across_last, across_item);
+
+    run_lines(lit_first, lit_last, light_item);
 }
 
-void hd_light_line(int y) {
+namespace {
+
+// One line's light at HD scale S.  Four source pixels side by side, one
+// lane each, take the same operations in the same order as one pixel: for
+// each HD row i and column j of their blocks, four HD pixels at a time.
+template <int S>
+void light_line(int y) {
     constexpr int kLastColumn = kWideColumns - 1, kLastRow = kWideRows - 2;
     const int width = recorded_width.load(std::memory_order_relaxed);
-    const int scale = hd_scale();
-    const int stride = kHdLineWidth * scale;
-    uint32_t* const row = hd_targets[hd_current_slot].pixels.data() + size_t(y) * scale * stride;
+    const int stride = kHdLineWidth * S;
+    uint32_t* const row = hd_targets[hd_current_slot].pixels.data() + size_t(y) * S * stride;
     const HdLine& L = hd_lines[y];
-    const float s = float(scale);
+    const float s = float(S);
 
-    // What depends only on the HD row or column inside a block.
-    float near_wy[4], near_wx[4];
-    int near_row[4];
-    bool right[4];
-    for (int i = 0; i < scale; ++i) {
+    // What depends only on the HD row or column inside a block: the near
+    // light's weights and the side of the neighbour it mixes in.
+    float near_w[S];
+    bool after[S];
+    int near_row[S];
+    for (int i = 0; i < S; ++i) {
         const float e = (float(i) + 0.5f) / s - 0.5f;
-        near_wy[i] = near_wx[i] = std::fabs(e);
-        near_row[i] = std::clamp(e < 0.0f ? y - 1 : y + 1, 0, kHdLines - 1);
-        right[i] = !(e < 0.0f);
+        near_w[i] = std::fabs(e);
+        after[i] = !(e < 0.0f);
+        near_row[i] = std::clamp(after[i] ? y + 1 : y - 1, 0, kHdLines - 1);
     }
-    // The wide light of each HD row lies between two grid rows: at most
-    // three distinct ones for the line, each interpolated across once.
-    int cells[3], cell_count = 0;
-    auto slot = [&](int cell) {
-        for (int k = 0; k < cell_count; ++k)
-            if (cells[k] == cell) return k;
-        cells[cell_count] = cell;
-        return cell_count++;
-    };
-    int top[4], bottom[4];
-    float down[4];
-    for (int i = 0; i < scale; ++i) {
-        const WideAxis ay = wide_axis((float(y * scale + i) + 0.5f) / s * 0.25f - 0.5f, kLastRow, true);
-        top[i] = slot(ay.cell);
-        bottom[i] = slot(ay.next);
+    // The wide light of each HD row lies between two grid rows.
+    const float* top[S];
+    const float* bottom[S];
+    float down[S];
+    for (int i = 0; i < S; ++i) {
+        const WideAxis ay = wide_axis((float(y * S + i) + 0.5f) / s * 0.25f - 0.5f, kLastRow, true);
+        top[i] = wide_across_rows.data() + size_t(ay.cell) * kAcrossRow;
+        bottom[i] = wide_across_rows.data() + size_t(ay.next) * kAcrossRow;
         down[i] = ay.fraction;
-    }
-    const int columns = width * scale;
-    for (int X = 0; X < columns; ++X) {
-        const WideAxis ax = wide_axis((float(X) + 0.5f) / s * 0.25f - 0.5f, kLastColumn, true);
-        for (int k = 0; k < cell_count; ++k) wide_across(cells[k], ax, wide_rows[k] + size_t(X) * 3);
     }
     const WideAxis centre_row = wide_axis((float(y) + 0.5f) * 0.25f - 0.5f, kLastRow, false);
 
-    for (int x = 0; x < width; ++x) {
-        if (hud_sprite(L.tag[x])) continue;
-        // The wide light at the pixel's centre.
-        float wide[3], upper[3], lower[3];
-        const WideAxis centre = wide_axis((float(x) + 0.5f) * 0.25f - 0.5f, kLastColumn, false);
-        wide_across(centre_row.cell, centre, upper);
-        wide_across(centre_row.next, centre, lower);
-        for (int c = 0; c < 3; ++c) wide[c] = upper[c] * (1.0f - centre_row.fraction) + lower[c] * centre_row.fraction;
-        if (wide[0] + wide[1] + wide[2] < 0.004f) {
-            // No wide light: only near light can reach the pixel.
-            const int xl = std::max(x - 1, 0), xr = std::min(x + 1, width - 1);
-            const int yu = std::max(y - 1, 0), yd = std::min(y + 1, kHdLines - 1);
-            const int px[5] = {x, xl, xr, xl, xr}, py[5] = {y, yu, yu, yd, yd};
-            float most = 0.0f;
-            for (int n = 0; n < 5; ++n) {
-                const float* b = near_at(px[n], py[n]);
-                most = std::max(most, b[0] + b[1] + b[2]);
-            }
-            if (most < 0.004f) continue;
+    // The near light of the line and of the rows above and below, by
+    // channel, index x + 1 holding pixel x: index x is then its left
+    // neighbour and x + 2 its right one (clamped at the ends).
+    LightRows& rows = light_rows;
+    const int near_rows[3] = {y, near_row[0], near_row[S - 1]};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            float* out = rows.near[r][c];
+            for (int x = 0; x < width; ++x) out[x + 1] = near_at(x, near_rows[r])[c];
+            out[0] = out[1];
+            out[width + 1] = out[width];
         }
-        const int xn[2] = {std::max(x - 1, 0), std::min(x + 1, width - 1)};
-        const float* b00 = near_at(x, y);
-        uint32_t* block = row + size_t(x) * scale;
-        for (int i = 0; i < scale; ++i, block += stride) {
-            const float wy = near_wy[i];
-            const float* b01 = near_at(x, near_row[i]);
-            for (int j = 0; j < scale; ++j) {
-                const float wx = near_wx[j];
-                const float* b10 = near_at(xn[right[j]], y);
-                const float* b11 = near_at(xn[right[j]], near_row[i]);
-                const size_t X = size_t(x * scale + j) * 3;
-                const float *up = wide_rows[top[i]] + X, *dn = wide_rows[bottom[i]] + X;
-                const float fy = down[i];
-                for (int c = 0; c < 3; ++c) wide[c] = up[c] * (1.0f - fy) + dn[c] * fy;
-                const uint32_t old = block[j];
-                uint32_t v = 0xFF000000u;
-                for (int c = 0; c < 3; ++c) {
-                    const float nearc =
-                        (b00[c] * (1.0f - wx) + b10[c] * wx) * (1.0f - wy) + (b01[c] * (1.0f - wx) + b11[c] * wx) * wy;
-                    const int ch = int((old >> (16 - 8 * c)) & 0xFF);
-                    const float lit = (wide[c] * 0.85f * kLevel[ch] + nearc * 1.15f) * 255.0f + float(ch);
-                    v |= uint32_t(std::min(255, int(lit))) << (16 - 8 * c);
+    // Pixels the light leaves alone: the HUD's sprites, and pixels no light
+    // reaches (no wide light at the centre, no near light at the pixel or
+    // its diagonal neighbours); all ones, else 0.  Lanes past the line
+    // are left alone too.
+    for (int x = 0; x < width; ++x) {
+        int32_t keep = hud_sprite(L.tag[x]) ? -1 : 0;
+        if (!keep) {
+            float wide[3], upper[3], lower[3];
+            const WideAxis centre = wide_axis((float(x) + 0.5f) * 0.25f - 0.5f, kLastColumn, false);
+            wide_across(centre_row.cell, centre, upper);
+            wide_across(centre_row.next, centre, lower);
+            for (int c = 0; c < 3; ++c)
+                wide[c] = upper[c] * (1.0f - centre_row.fraction) + lower[c] * centre_row.fraction;
+            if (wide[0] + wide[1] + wide[2] < 0.004f) {
+                const int xl = std::max(x - 1, 0), xr = std::min(x + 1, width - 1);
+                const int yu = std::max(y - 1, 0), yd = std::min(y + 1, kHdLines - 1);
+                const int px[5] = {x, xl, xr, xl, xr}, py[5] = {y, yu, yu, yd, yd};
+                float most = 0.0f;
+                for (int n = 0; n < 5; ++n) {
+                    const float* b = near_at(px[n], py[n]);
+                    most = std::max(most, b[0] + b[1] + b[2]);
                 }
-                block[j] = v;
+                if (most < 0.004f) keep = -1;
             }
+        }
+        rows.keep[x] = keep;
+    }
+    for (int x = width; x < width + 4; ++x) rows.keep[x] = -1;
+
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 k085 = _mm_set1_ps(0.85f), k115 = _mm_set1_ps(1.15f), k255 = _mm_set1_ps(255.0f),
+                 k035 = _mm_set1_ps(0.35f);
+    const __m128i bytes = _mm_set1_epi32(0xFF), opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (int x0 = 0; x0 < width; x0 += 4) {
+        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.keep + x0));
+        if (_mm_movemask_epi8(keep) == 0xFFFF) continue;
+        __m128 here[3][3], side[2][3][3];  // [row: line, above, below][channel], side [left/right]
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const float* n = rows.near[r][c] + x0;
+                side[0][r][c] = _mm_loadu_ps(n);
+                here[r][c] = _mm_loadu_ps(n + 1);
+                side[1][r][c] = _mm_loadu_ps(n + 2);
+            }
+        // The four source pixels' HD rows, four HD pixels of a column j at a
+        // time: read and written as rows of 4 x S pixels.
+        for (int i = 0; i < S; ++i) {
+            uint32_t* hd = row + size_t(i) * stride + size_t(x0) * S;
+            __m128i old[S];
+            load_columns<S>(hd, old);
+            const __m128 wy = _mm_set1_ps(near_w[i]), gy = _mm_sub_ps(one, wy);
+            const __m128 fy = _mm_set1_ps(down[i]), hy = _mm_sub_ps(one, fy);
+            const int r = after[i] ? 2 : 1;
+            __m128i lit_columns[S];
+            for (int j = 0; j < S; ++j) {
+                const __m128 wx = _mm_set1_ps(near_w[j]), gx = _mm_sub_ps(one, wx);
+                const int k = after[j] ? 1 : 0;
+                __m128i v = opaque;
+#pragma GCC unroll 3
+                for (int c = 0; c < 3; ++c) {
+                    const int shift = 16 - 8 * c;
+                    const __m128 across_here = _mm_add_ps(_mm_mul_ps(here[0][c], gx), _mm_mul_ps(side[k][0][c], wx));
+                    const __m128 across_near = _mm_add_ps(_mm_mul_ps(here[r][c], gx), _mm_mul_ps(side[k][r][c], wx));
+                    const __m128 nearc = _mm_add_ps(_mm_mul_ps(across_here, gy), _mm_mul_ps(across_near, wy));
+                    const __m128i ch = _mm_and_si128(_mm_srli_epi32(old[j], shift), bytes);
+                    const __m128 chf = _mm_cvtepi32_ps(ch);
+                    // c / 255 + 0.35: how strongly the wide light brightens it.
+                    const __m128 level = _mm_add_ps(_mm_div_ps(chf, k255), k035);
+                    // The wide light at the HD pixel, between its grid rows.
+                    const size_t plane = (size_t(c) * S + size_t(j)) * kAcrossColumns + size_t(x0);
+                    const __m128 w = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(top[i] + plane), hy),
+                                                           _mm_mul_ps(_mm_loadu_ps(bottom[i] + plane), fy)),
+                                                k085);
+                    const __m128 lit = _mm_add_ps(
+                        _mm_mul_ps(_mm_add_ps(_mm_mul_ps(w, level), _mm_mul_ps(nearc, k115)), k255), chf);
+                    __m128i value = _mm_cvttps_epi32(lit);
+                    const __m128i above = _mm_cmpgt_epi32(value, bytes);
+                    value = _mm_or_si128(_mm_andnot_si128(above, value), _mm_and_si128(above, bytes));
+                    v = _mm_or_si128(v, _mm_slli_epi32(value, shift));
+                }
+                lit_columns[j] = _mm_or_si128(_mm_and_si128(keep, old[j]), _mm_andnot_si128(keep, v));
+            }
+            store_columns<S>(hd, lit_columns);
         }
     }
 }
+
+}  // namespace
+
+void hd_light_line(int y) {
+    switch (hd_scale()) {
+    case 2: light_line<2>(y); break;
+    case 3: light_line<3>(y); break;
+    case 4: light_line<4>(y); break;
+    default: break;
+    }
+}
+
+namespace {
+
+// The glow's passes over rows r0..r1, one row per item.
+struct GlowJob {
+    int r0, r1, n;
+    float w[7];
+} glow;
+
+// Across: per value, the marked columns within 3 in the order of j.
+void glow_across(uint32_t row) {
+    const int r = int(row), n = glow.n;
+    const float* w = glow.w;
+    const uint8_t* mark = hd_dither_mark.data() + size_t(r) * kHdLineWidth;
+    const uint32_t* colour = hd_dither_colour.data() + size_t(r) * kHdLineWidth;
+    float* cov = glow_coverage_scratch.data() + size_t(r) * kHdLineWidth;
+    float* col = glow_colour_scratch.data() + size_t(r) * kRow;
+    // Marks within x - 3 .. x + 3, counted as x moves: with none the
+    // sums stay 0.
+    int near = 0;
+    for (int x = 0; x < std::min(3, n); ++x) near += mark[x];
+    for (int x = 0; x < n; ++x) {
+        if (x + 3 < n) near += mark[x + 3];
+        if (x - 4 >= 0) near -= mark[x - 4];
+        if (near == 0) {
+            cov[x] = 0.0f;
+            col[size_t(x) * 3] = col[size_t(x) * 3 + 1] = col[size_t(x) * 3 + 2] = 0.0f;
+            continue;
+        }
+        float c = 0.0f, s[3] = {0.0f, 0.0f, 0.0f};
+        for (int j = std::max(-3, -x); j <= std::min(3, n - 1 - x); ++j) {
+            if (!mark[x + j]) continue;
+            const uint32_t d = colour[x + j];
+            c += w[j + 3];
+            s[0] += w[j + 3] * float((d >> 16) & 0xFF);
+            s[1] += w[j + 3] * float((d >> 8) & 0xFF);
+            s[2] += w[j + 3] * float(d & 0xFF);
+        }
+        cov[x] = c;
+        for (int k = 0; k < 3; ++k) col[size_t(x) * 3 + k] = s[k];
+    }
+}
+
+// Down: each value's sum in the order of j, four values at a time (the
+// colour sums as one row of 3 x n values).
+void glow_down(uint32_t row) {
+    const int r = int(row), n = glow.n, r0 = glow.r0, r1 = glow.r1;
+    const float* w = glow.w;
+    const int j0 = std::max(-3, r0 - r), j1 = std::min(3, r1 - r);
+    float* g = glow_coverage.data() + size_t(r) * kHdLineWidth;
+    float* s = glow_colour.data() + size_t(r) * kRow;
+    std::fill_n(g, n, 0.0f);
+    std::fill_n(s, size_t(n) * 3, 0.0f);
+    for (int j = j0; j <= j1; ++j) {
+        add_weighted(g, glow_coverage_scratch.data() + size_t(r + j) * kHdLineWidth, size_t(n), w[j + 3]);
+        add_weighted(s, glow_colour_scratch.data() + size_t(r + j) * kRow, size_t(n) * 3, w[j + 3]);
+    }
+    scale_values(g, size_t(n), 2.0f);
+    scale_values(s, size_t(n) * 3, 2.0f);
+}
+
+}  // namespace
 
 void hd_glow_frame(int lines) {
     lines = std::clamp(lines, 0, kHdLines);
@@ -430,41 +674,9 @@ void hd_glow_frame(int lines) {
     for (float& v : w) v /= total;
 
     const int r0 = std::max(first - 3, 0), r1 = std::min(last + 3, lines - 1);
-    for (int r = r0; r <= r1; ++r) {
-        const uint8_t* mark = hd_dither_mark.data() + size_t(r) * kHdLineWidth;
-        const uint32_t* colour = hd_dither_colour.data() + size_t(r) * kHdLineWidth;
-        float* cov = glow_coverage_scratch.data() + size_t(r) * kHdLineWidth;
-        float* col = glow_colour_scratch.data() + size_t(r) * kRow;
-        for (int x = 0; x < n; ++x) {
-            float c = 0.0f, s[3] = {0.0f, 0.0f, 0.0f};
-            for (int j = std::max(-3, -x); j <= std::min(3, n - 1 - x); ++j) {
-                if (!mark[x + j]) continue;
-                const uint32_t d = colour[x + j];
-                c += w[j + 3];
-                s[0] += w[j + 3] * float((d >> 16) & 0xFF);
-                s[1] += w[j + 3] * float((d >> 8) & 0xFF);
-                s[2] += w[j + 3] * float(d & 0xFF);
-            }
-            cov[x] = c;
-            for (int k = 0; k < 3; ++k) col[size_t(x) * 3 + k] = s[k];
-        }
-    }
-    for (int r = r0; r <= r1; ++r) {
-        const int j0 = std::max(-3, r0 - r), j1 = std::min(3, r1 - r);
-        float* g = glow_coverage.data() + size_t(r) * kHdLineWidth;
-        float* s = glow_colour.data() + size_t(r) * kRow;
-        for (int x = 0; x < n; ++x) {
-            float c = 0.0f, sum[3] = {0.0f, 0.0f, 0.0f};
-            for (int j = j0; j <= j1; ++j) {
-                const float wj = w[j + 3];
-                c += wj * glow_coverage_scratch[size_t(r + j) * kHdLineWidth + x];
-                const float* sc = glow_colour_scratch.data() + size_t(r + j) * kRow + size_t(x) * 3;
-                for (int k = 0; k < 3; ++k) sum[k] += wj * sc[k];
-            }
-            g[x] = 2.0f * c;
-            for (int k = 0; k < 3; ++k) s[size_t(x) * 3 + k] = 2.0f * sum[k];
-        }
-    }
+    glow = {r0, r1, n, {w[0], w[1], w[2], w[3], w[4], w[5], w[6]}};
+    run_rows(r0, r1, size_t(n) * 4, glow_across);
+    run_rows(r0, r1, size_t(n) * 4, glow_down);
 
     run_lines(r0, r1, glow_item);
 

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "runner/crash.h"
+
 namespace {
 
 void take_items(HdPool& pool) {
@@ -18,6 +20,7 @@ void take_items(HdPool& pool) {
 }
 
 void* HdPool_Worker(void* data) {
+    crash_install_thread();  // a fault on this thread is reported too
     HdPool& pool = *static_cast<HdPool*>(data);
     uint32_t seen = 0;
     for (;;) {

@@ -71,7 +71,8 @@ bool hd_is_lamp_colour(uint32_t colour);
 // included.
 
 // Loads the picture of `path` (without suffix); false when the text or the
-// picture is missing or bad.
+// picture is missing or bad, or (with a message naming the file) when the
+// origin lies more than 512 console pixels outside the picture.
 bool hd_load_art(const std::string& path, HdSpriteArt& art);
 // The art of a frame by its table's set, or null.
 HdSpriteArt* hd_sprite_set_art(uint32_t def, uint32_t frame);

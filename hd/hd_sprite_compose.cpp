@@ -85,26 +85,56 @@ void hd_sprite_list_swap() {
     std::swap(previous_ranges, collected);
 }
 
+namespace {
+
+// The mask of a line from its flags and those of the line above (null:
+// none): per x the mean of the flags of columns x - 1 to x + 2 inside the
+// line, times 255.
+void mask_from_flags(const uint8_t* here, const uint8_t* above, int width, uint16_t* out) {
+    uint8_t column[kHdLineWidth];
+    for (int x = 0; x < width; ++x) column[x] = uint8_t(here[x] + (above ? above[x] : 0));
+    const int rows = above ? 2 : 1;
+    int sum = 0;
+    for (int c = 0; c < std::min(2, width); ++c) sum += column[c];
+    for (int x = 0; x < width; ++x) {
+        // The window x - 1 .. x + 2 moves on by one column.
+        if (x + 2 < width) sum += column[x + 2];
+        if (x - 2 >= 0) sum -= column[x - 2];
+        const int n = (std::min(x + 2, width - 1) - std::max(x - 1, 0) + 1) * rows;
+        const int value = sum * 255 / n;
+        out[x] = uint16_t(here[x] ? std::max(value, 128) : std::min(value, 160));
+    }
+}
+
+}  // namespace
+
 void Hd_CoverageMask(int line, int width, uint16_t* out, bool over_priority) {
     width = std::clamp(width, 0, kHdLineWidth);
     uint8_t here[kHdLineWidth], above[kHdLineWidth];
     covered_flags(hd_lines[line], width, over_priority, here);
     const bool has_above = line > 0 && hd_lines[line - 1].valid;
     if (has_above) covered_flags(hd_lines[line - 1], width, over_priority, above);
-    for (int x = 0; x < width; ++x) {
-        int sum = 0, n = 0;
-        for (int c = std::max(x - 1, 0); c <= std::min(x + 2, width - 1); ++c) {
-            sum += here[c];
-            ++n;
-            if (has_above) {
-                sum += above[c];
-                ++n;
-            }
-        }
-        const int value = sum * 255 / n;
-        out[x] = uint16_t(here[x] ? std::max(value, 128) : std::min(value, 160));
-    }
+    mask_from_flags(here, has_above ? above : nullptr, width, out);
 }
+
+namespace {
+
+// The masks of a line (m0) and of the line above it (m1, or m0's copy when
+// there is none), from the flags of the line and the two above.
+void line_masks(int line, int width, bool over_priority, uint16_t* m0, uint16_t* m1) {
+    width = std::clamp(width, 0, kHdLineWidth);
+    uint8_t flags[3][kHdLineWidth];
+    const bool has1 = line > 0 && hd_lines[line - 1].valid;
+    const bool has2 = has1 && line - 1 > 0 && hd_lines[line - 2].valid;
+    covered_flags(hd_lines[line], width, over_priority, flags[0]);
+    if (has1) covered_flags(hd_lines[line - 1], width, over_priority, flags[1]);
+    if (has2) covered_flags(hd_lines[line - 2], width, over_priority, flags[2]);
+    mask_from_flags(flags[0], has1 ? flags[1] : nullptr, width, m0);
+    if (has1) mask_from_flags(flags[1], has2 ? flags[2] : nullptr, width, m1);
+    else std::memcpy(m1, m0, sizeof(uint16_t) * width);
+}
+
+}  // namespace
 
 void hd_draw_sprite_art(const HdSpriteArt& art, int x, int y, int flags, int line, int width, const HdTag*,
                         uint32_t* hd_row, int stride, int scale, bool over_priority) {
@@ -122,10 +152,24 @@ void hd_draw_sprite_art(const HdSpriteArt& art, int x, int y, int flags, int lin
     for (int k = 0; k < scale && !meets; ++k) meets = unsigned(art_row(k)) < unsigned(h);
     if (!meets) return;
 
-    uint16_t m0[kHdLineWidth], m1[kHdLineWidth];
-    Hd_CoverageMask(line, width, m0, over_priority);
-    if (line > 0 && hd_lines[line - 1].valid) Hd_CoverageMask(line - 1, width, m1, over_priority);
-    else std::memcpy(m1, m0, sizeof(uint16_t) * width);
+    // The masks of this line and the one above; while a line is composed
+    // every picture over it shares them.
+    uint16_t own_m0[kHdLineWidth], own_m1[kHdLineWidth];
+    uint16_t* m0 = own_m0;
+    uint16_t* m1 = own_m1;
+    const int which = over_priority ? 1 : 0;
+    const bool kept = ctx.masks_kept;
+    if (kept) {
+        m0 = ctx.mask_here[which];
+        m1 = ctx.mask_above[which];
+    }
+    if (!kept || !ctx.masks_made[which] || ctx.masks_width[which] != width) {
+        line_masks(line, width, over_priority, m0, m1);
+        if (kept) {
+            ctx.masks_made[which] = true;
+            ctx.masks_width[which] = width;
+        }
+    }
 
     const bool lit = hd_fx_on && !(flags & 0x100);
     const float bright = art.brightness;

@@ -22,6 +22,18 @@ namespace {
 
 constexpr int kSignatureFrames = 8;
 
+// How far outside its picture a sprite origin may lie, in console pixels:
+// the VDP places sprites on a 512-pixel plane, so no pixel of a sprite is
+// further than that from its origin.
+constexpr int64_t kOriginReach = 512;
+
+// The origin lies within the picture or at most kOriginReach console pixels
+// (kOriginReach x S picture pixels) beyond its edges.
+bool origin_in_reach(int64_t origin, int64_t size, int64_t drawn_scale) {
+    const int64_t margin = kOriginReach * drawn_scale;
+    return origin >= -margin && origin <= size + margin;
+}
+
 // A set that lists the geometry of its frames.
 struct GeometrySet {
     std::string name;
@@ -134,6 +146,14 @@ bool hd_load_art(const std::string& path, HdSpriteArt& art) {
     std::vector<uint32_t> pixels;
     if (!hd_load_png(path + ".png", &w, &h, pixels) || w < 1 || h < 1) return false;
 
+    // Art packs are downloaded: an origin far outside the picture would
+    // overflow the resampling and the compositing's positions.
+    if (!origin_in_reach(origin_x, w, drawn_scale) || !origin_in_reach(origin_y, h, drawn_scale)) {
+        std::fprintf(stderr, "[hd] %s.txt: the sprite origin (%d, %d) lies outside the picture's reach; the art is "
+                     "left out\n", path.c_str(), origin_x, origin_y);
+        return false;
+    }
+
     const int f = hd_scale(), s = drawn_scale;
     if (s == f) {
         art.width = w;
@@ -145,8 +165,8 @@ bool hd_load_art(const std::string& path, HdSpriteArt& art) {
         // Nearest pixel.
         art.width = std::max(w * f / s, 1);
         art.height = std::max(h * f / s, 1);
-        art.origin_x = f * origin_x / s;
-        art.origin_y = f * origin_y / s;
+        art.origin_x = int32_t(int64_t(f) * origin_x / s);
+        art.origin_y = int32_t(int64_t(f) * origin_y / s);
         art.pixels.resize(size_t(art.width) * art.height);
         for (int i = 0; i < art.height; ++i)
             for (int j = 0; j < art.width; ++j)

@@ -128,7 +128,9 @@ uint16_t hd_read16(uint32_t address);
 // Composes source line y of the current frame into the current slot.
 void hd_compose_line(int y);
 // The tile belongs to a sprite drawn as a whole picture.
-bool hd_is_sprite_art_tile(int tile);
+inline bool hd_is_sprite_art_tile(int tile) {
+    return (tile >= 0 && tile < kHdTiles && hd_sprite_art_tiles[tile]) || hd_player.in_range(tile);
+}
 // The composing thread's line context.
 HdLineContext& hd_line_context();
 

@@ -2,6 +2,8 @@
 // the art index, its PNG decoded and scaled to the tile's HD side, and
 // recoloured when it was painted for another palette line.  The block
 // writers put one source pixel's scale x scale block into the HD picture.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -112,6 +114,16 @@ void write_block(uint32_t* out, int stride, uint32_t colour, HdTag tag, const ui
     const bool hflip = hd_tag::hflip(tag), vflip = hd_tag::vflip(tag);
     for (int i = 0; i < S; ++i, out += stride) {
         const uint32_t* src = base + size_t(vflip ? S - 1 - i : i) * side;
+        if constexpr (S == 4) {
+            // Four pixels at once: a row whose alphas are all 255 is copied
+            // (mirrored with h-flip).
+            const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+            const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(row, alpha), alpha)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), hflip ? _mm_shuffle_epi32(row, 0x1B) : row);
+                continue;
+            }
+        }
         uint32_t opaque = 0xFF000000u;
         for (int j = 0; j < S; ++j) opaque &= src[j];
         if (opaque == 0xFF000000u) {

@@ -105,6 +105,14 @@ struct HdLineContext {
     // Siberia B: the highest sprite-art alpha put on each HD pixel of the
     // line (width x scale^2), else empty.
     std::vector<uint8_t> coverage;
+    // The coverage masks of the line being composed and of the line above
+    // it, kept for the pictures drawn over the line (they all see the same
+    // tags): per over-priority switch, whether they are worked out yet.
+    bool masks_kept = false;  // only while a line is composed
+    bool masks_made[2] = {false, false};
+    int masks_width[2] = {0, 0};
+    uint16_t mask_here[2][512];
+    uint16_t mask_above[2][512];
 };
 
 // ---------------------------------------------------------------------------

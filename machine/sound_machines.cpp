@@ -1,5 +1,7 @@
 #include "machine/sound_machines.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <memory>
 
@@ -86,9 +88,19 @@ void stop(SoundMachine& m) {
     }
 }
 
-int16_t add_clamped(int16_t a, int16_t b) {
-    int32_t s = int32_t(a) + int32_t(b);
-    return int16_t(s < -32768 ? -32768 : s > 32767 ? 32767 : s);
+// out[i] += add[i], each sum clamped to 16 bits: eight at a time with the
+// processor's saturating add, which clamps exactly so.
+void add_clamped(int16_t* out, const int16_t* add, uint64_t n) {
+    uint64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_adds_epi16(a, b));
+    }
+    for (; i < n; ++i) {
+        const int32_t s = int32_t(out[i]) + int32_t(add[i]);
+        out[i] = int16_t(s < -32768 ? -32768 : s > 32767 ? 32767 : s);
+    }
 }
 
 void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
@@ -107,6 +119,9 @@ bool image_valid(const SoundMachineImage& im) {
     if (p.state > 2 || p.expected > 12 || p.collected > p.expected) return false;
     if (im.bank > 0x1FF || im.base_song < -1 || im.base_song > 255 || im.current_song < -1 || im.current_song > 255)
         return false;
+    // A machine that does not run is reset before it runs again: its core
+    // and timers are only looked at while it is active.
+    if (im.active && (z80_core_fault(im.core) || ym_timers_fault(im.ym))) return false;
     return snd_dac_retimer_ok(im.dac);
 }
 
@@ -306,9 +321,9 @@ void snd_machine_mix(SoundMachine& m, int16_t* fm, uint64_t fm_frames, int16_t* 
     const uint64_t got_psg = ops.psg_read(mix_psg, kReadPsg);
     if (mute) return;
     const uint64_t nf = got_fm < fm_frames ? got_fm : fm_frames;
-    for (uint64_t i = 0; i < 2 * nf; ++i) fm[i] = add_clamped(fm[i], mix_fm[i]);
+    add_clamped(fm, mix_fm, 2 * nf);
     const uint64_t np = got_psg < psg_samples ? got_psg : psg_samples;
-    for (uint64_t i = 0; i < np; ++i) psg[i] = add_clamped(psg[i], mix_psg[i]);
+    add_clamped(psg, mix_psg, np);
 }
 
 // --- State ------------------------------------------------------------------------------------

@@ -80,6 +80,7 @@ inline void bus_write(SoundMachine& m, uint16_t a, uint8_t v) {
 
 // The machine's bus handed straight to the interpreter.
 struct MachineBus {
+    static constexpr bool kPlainRam = true;  // $0000-$3FFF reads are RAM alone
     static uint8_t read(Z80Core* z, uint16_t a) { return bus_read(machine_of(z->bus_context), a); }
     static void write(Z80Core* z, uint16_t a, uint8_t v) { bus_write(machine_of(z->bus_context), a, v); }
     static uint8_t in(Z80Core* z, uint8_t port) { return read(z, uint16_t(z->b << 8 | port)); }

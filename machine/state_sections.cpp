@@ -14,6 +14,7 @@
 #include "machine/vdp/vdp_ports.h"
 #include "machine/vdp/vdp_render.h"
 #include "machine/z80/z80_bus.h"
+#include "machine/z80/z80_run.h"
 #include "runner/state_registry.h"
 #include "runtime/arena.h"
 #include "runtime/fiber.h"
@@ -120,13 +121,6 @@ const PlatformLimit kPlatformLimits[] = {
     platform_limit(vdp_port.dma_length, 0, 0x10000, 1, "a DMA length past 65,536 words"),
     platform_limit(io_port.pad_step[0], 0, 6, 2, "a pad 1 step other than 0, 2, 4 or 6"),
     platform_limit(io_port.pad_step[1], 0, 6, 2, "a pad 2 step other than 0, 2, 4 or 6"),
-    platform_limit(ym_ta_value, 0, 0x3FF, 1, "a YM timer A value past 10 bits"),
-    platform_limit(ym_ta_period, 1, 1024, 1, "a YM timer A period outside 1-1,024 ticks"),
-    platform_limit(ym_ta_counter, 0, 1024, 1, "a YM timer A counter outside 0-1,024"),
-    platform_limit(ym_tb_period, 16, 4096, 16, "a YM timer B period other than 16-4,096 ticks in steps of 16"),
-    // Timer B carries what a long advance ran past its overflow, so it may
-    // stand below 0; far below, the next advance would overflow.
-    platform_limit(ym_tb_counter, -(int64_t(1) << 30), 4096, 1, "a YM timer B counter outside -2^30-4,096"),
 };
 
 // The offset of a platform value in the section's bytes.
@@ -141,6 +135,24 @@ uint64_t platform_offset(const void* value) {
     return at;  // not reached: every limited value is a platform value
 }
 
+// The YM2612 timers' saved values, as the timer model's check reads them.
+struct SavedYmTimers {
+    uint32_t ta_value, ta_period;
+    int32_t ta_counter;
+    uint32_t tb_period;
+    int32_t tb_counter;
+};
+
+// A platform value of the section's bytes, host order as the range copy
+// stores it; false when the section is too short for it.
+template <typename T>
+bool platform_value(const uint8_t* in, uint64_t bytes, const T& variable, T* out) {
+    const uint64_t at = platform_offset(&variable);
+    if (at + sizeof(T) > bytes) return false;
+    std::memcpy(out, in + at, sizeof(T));
+    return true;
+}
+
 const char* check_platform(const void* src, uint64_t bytes) {
     const auto* in = static_cast<const uint8_t*>(src);
     for (const PlatformLimit& l : kPlatformLimits) {
@@ -152,6 +164,19 @@ const char* check_platform(const void* src, uint64_t bytes) {
         int64_t v = l.is_signed ? int64_t(raw ^ sign) - int64_t(sign) : int64_t(raw);
         if (v < l.low || v > l.high || (v - l.low) % l.step != 0) return l.reason;
     }
+    SavedYmTimers ym{};
+    if (!platform_value(in, bytes, ym_ta_value, &ym.ta_value) ||
+        !platform_value(in, bytes, ym_ta_period, &ym.ta_period) ||
+        !platform_value(in, bytes, ym_ta_counter, &ym.ta_counter) ||
+        !platform_value(in, bytes, ym_tb_period, &ym.tb_period) ||
+        !platform_value(in, bytes, ym_tb_counter, &ym.tb_counter))
+        return "too short for its values";
+    if (const char* fault = ym_timers_fault(ym)) return fault;
+    // The count of hardware reads since the last sync point ends the run
+    // once it passes the limit ("stuck polling"): a run never holds more.
+    uint64_t reads = 0;
+    if (!platform_value(in, bytes, hw_reads, &reads)) return "too short for its values";
+    if (reads > kHardwareReadLimit) return "more hardware reads since the last sync point than a run allows";
     return nullptr;
 }
 
@@ -216,12 +241,52 @@ uint64_t machine_block_save(void* dst, uint64_t capacity) {
     return kMachineImageSize;
 }
 
-const char* machine_block_check(const void*, uint64_t count) {
-    return count == kMachineImageSize ? nullptr : "not the size of the machine's block";
+namespace {
+
+// A field of a saved block, read where it lies (the image need not be aligned).
+template <typename T>
+T block_field(const uint8_t* image, size_t offset) {
+    T value;
+    std::memcpy(&value, image + offset, sizeof value);
+    return value;
+}
+
+bool all_flags(const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (bytes[i] > 1) return false;
+    return true;
+}
+
+}  // namespace
+
+const char* machine_block_check(const void* src, uint64_t count) {
+    if (count != kMachineImageSize || !src) return "not the size of the machine's block";
+    // The values the VDP, the Z80 bus and the Z80 core hold only in these
+    // ranges (the ports mask what they store); the reserved bytes carry
+    // nothing and are not looked at.
+    const auto* image = static_cast<const uint8_t*>(src);
+    constexpr size_t vdp = offsetof(MachineBlock, vdp);
+    for (int i = 0; i < 64; ++i)
+        if (block_field<uint16_t>(image, vdp + offsetof(VdpState, cram) + 2 * size_t(i)) & ~0x0EEE)
+            return "a CRAM colour with bits outside $0EEE";
+    for (int i = 0; i < 40; ++i)
+        if (block_field<uint16_t>(image, vdp + offsetof(VdpState, vsram) + 2 * size_t(i)) & ~0x07FF)
+            return "a VSRAM word with bits outside $07FF";
+    if (!all_flags(image + vdp + offsetof(VdpState, sprite_carry), sizeof(VdpState::sprite_carry)))
+        return "a sprite line carry other than 0 or 1";
+    const uint8_t flags[3] = {image[vdp + offsetof(VdpState, dot_overflow_prev)],
+                              image[vdp + offsetof(VdpState, sprite_overflow)],
+                              image[vdp + offsetof(VdpState, sprite_collision)]};
+    if (!all_flags(flags, 3)) return "a VDP sprite flag other than 0 or 1";
+    if (image[vdp + offsetof(VdpState, code)] > 0x3F) return "a VDP command code past its six bits";
+    if (block_field<uint32_t>(image, offsetof(MachineBlock, z80_bank)) > 0x1FF) return "a Z80 bank past its nine bits";
+    if (!all_flags(image + offsetof(MachineBlock, z80_busreq_line), 2))
+        return "a Z80 bus request or reset line other than 0 or 1";
+    return z80_core_fault(block_field<Z80Core>(image, offsetof(MachineBlock, z80)));
 }
 
 int machine_block_load(const void* src, uint64_t count) {
-    if (count != kMachineImageSize) return 0;
+    if (machine_block_check(src, count)) return 0;
     auto* block = reinterpret_cast<uint8_t*>(&machine);
     uint8_t vdp_words[kHostGroupBytes], z80_words[kHostGroupBytes];
     std::memcpy(vdp_words, block + kVdpHostWords, kHostGroupBytes);

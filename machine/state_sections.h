@@ -32,7 +32,10 @@ const char* machine_fiber_check(const void* src, uint64_t count);
 // "machine": the whole block.  The saved image holds zero in place of the
 // host words (the VDP's two callbacks with their user words, vdp_self, the
 // Z80 core's four callbacks and its bus context), so two images of one state
-// are byte-identical in any process; a load keeps the live host words.
+// are byte-identical in any process; a load keeps the live host words.  The
+// check refuses an image of another size or with values the machine never
+// holds (CRAM, VSRAM, the sprite carries and flags, the command code, the
+// Z80 bank, bus lines and core).
 inline constexpr uint64_t kMachineImageSize = 91672;
 uint64_t machine_block_save(void* dst, uint64_t capacity);
 int machine_block_load(const void* src, uint64_t count);

@@ -5,6 +5,10 @@
 
 #include <cstddef>
 
+// The size of every thread's alternate stack: room for the crash handler's
+// report.
+inline constexpr size_t kSignalStackBytes = 256 * 1024;
+
 // Gives the calling thread an alternate signal stack of `bytes` (rounded up
 // to whole pages) behind a no-access guard page.  False when the memory or
 // the system call fails; the thread then keeps running without one.

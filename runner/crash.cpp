@@ -26,7 +26,6 @@ constexpr size_t kAddressChars = 1400;      // one address as text, with its ter
 constexpr size_t kMaxNameChars = 1023;
 constexpr size_t kMapLineBytes = 2048;    // a longer line is read as several
 constexpr size_t kMapPathChars = 519;
-constexpr size_t kSignalStackBytes = 256 * 1024;
 
 bool installed = false;
 // 0 until a report begins; 1 while it runs; 2 once it is written.

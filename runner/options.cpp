@@ -1,6 +1,5 @@
 #include "runner/options.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -76,16 +75,20 @@ const bool options_filled = [] {
     return true;
 }();
 
-// A text that is a whole signed decimal number (leading blanks and a sign
-// taken, nothing after it).
+// A text that is a whole decimal number: digits only, after a minus sign at
+// most (no blank, no plus).  The value is stored as its text, so a text that
+// read the same number with a blank before it would come back from the
+// settings file (which trims its values) as another text.
 bool whole_number(std::string_view text, long& out) {
-    if (text.empty()) return false;
-    std::string s(text);
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (end == s.c_str() || end != s.c_str() + s.size() || errno == ERANGE) return false;
-    out = v;
+    const std::string_view digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    if (digits.empty()) return false;
+    constexpr long kFar = 100000000000000000;  // beyond every option's range; held there
+    long v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        v = v >= kFar ? kFar : v * 10 + (c - '0');
+    }
+    out = text[0] == '-' ? -v : v;
     return true;
 }
 

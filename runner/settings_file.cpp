@@ -67,28 +67,33 @@ bool replace_file(const std::string& path, const std::string& content) {
 
 }  // namespace
 
-void options_set_checked(std::string_view name, std::string_view value, std::string_view source) {
-    OptionRecord* r = options_find(name);
-    std::string src(source), n(name), v(value);
-    if (!r) {
-        std::fprintf(stderr, "[native] %s: unknown option %s\n", src.c_str(), n.c_str());
-        std::exit(2);
-    }
-    if (!options_value_ok(*r, value)) {
-        std::fprintf(stderr, "[native] %s: %s=%s is not one of its values\n", src.c_str(), n.c_str(), v.c_str());
-        std::exit(2);
-    }
-    r->value = v;
+std::string options_refusal(std::string_view name, std::string_view value, std::string_view source) {
+    const OptionRecord* r = options_find(name);
+    const std::string src(source), n(name), v(value);
+    if (!r) return "[native] " + src + ": unknown option " + n + "\n";
+    if (!options_value_ok(*r, value)) return "[native] " + src + ": " + n + "=" + v + " is not one of its values\n";
+    return {};
 }
 
-void options_ini_read() {
+void options_set_checked(std::string_view name, std::string_view value, std::string_view source) {
+    if (const std::string why = options_refusal(name, value, source); !why.empty()) {
+        std::fputs(why.c_str(), stderr);
+        std::exit(2);
+    }
+    options_find(name)->value = std::string(value);
+}
+
+std::string options_ini_load() {
     ini_sections.clear();
     ini_rom_path.clear();
     ini_found = false;
     std::vector<std::string> lines;
-    if (!read_lines(options_ini_path, lines)) return;
+    if (!read_lines(options_ini_path, lines)) return {};
     ini_found = true;
     std::string header;
+    // Every [options] pair is checked before any is set: a refused file
+    // leaves the options as they were.
+    std::vector<std::pair<OptionRecord*, std::string>> chosen;
     for (const std::string& raw : lines) {
         std::string line = options_trim(raw);
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
@@ -100,10 +105,23 @@ void options_ini_read() {
         if (eq == std::string::npos) continue;
         std::string key = options_trim(std::string_view(line).substr(0, eq));
         std::string value = options_trim(std::string_view(line).substr(eq + 1));
-        if (header == "[options]") options_set_checked(key, value, options_ini_path);
+        if (header == "[options]") {
+            if (std::string why = options_refusal(key, value, options_ini_path); !why.empty()) return why;
+            chosen.emplace_back(options_find(key), value);
+        }
         if (header == "[rom]" && key == "path") ini_rom_path = value;
         // The name is the header less its first and last character ("]" is not checked).
         if (header.size() >= 3) ini_sections[header.substr(1, header.size() - 2)][key] = value;
+    }
+    for (auto& [record, value] : chosen) record->value = std::move(value);
+    return {};
+}
+
+void options_ini_read() {
+    if (const std::string why = options_ini_load(); !why.empty()) {
+        std::fputs(why.c_str(), stderr);
+        std::fflush(stderr);
+        std::exit(2);
     }
 }
 

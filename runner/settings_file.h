@@ -26,6 +26,9 @@ extern std::string options_ini_path;
 // an unknown option or a value not allowed there ends the program with 2.
 // A missing file is no error.  Replaces whatever an earlier read kept.
 void options_ini_read();
+// The same read without the ending: the refusal's message (and the options
+// left as they were), or the empty text.
+std::string options_ini_load();
 // True once the file was opened at start or written.
 bool options_ini_found();
 const SettingsSections& options_ini_sections();
@@ -50,3 +53,5 @@ bool options_save_rom_path(const std::string& path);
 // unknown name or a value not allowed prints the refusal naming `source` and
 // ends the program with 2.  Does not apply the options.
 void options_set_checked(std::string_view name, std::string_view value, std::string_view source);
+// That refusal's message line, or the empty text when the pair is taken.
+std::string options_refusal(std::string_view name, std::string_view value, std::string_view source);

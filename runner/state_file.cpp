@@ -463,7 +463,12 @@ void state_file_load(const std::string& path) {
 }
 
 std::string state_file_check(const std::string& path, const std::vector<uint8_t>& image) {
-    LoadPlan plan;
+    // Kept from call to call: its copy of the snapshot (hundreds of
+    // kilobytes) reuses its buffers when the check runs again and again.
+    static LoadPlan plan;
+    plan.presenter_before.clear();
+    plan.presenter_loaded = false;
+    plan.files.clear();
     std::string why = check_state_file(path, image, plan);
     if (why.empty()) undo_trial(plan);
     return why;

@@ -52,15 +52,58 @@ void map_arena() {
 
 namespace {
 
-// The "arena" section is work RAM, then its cell map, then the registers.
-const char* check_arena(const void* src, uint64_t bytes) {
-    if (bytes < 2 * uint64_t(kRamSize)) return "too short for work RAM and its cell map";
-    return cell_map_fault(static_cast<const uint8_t*>(src) + kRamSize);
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+Bytes16 load16(const uint8_t* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, 16);
+    return v;
 }
 
-}  // namespace
+bool all_set(Bytes16 v) {
+    uint64_t halves[2];
+    std::memcpy(halves, &v, 16);
+    return (halves[0] & halves[1]) == ~uint64_t{0};
+}
 
-const char* cell_map_fault(const uint8_t* map) {
+// The map read as a whole, 16 tags at a time: each tag only has to agree
+// with the one before it.  After a tag that leaves its cell open (the
+// first of two, or one of the first three of four) comes its successor;
+// after any other (0, or a cell's last tag) comes 0 or the first tag of a
+// new cell of 2 or 4.  The map's last tag closes its cell.  With a
+// well-formed `reference` (or null), a run of tags equal to the
+// reference's, the tag before included, agrees as the reference's does and
+// is not looked at again.
+bool cell_map_well_formed(const uint8_t* map, const uint8_t* reference) {
+    const Bytes16 zero = {}, ones = zero - 1;
+    Bytes16 good = ones;
+    auto check = [&](Bytes16 previous, Bytes16 tag) {
+        const Bytes16 open = (Bytes16)(previous == zero + 0x20) | (Bytes16)(previous == zero + 0x40) |
+                             (Bytes16)(previous == zero + 0x41) | (Bytes16)(previous == zero + 0x42);
+        const Bytes16 follows = (Bytes16)(tag == previous + 1);
+        const Bytes16 starts =
+            (Bytes16)((tag & (zero + 0x9F)) == zero) & ~(Bytes16)(tag == zero + 0x60);  // 0, $20 or $40
+        good &= (open & follows) | (~open & starts);
+    };
+    // The first 16 tags, the one before the first taken as 0.
+    uint8_t first_previous[16] = {0};
+    std::memcpy(first_previous + 1, map, 15);
+    check(load16(first_previous), load16(map));
+    bool previous_same = reference && all_set((Bytes16)(load16(map) == load16(reference)));
+    for (uint32_t o = 16; o < kRamSize; o += 16) {
+        const Bytes16 tag = load16(map + o);
+        const bool same = reference && all_set((Bytes16)(tag == load16(reference + o)));
+        if (!(same && previous_same)) check(load16(map + o - 1), tag);
+        previous_same = same;
+    }
+    const uint8_t last = map[kRamSize - 1];
+    const bool open_at_end = last == 0x20 || last == 0x40 || last == 0x41 || last == 0x42;
+    return all_set(good) && !open_at_end;
+}
+
+// Why a cell map is not well formed: a faulty one is walked cell by cell
+// to name what is wrong.
+const char* cell_map_walk(const uint8_t* map) {
     uint32_t o = 0;
     while (o < kRamSize) {
         uint8_t tag = map[o];
@@ -76,6 +119,22 @@ const char* cell_map_fault(const uint8_t* map) {
         o += w;
     }
     return nullptr;
+}
+
+// The "arena" section is work RAM, then its cell map, then the registers.
+// The live cell map is well formed (the accessors keep it so), so a saved
+// one is only looked at where it differs from it: a snapshot of a few
+// frames ago differs in a few places at most.
+const char* check_arena(const void* src, uint64_t bytes) {
+    if (bytes < 2 * uint64_t(kRamSize)) return "too short for work RAM and its cell map";
+    const uint8_t* map = static_cast<const uint8_t*>(src) + kRamSize;
+    return cell_map_well_formed(map, cell_map) ? nullptr : cell_map_walk(map);
+}
+
+}  // namespace
+
+const char* cell_map_fault(const uint8_t* map) {
+    return cell_map_well_formed(map, nullptr) ? nullptr : cell_map_walk(map);
 }
 
 void register_arena() {

@@ -66,6 +66,8 @@ public:
     // changes nothing when it refuses.
     void save_state(std::vector<uint8_t>& out);
     bool restore_state(const uint8_t* data, size_t size);
+    // Whether restore_state would take the stream; changes nothing.
+    bool state_acceptable(const uint8_t* data, size_t size) const;
     // Size in bytes of the stream save_state writes.
     static size_t state_size();
 

@@ -1,5 +1,7 @@
 #include "machine/fm/opn2.h"
 
+#include <algorithm>
+
 namespace opn2 {
 
 namespace {
@@ -28,9 +30,7 @@ void Ym2612::generate(Output* out) { generate(out, 1); }
 
 void Ym2612::generate(Output* out, size_t n) {
     const int ladder = variant_ == Variant::Ym2612 ? 4 : 0;
-    for (size_t i = 0; i < n; i++) {
-        int16_t v[Engine::kChannels];
-        engine_.step(v);
+    auto mix = [&](const int16_t* v) {
         int32_t left = 0, right = 0;
         for (int c = 0; c < Engine::kChannels; c++) {
             int32_t x = v[c];
@@ -39,8 +39,19 @@ void Ym2612::generate(Output* out, size_t n) {
             left += x & -int32_t(ch.pan_left);
             right += x & -int32_t(ch.pan_right);
         }
-        out[i].left = left * 32;
-        out[i].right = right * 32;
+        return Output{left * 32, right * 32};
+    };
+    for (size_t i = 0; i < n;) {
+        int16_t v[Engine::kChannels];
+        if (engine_.resting()) {
+            // A resting chip puts out the same sample stretch after stretch.
+            const size_t k = engine_.rest(n - i, v);
+            std::fill_n(out + i, k, mix(v));
+            i += k;
+            continue;
+        }
+        engine_.step(v);
+        out[i++] = mix(v);
     }
 }
 
@@ -51,20 +62,35 @@ void Ym2612::save_state(std::vector<uint8_t>& out) {
     engine_.save_restore(s);
 }
 
-bool Ym2612::restore_state(const uint8_t* data, size_t size) {
-    if (!data || size != state_size()) return false;
+namespace {
+
+// The stream read into `next` (a copy of the chip's engine): true when it
+// is whole and every value lies in its range.
+bool read_state(const uint8_t* data, size_t size, Engine& next) {
+    if (!data || size != Ym2612::state_size()) return false;
     SavedState s(data, size);
     uint8_t head[5];
     s.bytes(head, sizeof head);
     if (head[0] != kMagic[0] || head[1] != kMagic[1] || head[2] != kMagic[2] || head[3] != kMagic[3] ||
         head[4] != kStateVersion)
         return false;
-    Engine next = engine_;
     next.save_restore(s);
-    if (!s.ok() || !s.at_end() || !next.valid()) return false;
+    return s.ok() && s.at_end() && next.valid();
+}
+
+}  // namespace
+
+bool Ym2612::restore_state(const uint8_t* data, size_t size) {
+    Engine next = engine_;
+    if (!read_state(data, size, next)) return false;
     next.rebuild();
     engine_ = next;
     return true;
+}
+
+bool Ym2612::state_acceptable(const uint8_t* data, size_t size) const {
+    Engine next = engine_;
+    return read_state(data, size, next);
 }
 
 size_t Ym2612::state_size() {

@@ -1,5 +1,6 @@
 #include "machine/fm/opn2_engine.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace opn2 {
@@ -115,12 +116,15 @@ void Engine::reset() {
 
 void Engine::rebuild() {
     incs_checked_ = false;
+    awake_ = 0;
+    std::memset(due_, 0, sizeof due_);
     for (int c = 0; c < kChannels; c++) {
         update_channel(c);
         update_frequency(c);
         for (int s = 0; s < 4; s++) {
             update_rates(c, s);
             update_levels(c, s);
+            file_operator(c, s);
         }
     }
 }
@@ -239,6 +243,7 @@ void Engine::key(int c, unsigned slots) {
             op.state = kRelease;
         }
         update_eg_out(c, op);
+        file_operator(c, s);
     }
 }
 
@@ -270,11 +275,25 @@ void Engine::update_rates(int c, int s) {
     op.rate[kSustain] = static_cast<uint8_t>(effective_rate(r70 & 31, ksr));
     op.rate[kRelease] = static_cast<uint8_t>(effective_rate((r80 & 15) * 2 + 1, ksr));
     update_tick_mask(op);
+    file_operator(c, s);
 }
 
 void Engine::update_tick_mask(Operator& op) {
     for (int state = 0; state < 4; state++)
         op.tick_mask[state] = static_cast<uint16_t>((op.ssg & 8) ? 0 : rate_mask(op.rate[state]));
+}
+
+void Engine::file_operator(int c, int s) {
+    Operator& op = op_[c][s];
+    const uint32_t bit = 1u << (c * 4 + s);
+    due_[op.due_class] &= ~bit;
+    op.due_class = static_cast<uint8_t>(__builtin_ctz(op.tick_mask[op.state] + 1u));  // a mask of k low bits
+    if (parked(op)) {
+        awake_ &= ~bit;
+    } else {
+        awake_ |= bit;
+        due_[op.due_class] |= bit;
+    }
 }
 
 void Engine::update_levels(int c, int s) {
@@ -286,6 +305,7 @@ void Engine::update_levels(int c, int s) {
     op.sl = static_cast<uint16_t>(sl == 15 ? 0x3E0 : sl << 5);
     op.ssg = regs_[base + 0x90] & 15;
     update_tick_mask(op);
+    file_operator(c, s);
     update_eg_out(c, op);
 }
 
@@ -348,14 +368,20 @@ uint32_t Engine::increment(const Operator& op, int pm_step, unsigned pms) const 
 void Engine::envelope_tick() {
     eg_counter_ = (eg_counter_ + 1) & 0xFFF;
     if (eg_counter_ == 0) eg_counter_ = 1;
-    for (int c = 0; c < kChannels; c++)
-        for (int s = 0; s < 4; s++) {
-            Operator& op = op_[c][s];
-            // Most operators have nothing to do on most ticks; SSG-EG may
-            // act on any.
-            if (eg_counter_ & op.tick_mask[op.state]) continue;
-            if (envelope_step(op)) update_eg_out(c, op);
-        }
+    // An operator acts on the ticks whose counter has all its tick mask's
+    // bits at 0 (a mask of k bits: the counter's lowest k bits).  Most
+    // operators have nothing to do on most ticks; SSG-EG may act on any,
+    // and a released operator at the floor stays there.  The operators due
+    // are taken in channel and slot order.
+    const unsigned zeros = __builtin_ctz(eg_counter_);
+    uint32_t due = 0;
+    for (unsigned k = 0; k <= zeros && k < 12; k++) due |= due_[k];
+    for (; due; due &= due - 1) {
+        const int i = __builtin_ctz(due), c = i >> 2, s = i & 3;
+        Operator& op = op_[c][s];
+        if (envelope_step(op)) update_eg_out(c, op);
+        file_operator(c, s);
+    }
 }
 
 // The LFO's tremolo level: a triangle over the 128 LFO steps that starts at
@@ -375,6 +401,7 @@ void Engine::update_eg_out(int c, Operator& op) {
     op.eg_out = static_cast<uint16_t>(env > 0x3FF ? 0x3FF : env);
     const unsigned am = op.am ? am_level() >> ch_[c].am_shift : 0;
     op.env4 = static_cast<uint16_t>((op.eg_out + am) << 2);
+    update_silent(c);
 }
 
 // The channel's env4 after a change of the tremolo (the LFO step, the
@@ -382,6 +409,16 @@ void Engine::update_eg_out(int c, Operator& op) {
 void Engine::update_env4(int c) {
     const unsigned am = am_level() >> ch_[c].am_shift;
     for (Operator& op : op_[c]) op.env4 = static_cast<uint16_t>((op.eg_out + (op.am ? am : 0)) << 2);
+    update_silent(c);
+}
+
+// An operator whose envelope attenuation alone reaches the power table's
+// zeros is silent whatever its phase and modulation (the log-sine only adds
+// to it).
+void Engine::update_silent(int c) {
+    const Operator* ops = op_[c];
+    const unsigned quietest = std::min(std::min(ops[0].env4, ops[1].env4), std::min(ops[2].env4, ops[3].env4));
+    ch_[c].silent = quietest >= unsigned(Tables::kPowerSilent);
 }
 
 // SSG-EG at the bottom of its range ($200): hold, or start again (with the
@@ -484,6 +521,8 @@ constexpr Routing kRouting[8] = {
     {{0}, {0, 0}, {0, 0, 0}, {kOn, kOn, kOn, kOn}},  // 7: S1 + S2 + S3 + S4
 };
 
+inline void advance_phase(Operator& op) { op.phase = (op.phase + op.inc_now) & 0xFFFFF; }
+
 // One operator's output: the phase's top 10 bits plus the modulation index
 // the wave; its log-sine and the envelope attenuation (with tremolo) add up
 // in the log domain, and the power table turns the sum into a 14-bit value
@@ -499,30 +538,41 @@ inline int operator_output(const Tables& t, Operator& op, int mod) {
 
 }  // namespace
 
+// What each channel's phases move by: with vibrato the increments change
+// every fourth LFO step and are worked out again only then (or after a
+// register write that moves them).  Nothing is looked at between an LFO
+// step or such a write and the next.
+void Engine::refresh_increments() {
+    if (incs_checked_) return;
+    const bool lfo = lfo_on();
+    // Tremolo is in each operator's env4.  Vibrato: a triangle over 32 steps of four LFO steps, 0..8..0..-8..0.
+    const int pos = lfo_counter_ >> 2;
+    const int pm = pos < 8 ? pos : pos < 16 ? 16 - pos : pos < 24 ? -(pos - 16) : -(32 - pos);
+    for (int c = 0; c < kChannels; c++) {
+        Channel& ch = ch_[c];
+        const bool vib = lfo && ch.pms && pm;
+        const int8_t step = vib ? static_cast<int8_t>(pm) : Channel::kPlain;
+        if (ch.inc_step != step) {
+            Operator* ops = op_[c];
+            for (int s = 0; s < 4; s++) ops[s].inc_now = vib ? increment(ops[s], pm, ch.pms) : ops[s].inc;
+            ch.inc_step = step;
+        }
+    }
+    incs_checked_ = true;
+}
+
+void Engine::advance_lfo() {
+    if (lfo_on() && ++lfo_sub_ >= t_->lfo_period[regs_[0x22] & 7]) {
+        lfo_sub_ = 0;
+        lfo_counter_ = (lfo_counter_ + 1) & 127;
+        incs_checked_ = false;
+        for (int c = 0; c < kChannels; c++) update_env4(c);
+    }
+}
+
 void Engine::step(int16_t out[kChannels]) {
     const Tables& t = *t_;
-    bool lfo = lfo_on();
-    // Tremolo is in each operator's env4.  Vibrato: a triangle over 32 steps of four LFO steps, 0..8..0..-8..0.
-    int pos = lfo_counter_ >> 2;
-    int pm = pos < 8 ? pos : pos < 16 ? 16 - pos : pos < 24 ? -(pos - 16) : -(32 - pos);
-
-    // What each channel's phases move by: with vibrato the increments
-    // change every fourth LFO step and are worked out again only then (or
-    // after a register write that moves them).  Nothing is looked at
-    // between an LFO step or such a write and the next.
-    if (!incs_checked_) {
-        for (int c = 0; c < kChannels; c++) {
-            Channel& ch = ch_[c];
-            const bool vib = lfo && ch.pms && pm;
-            const int8_t step = vib ? static_cast<int8_t>(pm) : Channel::kPlain;
-            if (ch.inc_step != step) {
-                Operator* ops = op_[c];
-                for (int s = 0; s < 4; s++) ops[s].inc_now = vib ? increment(ops[s], pm, ch.pms) : ops[s].inc;
-                ch.inc_step = step;
-            }
-        }
-        incs_checked_ = true;
-    }
+    refresh_increments();
 
     // Each channel's operators in turn, routed by its algorithm without a
     // branch.  With the DAC on, channel 6's output is the DAC's: of its
@@ -532,6 +582,19 @@ void Engine::step(int16_t out[kChannels]) {
     for (int c = 0; c < kChannels; c++) {
         Channel& ch = ch_[c];
         Operator* ops = op_[c];
+        if (ch.silent) {
+            // Every operator gives 0: only the phases move and S1's
+            // feedback takes its 0.
+            advance_phase(ops[0]);
+            ch.feedback[0] = ch.feedback[1];
+            ch.feedback[1] = 0;
+            if (c >= voiced) break;
+            advance_phase(ops[1]);
+            advance_phase(ops[2]);
+            advance_phase(ops[3]);
+            out[c] = 0;
+            continue;
+        }
         const int fb = ch.fb ? (ch.feedback[0] + ch.feedback[1]) >> (10 - ch.fb) : 0;
         const int s1 = operator_output(t, ops[0], fb);
         ch.feedback[0] = ch.feedback[1];
@@ -560,13 +623,38 @@ void Engine::step(int16_t out[kChannels]) {
         eg_sub_ = 0;
         envelope_tick();
     }
+    advance_lfo();
+}
 
-    if (lfo && ++lfo_sub_ >= t.lfo_period[regs_[0x22] & 7]) {
-        lfo_sub_ = 0;
-        lfo_counter_ = (lfo_counter_ + 1) & 127;
-        incs_checked_ = false;
-        for (int c = 0; c < kChannels; c++) update_env4(c);
+size_t Engine::rest(size_t most, int16_t out[kChannels]) {
+    refresh_increments();
+    // Up to the sample that ends with the LFO's next step.
+    size_t n = most;
+    if (lfo_on()) {
+        const unsigned period = t_->lfo_period[regs_[0x22] & 7];
+        const size_t to_step = lfo_sub_ + 1u >= period ? 1 : period - lfo_sub_;
+        if (to_step < n) n = to_step;
     }
+    // Every operator gives 0, so S1's feedback takes 0s; the phases move
+    // on, channel 6's too while the DAC plays.
+    for (auto& row : op_)
+        for (Operator& op : row) op.phase = static_cast<uint32_t>((op.phase + uint64_t(op.inc_now) * n) & 0xFFFFF);
+    for (Channel& ch : ch_) {
+        ch.feedback[0] = n == 1 ? ch.feedback[1] : 0;
+        ch.feedback[1] = 0;
+    }
+    for (int c = 0; c < kChannels; c++) out[c] = 0;
+    if (regs_[0x2B] & 0x80) out[5] = static_cast<int16_t>((regs_[0x2A] << 1 | ((regs_[0x2C] >> 3) & 1)) - 256);
+    // The envelope counter ticks every third sample (it runs through
+    // 1-4,095); resting envelopes do not move.
+    const size_t ticks = (eg_sub_ + n) / 3;
+    eg_sub_ = static_cast<uint8_t>((eg_sub_ + n) % 3);
+    eg_counter_ = static_cast<uint16_t>((eg_counter_ - 1 + ticks) % 4095 + 1);
+    if (lfo_on()) {
+        lfo_sub_ = static_cast<uint16_t>(lfo_sub_ + n - 1);
+        advance_lfo();
+    }
+    return n;
 }
 
 // ---------------------------------------------------------------------------

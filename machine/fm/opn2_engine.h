@@ -90,6 +90,7 @@ struct Operator {
     uint8_t rate[4] = {};        // effective envelope rate (0-63) per state
     uint16_t tick_mask[4] = {};  // per state, the envelope counter bits that must all be 0
                                  // for a tick to do anything (0 with SSG-EG: any tick may)
+    uint8_t due_class = 0;       // the bits of the current state's tick mask (0-11)
     uint8_t ssg = 0;             // SSG-EG: bit 3 on, 2 attack (start inverted), 1 alternate, 0 hold
     uint8_t am = 0;              // tremolo on
     uint8_t dt = 0;              // detune, 0-7
@@ -107,6 +108,9 @@ struct Channel {
     uint8_t pan_right = 1;
     uint8_t am_shift = 8;
     uint8_t pms = 0;
+    // Every operator's env4 reaches the power table's zeros: the channel
+    // gives 0 whatever its phases and modulation.
+    uint8_t silent = 1;
     // The vibrato step inc_now of the operators was worked out for, kPlain
     // without vibrato, kStale after a register change that moves it.
     int8_t inc_step = kStale;
@@ -134,6 +138,13 @@ public:
     // 6 replaced by the DAC when it is on), then advances the chip by one
     // sample: phases, envelopes every third sample, LFO.
     void step(int16_t out[kChannels]);
+    // Every operator rests released at the floor: the chip is silent and
+    // its envelopes have nothing to do until a key-on.
+    bool resting() const { return awake_ == 0; }
+    // While resting: the same as up to `most` calls of step, all with the
+    // output `out` (0, or the DAC's value on channel 6), taken as far as the
+    // next LFO step at most; returns the samples advanced (at least 1).
+    size_t rest(size_t most, int16_t out[kChannels]);
 
     // Walks the running state in save or restore direction.
     void save_restore(SavedState& s);
@@ -164,6 +175,18 @@ private:
     uint32_t increment(const Operator& op, int pm_step, unsigned pms) const;
     void envelope_tick();
     bool envelope_step(Operator& op);
+    // The increments for this LFO step (when a change made them stale), and
+    // the LFO's advance at the end of a sample.
+    void refresh_increments();
+    void advance_lfo();
+    // An operator released at the floor stays there until a key-on: its
+    // envelope has nothing to do.
+    static bool parked(const Operator& op) { return op.state == kRelease && op.att == 0x3FF; }
+    // Files the operator (bit c x 4 + s) after a change of its state, level
+    // or rates: among the awake ones or not, and under the tick mask of its
+    // state, so that a tick looks only at the operators it moves.
+    void file_operator(int channel, int slot);
+    void update_silent(int channel);
     bool ssg_step(Operator& op);
     void update_eg_out(int channel, Operator& op);
     void update_env4(int channel);
@@ -181,6 +204,8 @@ private:
     uint16_t eg_counter_;        // 12-bit envelope counter, never 0
     uint8_t eg_sub_;             // samples into the current envelope tick (0-2)
     bool incs_checked_ = false;  // every channel's inc_step is up to date for this LFO step
+    uint32_t awake_ = 0;         // operators not resting released at the floor (see file_operator)
+    uint32_t due_[12] = {};      // the awake operators by the bits of their tick mask
     uint16_t special_fnum_[3];   // channel 3's special frequencies of $A8, $A9, $AA
     Channel ch_[kChannels];
     Operator op_[kChannels][4];

@@ -45,7 +45,7 @@ Tables build() {
         t.wave_log[p] = static_cast<uint16_t>(t.log_sine[i] | ((p & 0x200) ? 0x8000 : 0));
     }
     for (int a = 0; a < Tables::kPowerSize; a++)
-        t.power[a] = static_cast<int16_t>((a >> 8) >= 13 ? 0 : ((t.exponent[(a & 0xFF) ^ 0xFF] | 0x400) << 2) >> (a >> 8));
+        t.power[a] = static_cast<int16_t>(a >= Tables::kPowerSilent ? 0 : ((t.exponent[(a & 0xFF) ^ 0xFF] | 0x400) << 2) >> (a >> 8));
 
     // Detune grows by a factor of two every 8 key codes: the chip reads it
     // from its exponent ROM as 2^(n/8) cut to an integer, n being the key

@@ -38,6 +38,8 @@ struct Tables {
     // envelope x 4, at most $859 + $47D x 4), the exponent's mantissa
     // shifted right by the attenuation's integer part: 0 from 13 on.
     static constexpr int kPowerSize = 8192;
+    // From this attenuation on the output is 0 (a shift of 13 or more).
+    static constexpr int kPowerSilent = 13 << 8;
     uint16_t wave_log[1024];
     int16_t power[kPowerSize];
 };

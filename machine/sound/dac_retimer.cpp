@@ -1,5 +1,7 @@
 #include "machine/sound/dac_retimer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -186,6 +188,26 @@ uint64_t snd_dac_m1_save(uint8_t* dst, uint64_t capacity) {
     return size;
 }
 
+namespace {
+
+// Every one of n times is finite: t - t is 0 for a finite t and not a
+// number for an infinite one or one that is not a number, and a sum holds
+// on to a value that is not a number; two times at a time.
+bool all_finite(const double* t, uint32_t n) {
+    __m128d sum = _mm_setzero_pd();
+    uint32_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128d v = _mm_loadu_pd(t + i);
+        sum = _mm_add_pd(sum, _mm_sub_pd(v, v));
+    }
+    double total[2];
+    _mm_storeu_pd(total, sum);
+    for (; i < n; i++) total[0] += t[i] - t[i];
+    return total[0] == 0.0 && total[1] == 0.0;
+}
+
+}  // namespace
+
 bool snd_dac_retimer_ok(const DacRetimer& r) {
     // Indexes and counts the retimer uses to address its rings, the address
     // latches, and the ramp step it multiplies by: only what it can hold.
@@ -199,10 +221,7 @@ bool snd_dac_retimer_ok(const DacRetimer& r) {
     // distance is never negative.
     auto finite = [](double t) { return std::isfinite(t); };
     if (!finite(r.spacing) || !finite(r.last_in) || !finite(r.last_out) || !finite(r.ramp_start_time)) return false;
-    for (double t : r.history)
-        if (!finite(t)) return false;
-    for (double t : r.queue_time)
-        if (!finite(t)) return false;
+    if (!all_finite(r.history, 128) || !all_finite(r.queue_time, kDacQueueSize)) return false;
     double before = r.ramp_start_time;
     for (uint32_t i = 0; i < r.queue_count; i++) {
         double t = r.queue_time[(r.queue_head + i) % kDacQueueSize];

@@ -1,6 +1,7 @@
 #include "machine/sound/sound_chip_unit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -52,9 +53,17 @@ uint64_t read_buffer(const int16_t* buffer, int width, uint64_t& count, uint64_t
 
 int32_t fm_scale(int32_t value) { return static_cast<int32_t>(static_cast<int64_t>(value) * 195 / 256); }
 
+namespace {
+
+// The FM low-pass's next output for input x after input x1 and output y1.
+inline int16_t lowpass_of(int32_t x, int32_t x1, int32_t y1) {
+    return clamp16(((static_cast<int64_t>(x) + x1) * 9484 + static_cast<int64_t>(y1) * 46568) / 65536);
+}
+
+}  // namespace
+
 int32_t fm_lowpass(int32_t x, int32_t& x1, int32_t& y1) {
-    int64_t y = ((static_cast<int64_t>(x) + x1) * 9484 + static_cast<int64_t>(y1) * 46568) / 65536;
-    int16_t out = clamp16(y);
+    const int16_t out = lowpass_of(x, x1, y1);
     x1 = x;
     y1 = out;
     return out;
@@ -95,7 +104,19 @@ void sound_unit_fm_clock(SoundChipUnit& u, uint32_t clocks) {
         const uint64_t n = std::min<uint64_t>(made - done, 64);
         u.fm->generate(out, n);
         int16_t* dst = u.fm_buffer + u.fm_count * 2;
-        for (uint64_t i = 0; i < n; i++) {
+        uint64_t i = 0;
+        // A steady chip (a silent one puts out its DC level) whose low-pass
+        // gives its last output back: that output holds for as long as the
+        // input does.
+        const int32_t left = fm_scale(out[0].left), right = fm_scale(out[0].right);
+        if (left == u.fm_x1[0] && right == u.fm_x1[1] && lowpass_of(left, left, u.fm_y1[0]) == u.fm_y1[0] &&
+            lowpass_of(right, right, u.fm_y1[1]) == u.fm_y1[1]) {
+            for (; i < n && out[i].left == out[0].left && out[i].right == out[0].right; i++) {
+                dst[2 * i] = static_cast<int16_t>(u.fm_y1[0]);
+                dst[2 * i + 1] = static_cast<int16_t>(u.fm_y1[1]);
+            }
+        }
+        for (; i < n; i++) {
             dst[2 * i] = static_cast<int16_t>(fm_lowpass(fm_scale(out[i].left), u.fm_x1[0], u.fm_y1[0]));
             dst[2 * i + 1] = static_cast<int16_t>(fm_lowpass(fm_scale(out[i].right), u.fm_x1[1], u.fm_y1[1]));
         }
@@ -161,7 +182,7 @@ int sound_unit_fm_check(const uint8_t* src, uint64_t size) {
     // they are.  The chip's saved state does not depend on its variant.
     static opn2::Interface checker_iface;
     static opn2::Ym2612 checker(checker_iface);
-    return checker.restore_state(src + 4, get32(src)) ? 1 : 0;
+    return checker.state_acceptable(src + 4, get32(src)) ? 1 : 0;
 }
 
 int sound_unit_fm_load(SoundChipUnit& u, const uint8_t* src, uint64_t size) {
@@ -213,15 +234,50 @@ void sound_unit_psg_reset(SoundChipUnit& u) {
 
 namespace {
 
+// The PSG's output filter: the next output for input x after input x1 and
+// output y1.
+inline int16_t filter_of(int32_t y1, int32_t x1, int32_t x) {
+    return clamp16((static_cast<int64_t>(y1) * 60504 + (static_cast<int64_t>(x) + x1) * 2517) / 65536);
+}
+
+// A down-counter that runs out after `counter` steps (at once when below 1)
+// and is then reloaded with `period` (at least 1), moved on by n steps:
+// how often it ran out.
+inline uint64_t count_down(int32_t& counter, int32_t period, uint64_t n) {
+    const uint64_t first = counter < 1 ? 1 : static_cast<uint64_t>(counter);
+    if (n < first) {
+        counter -= static_cast<int32_t>(n);
+        return 0;
+    }
+    const uint64_t after = n - first;
+    counter = period - static_cast<int32_t>(after % static_cast<uint64_t>(period));
+    return 1 + after / static_cast<uint64_t>(period);
+}
+
+// The noise generator's shift register moved on by `shifts` steps.
+inline uint16_t shift_noise(uint16_t shift, uint64_t shifts, bool white) {
+    if (!white) {
+        // Periodic noise feeds bit 0 back into bit 15: a rotation.
+        const unsigned k = static_cast<unsigned>(shifts % 16);
+        return static_cast<uint16_t>((shift >> k) | (shift << ((16 - k) & 15)));
+    }
+    for (uint64_t i = 0; i < shifts; i++) shift = static_cast<uint16_t>((shift >> 1) | ((shift ^ (shift >> 3)) & 1) << 15);
+    return shift;
+}
+
 // n steps of the PSG (samples at 223,721 Hz) into dst: the three tone
 // counters and the noise shift register, their sum through the output's
 // one-pole filter.  The registers are held in locals; the attenuations
 // cannot change within a run, so each tone's amplitude is signed once and
 // flips with its output, and between two counters running out the sum
-// stays the same.
+// stays the same.  A voice at attenuation 15 adds nothing whatever its
+// output, so its counter and output (and the noise's shift register) are
+// moved on over the whole run at once and it takes no part in the steps.
 void psg_run(SoundChipUnit& u, int16_t* dst, uint64_t n) {
     PsgRegisters& r = u.psg;
     const int16_t* vol = u.psg_volume;
+    // A counter that never runs out within one call (n is at most 8,192).
+    constexpr int32_t kNever = INT32_MAX;
     int32_t counter[3], amp[3], level[3];
     uint8_t flipflop[3];
     uint16_t period[3];
@@ -230,6 +286,12 @@ void psg_run(SoundChipUnit& u, int16_t* dst, uint64_t n) {
         flipflop[i] = r.flipflop[i];
         period[i] = r.period[i] ? r.period[i] : 1;
         amp[i] = vol[r.atten[i] & 15];
+        if (amp[i] == 0) {
+            if (count_down(counter[i], period[i], n) & 1) flipflop[i] ^= 1;
+            r.counter[i] = counter[i];
+            r.flipflop[i] = flipflop[i];
+            counter[i] = kNever;
+        }
         level[i] = flipflop[i] ? amp[i] : -amp[i];
     }
     const int32_t noise_amp = vol[r.atten[3] & 15];
@@ -239,10 +301,22 @@ void psg_run(SoundChipUnit& u, int16_t* dst, uint64_t n) {
     int32_t noise_counter = r.noise_counter;
     uint16_t shift = r.noise_shift;
     uint8_t toggle = r.noise_toggle, noise_out = r.noise_out;
+    if (noise_amp == 0) {
+        // Every run-out flips the half-step toggle; the register shifts
+        // each time it becomes 1.
+        const uint64_t flips = count_down(noise_counter, noise_period, n);
+        const uint64_t shifts = toggle ? flips / 2 : (flips + 1) / 2;
+        toggle ^= static_cast<uint8_t>(flips & 1);
+        if (shifts) {
+            shift = shift_noise(shift, shifts, white);
+            noise_out = shift & 1;
+        }
+        r.noise_counter = noise_counter;
+        noise_counter = kNever;
+    }
     int32_t x1 = r.filter_x1, y1 = r.filter_y1;
     auto filter = [&x1, &y1](int32_t x) {
-        const int16_t out =
-            clamp16((static_cast<int64_t>(y1) * 60504 + (static_cast<int64_t>(x) + x1) * 2517) / 65536);
+        const int16_t out = filter_of(y1, x1, x);
         x1 = x;
         y1 = out;
         return out;
@@ -250,12 +324,21 @@ void psg_run(SoundChipUnit& u, int16_t* dst, uint64_t n) {
     uint64_t k = 0;
     while (k < n) {
         // The samples before the next counter runs out: every output holds,
-        // only the filter moves.
+        // only the filter moves, until it settles (the same input and
+        // output as the sample before), after which it holds too.
         const int32_t quiet = std::min({counter[0], counter[1], counter[2], noise_counter}) - 1;
         const uint64_t run = std::min<uint64_t>(static_cast<uint64_t>(quiet), n - k);
         if (run > 0) {
             const int32_t x = level[0] + level[1] + level[2] + (noise_out ? noise_amp : -noise_amp);
-            for (uint64_t j = 0; j < run; j++) dst[k + j] = filter(x);
+            for (uint64_t j = 0; j < run;) {
+                // A steady input whose output the filter gives back
+                // unchanged: the rest of the run is that output.
+                if (x1 == x && filter_of(y1, x1, x) == y1) {
+                    std::fill(dst + k + j, dst + k + run, static_cast<int16_t>(y1));
+                    break;
+                }
+                for (const uint64_t end = std::min<uint64_t>(run, j + 16); j < end; j++) dst[k + j] = filter(x);
+            }
             k += run;
             for (int i = 0; i < 3; i++) counter[i] -= static_cast<int32_t>(run);
             noise_counter -= static_cast<int32_t>(run);
@@ -284,10 +367,11 @@ void psg_run(SoundChipUnit& u, int16_t* dst, uint64_t n) {
         dst[k++] = filter(x);
     }
     for (int i = 0; i < 3; i++) {
+        if (amp[i] == 0) continue;
         r.counter[i] = counter[i];
         r.flipflop[i] = flipflop[i];
     }
-    r.noise_counter = noise_counter;
+    if (noise_amp != 0) r.noise_counter = noise_counter;
     r.noise_shift = shift;
     r.noise_toggle = toggle;
     r.noise_out = noise_out;

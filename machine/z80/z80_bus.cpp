@@ -137,6 +137,7 @@ inline void bus_write(uint16_t a, uint8_t v) {
 // The main machine's bus handed straight to the interpreter: its memory
 // accesses inline instead of going through the core's callbacks.
 struct MainBus {
+    static constexpr bool kPlainRam = true;  // $0000-$3FFF reads are RAM alone
     static uint8_t read(Z80Core*, uint16_t a) { return bus_read(a); }
     static void write(Z80Core*, uint16_t a, uint8_t v) { bus_write(a, v); }
     static uint8_t in(Z80Core* z, uint8_t port) { return bus_read(uint16_t(z->b << 8 | port)); }

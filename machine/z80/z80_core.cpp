@@ -111,6 +111,13 @@ uint32_t z80_next_cycles(const Z80Core* core) {
     return cpu.next_cycles();
 }
 
+const char* z80_core_fault(const Z80Core& core) {
+    if (core.im > 2) return "a Z80 interrupt mode other than 0, 1 or 2";
+    if (core.cpu_bits > (kZ80NmiPending << 1) - 1) return "Z80 state bits past the five it has";
+    if (core.ei_pending > 1) return "a Z80 EI delay other than 0 or 1";
+    return nullptr;
+}
+
 uint8_t z80_get_f(const Z80Core* core) { return kFlags.to_f[core->flags]; }
 
 void z80_set_f(Z80Core* core, uint8_t f) { core->flags = kFlags.from_f[f]; }

@@ -86,6 +86,11 @@ bool z80_take_interrupt(Z80Core* core);
 // (conditional extras are not predicted).
 uint32_t z80_next_cycles(const Z80Core* core);
 
+// Why a saved core's values are none a core can hold (an interrupt mode
+// past 2, state bits past kZ80NmiPending, an EI delay other than 0 or 1),
+// or null.  The callbacks and the bus context are not looked at.
+const char* z80_core_fault(const Z80Core& core);
+
 // The flags as the F register byte (S Z Y H X P/V N C in bits 7 to 0) and back.
 uint8_t z80_get_f(const Z80Core* core);
 void z80_set_f(Z80Core* core, uint8_t f);

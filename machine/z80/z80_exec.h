@@ -69,8 +69,10 @@ constexpr bool ed_unknown(int op) {
 // Prints the report of an unknown ED opcode, once per opcode.
 void report_unknown_ed(uint8_t op);
 
-// The bus through the core's own callbacks.
+// The bus through the core's own callbacks.  What they do on a read is
+// not known here (kPlainRam: reads of RAM below $4000 have no effect).
 struct CallbackBus {
+    static constexpr bool kPlainRam = false;
     static uint8_t read(Z80Core* z, uint16_t a) { return z->mem_read(z->bus_context, a); }
     static void write(Z80Core* z, uint16_t a, uint8_t v) { z->mem_write(z->bus_context, a, v); }
     static uint8_t in(Z80Core* z, uint8_t port) { return z->io_read(z, port); }
@@ -84,6 +86,10 @@ template <class Bus>
 struct Cpu {
     Z80Core* z;
     uint8_t f;
+    // Set by an instruction that leaves the core as it found it but for
+    // the time (a JR to itself, HALT and the halted core's NOPs): the owner
+    // may look whether the core now idles.
+    bool spun = false;
 
     // --- bus -------------------------------------------------------------
     uint8_t rd(uint16_t a) { return Bus::read(z, a); }
@@ -470,6 +476,7 @@ void Cpu<Bus>::exec_main(uint8_t op) {
             int8_t e = int8_t(imm());
             z->pc = uint16_t(z->pc + e);
             z->wz = z->pc;
+            spun = e == -2;
             break;
         }
         case 0x20: jr_if(!(f & FZ)); break;
@@ -485,7 +492,10 @@ void Cpu<Bus>::exec_main(uint8_t op) {
         case 0x3F:
             f = uint8_t(((f & (FS | FZ | FPV)) | ((f & FC) << 4) | (z->a & FXY) | (f & FC)) ^ FC);
             break;
-        case 0x76: z->cpu_bits |= kZ80Halted; break;
+        case 0x76:
+            z->cpu_bits |= kZ80Halted;
+            spun = true;
+            break;
         case 0xC0: case 0xC8: case 0xD0: case 0xD8: case 0xE0: case 0xE8: case 0xF0: case 0xF8:
             if (cond((op >> 3) & 7)) {
                 ret();
@@ -800,6 +810,7 @@ template <class Bus>
 bool Cpu<Bus>::step() {
     if (z->cpu_bits & kZ80Halted) {
         run(0x00);  // a halted core repeats NOPs without fetching
+        spun = true;
     } else {
         run(imm());
     }

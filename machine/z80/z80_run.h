@@ -11,6 +11,23 @@
 #include "machine/z80/z80_bus.h"
 #include "machine/z80/z80_exec.h"
 
+// The T-states of the next instruction when it changes nothing but the
+// time and the refresh register (a halted core's NOP, or a JR to itself
+// fetched from RAM, whose reads are plain on every bus that says so); 0
+// for any other instruction.
+template <class Bus>
+inline uint32_t z80_idle_tstates(const Z80Core* core) {
+    if (core->ei_pending) return 0;
+    if (core->cpu_bits & kZ80Halted) return z80_cycles_main[0x00];
+    if constexpr (Bus::kPlainRam) {
+        const uint16_t pc = core->pc;
+        if (pc < 0x3FFF && Bus::read(const_cast<Z80Core*>(core), pc) == 0x18 &&
+            Bus::read(const_cast<Z80Core*>(core), uint16_t(pc + 1)) == 0xFE)
+            return z80_cycles_main[0x18];
+    }
+    return 0;
+}
+
 // Runs `core` from `now` until it reaches `target` and returns the time
 // reached.  T holds the owner's write_time (the running instruction's
 // start, which chip writes carry), access_time (its predicted end, at which
@@ -19,17 +36,41 @@
 template <class Bus, class T>
 inline uint32_t z80_run_span(Z80Core* core, uint32_t now, uint32_t target, T& t) {
     z80_exec::Cpu<Bus> cpu{core, z80_exec::kFlags.to_f[core->flags]};
+    // The span's first instruction, and any after one that spun (a jump to
+    // itself, a halted core), may begin an idle stretch.
+    cpu.spun = true;
     while (now < target) {
         t.write_time = now;
         if (!t.ei_flag) {
             uint32_t t0 = core->tstates;
             if (cpu.take_interrupt()) {
+                cpu.spun = false;
                 now += (core->tstates - t0) * kZ80ClocksPerTstate;
                 if (now >= target) break;
             }
         }
+        // A core that idles (halted, or spinning on a jump to itself) while
+        // no interrupt can reach it goes on idling up to the target: the
+        // instructions it would run are counted in one step.
+        uint32_t idle = 0;
+        if (cpu.spun) {
+            cpu.spun = false;
+            idle = z80_idle_tstates<Bus>(core);
+        }
+        if (idle && (core->cpu_bits & (kZ80IntPending | kZ80Iff1)) != (kZ80IntPending | kZ80Iff1)) {
+            const uint32_t clocks = idle * kZ80ClocksPerTstate;
+            const uint32_t count = (target - now + clocks - 1) / clocks;
+            core->tstates += count * idle;
+            core->r = uint8_t((core->r & 0x80) | ((core->r + count) & 0x7F));
+            if (!(core->cpu_bits & kZ80Halted)) core->wz = core->pc;
+            now += count * clocks;
+            t.write_time = now - clocks;
+            t.access_time = now;
+            t.ei_flag = false;
+            break;
+        }
         t.access_time = now + cpu.next_cycles() * kZ80ClocksPerTstate;
-        uint32_t t0 = core->tstates;
+        const uint32_t t0 = core->tstates;
         t.ei_flag = cpu.step();
         now += (core->tstates - t0) * kZ80ClocksPerTstate;
     }
@@ -67,6 +108,22 @@ inline void ym_timers_run(Y& y, uint32_t t) {
         }
     }
     y.clock += n * kYmTickClocks;
+}
+
+// Why saved timer values are none the timers can hold, or null.  The
+// period and counter of timer A are used as loop bounds and counted down
+// one by one; timer B's counter is lowered by whole advances and may stand
+// below 0 by what a long advance ran past its overflow, but far below, the
+// next advance would overflow it.
+template <class Y>
+inline const char* ym_timers_fault(const Y& y) {
+    if (y.ta_value > 0x3FF) return "a YM timer A value past 10 bits";
+    if (y.ta_period < 1 || y.ta_period > 1024) return "a YM timer A period outside 1-1,024 ticks";
+    if (y.ta_counter < 0 || y.ta_counter > 1024) return "a YM timer A counter outside 0-1,024";
+    if (y.tb_period < 16 || y.tb_period > 4096 || y.tb_period % 16 != 0)
+        return "a YM timer B period other than 16-4,096 ticks in steps of 16";
+    if (y.tb_counter < -(int32_t(1) << 30) || y.tb_counter > 4096) return "a YM timer B counter outside -2^30-4,096";
+    return nullptr;
 }
 
 // Register $27: a timer that starts loads its period; bits 4 and 5 clear

@@ -7,12 +7,15 @@
 #include "machine/bus.h"
 #include "machine/machine_block.h"
 #include "machine/mixer.h"
+#include "machine/sound/audio_queue.h"
+#include "machine/sound/dac_retimer.h"
 #include "machine/run_loop.h"
 #include "machine/sound_machines.h"
 #include "machine/vdp/vdp_ports.h"
 #include "machine/vdp/vdp_render.h"
 #include "machine/z80/z80_bus.h"
 #include "runner/frame_hooks.h"
+#include "runner/options.h"
 #include "runner/run_state.h"
 #include "runner/sync_rows.h"
 #include "tests/fixture_game/fixture_game.h"
@@ -54,18 +57,15 @@ Snapshot snapshot_now() {
     return s;
 }
 
-const char* seed_folder() {
-    const char* folder = std::getenv("ZARN2_FUZZ_SEEDS");
-    return folder && *folder ? folder : nullptr;
-}
-
-void write_seed(const char* folder, const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = std::string(folder) + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
-        std::fprintf(stderr, "cannot write the seed %s\n", path.c_str());
-        std::exit(2);
-    }
+void sound_piece() {
+    if (!machine_session_live()) return;
+    static std::vector<TimedWrite> retimed;
+    retimed.clear();
+    snd_dac_retime_frame(&dac_retimer_m1, nullptr, 0, &retimed);
+    audio_queue_push_all(retimed.data(), retimed.size());
+    static int16_t fm[2 * kMixerFmFrames], psg[kMixerPsgSamples];
+    uint64_t fm_frames = 0, psg_samples = 0;
+    mixer_run_frame(kAudioFrameClocks / 16, fm, kMixerFmFrames, &fm_frames, psg, kMixerPsgSamples, &psg_samples);
 }
 
 void exercise() {
@@ -80,9 +80,20 @@ void exercise() {
         bus_io_read(port);
     }
     z80_state = 0;  // held in reset: its bus and timers run, its program does not
+    // The extra sound machines stop rather than run a frame each (their
+    // blobs have a target of their own).
+    const int32_t voices = opt_music_voices, players = opt_players;
+    opt_music_voices = 0;
+    opt_players = 2;
     machine_run_z80_frame();
-    runner_frame_audio(machine_frame());
-    machine_render_frame();
+    opt_music_voices = voices;
+    opt_players = players;
+    sound_piece();
+    // Eight lines of the picture, spread over it: the planes, the window
+    // and the sprites of the restored VDP.
+    static uint8_t line[512];
+    machine_palette_rebuild();
+    for (int y = 0; y < 240; y += 30) vdp_render_line(&machine.vdp, y, line);
     hw_reads = 0;
 }
 

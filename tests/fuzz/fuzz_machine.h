@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/state_registry.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace fuzz {
 
@@ -17,15 +18,16 @@ void machine_up();
 void run_to(uint64_t frame);
 // The snapshot of the game as it stands now.
 Snapshot snapshot_now();
-// The folder named by ZARN2_FUZZ_SEEDS, or null: a target asked for its
-// seeds writes them there and ends.
-const char* seed_folder();
-void write_seed(const char* folder, const std::string& name, const std::vector<uint8_t>& bytes);
 // Runs what uses the restored values without resuming the game fiber (whose
-// stack holds return addresses no fuzzer may choose): the VDP's data port and
-// a DMA, the PSG latch, the pads, a frame of the Z80's bus and timers (the
-// restored Z80 program itself is not run), the frame's sound and the
+// stack holds return addresses no fuzzer may choose), cheaply: the VDP's data
+// port and a DMA, the PSG latch, the pads, a frame of the Z80's bus and
+// timers (the restored Z80 program itself is not run, and the extra sound
+// machines stop), a sixteenth of the frame's sound and eight lines of the
 // picture.
 void exercise();
+// A sixteenth of an audio frame in a live session: the DAC retimer's held
+// writes into the queue, the queue, the FM chip and the PSG run through
+// their restored values without the cost of a whole frame.
+void sound_piece();
 
 }  // namespace fuzz

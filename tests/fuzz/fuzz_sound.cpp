@@ -2,7 +2,7 @@
 // 0 is 0) or one of its parts (1 the FM chip, 2 the PSG, 3 the timed write
 // queue, 4 the DAC retimer), the rest of the input being the blob.  A
 // part's check and its load must agree, a refused blob changes nothing, and
-// the sound runs on whatever was taken.
+// the sound runs on whatever was taken (three pieces of a frame).
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (saved(kParts[0]) != before) __builtin_trap();  // a refused blob changed the sound
         return 0;
     }
-    for (int frame = 0; frame < 3; ++frame) runner_frame_audio(1000 + frame);
+    for (int piece = 0; piece < 3; ++piece) fuzz::sound_piece();
     if (!machine_sound_load(base.data(), base.size())) __builtin_trap();
     return 0;
 }

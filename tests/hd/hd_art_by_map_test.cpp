@@ -10,9 +10,11 @@
 #include "hd/hd_renderer.h"
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
+#include "oslayer/signal_stack.h"
 #include "runner/options.h"
 #include "tests/hd/hd_fixture.h"
 #include "tests/hd/hd_position_fixture.h"
+#include "tests/support/thread_stacks.h"
 
 namespace {
 
@@ -132,6 +134,20 @@ TEST_F(HdArtByMap, ABlockRewrittenInPlayKeepsTheArt) {
     art_folder(own);
     step();
     EXPECT_EQ(hd_plane_art(1).key, own);
+}
+
+// The loader's thread reports a fault like the main thread: it takes a
+// signal stack of its own, given back when the task ends.
+TEST_F(HdArtByMap, TheLoadersThreadHasItsOwnSignalStack) {
+    art_folder("Held");
+    const int before = os_thread_signal_stacks();
+    hd_position_hold_loading(true);  // the loader waits before its first file
+    {
+        HdPatchTask task({(art / "_position" / "Held").string(), 64, 32, "Held"});
+        EXPECT_EQ(zt::wait_for_signal_stacks(before + 1), before + 1);
+        EXPECT_FALSE(task.ready());
+    }
+    EXPECT_EQ(os_thread_signal_stacks(), before);
 }
 
 TEST_F(HdArtByMap, ArtLoadsInTheBackgroundWhileTheLoadingScreenHolds) {

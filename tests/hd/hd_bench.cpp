@@ -10,10 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -26,88 +23,14 @@
 #include "hd/hd_targets.h"
 #include "runner/framebuffer.h"
 #include "runner/options.h"
-#include "runtime/arena.h"
 #include "tests/hd/hd_bench_frames.h"
-#include "tests/hd/hd_fixture.h"
-#include "tests/hd/hd_sprite_fixture.h"
-#include "tests/machine_vdp/vdp_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 zt::TempDir* art = nullptr;
 
-constexpr int kSprites = 80, kNoted = 30, kPlayer = 30, kFirstDither = 70;
-constexpr uint32_t kPlayerTable = 0x197C44;
-int sprite_x[kSprites], sprite_y[kSprites];
-
-int sprite_tile(int s) { return 601 + 4 * s; }
-uint32_t sprite_table(int s) { return 0x100000 + 0x100 * uint32_t(s); }
-
-// What the game reports while it draws, every frame: 30 sprites whose
-// frames have art, and the player.
-void note_sprites() {
-    for (int s = 0; s < kNoted; ++s)
-        hd_note_sprite(sprite_x[s], sprite_y[s], 0, sprite_table(s), 0, 24, sprite_tile(s), sprite_tile(s) + 3);
-    hd_note_player_frame(sprite_x[kPlayer], sprite_y[kPlayer], 0, kPlayerTable, 3, sprite_tile(kPlayer));
-}
-
-// Two planes of 600 random tiles (plane A's with holes), 80 sprites of
-// 2 x 2 cells, art files for four tiles in five.
-void build_screen() {
-    vt::reset_machine();
-    vt::standard_mode(true);
-    vt::distinct_palette();
-    std::mt19937 random(12345);
-    for (int t = 1; t <= 920; ++t) {
-        uint8_t* p = machine.vdp.vram + t * 32;
-        for (int i = 0; i < 32; ++i) {
-            uint8_t b = uint8_t(random());
-            if (t > 300 && t <= 600 && (random() & 3) == 0) b &= 0x0F;  // holes in plane A
-            p[i] = b | 0x11;
-        }
-    }
-    for (int cy = 0; cy < 32; ++cy) {
-        for (int cx = 0; cx < 64; ++cx) {
-            const int b = 1 + int(random() % 300), a = 301 + int(random() % 300);
-            vt::put_name(0xE000, 64, cx, cy, vt::name(b, int(random() % 4)));
-            vt::put_name(0xC000, 64, cx, cy,
-                         vt::name(a, int(random() % 4), (random() & 7) == 0, random() & 1, (random() & 3) == 0));
-        }
-    }
-    // The last ten sprites are checkerboards (dither tiles).
-    for (int t = sprite_tile(kFirstDither); t < sprite_tile(kSprites); ++t)
-        for (int i = 0; i < 32; ++i) machine.vdp.vram[t * 32 + i] = (i / 4) % 2 ? 0x0B : 0xB0;
-    for (int s = 0; s < kSprites; ++s) {
-        sprite_x[s] = int(random() % 320);
-        sprite_y[s] = int(random() % 224);
-        vt::put_sprite(s, sprite_x[s], sprite_y[s], 2, 2, s + 1 < kSprites ? s + 1 : 0,
-                       vt::name(sprite_tile(s), int(random() % 4), (random() & 1) == 0));
-    }
-    const std::vector<uint32_t> px = ht::numbered_art(8, 8);
-    for (int t = 1; t <= 920; ++t)
-        if (t % 5) ht::write_art(*art, ht::art_name(ht::vram_tile_key(t)), px, 8, 8);
-    // Whole-sprite art drawn at scale 4 (16 x 16 source pixels), with a
-    // transparent rim; the player's frame has 4 tiles.
-    std::vector<uint32_t> picture = ht::numbered_art(64, 64, 0xFF000000u);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            if (x < 2 || y < 2 || x > 61 || y > 61) picture[y * 64 + x] = 0;
-    char name[64];
-    for (int s = 0; s < kNoted; ++s) {
-        std::snprintf(name, sizeof name, "_spr/%06x/f000", unsigned(sprite_table(s)));
-        ht::write_picture(*art, name, picture, 64, 64, 4, 0, 0);
-    }
-    ht::write_picture(*art, "_char/varko/b0_f03", picture, 64, 64, 4, 0, 0);
-    zn::rom_image[kPlayerTable + 20 * 3 + 53] = 4;
-
-    hb::record_frame();
-}
-
-void hd_frame() {
-    note_sprites();
-    hb::replay_frame();
-}
+void hd_frame() { hb::busy_frame(); }
 
 // Builds the screen once and loads the art for `scale` when it changes.
 void prepare(int scale, bool pool) {
@@ -115,7 +38,7 @@ void prepare(int scale, bool pool) {
         art = new zt::TempDir;
         setenv("ZARN2_HD_DIR", art->path().c_str(), 1);
         setenv("ZARN2_HD_TEST", "1", 1);
-        build_screen();
+        hb::build_busy_screen(*art);
     }
     hd_set_thread_count(pool ? hd_thread_count_for(std::getenv("ZARN2_HD_THREADS"), std::thread::hardware_concurrency()) : 1);
     // The benchmark library calls a case several times: the art is loaded

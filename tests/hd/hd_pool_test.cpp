@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "hd/hd_pool.h"
+#include "oslayer/signal_stack.h"
+#include "tests/support/thread_stacks.h"
 
 namespace {
 
@@ -31,6 +33,18 @@ TEST(HdPool, StartsOneThreadFewerThanItsWorkers) {
     HdPool sixteen;
     sixteen.start_threads(16);
     EXPECT_EQ(sixteen.threads.size(), 15u);
+}
+
+// A worker that runs out of stack is reported like the main thread: each
+// takes a signal stack of its own, given back as it ends.
+TEST(HdPool, EveryWorkerHasItsOwnSignalStack) {
+    const int before = os_thread_signal_stacks();
+    {
+        HdPool pool;
+        pool.start_threads(4);
+        EXPECT_EQ(zt::wait_for_signal_stacks(before + 3), before + 3);
+    }
+    EXPECT_EQ(os_thread_signal_stacks(), before);
 }
 
 std::atomic<int> runs[1000];

@@ -112,6 +112,44 @@ TEST_F(HdSpriteSets, BadPicturesGiveNoArtAndStayMissing) {
     EXPECT_NE(hd_sprite_set_art(0x100000, 4), nullptr);
 }
 
+// Art packs are downloaded: an origin beyond any sprite's reach (more than
+// 512 console pixels outside the picture) would overflow the resampling and
+// the compositing's positions, so that art is left out with a message.
+TEST_F(HdSpriteSets, OriginsOutsideThePicturesReachLeaveTheArtOut) {
+    const std::vector<uint32_t> px = ht::solid(8, 6, 0xFF808080);
+    const struct {
+        const char* name;
+        int scale, x, y;
+        bool loads;
+        int origin_x, origin_y;  // at HD scale 2, when loaded
+    } cases[] = {
+        {"huge_scaled", 3, 2147483647, 0, false, 0, 0},
+        {"huge_unscaled", 2, -2147483647 - 1, 0, false, 0, 0},
+        {"huge_y", 4, 0, 2147483647, false, 0, 0},
+        {"left_edge", 2, -1024, 0, true, -1024, 0},      // 512 console pixels at scale 2
+        {"past_left_edge", 2, -1025, 0, false, 0, 0},
+        {"right_edge", 1, 8 + 512, 6 + 512, true, 1040, 1036},
+        {"past_right_edge", 1, 8 + 513, 0, false, 0, 0},
+        {"far_drawn_large", 1000, 512000, -512000, true, 1024, -1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ht::write_picture(art, c.name, px, 8, 6, c.scale, c.x, c.y);
+        testing::internal::CaptureStderr();
+        HdSpriteArt a;
+        EXPECT_EQ(hd_load_art(path(c.name), a), c.loads);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(a.loaded, c.loads);
+        if (c.loads) {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(a.origin_x, c.origin_x);
+            EXPECT_EQ(a.origin_y, c.origin_y);
+        } else {
+            EXPECT_NE(said.find(path(c.name) + ".txt: the sprite origin"), std::string::npos) << said;
+        }
+    }
+}
+
 TEST_F(HdSpriteSets, RomTablesAreTheirOwnSetAndArtNeedsTheTexturesOption) {
     const HdSpriteSet set = hd_sprite_set_name(0x123456);
     EXPECT_EQ(set.name, "123456");

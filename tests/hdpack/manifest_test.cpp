@@ -62,6 +62,38 @@ TEST(HdPackManifest, TakesThisProgramsWellFormedParts) {
     EXPECT_EQ(parts[3].bytes, 12);
 }
 
+// A control byte (a NUL or a line break among them) would cut or garble the
+// name as a word of ".pack_state", and a sha256 that is not 64 hexadecimal
+// digits is one no archive can have: either leaves that part out, said so.
+TEST(HdPackManifest, NamesWithControlBytesAndDigestsNotInHexLeaveThePartOut) {
+    const std::string upper(64, 'F');
+    const std::string bad_digest = "\" left out: its sha256 is not 64 hexadecimal digits\n";
+    const struct {
+        std::string name, sha256;
+        std::string said;  // the message when left out, else empty
+    } cases[] = {
+        {"Stage-2.b", upper, ""},                  // hexadecimal digits in either case
+        {std::string("stage\xc3\xa4"), kSha, ""},  // bytes above 127 are no control bytes
+        {"x " + kSha + "\ncore", kSha, "[hdpack] part \"x " + kSha + "?core\" left out: its name holds white space\n"},
+        {std::string("nul\0core", 8), kSha, "[hdpack] part \"nul?core\" left out: its name holds a control byte\n"},
+        {"bell\x07", kSha, "[hdpack] part \"bell?\" left out: its name holds a control byte\n"},
+        {"del\x7f", kSha, "[hdpack] part \"del?\" left out: its name holds a control byte\n"},
+        {"nothex", std::string(63, 'a') + "g", "[hdpack] part \"nothex" + bad_digest},
+        {"spaced", std::string(62, 'a') + " a", "[hdpack] part \"spaced" + bad_digest},
+        {"short", std::string(63, 'a'), "[hdpack] part \"short" + bad_digest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "{\"parts\": [{\"platform\": \"pc\", \"name\": \"" + c.name +
+                                 "\", \"file\": \"p.zip\", \"sha256\": \"" + c.sha256 + "\"}]}";
+        testing::internal::CaptureStderr();
+        const std::vector<PackPart> parts = hdpack_parse_manifest(text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        ASSERT_EQ(parts.size(), c.said.empty() ? 1u : 0u);
+        if (c.said.empty()) EXPECT_EQ(parts[0].name, c.name);
+    }
+}
+
 // ".pack_state" keys its lines by the name as one word: a name holding
 // white space would be recorded as something never found again, and its
 // part downloaded at every start.  Such parts are left out, and said so.
@@ -91,17 +123,28 @@ TEST(HdPackManifest, TextsWithoutParts) {
 }
 
 TEST(HdPackState, ReadsPairsLaterLineWinsAndWritesSorted) {
+    const std::string a(64, 'a'), b(64, 'b'), c(64, 'c'), z(64, 'E'), one(64, '1');
     zt::TempDir dir;
-    const auto file = dir.write(".pack_state", "stage1 aaa\ncore ccc\nstage1 bbb\ndangling\n");
+    const auto file = dir.write(".pack_state", "stage1 " + a + "\ncore " + c + "\nstage1 " + b + "\ndangling\n");
     PackState state = hdpack_read_state(file);
-    EXPECT_EQ(state, (PackState{{"core", "ccc"}, {"stage1", "bbb"}}));
+    EXPECT_EQ(state, (PackState{{"core", c}, {"stage1", b}}));
 
-    state["Zeta"] = "zzz";
-    state["alpha"] = "111";
+    state["Zeta"] = z;
+    state["alpha"] = one;
     hdpack_write_state(file, state);
-    EXPECT_EQ(zt::read_file(file), "Zeta zzz\nalpha 111\ncore ccc\nstage1 bbb\n");  // byte order of the names
+    // Byte order of the names.
+    EXPECT_EQ(zt::read_file(file), "Zeta " + z + "\nalpha " + one + "\ncore " + c + "\nstage1 " + b + "\n");
     EXPECT_EQ(hdpack_read_state(file), state);
     EXPECT_TRUE(hdpack_read_state(dir / "missing").empty());
+}
+
+// Pairs the manifest's rules refuse never come from this program: they are
+// left out (the part looks not installed and is offered again).
+TEST(HdPackState, PairsThatBreakTheRulesAreLeftOut) {
+    zt::TempDir dir;
+    const auto file = dir.write(".pack_state", "core " + kSha + "\nshort abc\nbad\x01name " + kSha +
+                                                   "\nnothex " + std::string(64, 'x') + "\nstage1 " + kSha + "\n");
+    EXPECT_EQ(hdpack_read_state(file), (PackState{{"core", kSha}, {"stage1", kSha}}));
 }
 
 TEST(HdPackState, DigestsCompareWithoutCase) {

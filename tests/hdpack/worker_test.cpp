@@ -8,9 +8,11 @@
 
 #include "frontend/hdpack.h"
 #include "frontend/hdpack_parts.h"
+#include "oslayer/signal_stack.h"
 #include "tests/support/https_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_stacks.h"
 #include "tests/support/zip_builder.h"
 
 namespace fs = std::filesystem;
@@ -295,6 +297,21 @@ TEST_F(HdPackWorker, PackAddressMustBeHttps) {
     EXPECT_EQ(hdpack_phase(), kHdPackNoManifest);
     EXPECT_FALSE(fs::exists(pack));
     EXPECT_TRUE(server.log().empty());
+}
+
+// A fault on the worker's thread is reported like one on the main thread:
+// the worker takes a signal stack of its own, given back as it ends.
+TEST_F(HdPackWorker, TheWorkerHasItsOwnSignalStack) {
+    dir.write("www/pack/manifest.json", std::string(64, ' '));
+    server.set_rule("/pack/manifest.json", {.slow_chunk = 1, .slow_delay_ms = 5});
+    const int before = os_thread_signal_stacks();
+    testing::internal::CaptureStderr();
+    hdpack_start_check(pack.string());
+    EXPECT_EQ(zt::wait_for_signal_stacks(before + 1), before + 1);
+    settle();
+    hdpack_reset();  // waits for the worker
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(os_thread_signal_stacks(), before);
 }
 
 TEST_F(HdPackWorker, ProcessEndsWhileTheCheckRuns) {

@@ -283,7 +283,9 @@ TEST(LauncherScript, LinesAreReadAndRunAsCommands) {
     testing::internal::CaptureStderr();
     launcher_test_step(s, "set lives 200", shot);
     launcher_test_step(s, "set no_such 1", shot);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[launcher] test: lives=200 refused\n");
+    launcher_test_step(s, "set lives  5", shot);  // " 5" is no number: it would come back as "5"
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[launcher] test: lives=200 refused\n[launcher] test: lives= 5 refused\n");
     EXPECT_EQ(options_value(launcher_option_index("lives")), "inf");
     reset_options();
 }

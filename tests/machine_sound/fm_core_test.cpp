@@ -475,6 +475,59 @@ TEST(Opn2State, RestoreContinuesBitIdentically) {
     }
 }
 
+// Once every operator has released to the floor the chip rests: it makes
+// its (DC or DAC) sample in stretches up to the next LFO step.  Stretch by
+// stretch it must agree, sample for sample and in every saved value, with
+// the engine stepped sample by sample: with and without the LFO (vibrato
+// and tremolo set, so increments and levels move at LFO steps), the DAC
+// on, across the envelope counter's wrap, and on into the next key-on.
+TEST(Opn2Rest, RestingChipMovesOnAsItsEngineStepByStep) {
+    std::vector<uint8_t> rested, stepped;
+    for (int lfo : {0x00, 0x0F, 0x09}) {
+        Fm fm(opn2::Variant::Ym3438);  // no ladder: the channels' sum as it stands
+        busy_program(fm);
+        fm.reg(0, 0x22, static_cast<uint8_t>(lfo));
+        fm.left(500);
+        for (int ch : {0, 1, 2, 4}) fm.key(ch, 0);
+        int waited = 0;
+        while (!fm.chip.engine().resting() && waited < 20000) {
+            fm.sample();
+            ++waited;
+        }
+        ASSERT_TRUE(fm.chip.engine().resting()) << "lfo " << lfo;
+        opn2::Engine engine = fm.chip.engine();
+        uint32_t seed = 7;
+        opn2::Output out[700];
+        for (int done = 0; done < 15000;) {
+            seed = seed * 1103515245u + 12345u;
+            const int n = int((seed >> 16) % 700) + 1;
+            fm.chip.generate(out, size_t(n));
+            for (int i = 0; i < n; i++, done++) {
+                int16_t v[opn2::Engine::kChannels];
+                engine.step(v);
+                int32_t left = 0, right = 0;
+                for (int c = 0; c < opn2::Engine::kChannels; c++) {
+                    left += engine.channel(c).pan_left ? v[c] : 0;
+                    right += engine.channel(c).pan_right ? v[c] : 0;
+                }
+                ASSERT_EQ(out[i].left, left * 32) << "lfo " << lfo << " sample " << done;
+                ASSERT_EQ(out[i].right, right * 32) << "lfo " << lfo << " sample " << done;
+            }
+        }
+        rested.clear();
+        stepped.clear();
+        opn2::SavedState a(rested), b(stepped);
+        opn2::Engine rested_engine = fm.chip.engine();
+        rested_engine.save_restore(a);
+        engine.save_restore(b);
+        EXPECT_EQ(rested, stepped) << "lfo " << lfo;
+        // A key-on wakes it.
+        fm.key(1, 0xF);
+        EXPECT_FALSE(fm.chip.engine().resting());
+        EXPECT_NE(fm.sample().left, out[0].left);
+    }
+}
+
 TEST(Opn2State, RefusedStreamLeavesTheChipUnchanged) {
     Fm source;
     busy_program(source);

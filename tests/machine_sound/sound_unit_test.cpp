@@ -307,6 +307,76 @@ TEST(SoundUnitPsg, SamplesPerAudioFrameAndFullBuffer) {
     EXPECT_EQ(u->psg_count, 0u);
 }
 
+// The PSG as its description steps it, one sample at a time, every voice
+// worked out whether it is heard or not.
+struct ReferencePsg {
+    PsgRegisters r;
+    int16_t step(const int16_t* volume) {
+        int32_t x = 0;
+        for (int i = 0; i < 3; i++) {
+            if (--r.counter[i] < 1) {
+                r.counter[i] = r.period[i] ? r.period[i] : 1;
+                r.flipflop[i] ^= 1;
+            }
+            x += r.flipflop[i] ? volume[r.atten[i]] : -volume[r.atten[i]];
+        }
+        if (--r.noise_counter < 1) {
+            const int rate = r.noise_control & 3;
+            r.noise_counter = rate == 3 ? (r.period[2] ? r.period[2] : 1) : 16 << rate;
+            r.noise_toggle ^= 1;
+            if (r.noise_toggle) {
+                const unsigned bit = (r.noise_control & 4) ? (r.noise_shift ^ r.noise_shift >> 3) & 1 : r.noise_shift & 1;
+                r.noise_shift = static_cast<uint16_t>(r.noise_shift >> 1 | bit << 15);
+                r.noise_out = r.noise_shift & 1;
+            }
+        }
+        x += r.noise_out ? volume[r.atten[3]] : -volume[r.atten[3]];
+        const int64_t y = (int64_t{r.filter_y1} * 60504 + (int64_t{x} + r.filter_x1) * 2517) / 65536;
+        r.filter_x1 = x;
+        r.filter_y1 = static_cast<int16_t>(y > 32767 ? 32767 : y < -32768 ? -32768 : y);
+        return static_cast<int16_t>(r.filter_y1);
+    }
+};
+
+// Voices at attenuation 15 are moved on a run at a time and a settled
+// filter holds its output: long silent stretches, tones that start and
+// stop, both noise kinds at every rate and short periods all give the
+// samples and the registers of the sample-by-sample PSG.
+TEST(SoundUnitPsg, QuietVoicesAndSettledOutputStepLikeEverySample) {
+    auto u = make_unit();
+    sound_unit_psg_reset(*u);
+    ReferencePsg ref{u->psg};
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    std::vector<int16_t> got(8192);
+    for (int round = 0; round < 400; round++) {
+        for (int w = int(next() % 5); w > 0; w--) {
+            uint8_t byte;
+            switch (next() % 5) {
+                case 0: byte = uint8_t(0x90 | (next() % 4) << 5 | (next() % 3 ? 15 : next() % 16)); break;
+                case 1: byte = uint8_t(0x80 | (next() % 3) << 5 | (next() % 16)); break;
+                case 2: byte = uint8_t(next() % 4 ? next() % 4 : next() % 64); break;  // short periods mostly
+                case 3: byte = uint8_t(0xE0 | (next() % 8)); break;
+                default: byte = uint8_t(next()); break;
+            }
+            sound_unit_psg_write(*u, byte);
+            // The reference takes the registers the port wrote.
+            const PsgRegisters written = u->psg;
+            std::memcpy(ref.r.period, written.period, sizeof written.period);
+            std::memcpy(ref.r.atten, written.atten, sizeof written.atten);
+            ref.r.noise_control = written.noise_control;
+            ref.r.noise_shift = written.noise_shift;
+            ref.r.latch = written.latch;
+        }
+        const uint32_t samples = next() % 3 ? next() % 4000 : next() % 20;
+        sound_unit_psg_clock(*u, samples * 240);
+        ASSERT_EQ(sound_unit_psg_read(*u, got.data(), got.size()), samples);
+        for (uint32_t i = 0; i < samples; i++)
+            ASSERT_EQ(got[i], ref.step(u->psg_volume)) << "round " << round << " sample " << i;
+        ASSERT_EQ(std::memcmp(&u->psg, &ref.r, sizeof ref.r), 0) << "round " << round;
+    }
+}
+
 TEST(SoundUnitPsg, BlobLayout) {
     auto u = make_unit();
     for (uint8_t b : {0xAE, 0x3F, 0xF3, 0xE5, 0xD0}) sound_unit_psg_write(*u, b);

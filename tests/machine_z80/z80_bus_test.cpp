@@ -467,6 +467,56 @@ TEST_F(Z80Bus, InlinedBusAndCallbacksAgree) {
     EXPECT_GT(a.writes.size(), 2000u);
 }
 
+// A core that idles (spinning on a jump to itself, or halted) with no
+// interrupt able to reach it is moved on to the end of its span at once on
+// the inlined bus; through the callbacks every instruction runs.  Both
+// must leave the same core, times and RAM, with interrupts off and on,
+// after an EI just before the jump, and halted either way.
+TEST_F(Z80Bus, IdleCoresSkipAheadAsIfEveryInstructionRan) {
+    // The interrupt handler at $38 counts at $1F00, then EI and RETI.
+    const std::vector<uint8_t> handler = {0x21, 0x00, 0x1F, 0x34, 0xFB, 0xED, 0x4D};
+    const std::vector<std::vector<uint8_t>> programs = {
+        {0xF3, 0x18, 0xFE},                          // DI; JR $
+        {0x31, 0x00, 0x1E, 0xED, 0x56, 0xFB, 0x18, 0xFE},  // LD SP; IM 1; EI; JR $
+        {0x31, 0x00, 0x1E, 0xED, 0x56, 0xFB, 0x76, 0x18, 0xFD},  // ...; EI; HALT; JR back to the HALT
+        {0xF3, 0x76},                                // DI; HALT
+        {0x31, 0x00, 0x1E, 0xED, 0x56, 0x00, 0x00, 0x3E, 0x05, 0x3D, 0x20, 0xFD, 0xFB, 0x18, 0xFE},  // a delay, then EI; JR $
+    };
+    struct Run {
+        Z80Core core;
+        std::vector<uint8_t> ram;
+        uint32_t clock, access_time, write_time, ei_flag;
+    };
+    for (size_t p = 0; p < programs.size(); ++p) {
+        auto run = [&](bool through_callbacks) {
+            std::memset(&machine, 0, sizeof machine);
+            z80_bus_reset();
+            load(0, programs[p]);
+            load(0x38, handler);
+            if (through_callbacks) {
+                core().mem_read = [](void*, uint16_t a) { return z80_bus_read(a); };
+                core().mem_write = [](void*, uint16_t a, uint8_t v) { z80_bus_write(a, v); };
+            }
+            start();
+            for (int f = 0; f < 3; ++f) machine_run_z80_frame();
+            Run r{machine.z80, {machine.z80_ram, machine.z80_ram + 8192}, z80_clock, z80_access_time,
+                  z80_write_time, z80_ei_flag};
+            r.core.mem_read = nullptr;
+            r.core.mem_write = nullptr;
+            return r;
+        };
+        const Run a = run(false), b = run(true);
+        EXPECT_EQ(std::memcmp(&a.core, &b.core, offsetof(Z80Core, cpu_bits) + 1), 0) << "program " << p;
+        EXPECT_EQ(a.ram, b.ram) << "program " << p;
+        EXPECT_EQ(a.clock, b.clock) << "program " << p;
+        EXPECT_EQ(a.access_time, b.access_time) << "program " << p;
+        EXPECT_EQ(a.write_time, b.write_time) << "program " << p;
+        EXPECT_EQ(a.ei_flag, b.ei_flag) << "program " << p;
+        EXPECT_GT(a.core.tstates, 3u * 59000u) << "program " << p;
+        EXPECT_EQ(a.ram[0x1F00], p == 1 || p == 2 || p == 4 ? 3 : 0) << "program " << p;
+    }
+}
+
 TEST_F(Z80Bus, BusRequestResetAndGrant) {
     struct Step {
         const char* what;

@@ -13,8 +13,10 @@
 
 #include "netplay/rnet_ice.h"
 #include "netplay/rnet_services.h"
+#include "oslayer/signal_stack.h"
 #include "tests/netplay/netplay_fixture.h"
 #include "tests/netplay/sim_env.h"
+#include "tests/support/thread_stacks.h"
 
 namespace {
 
@@ -133,6 +135,21 @@ TEST(NetplayIce, TwoAgentsSwapSignalsConnectAndCarryDatagrams) {
     // Each agent logs its pair once, however often its state changes.
     EXPECT_EQ(count_of(log, "rnet_ice: selected candidates\n  local:  a=candidate:"), 2u) << log;
     EXPECT_EQ(count_of(log, "rnet_ice: selected addresses local=127.0.0.1:"), 2u) << log;
+}
+
+// The agent's loop thread reports a fault like the main thread: it takes a
+// signal stack of its own, given back when the agent is destroyed.
+TEST(NetplayIce, TheLoopThreadHasItsOwnSignalStack) {
+    CaptureStderr();
+    const int before = os_thread_signal_stacks();
+    {
+        Agent host(true);
+        ASSERT_TRUE(host.ice);
+        ASSERT_EQ(rnet_ice_start(host.ice), 0);
+        EXPECT_EQ(zt::wait_for_signal_stacks(before + 1), before + 1);
+    }
+    EXPECT_EQ(os_thread_signal_stacks(), before);
+    GetCapturedStderr();
 }
 
 TEST(NetplayIce, WithoutABindAddressTheAgentsMeetOnThisMachinesAddresses) {

@@ -1,10 +1,15 @@
 // What the rollback driver's admission pays on every loop pass while it
 // waits (about every millisecond): one pacing pass with the gate deciding on
 // a missing remote row, a hold-last prediction that looks back the full 127
-// ticks, and a whole admission where nothing is due; and the driver's own
-// cost of one inline episode of 64 ticks on the toy game.
+// ticks, and a whole admission where nothing is due; the driver's own cost
+// of one inline episode of 64 ticks on the toy game; and a whole limited run
+// of two seats through the lossy relay, with how far the digest chains were
+// compared when the seats stopped (the limit on an unloaded machine).
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "netplay/rbe_core.h"
 #include "netplay/rbe_pacing.h"
@@ -12,6 +17,7 @@
 #include "tests/rollback/episode_helpers.h"
 #include "tests/rollback/rollback_fixture.h"
 #include "tests/rollback/toy_match.h"
+#include "tests/rollback/whole_run.h"
 
 namespace {
 
@@ -92,5 +98,27 @@ void BM_InlineEpisodeOf64Ticks(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 64);
 }
 BENCHMARK(BM_InlineEpisodeOf64Ticks);
+
+// Two seats play to the limit through the relay with real delays (the
+// whole-run test's match): the run's time, and per seat the tick up to
+// which every peer's digest chain was compared when the seats stopped.  On
+// an unloaded machine that is the limit or beyond; under load the seats may
+// stop a little before.
+void BM_WholeRunTwoDrivers(benchmark::State& state) {
+    nt::QuietStderr quiet;
+    rt::EnvVars env({{"RNET_SIM_LOSS_PCT", "20"}, {"RNET_SIM_SEED", "99"}});
+    uint32_t lowest = UINT32_MAX;
+    for (auto _ : state) {
+        rt::ToyMatch m(rt::lossy(2));
+        if (!m.start() || !m.play_limited(rt::kLimit, 40000)) {
+            state.SkipWithError("the match did not play to its end");
+            break;
+        }
+        for (const auto& seat : m.seats) lowest = std::min(lowest, rt::report_of(*seat, 2).lowest_watermark);
+    }
+    state.counters["watermark"] = lowest;
+    state.counters["short_of_limit"] = lowest < rt::kLimit ? rt::kLimit - lowest : 0;
+}
+BENCHMARK(BM_WholeRunTwoDrivers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

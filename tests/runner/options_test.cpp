@@ -36,7 +36,7 @@ TEST_F(Options, ValueCheckTakesListedValuesAndTheTwoNumericRanges) {
     };
     const Case cases[] = {
         {"high_fps", "61", true},    {"high_fps", "1000", true}, {"high_fps", "144", true},
-        {"high_fps", " 90", true},   {"high_fps", "+90", true},  {"high_fps", "60", false},
+        {"high_fps", "60", false},
         {"high_fps", "1001", false}, {"high_fps", "", false},    {"high_fps", "12a", false},
         {"high_fps", "auto ", false}, {"high_fps", "99999999999999999999", false},
         {"lives", "0", true},        {"lives", "50", true},      {"lives", "inf", true},
@@ -48,6 +48,19 @@ TEST_F(Options, ValueCheckTakesListedValuesAndTheTwoNumericRanges) {
         EXPECT_EQ(options_value_ok(*options_find(c.option), c.text), c.ok) << c.option << "=" << c.text;
     // A number with a NUL inside is not a whole number.
     EXPECT_FALSE(options_value_ok(*options_find("lives"), std::string_view("5\0x", 3)));
+}
+
+// The value is kept as its text and the settings file gives values back
+// trimmed: a number is digits only, so that what is stored is what comes
+// back (" 5" from the launcher's script would have come back as "5").
+TEST_F(Options, WholeNumbersAreDigitsOnly) {
+    const char* const refused[] = {" 90", "+90", "90 ", "\t90", "\n90", "9 0", "0x5A", "-", "+", "- 5", "--5"};
+    for (const char* text : refused) EXPECT_FALSE(options_value_ok(*options_find("high_fps"), text)) << text;
+    for (const char* text : {" 5", "+5", "5\r"}) EXPECT_FALSE(options_value_ok(*options_find("lives"), text)) << text;
+    // Leading zeros are digits; a long run of them still reads as the number.
+    EXPECT_TRUE(options_value_ok(*options_find("lives"), "05"));
+    EXPECT_TRUE(options_value_ok(*options_find("high_fps"), "0000000000000000000000000090"));
+    EXPECT_FALSE(options_value_ok(*options_find("high_fps"), "99999999999999999999999999"));
 }
 
 TEST_F(Options, RefusedSetLeavesTheOptionAsItWas) {

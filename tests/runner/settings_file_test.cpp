@@ -103,6 +103,20 @@ TEST_F(SettingsFile, RefusesUnknownOptionsAndValuesNotAllowed) {
     }
 }
 
+// Read without ending the program, a refused file gives the message and sets
+// none of its options, not even those before the refused pair.
+TEST_F(SettingsFile, ARefusedFileSetsNoneOfItsOptions) {
+    write("[options]\nferrox = 1\nlives = 5\nlives = 100\n");
+    const std::string ferrox = options_find("ferrox")->value, lives = options_find("lives")->value;
+    EXPECT_EQ(options_ini_load(), "[native] " + options_ini_path + ": lives=100 is not one of its values\n");
+    EXPECT_EQ(options_find("ferrox")->value, ferrox);
+    EXPECT_EQ(options_find("lives")->value, lives);
+    write("[options]\nferrox = 1\nlives = 5\n");
+    EXPECT_EQ(options_ini_load(), "");
+    EXPECT_EQ(options_find("ferrox")->value, "1");
+    EXPECT_EQ(options_find("lives")->value, "5");
+}
+
 TEST_F(SettingsFile, RewritingASectionMovesItToTheEndAndKeepsTheRest) {
     write("[rom]\npath = a\n\n[launcher]\nshow = 0\n");
     options_ini_read();

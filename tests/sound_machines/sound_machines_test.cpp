@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -440,6 +441,11 @@ TEST(SoundMachineState, ARefusedBlobLeavesTheMachineAsItWas) {
         {"a PSG part the PSG refuses", [](Bytes& b, size_t, size_t p) { b[p + 4 + 23] = 16; }},
         {"a mailbox parser past its operands", [](Bytes& b, size_t, size_t) { b[8858 + 8] = 13; }},
         {"a DAC retimer ring index out of range", [](Bytes& b, size_t, size_t) { put_u32(b, 8936 + 1068, 5000); }},
+        // Counted down one tick at a time from there, it would overflow.
+        {"a timer A counter far below zero",
+         [](Bytes& b, size_t, size_t) { put_u32(b, 8288 + offsetof(SndYmTimers, ta_counter), 0x80000000u); }},
+        {"a timer B period of 0", [](Bytes& b, size_t, size_t) { put_u32(b, 8288 + offsetof(SndYmTimers, tb_period), 0); }},
+        {"a Z80 interrupt mode 3", [](Bytes& b, size_t, size_t) { b[offsetof(Z80Core, im)] = 3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

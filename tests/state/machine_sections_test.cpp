@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -267,6 +268,14 @@ void put_platform(Snapshot& s, T& value, T v) {
     std::memcpy(section_at(s, "platform", platform_offset(&value, sizeof value)), &v, sizeof v);
 }
 
+// A value of the "machine" section at its offset in MachineBlock.
+template <typename T>
+void put_machine(Snapshot& s, size_t offset, T v) {
+    std::memcpy(section_at(s, "machine", offset), &v, sizeof v);
+}
+constexpr size_t kVdpAt = offsetof(MachineBlock, vdp);
+constexpr size_t kZ80At = offsetof(MachineBlock, z80);
+
 // The DAC retimer's record inside the "sound" section: after the FM, PSG
 // and queue parts, each behind its u32 byte count.
 // The retimer's state lies unaligned in the blob: it is copied out, changed
@@ -336,6 +345,11 @@ TEST(MachineSections, OutOfRangeValuesRefuseTheWholeSnapshot) {
          "section platform: a YM timer B counter outside -2^30-4,096"},
         {"timer B counter after a long advance", [](Snapshot& s) { put_platform<int32_t>(s, ym_tb_counter, -873); },
          nullptr},
+        // The next hardware read would end the run as stuck polling.
+        {"hardware reads past the limit", [](Snapshot& s) { put_platform<uint64_t>(s, hw_reads, kHardwareReadLimit + 1); },
+         "section platform: more hardware reads since the last sync point than a run allows"},
+        {"hardware reads below the limit", [](Snapshot& s) { put_platform<uint64_t>(s, hw_reads, kHardwareReadLimit / 2); },
+         nullptr},
         {"cell of width 3", [](Snapshot& s) { section_at(s, "arena", 0x10000 + 0x200)[0] = 0x30; },
          "section arena: a cell map entry that starts no cell of 2 or 4 bytes"},
         {"position before its offset", [](Snapshot& s) { section_at(s, "arena", 0x10000)[0] = 0x43; },
@@ -356,6 +370,33 @@ TEST(MachineSections, OutOfRangeValuesRefuseTheWholeSnapshot) {
          "section sound: a DAC retimer state it cannot take"},
         {"retimer queue past the last output", [](Snapshot& s) { edit_retimer(s, [](DacRetimer& r) { r.last_out = 5500.0; }); },
          "section sound: a DAC retimer state it cannot take"},
+        {"machine all 0xFF", [](Snapshot& s) { std::memset(section_at(s, "machine", 0), 0xFF, kMachineImageSize); },
+         "section machine: a CRAM colour with bits outside $0EEE"},
+        {"CRAM $0EEE", [](Snapshot& s) { put_machine<uint16_t>(s, kVdpAt + offsetof(VdpState, cram) + 126, 0x0EEE); },
+         nullptr},
+        {"CRAM $0EEF", [](Snapshot& s) { put_machine<uint16_t>(s, kVdpAt + offsetof(VdpState, cram) + 126, 0x0EEF); },
+         "section machine: a CRAM colour with bits outside $0EEE"},
+        {"VSRAM $0800", [](Snapshot& s) { put_machine<uint16_t>(s, kVdpAt + offsetof(VdpState, vsram) + 78, 0x0800); },
+         "section machine: a VSRAM word with bits outside $07FF"},
+        {"sprite carry 2", [](Snapshot& s) { put_machine<uint8_t>(s, kVdpAt + offsetof(VdpState, sprite_carry) + 63, 2); },
+         "section machine: a sprite line carry other than 0 or 1"},
+        {"sprite collision 2", [](Snapshot& s) { put_machine<uint8_t>(s, kVdpAt + offsetof(VdpState, sprite_collision), 2); },
+         "section machine: a VDP sprite flag other than 0 or 1"},
+        {"command code $40", [](Snapshot& s) { put_machine<uint8_t>(s, kVdpAt + offsetof(VdpState, code), 0x40); },
+         "section machine: a VDP command code past its six bits"},
+        {"Z80 bank $1FF", [](Snapshot& s) { put_machine<uint32_t>(s, offsetof(MachineBlock, z80_bank), 0x1FF); }, nullptr},
+        {"Z80 bank $200", [](Snapshot& s) { put_machine<uint32_t>(s, offsetof(MachineBlock, z80_bank), 0x200); },
+         "section machine: a Z80 bank past its nine bits"},
+        {"Z80 reset line 2", [](Snapshot& s) { put_machine<uint8_t>(s, offsetof(MachineBlock, z80_reset_line), 2); },
+         "section machine: a Z80 bus request or reset line other than 0 or 1"},
+        {"Z80 mode 3", [](Snapshot& s) { put_machine<uint8_t>(s, kZ80At + offsetof(Z80Core, im), 3); },
+         "section machine: a Z80 interrupt mode other than 0, 1 or 2"},
+        {"Z80 state bits", [](Snapshot& s) { put_machine<uint8_t>(s, kZ80At + offsetof(Z80Core, cpu_bits), 0x20); },
+         "section machine: Z80 state bits past the five it has"},
+        {"Z80 EI delay", [](Snapshot& s) { put_machine<uint8_t>(s, kZ80At + offsetof(Z80Core, ei_pending), 2); },
+         "section machine: a Z80 EI delay other than 0 or 1"},
+        {"reserved bytes", [](Snapshot& s) { put_machine<uint8_t>(s, offsetof(MachineBlock, reserved3) + 9, 0x77); },
+         nullptr},
         {"sound parts", [](Snapshot& s) { section_at(s, "sound", 0)[0] ^= 1; },
          "section sound: its four parts do not fill it"},
         {"fiber", [](Snapshot& s) { section_at(s, "fiber", 0)[0] ^= 1; },

@@ -3,6 +3,8 @@
 // report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -72,6 +74,81 @@ TEST_F(WsChecks, WrongCellsAndTheFullCheck) {
         EXPECT_EQ(ws.counters.terrain_errors, all ? 2u : 1u) << value;
     }
     EXPECT_EQ(ws.first_terrain_error, text);  // the first is kept
+}
+
+// The cells a picture shows in the checked columns, pixel by pixel: under
+// per-line horizontal scroll, per-column vertical scroll and the window
+// (which hides plane A in the 4:3 columns it covers).  Every cell is wrong,
+// so the errors count the checked cells and the first names the first one.
+TEST_F(WsChecks, CheckedCellsFollowScrollAndWindow) {
+    VdpState& s = machine.vdp;
+    const uint32_t hscroll = uint32_t(s.regs[13]) * 1024;
+    for (int y = 0; y < 224; ++y) {
+        const uint16_t hs = static_cast<uint16_t>((y * 13) % 70);
+        s.vram[hscroll + 4 * y] = static_cast<uint8_t>(hs >> 8);
+        s.vram[hscroll + 4 * y + 1] = static_cast<uint8_t>(hs);
+    }
+    for (int g = 0; g < 40; ++g) s.vsram[g] = static_cast<uint16_t>((g * 11) % 37);
+    for (int i = 0; i < 32; ++i)
+        for (int j = 0; j < 64; ++j) put_cell(i, j, map.cell_word(j, i) ^ 0x0100);
+    struct Case {
+        uint8_t reg11, reg17, reg18;
+        bool all;
+        int left_extent, right_extent, left_bar, right_bar;
+    };
+    const Case cases[] = {
+        {0x07, 0x00, 0x00, false, 40, 40, 0, 0},   {0x07, 0x00, 0x00, true, 40, 40, 0, 0},
+        {0x04, 0x85, 0x00, true, 40, 40, 0, 0},    {0x03, 0x05, 0x84, true, 40, 40, 0, 0},
+        {0x07, 0x06, 0x03, true, 0, 80, 0, 40},    {0x06, 0x00, 0x00, true, 0, 0, 0, 0},  
+        {0x07, 0x83, 0x83, false, 80, 0, 40, 0},   {0x05, 0x00, 0x00, false, 20, 60, 12, 0},
+        {0x07, 0x85, 0x00, false, 0, 40, 8, 0},
+    };
+    for (const Case& c : cases) {
+        s.regs[11] = c.reg11;
+        s.regs[17] = c.reg17;
+        s.regs[18] = c.reg18;
+        wt::set_env("ZARN2_WS_CHECK_ALL", c.all ? "1" : nullptr);
+        // The reference: every checked column of every line.
+        bool shown[32][64] = {};
+        const int hmode = c.reg11 & 3, window_row = 8 * (c.reg18 & 31), window_col = 16 * (c.reg17 & 31);
+        const int first = c.left_bar - c.left_extent, last = 319 + c.right_extent - c.right_bar;
+        // The 4:3 columns are left out by default, unless the checked range
+        // starts inside them (a bar wider than the view's extra columns).
+        const bool skip_43 = !c.all && first <= 0;
+        for (int y = 0; y < 224; ++y) {
+            const int entry = hmode == 0 ? 0 : hmode == 1 ? (y & 7) : hmode == 2 ? (y & ~7) : y;
+            const int hs = ((s.vram[hscroll + 4 * entry] << 8) | s.vram[hscroll + 4 * entry + 1]) & 0x3FF;
+            const bool window_line = (c.reg18 & 0x80) ? y >= window_row : y < window_row;
+            for (int x = first; x <= last; ++x) {
+                if (x >= 0 && x <= 319 && skip_43) continue;
+                if (x >= 0 && x <= 319 && (window_line || ((c.reg17 & 0x80) ? x >= window_col : x < window_col)))
+                    continue;
+                const int vs = s.vsram[(c.reg11 & 4) ? 2 * (std::clamp(x, 0, 319) / 16) % 40 : 0] & 0x3FF;
+                shown[((y + vs) >> 3) & 31][((x - hs) >> 3) & 63] = true;
+            }
+        }
+        uint64_t count = 0;
+        std::string first_error;
+        for (int i = 0; i < 32; ++i)
+            for (int j = 0; j < 64; ++j) {
+                if (!shown[i][j]) continue;
+                if (count++ == 0) {
+                    char text[128];
+                    std::snprintf(text, sizeof text, "plane A cell (%d,%d) tile (%d,%d) vram %04X map %04X sync 0",
+                                  j, i, j, i, map.cell_word(j, i) ^ 0x100, map.cell_word(j, i));
+                    first_error = text;
+                }
+            }
+        ws.counters = {};
+        ws.first_terrain_error.clear();
+        ws_check_plane(machine.vdp.vram, WsPlane::a, c.left_extent, c.right_extent, c.left_bar, c.right_bar);
+        const std::string name = "case reg11 " + std::to_string(c.reg11) + " reg17 " + std::to_string(c.reg17) +
+                                 " reg18 " + std::to_string(c.reg18) + (c.all ? " all" : "");
+        EXPECT_GT(count, 0u) << name;
+        EXPECT_EQ(ws.counters.terrain_checks, count) << name;
+        EXPECT_EQ(ws.counters.terrain_errors, count) << name;
+        EXPECT_EQ(ws.first_terrain_error, first_error) << name;
+    }
 }
 
 // Beyond the map's right end the view shows what the map is not: errors,

@@ -1,0 +1,157 @@
+#include "tests/fuzz/fuzz_support.h"
+
+#include <sanitizer/common_interface_defs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "netplay/rnet_wire.h"
+
+namespace fuzz {
+
+const char* seed_folder() {
+    const char* folder = std::getenv("ZARN2_FUZZ_SEEDS");
+    return folder && *folder ? folder : nullptr;
+}
+
+void write_seed(const char* folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = std::string(folder) + "/" + name;
+    if (!write_file(path, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "cannot write the seed %s\n", path.c_str());
+        std::exit(2);
+    }
+}
+
+void write_seed(const char* folder, const std::string& name, std::string_view text) {
+    write_seed(folder, name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void write_choice_seed(const char* folder, const std::string& name, uint8_t choice, std::string_view text) {
+    write_seed(folder, name, std::string(1, char(choice)) + std::string(text));
+}
+
+void write_seeds_if_asked(void (*write)(const char* folder)) {
+    if (const char* folder = seed_folder()) {
+        write(folder);
+        std::exit(0);
+    }
+}
+
+int run_choice(const uint8_t* data, size_t size, std::initializer_list<void (*)(std::string_view)> parsers) {
+    if (size < 1 || parsers.size() == 0) return 0;
+    parsers.begin()[data[0] % parsers.size()](text_after_choice(data, size));
+    return 0;
+}
+
+namespace {
+
+std::string made_scratch;
+
+void remove_scratch() {
+    std::error_code ignored;
+    if (!made_scratch.empty()) std::filesystem::remove_all(made_scratch, ignored);
+}
+
+}  // namespace
+
+const std::string& scratch_folder() {
+    if (made_scratch.empty()) {
+        std::error_code error;
+        std::string base = std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "";
+        if (base.empty()) {
+            const char* tmp = std::getenv("TMPDIR");
+            base = tmp && *tmp ? tmp : "/tmp";
+        }
+        std::string pattern = base + "/zarn2-fuzz-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::perror("cannot make the fuzz scratch folder");
+            std::exit(2);
+        }
+        made_scratch = pattern;
+        std::atexit(remove_scratch);
+    }
+    return made_scratch;
+}
+
+bool write_file(const std::string& path, const void* bytes, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = size == 0 || std::fwrite(bytes, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+bool write_file(const std::string& path, std::string_view text) { return write_file(path, text.data(), text.size()); }
+
+void fail(const char* what) {
+    const std::string line = std::string("fuzz: property broken: ") + what;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    __sanitizer_report_error_summary(line.c_str());
+    __builtin_trap();
+}
+
+void edited(const std::vector<uint8_t>& image, Reader& edits, std::vector<uint8_t>& out) {
+    out.assign(image.begin(), image.end());
+    while (!edits.empty()) {
+        const uint8_t kind = edits.byte() % 3;
+        const uint32_t raw = edits.u32();
+        const size_t at = out.empty() ? 0 : raw % out.size();
+        const uint8_t n = edits.byte();
+        if (kind == 1) {
+            out.erase(out.begin() + long(at), out.begin() + long(std::min(out.size(), at + n)));
+            continue;
+        }
+        const std::string_view bytes = edits.bytes(n);
+        if (kind == 2) {
+            out.insert(out.begin() + long(at), bytes.begin(), bytes.end());
+        } else {
+            for (size_t i = 0; i < bytes.size() && at + i < out.size(); ++i) out[at + i] = uint8_t(bytes[i]);
+        }
+    }
+}
+
+std::vector<uint8_t> record(uint8_t head, const uint8_t* datagram, int length) {
+    std::vector<uint8_t> r = {head, uint8_t(length), uint8_t(length >> 8)};
+    r.insert(r.end(), datagram, datagram + length);
+    return r;
+}
+
+void seal(std::vector<uint8_t>& d) {
+    if (d.size() < 4) return;
+    const uint32_t fnv = rnet_fnv1a32(d.data(), int(d.size() - 4));
+    for (int i = 0; i < 4; ++i) d[d.size() - 4 + size_t(i)] = uint8_t(fnv >> (8 * i));
+}
+
+std::vector<uint8_t> edit_seed(std::vector<uint8_t> head, const std::vector<Edit>& edits) {
+    for (const Edit& e : edits) {
+        head.push_back(e.kind);
+        for (int i = 0; i < 4; ++i) head.push_back(uint8_t(e.at >> (8 * i)));
+        head.push_back(uint8_t(e.kind == 1 ? e.bytes.size() : e.bytes.size()));
+        if (e.kind != 1) head.insert(head.end(), e.bytes.begin(), e.bytes.end());
+    }
+    return head;
+}
+
+uint8_t Reader::byte() { return at_ < size_ ? data_[at_++] : 0; }
+
+uint16_t Reader::u16() {
+    const uint16_t low = byte();
+    return uint16_t(low | byte() << 8);
+}
+
+uint32_t Reader::u32() {
+    const uint32_t low = u16();
+    return low | uint32_t(u16()) << 16;
+}
+
+std::string_view Reader::bytes(size_t count) {
+    const size_t n = count < left() ? count : left();
+    std::string_view piece(reinterpret_cast<const char*>(data_) + at_, n);
+    at_ += n;
+    return piece;
+}
+
+}  // namespace fuzz
