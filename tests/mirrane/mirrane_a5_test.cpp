@@ -157,3 +157,65 @@ TEST_F(MirraneA5, ApplyHoldsShakesScrollsAndWraps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cycle's first delay byte follows the boss's health bar; a bar of 0
+// stops the cycle where it stands; a fade pauses it while the byte is still
+// written; with two steps a frame it steps twice.
+TEST_F(MirraneA5, PaletteCycleIsPacedByTheHealthBar) {
+    constexpr uint32_t kTable = 0xFF9400;
+    // One entry: colours from +12, delay 5, colour 3; then the end.
+    const std::vector<uint16_t> table = {0, 12, 0x0503, 0xFFFF, 0xFFFF, 0, 0x0111, 0x0222, 0x0333, 0xFFFF};
+    for (size_t i = 0; i < table.size(); ++i) zn::store16(zn::host(kTable + 2 * i), table[i]);
+    zn::store_addr32(g_SceneVar3B18, zn::host(kTable));
+    MirraneA5_ResetPalCycle();
+    zn::store16(g_SceneVar3B0C, kA5SetUpDone);  // past the first frame's work
+    const auto frames = [](int n) {
+        std::vector<uint16_t> seen;
+        for (int i = 0; i < n; ++i) {
+            MirraneA5_FrameHook();
+            seen.push_back(static_cast<uint16_t>(u16(g_PalBase + 6)));
+        }
+        return seen;
+    };
+    const auto changes = [](const std::vector<uint16_t>& seen) {
+        int n = 0;
+        for (size_t i = 1; i < seen.size(); ++i) n += seen[i] != seen[i - 1];
+        return n;
+    };
+    struct Case {
+        uint8_t bar, fade, two_steps;
+        int min_changes, max_changes;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 18, 40},  // every frame or two
+        {48, 0, 0, 0, 2},   // every 48 frames
+        {0, 0, 0, 0, 0},    // stopped
+        {1, 1, 0, 0, 0},    // paused by the fade
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bar " << int{c.bar} << " fade " << int{c.fade});
+        zn::store8(zn::host(kTable + 4), 5);
+        zn::store8(g_SkrithBossHealthBar, c.bar);
+        zn::store8(g_PalFadeActive, c.fade);
+        zn::store8(g_TwoPlayerStep, c.two_steps);
+        const int n = changes(frames(40));
+        EXPECT_GE(n, c.min_changes);
+        EXPECT_LE(n, c.max_changes);
+        EXPECT_EQ(et::u8(zn::host(kTable + 4)), c.bar ? c.bar : 5u);  // written unless the bar is 0
+    }
+    // Two steps a frame: the frame counter and the cycle twice.
+    zn::store8(g_SkrithBossHealthBar, 6);
+    zn::store8(g_PalFadeActive, 0);
+    zn::store8(g_TwoPlayerStep, 1);
+    const uint32_t counter = u32(g_FrameCounter);
+    const int two = changes(frames(20));
+    zn::store8(g_TwoPlayerStep, 0);
+    const int one = changes(frames(20));
+    EXPECT_EQ(u32(g_FrameCounter), counter + 60);
+    EXPECT_GE(two, 2 * one);
+    EXPECT_GE(one, 2);
+}
+
+}  // namespace
