@@ -12,11 +12,11 @@
 
 #include "extensions/players34.h"
 #include "extensions/players34_window.h"
-#include "game/enemies/player_scope.h"
 #include "game/engine/levels_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/scopes.h"
 #include "game/kit/stage_calls.h"
 #include "game/players/player_data.h"
 #include "game/players/stage_music_routines.h"
@@ -28,14 +28,10 @@ uint16_t g_ExtraPadWords[2];
 
 namespace {
 
-constexpr uint8_t kFrontBit = 0x04;  // +46 bit 2
 
 int last_player() { return opt_players; }
 
 bool in_play(const uint8_t* player) { return obj_in_play(player); }
-
-int32_t long_at(const uint8_t* p) { return static_cast<int32_t>(zn::load32(p)); }
-int16_t word_at(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
 
 // The first extra player in play, or 0.
 int first_extra_in_play() {
@@ -92,7 +88,8 @@ uint8_t* P34_NearestPlayer(int32_t x, int32_t y) {
     for (int n = 1; n <= last_player(); ++n) {
         uint8_t* player = P34_PlayerRecord(n);
         if (!in_play(player)) continue;
-        const int64_t d = std::llabs(int64_t{long_at(player + kObjX)} - x) + std::llabs(int64_t{long_at(player + kObjY)} - y);
+        const int64_t d =
+            std::llabs(int64_t{zn::s32(player + kObjX)} - x) + std::llabs(int64_t{zn::s32(player + kObjY)} - y);
         if (!nearest || d <= best) {
             nearest = player;
             best = d;
@@ -152,7 +149,7 @@ uint8_t p34_player_character(int n) {
 
 uint8_t P34_AnyAlive() {
     for (int n = 3; n <= last_player(); ++n)
-        if (word_at(p34_record(n) + kObjHealth) > 0) return 1;
+        if (zn::s16(p34_record(n) + kObjHealth) > 0) return 1;
     return 0;
 }
 
@@ -166,10 +163,10 @@ void P34_ClearHealth() {
 uint16_t P34_InheritPlayerBit(uint8_t* flags, int clear) {
     const int n = first_extra_in_play();
     if (n == 0) return 0;
-    if (zn::load8(p34_record(n) + kObjSpriteFlags) & kFrontBit)
-        zn::or8(flags, kFrontBit);
+    if (zn::load8(p34_record(n) + kObjSpriteFlags) & kSpriteDrawKey)
+        zn::or8(flags, kSpriteDrawKey);
     else if (clear != 0)
-        zn::and8(flags, static_cast<uint8_t>(~kFrontBit));
+        zn::and8(flags, static_cast<uint8_t>(~kSpriteDrawKey));
     return 1;
 }
 
@@ -200,7 +197,7 @@ uint16_t P34_StartPressed() {
 // (set up first when its fixed chain is not in place).
 void P34_StartSpriteLists() {
     for (int n = 3; n <= last_player(); ++n) {
-        ExtraPlayerScope scope(n);
+        kit::ExtraPlayerScope scope(n);
         const SpriteList list = sprite_list();
         if (zn::load8(list.entry(list.cap + 1) + kEntryLink) != 0 || zn::load8(list.entry(list.cap) + kEntryLink) != list.cap)
             Spr_InitTable();
@@ -210,7 +207,7 @@ void P34_StartSpriteLists() {
 
 void P34_CloseSpriteLists() {
     for (int n = 3; n <= last_player(); ++n) {
-        ExtraPlayerScope scope(n);
+        kit::ExtraPlayerScope scope(n);
         Spr_EndFrame();
     }
 }

@@ -22,6 +22,7 @@
 #include "runner/options.h"
 #include "runner/state_registry.h"
 #include "runtime/arena.h"
+#include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 
 namespace {
@@ -33,15 +34,7 @@ P34Video initial_video() {
 }
 
 // Work RAM as the console sees it, whatever form the accessors keep it in.
-uint16_t ram_word(const GameGlobal& g) {
-    return static_cast<uint16_t>((zn::peek8(g.offset()) << 8) | zn::peek8(g.offset() + 1));
-}
-uint16_t p34_word(uint32_t address) {
-    const uint32_t at = address & 0xFFFF;
-    return static_cast<uint16_t>((zn::players34_ram[at] << 8) | zn::players34_ram[at + 1]);
-}
-
-uint16_t entry_word(const uint8_t* e, int offset) { return static_cast<uint16_t>((e[offset] << 8) | e[offset + 1]); }
+uint16_t ram_word(const GameGlobal& g) { return zn::peek_game16(g.address); }
 
 // Eight pixels as bytes: pens_of puts the pen of pixel k (the first in the
 // top nibble of the 32 bits) in byte k; byte_mask gives 0xFF for every byte
@@ -157,7 +150,7 @@ int P34_DmaToPatterns(uint32_t source, uint16_t destination, uint16_t length) {
 // --- The picture step -------------------------------------------------------------------------
 
 bool p34_hud_active() {
-    return opt_players > 2 && zn::peek8(g_InLevelLoop.offset()) != 0 && p34_word(kP34StateSelecting) == 0;
+    return opt_players > 2 && zn::peek8(g_InLevelLoop.offset()) != 0 && zn::peek_game16(kP34StateSelecting) == 0;
 }
 
 void p34_before_render() {
@@ -184,8 +177,8 @@ void p34_before_render() {
             if (copy >= 0) s.sat_mirror[copy] = 0;
         }
         // Players 1 and 2's portrait sprites: a 4 x 4 sprite on the HUD's row.
-        if (entry_word(e, 0) == kHudPortraitY && (e[2] & 0x0F) == 0x0F) {
-            const uint16_t tile = entry_word(e, 4) & 0x7FF;
+        if (zn::be16(e) == kHudPortraitY && (e[2] & 0x0F) == 0x0F) {
+            const uint16_t tile = zn::be16(e + 4) & 0x7FF;
             if (tile == kTilePanelP1) panel_shown[0] = true;
             if (tile == kTilePanelP2) panel_shown[1] = true;
         }
@@ -225,7 +218,7 @@ int p34_extra_hud_sprites(uint8_t (*out)[8], int max) {
         const uint8_t* list = player_list(player);
         for (int k = 0; k < count && found < max; ++k) {
             const uint8_t* e = list + 8 * chain[k];
-            if (is_hud_tile(entry_word(e, 4) & 0x7FF)) std::memcpy(out[found++], e, 8);
+            if (is_hud_tile(zn::be16(e + 4) & 0x7FF)) std::memcpy(out[found++], e, 8);
         }
     }
     return found;
@@ -233,7 +226,7 @@ int p34_extra_hud_sprites(uint8_t (*out)[8], int max) {
 
 int p34_sprite_chain(int player, uint8_t out[80]) {
     const uint32_t context = kP34Context3 + kP34ContextBytes * static_cast<uint32_t>(player - 3);
-    if (p34_word(context + kP34CtxSprLast) == kP34EmptyList) return 0;
+    if (zn::peek_game16(context + kP34CtxSprLast) == kP34EmptyList) return 0;
     const uint8_t* list = player_list(player);
     int count = 0, index = 0;
     while (count < 80) {
@@ -246,10 +239,10 @@ int p34_sprite_chain(int player, uint8_t out[80]) {
 
 void p34_draw_sprite_line(const uint8_t* entry, int player, const uint8_t* vram, const VdpLineInfo* line,
                           uint32_t start, uint32_t end) {
-    const int y = (entry_word(entry, 0) & 0x1FF) - 128;
-    int x = (entry_word(entry, 6) & 0x1FF) - 128;
+    const int y = (zn::be16(entry) & 0x1FF) - 128;
+    int x = (zn::be16(entry + 6) & 0x1FF) - 128;
     const int width = ((entry[2] >> 2) & 3) + 1, height = (entry[2] & 3) + 1;
-    const uint16_t attribute = entry_word(entry, 4);
+    const uint16_t attribute = zn::be16(entry + 4);
     const uint32_t tile = attribute & 0x7FF;
     int row = line->line - y;
     if (row < 0 || row >= height * 8) return;
@@ -277,7 +270,7 @@ void p34_draw_sprite_line(const uint8_t* entry, int player, const uint8_t* vram,
         if (pattern && a >= start && a < end) bytes = pattern + (a - start);
         else if (hud_tiles && a >= kVramHudTiles && a < kVramHudTilesEnd) bytes = hud_tiles + (a - kVramHudTiles);
         else bytes = vram + a;
-        const uint32_t bits = uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+        const uint32_t bits = zn::be32(bytes);
         if (bits == 0) continue;
         if (cell_pos >= 0 && cell_pos + 8 <= line->width) {
             // The whole cell inside the line: its eight pixels at once.
@@ -344,7 +337,7 @@ void gather_hook_sprites() {
     const auto add = [&f](const uint8_t* e, int player) {
         const int k = f.count++;
         f.sprites[k] = {e, player};
-        const int top = (entry_word(e, 0) & 0x1FF) - 128;
+        const int top = (zn::be16(e) & 0x1FF) - 128;
         const int bottom = std::min(top + ((e[2] & 3) + 1) * 8, kHookRows);
         for (int r = std::max(top, 0); r < bottom; ++r) f.rows[r][f.row_count[r]++] = static_cast<uint16_t>(k);
     };

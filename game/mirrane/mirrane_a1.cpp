@@ -10,6 +10,8 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "game/kit/stage_calls.h"
 #include "game/mirrane/mirrane_stages_calls.h"
 #include "game/mirrane/mirrane_stages_data.h"
@@ -22,7 +24,6 @@ using namespace kit;
 
 namespace {
 
-constexpr uint16_t kVdpDmaBusy = 0x0002;  // status bit 1
 
 // A scene sprite of the shared frame table with its tiles at `tile`.
 void init_scene_sprite(uint32_t i, int16_t frame, uint16_t palette, uint32_t tile) {
@@ -56,8 +57,7 @@ void fill_tiles(uint16_t first, const uint16_t (&length)[2]) {
     vdp_data_write_byte(0);
     // The console model ends a fill inside the port write, so the first
     // status read ends the wait.
-    while (vdp_status_read() & kVdpDmaBusy) {
-    }
+    wait_dma();
     vdp_control_write_word(static_cast<uint16_t>(zn::load16(g_VdpReg1)));
     vdp_control_write_word(kVdpIncrement2);
 }
@@ -75,8 +75,7 @@ void Scene_MirraneA1_body() {
     // removes itself.  Its period of 60 never counts: a started timer
     // fires in the pass after its start, so the work begins on the level's
     // second frame.
-    zn::RoutineCell install;
-    zn::store32(install.bytes, zn::fn_value(Timer_InstallVBlankHook));
+    zn::RoutineCell install = routine_cell(Timer_InstallVBlankHook);
     Timer_Start(Timer_Add(&install, kA1VBlankDelay, zn::host(zn::fn_value(MirraneA1_VBlankDmaFill)), 1));
     Music_StartStage(kA1Song);
     Level_Run();

@@ -15,6 +15,9 @@
 #include "game/engine/levels_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/camera_record.h"
+#include "game/kit/fields.h"
 #include "game/kit/stage_calls.h"
 #include "game/mirrane/mirrane_stages_calls.h"
 #include "game/mirrane/mirrane_stages_data.h"
@@ -27,8 +30,6 @@ using namespace kit;
 
 namespace {
 
-int32_t word(const uint8_t* p) { return m68k::sx16(zn::load16(p)); }
-void set(uint8_t* p, int32_t v) { zn::store16(p, static_cast<uint32_t>(v)); }
 uint8_t* camera() { return zn::load_ptr(g_Camera); }
 const uint8_t* region(uint32_t i) { return zn::host(kRomA2Regions + kRegionBytes * i); }
 
@@ -36,8 +37,7 @@ const uint8_t* region(uint32_t i) { return zn::host(kRomA2Regions + kRegionBytes
 // argument, started; null when none was free.
 template <class Routine>
 uint8_t* own_timer(Routine routine) {
-    zn::RoutineCell cell;
-    zn::store32(cell.bytes, zn::fn_value(routine));
+    zn::RoutineCell cell = routine_cell(routine);
     uint8_t* timer = Timer_Add(&cell, 1, nullptr, 0);
     if (timer) {
         zn::store_addr32(timer + kTimerArgument, timer);
@@ -47,18 +47,18 @@ uint8_t* own_timer(Routine routine) {
 }
 
 void set_margins(uint8_t* c, int16_t top, int16_t bottom) {
-    set(c + kCamTopMargin, top);
-    set(c + kCamBottomMargin, bottom);
+    put16(c + kCamWinTop, top);
+    put16(c + kCamWinBottom, bottom);
 }
 
 // The region's trigger point fires when it lies strictly inside the view,
 // widened by the 16:9 gameplay margin on each side.
 bool trigger_in_view() {
     const uint8_t* r = region(zn::load16(g_SceneVar3B06));
-    const int32_t x = word(r + kRegionTriggerX), y = word(r + kRegionTriggerY);
+    const int32_t x = s16(r + kRegionTriggerX), y = s16(r + kRegionTriggerY);
     if (x == 0 || y == 0) return false;
     const int32_t m = ws_gameplay_margin();
-    const int32_t cx = word(g_CameraX), cy = word(g_CameraY);
+    const int32_t cx = s16(g_CameraX), cy = s16(g_CameraY);
     return cx - m < x && x < cx + kViewWidth + m && cy < y && y < cy + kViewHeight;
 }
 
@@ -119,11 +119,11 @@ void MirraneA2_Main_body() {
 void MirraneA2_LoadSprites_body() { load_shared_enemy_art(); }
 
 void MirraneA2_ResetPalAnim_body() {
-    set(g_SceneVar3B32, kSeqADelay);
-    set(g_SceneVar3B3A, kSeqASteps);
-    set(g_SceneVar3B34, kSeqBDelay);
-    set(g_SceneVar3B3C, kSeqBSteps);
-    set(g_SceneVar3B04, 0);
+    put16(g_SceneVar3B32, kSeqADelay);
+    put16(g_SceneVar3B3A, kSeqASteps);
+    put16(g_SceneVar3B34, kSeqBDelay);
+    put16(g_SceneVar3B3C, kSeqBSteps);
+    put16(g_SceneVar3B04, 0);
 }
 
 void MirraneA2_CreateCamera_body() {
@@ -223,8 +223,7 @@ void MirraneA2_FrameHook_body() {
 
 void MirraneA2_Quake_body() {
     zn::store32(g_CamShake, kRomA2Quake);
-    Snd_StopSong(kQuakeSound);
-    Snd_PlaySong(kQuakeSound);
+    sound(kQuakeSound);
     zn::store16(g_SceneVar3B08, 1);
 }
 
@@ -232,8 +231,8 @@ void MirraneA2_Quake_body() {
 // table, colour 15 every 9 calls through six steps.
 void MirraneA2_PalAnimate_body() {
     if (zn::load16(g_SceneVar3B32) == 0) {
-        set(g_SceneVar3B32, kSeqADelay);
-        if (zn::load16(g_SceneVar3B3A) == 0) set(g_SceneVar3B3A, kSeqASteps);
+        put16(g_SceneVar3B32, kSeqADelay);
+        if (zn::load16(g_SceneVar3B3A) == 0) put16(g_SceneVar3B3A, kSeqASteps);
         const uint16_t step = m68k::sub16(zn::load16(g_SceneVar3B3A), 1);
         zn::store16(g_SceneVar3B3A, step);
         const bool on = zn::load8(zn::host(kRomA2SeqBytes + step)) == 1;
@@ -243,8 +242,8 @@ void MirraneA2_PalAnimate_body() {
     }
     zn::store16(g_SceneVar3B32, m68k::sub16(zn::load16(g_SceneVar3B32), 1));
     if (zn::load16(g_SceneVar3B34) == 0) {
-        set(g_SceneVar3B34, kSeqBDelay);
-        if (zn::load16(g_SceneVar3B3C) == 0) set(g_SceneVar3B3C, kSeqBSteps);
+        put16(g_SceneVar3B34, kSeqBDelay);
+        if (zn::load16(g_SceneVar3B3C) == 0) put16(g_SceneVar3B3C, kSeqBSteps);
         const uint16_t step = m68k::sub16(zn::load16(g_SceneVar3B3C), 1);
         zn::store16(g_SceneVar3B3C, step);
         zn::store16(g_PalBase + 30, seq_b_colour(step));
@@ -261,7 +260,7 @@ void MirraneA2_StartPalByHeight_body() {
 // 16-pixel bands of every 64, changed only when the band changes.
 void MirraneA2_PalByHeight_body(uint8_t*) {
     if (zn::load16(g_SceneVar3B04) || zn::load8(g_PalFadeActive)) return;
-    const uint32_t band = static_cast<uint32_t>(word(g_CameraY) >> 4) & 3;
+    const uint32_t band = static_cast<uint32_t>(s16(g_CameraY) >> 4) & 3;
     if (band == zn::load16(g_SceneVar3B02)) return;
     zn::store16(g_SceneVar3B02, band);
     set_palette_line(2, kRomA2HeightPalettes[band]);

@@ -14,6 +14,9 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/calls.h"
+#include "game/kit/camera_record.h"
+#include "game/kit/fields.h"
 #include "game/kit/stage_calls.h"
 #include "game/mirrane/mirrane_stages_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
@@ -24,8 +27,6 @@ using namespace kit;
 
 namespace {
 
-int32_t word(const uint8_t* p) { return m68k::sx16(zn::load16(p)); }
-void set(uint8_t* p, int32_t v) { zn::store16(p, static_cast<uint32_t>(v)); }
 
 bool both_players_in_play() { return obj_in_play(g_Player1) && obj_in_play(g_Player2); }
 
@@ -47,8 +48,8 @@ void shake_step() {
         Level_Stub(arg, 0);
         zn::store32(g_CamShake, script + 2);
     } else {
-        set(g_CameraX, word(g_CameraX) + m68k::sx8(code));
-        set(g_CameraY, word(g_CameraY) + m68k::sx8(arg));
+        put16(g_CameraX, s16(g_CameraX) + m68k::sx8(code));
+        put16(g_CameraY, s16(g_CameraY) + m68k::sx8(arg));
         zn::store32(g_CamShake, script + 2);
     }
 }
@@ -57,7 +58,7 @@ void shake_step() {
 // (signed 16-bit product, 8 fraction bits).
 int32_t scroll(const uint8_t* base, const uint8_t* camera, const uint8_t* factor) {
     const auto product = static_cast<int32_t>(m68k::muls(zn::load16(camera), zn::load16(factor)));
-    return word(base) + (product >> 8);
+    return s16(base) + (product >> 8);
 }
 
 bool is_player_record(const uint8_t* obj) {
@@ -118,18 +119,18 @@ void MirraneA5_CamApply_body(uint8_t* c) {
     zn::store16(g_BgScrollBaseY, zn::load32(g_SkrithBossOffsetY) >> 8);
     // 4-6. The foreground takes the shift; the planes' scrolls; the shift
     // is used up.
-    set(g_FgScrollX, word(g_FgScrollX) + word(g_SceneVar3B02));
-    set(g_FgScrollY, scroll(g_FgScrollBaseY, g_CameraY, g_FgScrollFactorY));
-    set(g_BgScrollX, scroll(g_BgScrollBaseX, g_CameraX, g_BgScrollFactorX));
-    set(g_BgScrollY, scroll(g_BgScrollBaseY, g_CameraY, g_BgScrollFactorY));
+    put16(g_FgScrollX, s16(g_FgScrollX) + s16(g_SceneVar3B02));
+    put16(g_FgScrollY, scroll(g_FgScrollBaseY, g_CameraY, g_FgScrollFactorY));
+    put16(g_BgScrollX, scroll(g_BgScrollBaseX, g_CameraX, g_BgScrollFactorX));
+    put16(g_BgScrollY, scroll(g_BgScrollBaseY, g_CameraY, g_BgScrollFactorY));
     zn::store16(g_SceneVar3B02, 0);
     // 7. The wrap: past the threshold the foreground jumps 960 pixels on,
     // its stream with it, and the adjustment keeps the picture in place.
     if ((zn::load16(g_MirraneA5CamFlags) & kA5Wrap) &&
-        word(g_FgScrollX) < static_cast<int32_t>(zn::load32(g_SceneVar3B20))) {
-        set(g_FgScrollX, word(g_FgScrollX) + kA5WrapWidth);
-        set(g_FgStreamX, word(g_FgStreamX) + kA5WrapWidth);
-        set(g_FgScrollAdjX, word(g_FgScrollAdjX) - kA5WrapWidth);
+        s16(g_FgScrollX) < static_cast<int32_t>(zn::load32(g_SceneVar3B20))) {
+        put16(g_FgScrollX, s16(g_FgScrollX) + kA5WrapWidth);
+        put16(g_FgStreamX, s16(g_FgStreamX) + kA5WrapWidth);
+        put16(g_FgScrollAdjX, s16(g_FgScrollAdjX) - kA5WrapWidth);
     }
     // 8. The map streaming, with interrupts masked (a hook of 0 is none).
     Sys_IntsOff();
@@ -155,10 +156,10 @@ uint16_t MirraneA5_SegHookGate_body(uint16_t event) {
 // (0) and hurts a player that can be hurt.
 uint16_t MirraneA5_SegHookHurt_body(uint16_t event, uint8_t* seg, uint8_t* obj) {
     if (event != kSegEventTest) return 0;
-    const int32_t top = word(obj + kObjBoxA + kBoxTop), left = word(obj + kObjBoxA + kBoxLeft);
-    const int32_t bottom = word(obj + kObjBoxA + kBoxBottom), right = word(obj + kObjBoxA + kBoxRight);
-    if (top >= word(seg + kSegY2) || left >= word(seg + kSegX2) || right < word(seg + kSegX1) ||
-        bottom <= word(seg + kSegY1))
+    const int32_t top = s16(obj + kObjBoxA + kBoxTop), left = s16(obj + kObjBoxA + kBoxLeft);
+    const int32_t bottom = s16(obj + kObjBoxA + kBoxBottom), right = s16(obj + kObjBoxA + kBoxRight);
+    if (top >= s16(seg + kSegY2) || left >= s16(seg + kSegX2) || right < s16(seg + kSegX1) ||
+        bottom <= s16(seg + kSegY1))
         return 1;
     if (is_player_record(obj) && zn::load16(obj + kObjHitCooldown) == 0) {
         const auto cx = static_cast<int16_t>(m68k::sx16(m68k::add16(right, left)) >> 1);

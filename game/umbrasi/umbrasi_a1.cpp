@@ -14,6 +14,9 @@
 #include "game/engine/tilemap_data.h"
 #include "game/engine/tilemap_routines.h"
 #include "game/engine/level_objects_data.h"
+#include "game/kit/calls.h"
+#include "game/kit/camera_record.h"
+#include "game/kit/fields.h"
 #include "game/kit/stage_calls.h"
 #include "game/umbrasi/umbrasi_later_standin.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
@@ -117,11 +120,9 @@ uint16_t UmbrasiA1_SwitchHook_body(int16_t column, int16_t row) {
     zn::store16(entry, zn::load16(entry) ^ kLeverFlip);
     Map_RedrawFgBlock(column, row);
     RollingDisc_ReverseBands(static_cast<int16_t>(row * 32));
-    Snd_StopSong(kLeverSound);
-    Snd_PlaySong(kLeverSound);
+    sound(kLeverSound);
     Snd_StopSong(kBandReverseSound);
-    Snd_StopSong(kLeverSound2);
-    Snd_PlaySong(kLeverSound2);
+    sound(kLeverSound2);
     zn::store16(g_UmA1SwitchTimer, kLeverLockout);
     return 0;
 }
@@ -167,7 +168,7 @@ void UmbrasiA1_FrameHook_body() {
     if (zn::load8(g_TwoPlayerStep)) frame_hook_body();
 }
 
-void UmbrasiA1_CamSetup_body(uint8_t* camera) { zn::store16(camera + kCamBottomMargin, static_cast<uint16_t>(kA1CamBottom)); }
+void UmbrasiA1_CamSetup_body(uint8_t* camera) { zn::store16(camera + kCamWinBottom, static_cast<uint16_t>(kA1CamBottom)); }
 
 void UmbrasiA1_CreateCamera_body() { create_stage_camera(zn::fn_value(UmbrasiA1_CamSetup)); }
 

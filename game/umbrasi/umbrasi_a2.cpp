@@ -20,6 +20,9 @@
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/camera_record.h"
+#include "game/kit/fields.h"
 #include "game/kit/stage_calls.h"
 #include "game/umbrasi/umbrasi_later_standin.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
@@ -33,8 +36,6 @@ using namespace kit;
 
 namespace {
 
-int32_t word(const uint8_t* p) { return m68k::sx16(zn::load16(p)); }
-void set(uint8_t* p, int32_t v) { zn::store16(p, static_cast<uint32_t>(v)); }
 void set_colour(uint32_t n, uint16_t value) { zn::store16(g_PalBase + 2 * n, value); }
 
 uint8_t* particle_buffer() { return zn::load_ptr(g_SceneVar3B14); }
@@ -42,30 +43,30 @@ uint8_t* particle_buffer() { return zn::load_ptr(g_SceneVar3B14); }
 // The rotation table for the bombs destroyed: one for each two, the last
 // from eight on.
 uint32_t rotation_table() {
-    const int32_t pair = word(g_SceneVar3B0C) >> 1;
+    const int32_t pair = s16(g_SceneVar3B0C) >> 1;
     return pair >= 0 && pair < 4 ? kRomA2Rotations[pair] : kRomA2Rotations[4];
 }
 
 void blink() {
     zn::store8(g_PalBaseDirty, 1);
-    set(g_SceneVar3B34, kBlinkPeriod);
+    put16(g_SceneVar3B34, kBlinkPeriod);
     if (zn::load16(g_SceneVar3B3C)) {
         set_colour(kBlinkColourA, kBlinkOnA);
         set_colour(kBlinkColourB, kBlinkOnB);
-        set(g_SceneVar3B3C, 0);
+        put16(g_SceneVar3B3C, 0);
     } else {
         set_colour(kBlinkColourA, kBlinkOff);
         set_colour(kBlinkColourB, kBlinkOff);
-        set(g_SceneVar3B3C, 1);
+        put16(g_SceneVar3B3C, 1);
     }
 }
 
 void cycle_colour_10() {
     zn::store8(g_PalBaseDirty, 1);
     zn::copy16(g_SceneVar3B36, g_SceneVar3B38);
-    int32_t index = word(g_SceneVar3B3E) + 1;
+    int32_t index = s16(g_SceneVar3B3E) + 1;
     if (index > kCycleLast) index = 0;
-    set(g_SceneVar3B3E, index);
+    put16(g_SceneVar3B3E, index);
     zn::copy16(g_PalBase + 2 * kCycleColour, zn::host(kRomA2Colour10 + 2 * static_cast<uint32_t>(index)));
 }
 
@@ -73,15 +74,15 @@ void cycle_colour_10() {
 // (or back) while the rotation runs.
 void rotate() {
     zn::store8(g_PalBaseDirty, 1);
-    set(g_SceneVar3B02, kRotationPeriod);
+    put16(g_SceneVar3B02, kRotationPeriod);
     zn::copy16(g_SceneVar3B32, g_SceneVar3B02);
     if (zn::load16(g_SceneVar3B04)) {
-        int32_t offset = word(g_SceneVar3B3A) + (zn::load16(g_SceneVar3B0A) ? 1 : -1);
+        int32_t offset = s16(g_SceneVar3B3A) + (zn::load16(g_SceneVar3B0A) ? 1 : -1);
         if (offset > kRotationLast) offset = 0;
         if (offset < 0) offset = kRotationLast;
-        set(g_SceneVar3B3A, offset);
+        put16(g_SceneVar3B3A, offset);
     }
-    const uint32_t from = rotation_table() + 2 * static_cast<uint32_t>(word(g_SceneVar3B3A));
+    const uint32_t from = rotation_table() + 2 * static_cast<uint32_t>(s16(g_SceneVar3B3A));
     Sys_CopyBytes(g_PalBase + 2 * kRotationColour, zn::host(from), kRotationBytes);
 }
 
@@ -114,8 +115,7 @@ void Scene_UmbrasiA2_body() {
     // removes itself.  Its period of 10 never counts: a started timer
     // fires in the pass after its start, so the animation begins on the
     // level's second frame.
-    zn::RoutineCell install;
-    zn::store32(install.bytes, zn::fn_value(Timer_InstallVBlankHook));
+    zn::RoutineCell install = routine_cell(Timer_InstallVBlankHook);
     if (uint8_t* timer = Timer_Add(&install, kA2VBlankDelay, zn::host(zn::fn_value(UmbrasiA2_VBlankHook)), 1))
         Timer_Start(timer);
     Level_Run();
@@ -149,24 +149,24 @@ void UmbrasiA2_CreateCamera_body() {
 }
 
 void UmbrasiA2_CamSetup_body(uint8_t* camera) {
-    set(camera + kCamWinLeft, kA2CamLeft);
-    set(camera + kCamWinRight, kA2CamRight);
-    set(camera + kCamCatchUp, kA2CamCatchUp);
+    put16(camera + kCamWinLeft, kA2CamLeft);
+    put16(camera + kCamWinRight, kA2CamRight);
+    put16(camera + kCamCatchUp, kA2CamCatchUp);
 }
 
 void UmbrasiA2_InitSceneVars_body() {
-    set(g_SceneVar3B0C, 0);
-    set(g_SceneVar3B0E, 0);
-    set(g_SceneVar3B02, kRotationPeriod);
+    put16(g_SceneVar3B0C, 0);
+    put16(g_SceneVar3B0E, 0);
+    put16(g_SceneVar3B02, kRotationPeriod);
     zn::copy16(g_SceneVar3B32, g_SceneVar3B02);
-    set(g_SceneVar3B3A, 0);
-    set(g_SceneVar3B34, kBlinkPeriod);
-    set(g_SceneVar3B3C, 0);
-    set(g_SceneVar3B06, 0);
-    set(g_SceneVar3B0A, 1);
-    set(g_SceneVar3B38, kCyclePeriod);
+    put16(g_SceneVar3B3A, 0);
+    put16(g_SceneVar3B34, kBlinkPeriod);
+    put16(g_SceneVar3B3C, 0);
+    put16(g_SceneVar3B06, 0);
+    put16(g_SceneVar3B0A, 1);
+    put16(g_SceneVar3B38, kCyclePeriod);
     zn::copy16(g_SceneVar3B36, g_SceneVar3B38);
-    set(g_SceneVar3B3E, 0);
+    put16(g_SceneVar3B3E, 0);
 }
 
 // Scene sprite record 0 with its art right after the foreground's tiles.
@@ -189,12 +189,12 @@ void UmbrasiA2_FrameHook_body() {
 
 // The three palette timers fall by the frame step and fire at 0 or below.
 void UmbrasiA2_CyclePalette_body() {
-    const int32_t step = zn::load8(g_TwoPlayerStep) ? 2 : 1;
+    const int32_t step = frame_steps();
     for (uint8_t* timer : {g_SceneVar3B32.host(), g_SceneVar3B34.host(), g_SceneVar3B36.host()})
-        set(timer, word(timer) - step);
-    if (word(g_SceneVar3B34) < 1) blink();
-    if (zn::load16(g_SceneVar3B0E) == 0 && word(g_SceneVar3B36) < 1) cycle_colour_10();
-    if (word(g_SceneVar3B32) < 1) rotate();
+        put16(timer, s16(timer) - step);
+    if (s16(g_SceneVar3B34) < 1) blink();
+    if (zn::load16(g_SceneVar3B0E) == 0 && s16(g_SceneVar3B36) < 1) cycle_colour_10();
+    if (s16(g_SceneVar3B32) < 1) rotate();
 }
 
 // The tile animation: frames 0 and 1 by the parity of the V-blank count,
@@ -212,7 +212,7 @@ void UmbrasiA2_CountStep_body() {
     const uint32_t block = kRomA2CountColours + kCountBlockBytes * (count - 1);
     for (uint32_t c = kCountColours; c >= 1; --c) zn::copy16(g_PalBase + 2 * c, zn::host(block + 2 * c));
     zn::store8(g_PalBaseDirty, 1);
-    if ((count & 1) && word(g_SceneVar3B38) > 1) set(g_SceneVar3B38, word(g_SceneVar3B38) - 1);
+    if ((count & 1) && s16(g_SceneVar3B38) > 1) put16(g_SceneVar3B38, s16(g_SceneVar3B38) - 1);
 }
 
 // The twelfth bomb: a burst of hurting debris, the scene sprite's first
@@ -226,7 +226,7 @@ void UmbrasiA2_CountDone_body() {
     Spr_UploadFrame(scene_sprite(0), 0);
     for (uint32_t c = 0; c < kDoneColours; ++c) zn::copy16(g_PalBase + 2 * c, zn::host(kRomA2DoneColours + 2 * c));
     zn::store8(g_PalBaseDirty, 1);
-    set(g_SceneVar3B0E, 1);
+    put16(g_SceneVar3B0E, 1);
 }
 
 // A shadow under each player in play.  Players 3 and 4 are read where they
@@ -247,9 +247,9 @@ void UmbrasiA2_RunAllParticles_body() {
 // particle (by the parity counter) and moved, all 16 moved again without
 // drawing while the game runs two steps a frame.
 void UmbrasiA2_RunParticles_body(uint8_t* record) {
-    const int32_t left = word(record + kParticleCounter);
+    const int32_t left = s16(record + kParticleCounter);
     if (left < 1) return;
-    set(record + kParticleCounter, left - (zn::load8(g_TwoPlayerStep) ? 2 : 1));
+    put16(record + kParticleCounter, left - frame_steps());
     for (uint32_t i = 0; i < kParticlesDrawn; ++i) {
         uint8_t* p = record + kParticleBytes * i;
         if (zn::load32(g_SceneVar3B18) & 1) {

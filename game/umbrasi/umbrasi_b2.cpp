@@ -15,6 +15,9 @@
 #include "game/engine/tilemap_data.h"
 #include "game/engine/tilemap_routines.h"
 #include "game/engine/level_objects_data.h"
+#include "game/kit/calls.h"
+#include "game/kit/camera_record.h"
+#include "game/kit/fields.h"
 #include "game/kit/stage_calls.h"
 #include "game/players/player_data.h"
 #include "game/players/player_routines.h"
@@ -49,7 +52,7 @@ int16_t debris_line(int16_t column, int16_t row) {
 void release_riders(const uint8_t* seg) {
     const uint32_t address = zn::addr(seg);
     for (uint32_t i = 0; i < zn::load16(g_ObjCount); ++i) {
-        uint8_t* obj = zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * i);
+        uint8_t* obj = object_at(i);
         if (!obj_in_play(obj)) continue;
         if (zn::load32(obj + kObjSegment) == address) Obj_Detach(obj);
         if (Player_IsClimber(obj) && zn::load32(obj + kClimberSeg) == address) UmbrasiB2_Nop(obj);
@@ -97,7 +100,7 @@ void UmbrasiB2_StartPlayers_body() {
     set_players_front(true, false);
 }
 
-void UmbrasiB2_CamSetup_body(uint8_t* camera) { zn::store16(camera + kCamBottomMargin, static_cast<uint16_t>(kB2CamBottom)); }
+void UmbrasiB2_CamSetup_body(uint8_t* camera) { zn::store16(camera + kCamWinBottom, static_cast<uint16_t>(kB2CamBottom)); }
 
 void UmbrasiB2_CreateCamera_body() { create_stage_camera(zn::fn_value(UmbrasiB2_CamSetup)); }
 
@@ -158,8 +161,7 @@ uint16_t UmbrasiB2_CrackHook_body(int16_t column, int16_t row) {
             Seg_Remove(seg);
         }
         Boulder_DebrisBurst(static_cast<int16_t>(32 * k + 16), static_cast<int16_t>(32 * row + 16), line);
-        Snd_StopSong(kCrackSound);
-        Snd_PlaySong(kCrackSound);
+        sound(kCrackSound);
     }
     return 0;
 }

@@ -71,8 +71,8 @@ TEST_F(MirraneEntries, A2FallsThenLandsWithItsCameraAndSong) {
         if (level == 1) {
             ASSERT_NE(cam, nullptr);
             EXPECT_EQ(u16(g_FloatFallSpeed), kFloatFall);
-            EXPECT_EQ(s16(cam + kCamTopMargin), kFallTop);
-            EXPECT_EQ(s16(cam + kCamBottomMargin), kFallBottom);
+            EXPECT_EQ(s16(cam + kCamWinTop), kFallTop);
+            EXPECT_EQ(s16(cam + kCamWinBottom), kFallBottom);
             EXPECT_EQ(u32(g_SegTypeHooks + 4 * kSegTypeHurt), 0x004122u);
             // Region 0's limits.
             EXPECT_EQ(s16(g_CamMaxX), 320);
@@ -83,8 +83,8 @@ TEST_F(MirraneEntries, A2FallsThenLandsWithItsCameraAndSong) {
         if (landed_at < 0 && cam && u32(cam + kCamAfterSetup) == MirraneA2_CamModeNormal_addr) landed_at = level;
         if (level >= 1 && level < 3) EXPECT_EQ(u32(cam + kCamAfterSetup), MirraneA2_CamModeFall_addr);
         if (level == 20) {
-            EXPECT_EQ(s16(cam + kCamTopMargin), kNormalTop);
-            EXPECT_EQ(s16(cam + kCamBottomMargin), kNormalBottom);
+            EXPECT_EQ(s16(cam + kCamWinTop), kNormalTop);
+            EXPECT_EQ(s16(cam + kCamWinBottom), kNormalBottom);
             EXPECT_EQ(plane_mismatches(false), "");
         }
     });

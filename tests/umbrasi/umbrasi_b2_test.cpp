@@ -90,7 +90,7 @@ TEST_F(UmbrasiB2, PlaysAndBreaksTheCrackingRow) {
             EXPECT_EQ(u16(g_StartCamOffsetY), 192u);
             const uint8_t* cam = zn::load_ptr(g_Camera);
             ASSERT_NE(cam, nullptr);
-            EXPECT_EQ(s16(cam + kCamBottomMargin), 210);
+            EXPECT_EQ(s16(cam + kCamWinBottom), 210);
             EXPECT_EQ(u32(cam + kCamAfterSetup) & 0xFFFFFF, UmbrasiB2_CamSetup_addr);
             EXPECT_EQ(u32(g_TileHooks + 4 * kCrackHookClass), UmbrasiB2_CrackHook_addr);
             EXPECT_EQ(u32(g_SceneFrameHook), UmbrasiB2_FrameHook_addr);

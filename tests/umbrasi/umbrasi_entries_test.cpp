@@ -63,7 +63,7 @@ TEST_F(UmbrasiEntries, A1SetsItsLevelCameraHooksAndAnimatesTheDiscs) {
             EXPECT_EQ(et::u8(g_BgWrapX), 1u);
             const uint8_t* cam = zn::load_ptr(g_Camera);
             ASSERT_NE(cam, nullptr);
-            EXPECT_EQ(s16(cam + kCamBottomMargin), kA1CamBottom);
+            EXPECT_EQ(s16(cam + kCamWinBottom), kA1CamBottom);
             EXPECT_EQ(u32(cam + kCamAfterSetup), UmbrasiA1_CamSetup_addr);
             EXPECT_EQ(u32(g_LevelScrollHook), 0x000ABAu);
             EXPECT_EQ(u32(g_TileHooks + 4), UmbrasiA1_SwitchHook_addr);
