@@ -17,6 +17,7 @@
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_routines.h"
 #include "game/kit/scopes.h"
+#include "game/kit/stage_calls.h"
 #include "game/players/player_data.h"
 #include "game/players/stage_music_routines.h"
 #include "runner/options.h"
@@ -27,9 +28,6 @@ uint16_t g_ExtraPadWords[2];
 
 namespace {
 
-// The animation script with which Ferrox is moved along even while his
-// state word says otherwise.
-constexpr uint32_t kRomFerroxCarriedScript = 0x1CD732;
 
 int last_player() { return opt_players; }
 
@@ -173,30 +171,11 @@ uint16_t P34_InheritPlayerBit(uint8_t* flags, int clear) {
 }
 
 void P34_SetPlayerBit(int set, int redraw) {
-    for (int n = 3; n <= last_player(); ++n) {
-        uint8_t* player = p34_record(n);
-        if (!in_play(player)) continue;
-        if (set)
-            zn::or8(player + kObjSpriteFlags, kSpriteDrawKey);
-        else
-            zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteDrawKey));
-        if (redraw)
-            Draw_SetLayer(zn::load16(player + kObjDrawNode), set ? 1 : 0, zn::load8(player + kObjLayer),
-                          zn::load16(player + kObjKind) & kKindDrawKey);
-    }
+    for (int n = 3; n <= last_player(); ++n) kit::set_player_front(p34_record(n), set != 0, redraw != 0);
 }
 
 void P34_ShiftPlayersX(int16_t n, int16_t limit) {
-    for (int p = 3; p <= last_player(); ++p) {
-        uint8_t* player = p34_record(p);
-        const bool moving = in_play(player) && !(zn::load16(player + kObjStateWord) & kStateAirborne);
-        const bool carried = zn::load32(player + kObjClass) == kRomFerrox && zn::load32(player + kObjScript) == kRomFerroxCarriedScript;
-        if (!(moving || carried) || zn::s16(player + kObjBoxA + kBoxRight) >= limit) continue;
-        const uint32_t step = static_cast<uint32_t>(int32_t{n} * 256);
-        zn::store32(player + kObjSegmentPos, zn::load32(player + kObjSegmentPos) - step);
-        zn::store32(player + kObjX, zn::load32(player + kObjX) - step);
-        Obj_UpdateBoxes(player);
-    }
+    for (int p = 3; p <= last_player(); ++p) kit::shift_player_left(p34_record(p), n, limit);
 }
 
 // The host's pad word (PadWords: X, Y, Z at bits 8-10) as the pad port

@@ -31,9 +31,14 @@ ZN_DECLARE_ROUTINE_MODULE(interlude_text)
 ZN_DECLARE_ROUTINE_MODULE(player_select)
 ZN_DECLARE_ROUTINE_MODULE(interlude)
 ZN_DECLARE_ROUTINE_MODULE(debris)
+ZN_DECLARE_ROUTINE_MODULE(umbrasi_stages)
+ZN_DECLARE_ROUTINE_MODULE(mirrane_stages)
 // Stand-ins for routines whose modules are not built yet (see their headers
-// in game/engine/); each goes when its routines have landed.
+// in game/engine/, game/umbrasi/ and game/mirrane/); each goes when its
+// routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
+ZN_DECLARE_ROUTINE_MODULE(umbrasi_later_standin)
+ZN_DECLARE_ROUTINE_MODULE(mirrane_later_standin)
 ZN_DECLARE_ROUTINE_MODULE(tessan_optrel)
 
 namespace zn {
@@ -68,7 +73,11 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(player_select),
         ZN_ROUTINE_MODULE(interlude),
         ZN_ROUTINE_MODULE(debris),
+        ZN_ROUTINE_MODULE(umbrasi_stages),
+        ZN_ROUTINE_MODULE(mirrane_stages),
         ZN_ROUTINE_MODULE(other_modules_standin),
+        ZN_ROUTINE_MODULE(umbrasi_later_standin),
+        ZN_ROUTINE_MODULE(mirrane_later_standin),
         ZN_ROUTINE_MODULE(tessan_optrel),
         nullptr,  // end of the list, not counted
     };

@@ -3,6 +3,8 @@
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/other_modules_standin.h"
+#include "game/mirrane/mirrane_stages_routines.h"
+#include "game/umbrasi/umbrasi_stages_routines.h"
 #include "game/players/interlude_routines.h"
 
 // The scene runner installs the level loader's default hooks (their own

@@ -22,6 +22,9 @@ inline constexpr uint32_t kTileHookCount = 8;
 inline constexpr uint32_t kRomTessan = 0x113894;
 inline constexpr uint32_t kRomVarko = 0x11369A;
 inline constexpr uint32_t kRomFerrox = 0x11379A;
+// The animation script with which Ferrox is carried along by a stage's
+// shift even while his state word says otherwise.
+inline constexpr uint32_t kRomFerroxCarriedScript = 0x1CD732;
 inline constexpr int32_t kFerroxIndex = 6;
 inline constexpr uint16_t kStartHealth = 0x700;
 inline constexpr uint16_t kLowHealth = 0x200;

@@ -13,18 +13,12 @@ namespace {
 
 using m68k::sx16;
 
-// The entry of block (col, row): map + (col + rowTable[row]) x 2.
-uint8_t* entry_place(const MapSet& set, int16_t col, int16_t row) {
-    const uint8_t* rows = zn::load_ptr(set.row_table);
-    return zn::load_ptr(set.block_map) + 2 * (col + zn::load16(rows + 2 * row));
-}
-
 // A new block keeps the old entry's bits under `keep_mask`; without keep
 // the tile-hook class goes.
 void set_block(bool bg, int16_t col, int16_t row, uint16_t block, uint8_t keep, uint16_t keep_mask,
                uint16_t flips) {
     const MapSet& set = bg ? kBgSet : kFgSet;
-    uint8_t* place = entry_place(set, col, row);
+    uint8_t* place = map_entry_place(set, col, row);
     uint16_t e = static_cast<uint16_t>(block | (zn::load16(place) & keep_mask));
     if (!keep) e &= 0xC7FF;
     zn::store16(place, e | flips);

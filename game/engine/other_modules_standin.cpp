@@ -21,12 +21,6 @@ void Scene_HalcyraB2_body() { one_frame(); }
 void Scene_HalcyraA2_body() { one_frame(); }
 void Scene_HalcyraA3_body() { one_frame(); }
 void Scene_HalcyraA4_body() { one_frame(); }
-void Scene_UmbrasiA1_body() { one_frame(); }
-void Scene_UmbrasiA2_body() { one_frame(); }
-void Scene_UmbrasiB2_body() { one_frame(); }
-void Scene_MirraneA1_body() { one_frame(); }
-void Scene_MirraneA2_body() { one_frame(); }
-void Scene_MirraneA5_body() { one_frame(); }
 void Scene_ThornwildA2_body() { one_frame(); }
 void Scene_ThornwildA3_body() { one_frame(); }
 void Scene_ThornwildA4_body() { one_frame(); }

@@ -14,12 +14,6 @@
     X(Scene_HalcyraA2, 0x022BA2, common, void())                                                     \
     X(Scene_HalcyraA3, 0x02CD50, common, void())                                                     \
     X(Scene_HalcyraA4, 0x035A9E, common, void())                                                     \
-    X(Scene_UmbrasiA1, 0x038BFA, common, void())                                                     \
-    X(Scene_UmbrasiA2, 0x04791A, common, void())                                                     \
-    X(Scene_UmbrasiB2, 0x05ACEC, common, void())                                                     \
-    X(Scene_MirraneA1, 0x0776E2, common, void())                                                     \
-    X(Scene_MirraneA2, 0x082244, common, void())                                                     \
-    X(Scene_MirraneA5, 0x088730, common, void())                                                     \
     X(Scene_ThornwildA2, 0x0AD91A, common, void())                                                   \
     X(Scene_ThornwildA3, 0x0B0538, common, void())                                                   \
     X(Scene_ThornwildA4, 0x0B65C6, common, void())                                                   \

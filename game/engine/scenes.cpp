@@ -17,6 +17,8 @@
 #include "game/engine/other_modules_standin.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/mirrane/mirrane_stages_routines.h"
+#include "game/umbrasi/umbrasi_stages_routines.h"
 #include "game/players/interlude_routines.h"
 #include "game/players/ferrox_weapons_routines.h"
 #include "game/players/tessan_optrel_routines.h"

@@ -36,6 +36,7 @@ inline constexpr int32_t kViewWidth = 320;
 inline constexpr int32_t kViewHeight = 224;
 
 // --- SpriteRecord (20 bytes; the first 12 are +46 to +57 of every object) -------------------
+inline constexpr uint32_t kSpriteRecordBytes = 20; // also the stride of g_SceneSprites' 12 records
 inline constexpr uint32_t kRecFlags = 0;        // byte: palette, priority, flips, loaded, own area
 inline constexpr uint32_t kRecFrame = 1;        // byte: 255 = none
 inline constexpr uint32_t kRecTable = 2;        // long: frame table

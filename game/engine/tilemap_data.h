@@ -87,6 +87,15 @@ inline constexpr MapSet kBgSet{g_BgBlockMap, g_BgBlockDefs, g_BgRowTable, g_BgMa
                                g_BgTileAttr, g_BgStreamX,   g_BgStreamY,  g_BgScrollX,  g_BgScrollY,
                                g_BgScrollAdjX, g_BgScrollAdjY, kPlaneB};
 
+// The place of block (col, row)'s entry in a set's block map: the map plus
+// 2 x (col + the row's first entry index from the row table).  Writers of
+// single entries (block edits, switches, breaking blocks) use it on blocks
+// inside the map.
+inline uint8_t* map_entry_place(const MapSet& set, int32_t col, int32_t row) {
+    const uint8_t* rows = zn::load_ptr(set.row_table);
+    return zn::load_ptr(set.block_map) + 2 * (col + zn::load16(rows + 2 * row));
+}
+
 // The map entry of block (bx, by) of a block map through its row table.
 // The drawing routines read whole block rows and columns without a bound,
 // and a small map ends inside the window; every block outside the map reads

@@ -37,6 +37,7 @@
 #include <string>
 
 #include "extensions/widescreen.h"
+#include "game/engine/engine_routines.h"
 #include "game/engine/level_objects.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
@@ -51,11 +52,16 @@
 #include "runner/frame_hooks.h"
 #include "runner/run_state.h"
 #include "runner/state_registry.h"
+#include "runtime/cpu_context.h"
 #include "tests/game_engine/engine_fixture.h"
 #include "tests/game_engine/level_fixture.h"
 #include "tests/game_engine/levels_fixture.h"
+#include "tests/support/game_memory.h"
 #include "tests/support/level_maps.h"
 #include "tests/support/pad_script.h"
+#include "tests/support/sprite_art.h"
+#include "tests/support/sound_log.h"
+#include "tests/support/stage_characters.h"
 #include "tests/support/world_kit.h"
 
 namespace wk {
@@ -71,8 +77,41 @@ struct Stage {
     uint16_t objects = 24;              // object slots
     uint16_t music = 0xFFFF;            // no level music
     uint32_t camera_setup = 0;          // routine value for a stage camera; 0 = the level loop's
-    std::function<void()> before_run{};  // stage code on the game fiber (hooks, sprite records)
+    std::function<void()> before_run{};  // stage code on the game fiber (hooks, sprite records);
+                                         // with an entry, run before the entry
+    // A game's own stage entry (a scene routine) to play instead: it loads
+    // its level from its own ROM addresses (`data` placed there), starts
+    // the players and runs the loop itself.  The players' classes and
+    // carried health are set before it, as the scene runner leaves them.
+    std::function<void()> entry{};
 };
+
+// A game's stage entry on a small level of its own at the entry's ROM
+// addresses (a bg address of 0: none): an fg of 20 x 8 blocks without
+// solid or hooked blocks and a bg of 16 x 8, a floor at y 200 across,
+// player 1 as `who` started from a start mark (wk::put_start_class at
+// kStartClassAt, the first class of the list) at x `start_x`, and the
+// game's default pad layout.  A test adds its own classes, placements,
+// segments and blocks to `data` before start().
+inline constexpr uint32_t kStartClassAt = 0x25FE00;
+inline Stage entry_stage(uint32_t fg_at, uint32_t bg_at, uint32_t segments_at, uint32_t classes_at,
+                         std::function<void()> entry, zt::StageCharacter who = zt::StageCharacter::brunok,
+                         int16_t start_x = 200) {
+    Stage s{.player1 = zt::put_stage_character(who)};
+    StageData& d = s.data;
+    d.fg_at = fg_at, d.bg_at = bg_at, d.segments_at = segments_at, d.classes_at = classes_at;
+    d.fg = zt::random_level_map(20, 8, 30, 60, fg_at);
+    for (uint16_t& e : d.fg.entries) e = static_cast<uint16_t>(e & 0x87FF);
+    if (bg_at) d.bg = zt::random_level_map(16, 8, 12, 30, bg_at);
+    d.placements = {{.cls = 0, .x = start_x, .y = 200, .words = {1}}};
+    d.segments.floor(0, 200, 640, 200);
+    d.classes = {put_start_class(kStartClassAt)};
+    s.entry = std::move(entry);
+    s.before_run = [] { Pad_InitMasks(); };
+    zn::store16(g_P1VramTile, 0x100);
+    zn::store16(g_PlayerTiles, 0x80);
+    return s;
+}
 
 class StageRunner : public et::RunLoopTest {
 protected:
@@ -192,22 +231,52 @@ protected:
         return out.str();
     }
 
+    // Two runs, and a run restored from a snapshot taken in the middle,
+    // end with the same digest; `begin` starts the stage
+    // (SetUp runs again before each run).
+    void expect_same_digest(const std::function<void()>& begin, int frames) {
+        SetUp();
+        begin();
+        run(frames);
+        const uint64_t digest = machine_digest();
+        SetUp();
+        begin();
+        run(frames / 2);
+        Snapshot middle;
+        state_snapshot(middle);
+        run(frames / 4);
+        state_restore(middle, nullptr);
+        frame = frames / 2;
+        run(frames - frames / 2);
+        EXPECT_EQ(machine_digest(), digest);
+    }
+
     zt::PadScript pads;  // the buttons players 1 and 2 hold, by frame from start()
     int frame = 0;       // frames run since start()
 
 private:
-    static void play_stage(const Stage& s) {
-        const StageData& d = s.data;
-        uint8_t* fg = zn::host(d.fg_at);
-        uint8_t* bg = d.bg_at ? zn::host(d.bg_at) : nullptr;
-        Level_Load(fg, fg, bg, bg, d.segments_at ? zn::host(d.segments_at) : nullptr, nullptr, 0, 0, 1, 0,
-                   s.objects, s.music, 7, 7, 0, d.classes_at);
+    static void set_players(const Stage& s) {
         const std::pair<uint8_t*, uint32_t> players[] = {{g_Player1, s.player1}, {g_Player2, s.player2}};
         uint8_t* health[] = {g_P1Health, g_P2Health};
         for (int n = 0; n < 2; ++n) {
             zn::store32(players[n].first + kObjClass, players[n].second);
             zn::store16(health[n], players[n].second ? 0x700 : 0);
         }
+    }
+
+    static void play_stage(const Stage& s) {
+        if (s.entry) {
+            set_players(s);
+            if (s.before_run) s.before_run();
+            s.entry();
+            return;
+        }
+        const StageData& d = s.data;
+        uint8_t* fg = zn::host(d.fg_at);
+        uint8_t* bg = d.bg_at ? zn::host(d.bg_at) : nullptr;
+        Level_Load(fg, fg, bg, bg, d.segments_at ? zn::host(d.segments_at) : nullptr, nullptr, 0, 0, 1, 0,
+                   s.objects, s.music, 7, 7, 0, d.classes_at);
+        set_players(s);
         Level_StartPlayers(s.start_x, s.start_y);
         if (s.camera_setup) {
             zn::RoutineCell setup;
@@ -221,5 +290,65 @@ private:
     Stage stage_;
     zt::LoadedMaps reference_;
 };
+
+// A stage entry played on the runner with what its tests look at around
+// it: A7 before and after the entry, whether it returned, and the driver's
+// log of the whole run.
+//
+//   start(entry_stage(kFg, kBg, kSegs, kClasses, entry(Scene_Foo)));
+//   play(300, 200, [&](int level_frame) { ... });   // the level ends at 200
+//   EXPECT_EQ(heard_count("play 37"), 1u);
+class EntryRunner : public StageRunner {
+protected:
+    // The entry, with A7 noted around it.
+    template <class Entry>
+    std::function<void()> entry(Entry routine) {
+        return [this, routine] {
+            a7_before = zn::a7_get();
+            routine();
+            a7_after = zn::a7_get();
+            returned = true;
+        };
+    }
+    // `frames` frames; `each` with the level frame while the entry runs;
+    // the exit timer set at level frame `exit_at`.  The entry must have
+    // returned with A7 where it was.
+    void play(int frames, int exit_at, const std::function<void(int)>& each) {
+        zt::SoundLog sounds;
+        run(frames, [&](int) {
+            heard += sounds.take() + ";";
+            const int level = static_cast<int>(et::u16(g_LevelFrame));
+            if (!returned && each) each(level);
+            if (level == exit_at) zn::store16(g_SceneExitTimer, 1);
+        });
+        EXPECT_TRUE(returned);
+        EXPECT_EQ(a7_after, a7_before);
+    }
+    // How often `what` stands in the driver's log.
+    size_t heard_count(const std::string& what) const {
+        size_t n = 0;
+        for (size_t at = heard.find(what); at != std::string::npos; at = heard.find(what, at + 1)) ++n;
+        return n;
+    }
+
+    std::string heard;  // the driver's log, a ';' after each frame
+    bool returned = false;
+    uint32_t a7_before = 0, a7_after = 1;
+};
+
+// The console without the run loop, for a benchmark or test that calls a
+// stage's routines directly: game memory cleared, the VDP in mode 5, the
+// sprite tables, the sound driver started, interrupts allowed, A7 at the
+// level stack, and the game's routines with `fx` installed.
+inline void bare_console(zt::FixtureRoutines& fx) {
+    zt::reset_game_memory();
+    et::reset_console();
+    et::vdp_mode5();
+    zt::put_sprite_tables();
+    et::start_sound_driver();
+    machine_set_sr(0x2000);
+    fx.install();
+    zn::a7_set(et::kLevelStack);
+}
 
 }  // namespace wk

@@ -137,12 +137,9 @@ protected:
         hits = 0;
         hurt_by.clear();
         et::root_class_record(kHeroCreate).slot(6, ObjBase_Size_addr).slot(kClassHit, kHeroHit).place(kHeroClass);
-        et::root_class_record(kWalkerCreate)
+        wk::level_class_record(kWalkerCreate)
             .slot(6, ObjBase_Size_addr)
             .slot(kClassTakeDamage, kWalkerHurt)
-            .slot(kClassLoad, Level_NoHook_addr)
-            .slot(kClassLevelStart, Level_NoHook_addr)
-            .slot(kClassLevelEnd, Level_NoHook_addr)
             .place(kWalkerClass);
         zt::FrameTable frames(24);
         frames.reserve(4).frame({.box_a = {-8, -16, 8, 0}, .box_b = {-8, -64, 8, 0},  // a tall body
@@ -165,25 +162,6 @@ protected:
             .hold(1, 380, zt::kPadLeft)
             .hold(1, 560, 0);
         start(stage());
-    }
-
-    // Two runs, and a run restored from a snapshot taken in the middle,
-    // end with the same digest; `begin` starts the stage.
-    void expect_same_digest(const std::function<void()>& begin, int frames) {
-        SetUp();
-        begin();
-        run(frames);
-        const uint64_t digest = machine_digest();
-        SetUp();
-        begin();
-        run(frames / 2);
-        Snapshot middle;
-        state_snapshot(middle);
-        run(frames / 4);
-        state_restore(middle, nullptr);
-        frame = frames / 2;
-        run(frames - frames / 2);
-        EXPECT_EQ(machine_digest(), digest);
     }
 
     static int player_y() { return static_cast<int32_t>(u32(g_Player1 + kObjY)) >> 8; }

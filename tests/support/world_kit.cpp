@@ -3,7 +3,10 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_data.h"
+#include "game/engine/frame_data.h"
+#include "game/engine/levels_routines.h"
 #include "game/engine/object_routines.h"
+#include "game/players/player_routines.h"
 #include "tests/support/sprite_art.h"
 
 namespace wk {
@@ -52,6 +55,17 @@ zt::ClassRecord root_class_record(uint32_t create, uint32_t expire, uint32_t dea
         .slot(kClassMotion, Obj_MoveStep_addr)
         .slot(kClassExpire, expire ? expire : ObjBase_EmptyA_addr);
     return r;
+}
+
+zt::ClassRecord level_class_record(uint32_t create) {
+    zt::ClassRecord r = root_class_record(create);
+    r.slot(kClassLoad, Level_NoHook_addr).slot(kClassLevelStart, Level_NoHook_addr).slot(kClassLevelEnd, Level_NoHook_addr);
+    return r;
+}
+
+uint32_t put_start_class(uint32_t at) {
+    level_class_record().slot(kClassSetupRecord, Player_SetupStartRec_addr).place(at);
+    return at;
 }
 
 void put_jump_stub(uint32_t stub, uint32_t routine) {

@@ -36,6 +36,17 @@ namespace wk {
 // their actions, update, motion, expire); a create, expire or deactivate routine of 0 is the
 // root class's own (the expire one does nothing).
 zt::ClassRecord root_class_record(uint32_t create = 0, uint32_t expire = 0, uint32_t deactivate = 0);
+// The same with the level hooks a class list's classes need (load, level
+// start and level end, each the engine's empty hook): a fixture class that
+// a stage names in its class list.
+zt::ClassRecord level_class_record(uint32_t create = 0);
+// The players' start marks: a class placed at `at` whose placements set
+// up the start records (the Player class's set-up routine), a placement
+// whose word +6 is 2 for player 2, any other for player 1.  A stage entry
+// that starts its players from their records (Level_StartPlayers) names it
+// in its class list.  The Player records must be in place
+// (zt::put_stage_character).  Returns `at`.
+uint32_t put_start_class(uint32_t at);
 
 // A low-ROM jump stub: JMP to `routine` at `stub` (6 bytes), as the
 // cartridge keeps for the values it stores when they differ from their

@@ -1,0 +1,41 @@
+// Umbrasi A1's own per-frame work, to set beside the engine's level frame
+// (bench_levels): the frame hook with its lever count-down, the colour
+// pulse and the disc texture (one of the three groups changes frame every
+// second call, queueing 16 tile transfers), and the frame upload of what it
+// queued.  Rollback replays several frames per tick, so this must stay
+// small.
+#include <benchmark/benchmark.h>
+
+#include "game/engine/frame_routines.h"
+#include "game/engine/sprite_data.h"
+#include "game/umbrasi/umbrasi_stages_data.h"
+#include "game/umbrasi/umbrasi_stages_routines.h"
+#include "tests/effects/stage_runner.h"
+#include "tests/support/sprite_art.h"
+
+namespace {
+
+using namespace umbrasi;
+
+void BM_UmbrasiA1Frame(benchmark::State& state) {
+    zt::FixtureRoutines fx;
+    wk::bare_console(fx);
+    // The twelve disc records' tiles after the background's.
+    for (uint32_t i = 0; i < kDiscRecords; ++i)
+        zn::store16(g_SceneSprites + kSpriteRecordBytes * i + kRecTile, static_cast<uint16_t>(0x300 + 16 * i));
+    zn::store16(g_UmA1BlockTimer0, 0), zn::store16(g_UmA1BlockTimer1, 2), zn::store16(g_UmA1BlockTimer2, 4);
+    zn::store8(g_DiscBandReverse + 1, 1);
+    uint32_t changes = 0;
+    for (auto _ : state) {
+        const uint16_t before = static_cast<uint16_t>(zn::load16(g_UmA1BlockFrame0) + zn::load16(g_UmA1BlockFrame1) +
+                                                      zn::load16(g_UmA1BlockFrame2));
+        UmbrasiA1_FrameHook();
+        changes += before != zn::load16(g_UmA1BlockFrame0) + zn::load16(g_UmA1BlockFrame1) +
+                                 zn::load16(g_UmA1BlockFrame2);
+        Dma_Flush();
+    }
+    state.counters["texture_changes"] = benchmark::Counter(changes, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UmbrasiA1Frame);
+
+}  // namespace
