@@ -466,14 +466,22 @@ using LineBody = void (*)(const VdpState& s, const LineSetup& L, uint8_t* index_
 
 void to_colours(const uint8_t* __restrict index, const uint32_t* __restrict palette,
                 uint32_t* __restrict argb, int width) {
+    // Eight pixels a step, each index read as a byte: fewer instructions
+    // than taking four indexes out of one word.
     int x = 0;
-    for (; x + 4 <= width; x += 4) {
-        uint32_t packed;
-        std::memcpy(&packed, index + x, 4);
-        argb[x] = palette[packed & 0xFF];
-        argb[x + 1] = palette[(packed >> 8) & 0xFF];
-        argb[x + 2] = palette[(packed >> 16) & 0xFF];
-        argb[x + 3] = palette[packed >> 24];
+    for (; x + 8 <= width; x += 8) {
+        const uint32_t c0 = palette[index[x]], c1 = palette[index[x + 1]];
+        const uint32_t c2 = palette[index[x + 2]], c3 = palette[index[x + 3]];
+        const uint32_t c4 = palette[index[x + 4]], c5 = palette[index[x + 5]];
+        const uint32_t c6 = palette[index[x + 6]], c7 = palette[index[x + 7]];
+        argb[x] = c0;
+        argb[x + 1] = c1;
+        argb[x + 2] = c2;
+        argb[x + 3] = c3;
+        argb[x + 4] = c4;
+        argb[x + 5] = c5;
+        argb[x + 6] = c6;
+        argb[x + 7] = c7;
     }
     for (; x < width; ++x) argb[x] = palette[index[x]];
 }
