@@ -70,7 +70,13 @@ bool netplay_parse_option(int argc, char** argv, int& index) {
     case 2: o.seats = whole_number(word, value); break;
     case 3: o.bind = value; break;
     case 4: o.peer = value; break;
-    case 5: o.input_delay = whole_number(word, value); break;
+    case 5:
+        // The seats agree on a delay of 2 to 20 ticks (the greeting carries
+        // no other, and priming must never wrap the 128-row ring).
+        o.input_delay = whole_number(word, value);
+        if (o.input_delay < RNET_DELAY_MIN || o.input_delay > RNET_DELAY_MAX)
+            word_fail("[netplay] %s %s: 2 <= D <= 20\n", word, value);
+        break;
     case 6: o.result_json = value; break;
     case 7: o.ice_signal_dir = value; break;
     }

@@ -15,6 +15,7 @@
 #include "netplay/netplay_internal.h"
 #include "netplay/netplay_options.h"
 #include "netplay/rnet_ice_signal.h"
+#include "netplay/rnet_services.h"
 #include "platform/capture.h"
 #include "runner/frame_hooks.h"
 #include "runner/output_files.h"
@@ -161,12 +162,20 @@ bool write_result_json() {
 }
 
 uint32_t fnv1a32(const std::string& text) {
-    uint32_t h = 0x811C9DC5u;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 16777619u;
+    return rnet_fnv1a32(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
+}
+
+// No transfer belongs to a running match (the configuration went before it):
+// whatever completes is taken and dropped, so that its record is freed.
+void drop_finished_blobs(RnetSession* session) {
+    uint8_t kind = 0;
+    uint32_t size = 0;
+    while (rnet_blob_poll(session, &kind, nullptr, nullptr, &size) == 1) {
+        std::fprintf(stderr, "[netplay] a transfer of kind %u (%u bytes) arrived during the match; dropped\n",
+                     static_cast<unsigned>(kind), static_cast<unsigned>(size));
+        std::fflush(stderr);
+        rnet_blob_release(session);
     }
-    return h;
 }
 
 void start_match() {
@@ -264,6 +273,7 @@ void netplay_run(uint64_t limit) {
     for (;;) {
         ice_signal_read(&g_IceSignalFiles, r.session);
         rnet_pump(r.session);
+        drop_finished_blobs(r.session);
         const double now = netplay_now_us();
         if (!window && pace.next != 0 && pace.next > now) {
             rnet_wait(r.session, pace.next - now > 1500 ? 1 : 0);

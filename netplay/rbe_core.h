@@ -53,6 +53,10 @@ bool rbe_chain_skip_gap(RbDigestChain* chain);
 uint32_t rbe_chain_watermark(const RbDigestChain* chain);  // 0 without one
 bool rbe_chain_confirmed_through(const RbDigestChain* chain, uint32_t tick);
 void rbe_chain_reset_at(RbDigestChain* chain, uint32_t tick);
+// Our ticks after `tick` are to be run again: our digests of them are
+// forgotten and the watermark, when beyond `tick`, comes back to it, so
+// that the new runs are compared with the peer's digests afresh.
+void rbe_chain_rewind(RbDigestChain* chain, uint32_t tick);
 void rbe_chain_clear(RbDigestChain* chain);
 
 // ---- Input history -----------------------------------------------------------

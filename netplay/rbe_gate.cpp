@@ -59,7 +59,7 @@ int invent(const char* label, uint32_t sim, uint32_t wire, uint32_t tip, uint32_
         burst = "";
     }
     if (burst) {
-        p.invent_log_ms = rbe::stamp(now);
+        p.invent_log_ms = rnet_stamp(now);
         rbe::log("rbe: invent sim=%u wire=%u remote_tip=%u D=%d pred_depth=%u remote_lead=%d reason=%s%s\n", sim,
                  wire, tip, rbe::delay(), depth, static_cast<int32_t>(tip - sim), label, burst);
     }
@@ -87,7 +87,7 @@ namespace rbe {
 void offer_admit_stats(uint32_t now) {
     RbePacingState& p = state();
     if (within(now, p.admit_stats_ms, 5000)) return;
-    p.admit_stats_ms = stamp(now);
+    p.admit_stats_ms = rnet_stamp(now);
     log("rbe: admit stats invent_gap1=%u gap2=%u gap3+=%u gap1_grace=%u gap1_case_a=%u gap1_case_b=%u tip_ema=%u "
         "invent_runway_empty=%u invent_tip_stale=%u invent_gap1_legacy=%u cushion_wait=%u pcap_stalls=%u "
         "pcap_enters=%u freeze=%d D=%d P=%d cushion=%d mispredict=%u note_late=%u suppressed_rb=%u "
@@ -131,7 +131,7 @@ int rbe_invent_grace(int seat, uint32_t wire, uint32_t cap, bool counts) {
             if (interval >= 1 && interval <= 250)
                 p.grace_interval_ms = p.grace_interval_ms ? (interval + 3 * p.grace_interval_ms) / 4 : interval;
         }
-        w = RbeGraceWait{1, wire, rbe::stamp(now), 0, 0};
+        w = RbeGraceWait{1, wire, rnet_stamp(now), 0, 0};
         return 1;
     }
 
@@ -159,7 +159,7 @@ int rbe_invent_grace(int seat, uint32_t wire, uint32_t cap, bool counts) {
     if (!counts) return 0;
     if (++p.grace_expiry_run > 14) {
         p.grace_expiry_run = 0;
-        p.grace_off_until_ms = rbe::stamp(now + 5000);
+        p.grace_off_until_ms = rnet_stamp(now + 5000);
         rbe::log("rbe: invent grace OFF 5s (remote input consistently later than %u ms)\n", budget);
     }
     return 0;
@@ -189,7 +189,7 @@ void rbe_wire_hole(int seat, uint32_t sim, uint32_t wire, const RnetSessionStats
     const uint32_t span = hole_end >= wire ? hole_end - wire + 1 : 1;
     const uint32_t now = rbe::now();
     if (!p.hole_ms || wire != p.hole_wire || tip != p.hole_tip || now - p.hole_ms >= 1000) {
-        p.hole_ms = rbe::stamp(now);
+        p.hole_ms = rnet_stamp(now);
         p.hole_wire = wire;
         p.hole_tip = tip;
         rbe::log("rbe: WIRE_HOLE slot=%d sim=%u need=%u tip=%u hole_end=%u hole_span=%u first_present=%d lead=%d "
@@ -214,7 +214,7 @@ int rbe_gate_missing_row(int seat, uint32_t sim, uint32_t wire, const RnetSessio
         ++p.misses;
         ++p.score_miss_need;
         p.miss_pending = 1;
-        p.need_ms = rbe::stamp(now);
+        p.need_ms = rnet_stamp(now);
     }
 
     if (rbe::lockstep()) {
@@ -236,7 +236,7 @@ int rbe_gate_missing_row(int seat, uint32_t sim, uint32_t wire, const RnetSessio
 
     if (static_cast<int64_t>(tip) + prediction < static_cast<int64_t>(wire)) {
         ++p.pcap_stalls;
-        p.last_pcap_stall_ms = rbe::stamp(now);
+        p.last_pcap_stall_ms = rnet_stamp(now);
         if (!p.frozen) {
             p.frozen = 1;
             ++p.freeze_enters;
@@ -254,7 +254,7 @@ int rbe_gate_missing_row(int seat, uint32_t sim, uint32_t wire, const RnetSessio
     if (!p.need_wire_valid || p.need_wire != wire) {
         p.need_wire = wire;
         p.need_wire_valid = 1;
-        p.need_start_ms = rbe::stamp(now);
+        p.need_start_ms = rnet_stamp(now);
     }
     const uint32_t gap = tip < wire ? wire - tip : 0;
     const bool gap1 = rbe::gap1_invent_on();
@@ -290,7 +290,7 @@ int rbe_gate_missing_row(int seat, uint32_t sim, uint32_t wire, const RnetSessio
             if (driver_rtt > 3) {
                 if (++p.gap1_expiries >= 10) {
                     p.gap1_expiries = 0;
-                    p.gap1_shrink_until_ms = rbe::stamp(now + 1000);
+                    p.gap1_shrink_until_ms = rnet_stamp(now + 1000);
                     rbe::log("rbe: gap1 invent grace SHRINK %ums for %ums (stall expired into invent repeatedly; "
                              "trusted RTT only)\n",
                              6u, 1000u);

@@ -112,6 +112,13 @@ void rbe_chain_reset_at(RbDigestChain* chain, uint32_t tick) {
     chain->watermark_valid = 1;
 }
 
+void rbe_chain_rewind(RbDigestChain* chain, uint32_t tick) {
+    if (!chain) return;
+    for (RbChainEntry& entry : chain->local)
+        if (entry.present && entry.tick > tick) entry.present = 0;
+    if (chain->watermark_valid && chain->watermark > tick) chain->watermark = tick;
+}
+
 void rbe_chain_clear(RbDigestChain* chain) {
     if (chain) std::memset(chain, 0, sizeof *chain);
 }

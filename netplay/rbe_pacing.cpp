@@ -269,11 +269,11 @@ void rbe_auto_delay(uint32_t now) {
     RnetSession* s = rbe::session();
     if (!rbe::auto_delay_on() || !s || !rbe_real_delay()) return;
     if (!p.window_ms) {
-        p.window_ms = rbe::stamp(now);
+        p.window_ms = rnet_stamp(now);
         return;
     }
     if (now - p.window_ms < 5000) return;
-    p.window_ms = rbe::stamp(now);
+    p.window_ms = rnet_stamp(now);
     const uint32_t ticks = p.ticks_sampled;
     const int64_t lead_sum = p.lead_sum;
     const uint32_t misses = p.misses, late_sum = p.late_sum, late_count = p.late_count, late_max = p.late_max;
@@ -324,7 +324,7 @@ void rbe_auto_delay(uint32_t now) {
     if (rbe::within(now, p.last_change_ms, 30000)) return;
     if (decrease && rbe::within(now, p.last_pcap_stall_ms, 30000)) return;
     if (!rnet_request_delay(s, proposal)) return;
-    p.last_change_ms = rbe::stamp(now);
+    p.last_change_ms = rnet_stamp(now);
     p.streak = 0;
     rbe::log("rbe: auto delay %d → %d (arrival: miss=%u/%u (%u‰) late avg=%ums max=%ums n=%u lead_avg=%.2f "
              "transit_est=%.2f ticks)\n",
@@ -336,7 +336,7 @@ void rbe_adaptive_delay_bump(uint32_t now) {
     RnetSession* s = rbe::session();
     if (!rbe::adapt_delay_on() || !s || rbe::seat() != 0) return;
     if (!p.bump_window_ms || now - p.bump_window_ms >= 5000) {
-        p.bump_window_ms = rbe::stamp(now);
+        p.bump_window_ms = rnet_stamp(now);
         p.bump_freezes = 1;
     } else {
         ++p.bump_freezes;
@@ -349,7 +349,7 @@ void rbe_adaptive_delay_bump(uint32_t now) {
     if (!rnet_request_delay(s, wanted)) return;
     p.bump_freezes = 0;
     p.bump_window_ms = 0;
-    p.last_bump_ms = rbe::stamp(now);
+    p.last_bump_ms = rnet_stamp(now);
     rbe::log("rbe: adaptive delay bump %d → %d (pcap freezes in window; P stays %d)\n", d, wanted,
              rbe::prediction());
 }

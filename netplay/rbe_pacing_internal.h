@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "netplay/rbe_pacing.h"
+#include "netplay/rnet_util.h"
 
 struct RnetSession;
 
@@ -26,8 +27,6 @@ bool cross_os_diag_on();
 
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// A time as stored: 0 means unset, so 0 is kept as 1.
-inline uint32_t stamp(uint32_t ms) { return ms ? ms : 1; }
 // Whether `since` is set and less than `span` ms before `now`.
 inline bool within(uint32_t now, uint32_t since, uint32_t span) { return since != 0 && now - since < span; }
 

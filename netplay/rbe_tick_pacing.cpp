@@ -30,7 +30,7 @@ uint32_t tip_of(const RnetSessionStats* stats) { return stats ? stats->remote_ti
 void start_scorecard(uint32_t now) {
     RbePacingState& p = state();
     p.score_started = 1;
-    p.score_start_ms = rbe::stamp(now);
+    p.score_start_ms = rnet_stamp(now);
     p.score_episodes = g_RbeHooks.episodes ? g_RbeHooks.episodes(g_RbeHooks.context) : 0;
     p.score_replayed = g_RbeHooks.replayed ? g_RbeHooks.replayed(g_RbeHooks.context) : 0;
     p.score_gap1 = p.invent_gap1;
@@ -63,7 +63,7 @@ void cushion_step(uint32_t now, int32_t lead) {
                      achievable, d, p.transit_valid ? p.transit_est / 16.0 : 0.0, held);
         }
     } else if (!rbe::within(now, p.cushion_keep_ms, 1000)) {
-        p.cushion_keep_ms = rbe::stamp(now);
+        p.cushion_keep_ms = rnet_stamp(now);
         rbe::log("rbe: cushion KEEP (absurd lead=%d > %d — not a rebuilt cushion; refuse invent)\n", lead, c);
     }
 }
@@ -75,7 +75,7 @@ namespace rbe {
 void offer_cross_os(uint32_t now, uint32_t sim, const RnetSessionStats* stats) {
     RbePacingState& p = state();
     if (!cross_os_diag_on() || within(now, p.cross_ms, 1000)) return;
-    p.cross_ms = stamp(now);
+    p.cross_ms = rnet_stamp(now);
     const uint32_t tip = tip_of(stats);
     const int32_t age = rbe_tip_age();
     log("rbe: cross_os_pacing platform=%s slot=%d sim=%u hr=%u remote_lead=%d D=%d P=%d tip_ema=%u tip_age=%u "
@@ -122,12 +122,12 @@ int rbe_pace_tick(uint32_t sim, uint32_t wire, const RnetSessionStats* stats) {
     if (!p.tip_seen) {
         p.tip_seen = 1;
         p.last_tip = tip;
-        p.tip_ms = rbe::stamp(now);
+        p.tip_ms = rnet_stamp(now);
     } else if (tip != p.last_tip) {
         const uint32_t interval = now - p.tip_ms;
         if (interval >= 1 && interval <= 250) p.tip_ema_ms = p.tip_ema_ms ? (interval + 3 * p.tip_ema_ms) / 4 : interval;
         p.last_tip = tip;
-        p.tip_ms = rbe::stamp(now);
+        p.tip_ms = rnet_stamp(now);
     }
 
     if (g_RbeHooks.hold) {
@@ -149,12 +149,12 @@ int rbe_pace_tick(uint32_t sim, uint32_t wire, const RnetSessionStats* stats) {
             }
             p.ts_wire = wire;
             p.ts_wire_valid = 1;
-            p.ts_wire_ms = rbe::stamp(now);
+            p.ts_wire_ms = rnet_stamp(now);
             if (p.debt_ms) {
                 const uint32_t before = p.debt_ms;
                 const uint32_t slice = p.debt_ms < 6 ? p.debt_ms : 6;
                 p.debt_ms -= slice;
-                p.due_ms = rbe::stamp(now + slice);
+                p.due_ms = rnet_stamp(now + slice);
                 if (!p.timesync_logged || p.debt_ms == 0) {
                     p.timesync_logged = 1;
                     rbe::log("rbe: timesync pacing (debt=%u ms tick=%u ms — shaving <=6 ms/tick)\n", before,
@@ -186,7 +186,7 @@ int rbe_pace_tick(uint32_t sim, uint32_t wire, const RnetSessionStats* stats) {
     }
 
     if (!rbe::within(now, p.runway_ms, 1000)) {
-        p.runway_ms = rbe::stamp(now);
+        p.runway_ms = rnet_stamp(now);
         uint32_t raw = 0;
         const uint32_t rtt = rbe_rtt_estimate(&raw);
         rbe::log("rbe: runway sim=%u wire=%u remote_tip=%u D=%d P=%d pred_depth=%u remote_lead=%d runway_rem=%d "
@@ -195,7 +195,7 @@ int rbe_pace_tick(uint32_t sim, uint32_t wire, const RnetSessionStats* stats) {
                  p.cushion_armed, rtt, raw);
     }
     if (!rbe::within(now, p.phase_ms, 1000)) {
-        p.phase_ms = rbe::stamp(now);
+        p.phase_ms = rnet_stamp(now);
         const RbeStat& s = p.phase_lead;
         rbe::log("rbe: phase ctrl slot=%d sim=%u lead=%d lead_avg=%d lead_min=%d lead_max=%d debt_ms=%u "
                  "debt_added=%u mispredict=%u mispredict_age_avg=%u mispredict_age_max=%u note_late=%u "
@@ -220,7 +220,7 @@ void rbe_arm_cushion() {
     p.at_cap_run = 0;
     if (!p.cushion_armed) {
         p.cushion_armed = 1;
-        p.cushion_arm_ms = rbe::stamp(rbe::now());
+        p.cushion_arm_ms = rnet_stamp(rbe::now());
     }
 }
 
@@ -256,7 +256,7 @@ void rbe_note_late(uint32_t age) {
     if (p.debt_ms >= cap) {
         if (++p.at_cap_run >= 18) {
             p.at_cap_run = 0;
-            p.suppressed_until_ms = rbe::stamp(now + 10000);
+            p.suppressed_until_ms = rnet_stamp(now + 10000);
             p.debt_ms = 0;
             rbe::log("rbe: timesync OFF 10s (mispredicts keep landing at the pacing cap — transit latency, not "
                      "phase skew)\n");

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "netplay/rnet_services.h"
+#include "netplay/rnet_util.h"
 
 namespace {
 
@@ -354,6 +355,7 @@ void rnet_blob_on_begin(RnetSession* s, const RnetMessage* m, int sender_slot) {
     in.buffer = buffer;
     in.contiguous = 0;
     in.start_ms = now_ms(s);
+    in.progress_ms = in.start_ms;
     last.id = m->blob_id;
     last.size = m->blob_size;
     last.checksum = m->blob_checksum;
@@ -375,7 +377,7 @@ void rnet_blob_on_chunk(RnetSession* s, const RnetMessage* m, int sender_slot) {
         if (last.delivered && last.id == m->blob_id &&
             (last.last_full_ack_ms == 0 || now - last.last_full_ack_ms >= kDeliveredAckEveryMs)) {
             rnet_blob_send_ack(s, last.id, last.size);
-            last.last_full_ack_ms = now ? now : 1;
+            last.last_full_ack_ms = rnet_stamp(now);
         }
         return;
     }
@@ -394,8 +396,9 @@ void rnet_blob_on_chunk(RnetSession* s, const RnetMessage* m, int sender_slot) {
         return;
     }
 
-    std::memcpy(in.buffer + offset, m->chunk, length);
     const uint32_t index = static_cast<uint32_t>(offset / kChunk);
+    if (!chunk_received(in, index)) in.progress_ms = now;
+    std::memcpy(in.buffer + offset, m->chunk, length);
     in.chunk_bits[index >> 3] |= static_cast<uint8_t>(1u << (index & 7));
     while (in.contiguous < in.size && chunk_received(in, in.contiguous / kChunk))
         in.contiguous = in.size - in.contiguous < kChunk ? in.size : in.contiguous + kChunk;
@@ -414,6 +417,23 @@ void rnet_blob_on_chunk(RnetSession* s, const RnetMessage* m, int sender_slot) {
         }
     }
     if (checked || ice_link(s) || now - in.last_ack_ms >= kAckEveryMs) rnet_blob_ack_progress(s, sender_slot);
+}
+
+void rnet_blob_expire(RnetSession* s) {
+    if (!s) return;
+    const uint64_t now = now_ms(s);
+    bool dropped = false;
+    for (int slot = 0; slot < 8; ++slot) {
+        RnetBlobIn& in = s->blob_in[slot];
+        if (!in.active || in.complete || now < in.progress_ms || now - in.progress_ms < RNET_BLOB_STALL_MS) continue;
+        std::fprintf(stderr, "rnet_state: xfer_id=%u from slot %d made no progress for %llu ms (%u/%u bytes); dropped\n",
+                     static_cast<unsigned>(in.id), slot, static_cast<unsigned long long>(now - in.progress_ms),
+                     static_cast<unsigned>(in.contiguous), static_cast<unsigned>(in.size));
+        std::fflush(stderr);
+        rnet_blob_free_incoming(s, slot);
+        dropped = true;
+    }
+    if (dropped) recompute_busy(s);
 }
 
 int rnet_blob_poll(RnetSession* s, uint8_t* kind, uint8_t* tag, const uint8_t** bytes, uint32_t* size) {

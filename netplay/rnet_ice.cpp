@@ -19,6 +19,7 @@
 #include <new>
 #include <thread>
 
+#include "netplay/rnet_util.h"
 #include "oslayer/signal_stack.h"
 
 namespace {
@@ -74,13 +75,6 @@ struct RNetIce {
 namespace {
 
 // Copies a text, cut to the room it has.
-void copy_text(char* out, size_t room, const char* text) {
-    if (!out || room == 0) return;
-    size_t n = 0;
-    for (; text && text[n] && n + 1 < room; ++n) out[n] = text[n];
-    out[n] = 0;
-}
-
 const char* candidate_kind(const char* line) {
     if (!line || !*line) return "unknown";
     if (std::strstr(line, " typ relay")) return "relay";
@@ -107,8 +101,8 @@ bool read_selected(const RNetIce* ice, char* local_line, char* remote_line, size
         return false;
     gchar* l = nice_agent_generate_local_candidate_sdp(ice->agent, local);
     gchar* r = nice_agent_generate_local_candidate_sdp(ice->agent, remote);
-    copy_text(local_line, line_room, l);
-    copy_text(remote_line, line_room, r);
+    rnet_copy_text(local_line, line_room, l);
+    rnet_copy_text(remote_line, line_room, r);
     g_free(l);
     g_free(r);
     address_text(local, local_address, address_room);
@@ -248,7 +242,7 @@ void resolve_stun(RNetIce* ice) {
     if (!ice->stun_host[0]) return;
     in_addr numeric;
     if (inet_pton(AF_INET, ice->stun_host, &numeric) == 1) {
-        copy_text(ice->stun_address, sizeof ice->stun_address, ice->stun_host);
+        rnet_copy_text(ice->stun_address, sizeof ice->stun_address, ice->stun_host);
         return;
     }
     addrinfo hints{};
@@ -302,9 +296,9 @@ RNetIce* rnet_ice_create(const RNetIceConfig* config, RnetIceSignalFn on_signal,
     ice->on_signal = on_signal;
     ice->signal_context = context;
     if (config) {
-        copy_text(ice->stun_host, sizeof ice->stun_host, config->stun_host);
+        rnet_copy_text(ice->stun_host, sizeof ice->stun_host, config->stun_host);
         ice->stun_port = config->stun_port ? config->stun_port : RNET_ICE_STUN_PORT;
-        copy_text(ice->bind_address, sizeof ice->bind_address, config->bind_address);
+        rnet_copy_text(ice->bind_address, sizeof ice->bind_address, config->bind_address);
         ice->local_port = config->local_port;
         ice->gather_at_once = config->gather_at_once != 0;
     }
@@ -423,9 +417,9 @@ uint32_t rnet_ice_dropped(const RNetIce* ice) {
 
 void rnet_ice_selected(const RNetIce* ice, char* kind, size_t kind_size, char* local, size_t local_size,
                        char* remote, size_t remote_size) {
-    copy_text(kind, kind_size, "unknown");
-    copy_text(local, local_size, "");
-    copy_text(remote, remote_size, "");
+    rnet_copy_text(kind, kind_size, "unknown");
+    rnet_copy_text(local, local_size, "");
+    rnet_copy_text(remote, remote_size, "");
     if (!ice) return;
     char local_line[512], remote_line[512], local_address[256], remote_address[256];
     if (!read_selected(ice, local_line, remote_line, sizeof local_line, local_address, remote_address,
@@ -439,9 +433,9 @@ void rnet_ice_selected(const RNetIce* ice, char* kind, size_t kind_size, char* l
     } else if (!std::strcmp(remote_kind, "unknown")) {
         pair = local_kind;
     }
-    copy_text(kind, kind_size, pair);
-    copy_text(local, local_size, local_address);
-    copy_text(remote, remote_size, remote_address);
+    rnet_copy_text(kind, kind_size, pair);
+    rnet_copy_text(local, local_size, local_address);
+    rnet_copy_text(remote, remote_size, remote_address);
 }
 
 void rnet_ice_on_state(RNetIce* ice, unsigned library_state) {
@@ -481,7 +475,7 @@ void rnet_ice_on_candidate(RNetIce* ice, const char* line) {
         --ice->candidate_count;
     }
     char* entry = ice->candidates[(ice->candidate_head + ice->candidate_count) % RNET_ICE_CANDIDATE_QUEUE];
-    copy_text(entry, RNET_ICE_CANDIDATE_MAX + 1, line);
+    rnet_copy_text(entry, RNET_ICE_CANDIDATE_MAX + 1, line);
     ++ice->candidate_count;
 }
 
@@ -497,7 +491,7 @@ void rnet_ice_emit(RNetIce* ice, int32_t kind, const char* text) {
     signal.kind = kind;
     signal.flag = 0;
     signal.marker = 255;
-    copy_text(signal.text, sizeof signal.text, text);
+    rnet_copy_text(signal.text, sizeof signal.text, text);
     ice->on_signal(&signal, ice->signal_context);
 }
 

@@ -11,8 +11,12 @@ namespace {
 
 // The hub host's relay of one received datagram.  Only a datagram of this
 // session (it decodes with the session's magic and carries its game id)
-// teaches a slot's address or is passed on: anything else that reaches the
-// port stays here, and no datagram can claim slot 0, the host itself.
+// that speaks for a guest of the match teaches that slot's address and is
+// passed on: anything else that reaches the port stays here.  No datagram
+// can claim slot 0 (the host sends its own, it never receives them) or a
+// slot outside the match, which would make the host send the whole match
+// to whoever claimed it.  A HELLO counts only when it names the match's
+// seat count, as the handshake takes it.
 void hub_relay(RnetLink* link, const uint8_t* data, int length, const sockaddr_in& from) {
     if (length < RNET_HEADER_BYTES) return;
     RnetMessage message;
@@ -21,10 +25,10 @@ void hub_relay(RnetLink* link, const uint8_t* data, int length, const sockaddr_i
     const uint16_t kind = static_cast<uint16_t>(data[4] | (data[5] << 8));
     if (kind != RNET_START && kind != RNET_DELAY) {
         const uint8_t slot = data[10];
-        if (slot >= 1 && slot <= 7) {
-            link->hub_slots[slot].known = 1;
-            link->hub_slots[slot].address = from;
-        }
+        if (slot >= 8 || !((link->hub_guests >> slot) & 1u)) return;
+        if (kind == RNET_HELLO && message.hello_slots != link->hub_slot_count) return;
+        link->hub_slots[slot].known = 1;
+        link->hub_slots[slot].address = from;
     }
     for (int slot = 0; slot < 8; ++slot) {
         const RnetHubSlot& hub_slot = link->hub_slots[slot];
@@ -118,13 +122,16 @@ int rnet_link_open_lan(RnetLink* link, const char* bind, const char* peer) {
     return 0;
 }
 
-int rnet_link_open_hub_host(RnetLink* link, const char* bind, uint32_t magic, uint32_t game_id) {
+int rnet_link_open_hub_host(RnetLink* link, const char* bind, uint32_t magic, uint32_t game_id, uint32_t guests,
+                            uint8_t slots) {
     if (rnet_link_open_udp(link, bind) != 0) return -1;
     link->hub_host = 1;
     link->peer_known = 0;
     link->learn_peer = 0;
     link->hub_magic = magic;
     link->hub_game_id = game_id;
+    link->hub_guests = guests & 0xFEu;
+    link->hub_slot_count = slots;
     return 0;
 }
 

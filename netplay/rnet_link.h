@@ -45,9 +45,11 @@ struct RnetLink {
     RnetSim* sim;
     int32_t sim_made;
     // The hub host relays and learns guests only from datagrams of this
-    // session: its magic and game id.
+    // session (its magic and game id) that come from a guest of the match.
     uint32_t hub_magic;
     uint32_t hub_game_id;
+    uint32_t hub_guests;     // the slots a datagram may speak for (bit per slot; never the host's)
+    uint8_t hub_slot_count;  // the match's seats, which a HELLO must name to teach an address
 };
 
 // Zeroes a link and marks its socket invalid.
@@ -63,7 +65,10 @@ int rnet_link_open_udp(RnetLink* link, const char* bind);
 int rnet_link_open_lan(RnetLink* link, const char* bind, const char* peer);
 // A UDP link that relays between the guests of a hub, learning each guest's
 // address from the datagrams of this session (magic and game id) it sends.
-int rnet_link_open_hub_host(RnetLink* link, const char* bind, uint32_t magic, uint32_t game_id);
+// `guests` holds a bit for each slot of the match other than the host's;
+// `slots` is the match's seat count.
+int rnet_link_open_hub_host(RnetLink* link, const char* bind, uint32_t magic, uint32_t game_id, uint32_t guests,
+                            uint8_t slots);
 // Sends one datagram: a byte count, 0 when nothing was sent, -1 on failure.
 int rnet_link_send(RnetLink* link, const uint8_t* data, int length);
 // One received datagram: its length, 0 when none waits, -1 on failure.

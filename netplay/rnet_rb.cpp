@@ -350,8 +350,7 @@ void rnet_rb_stop(RbDriver* d) {
     d->committed_mask = 0;
     d->fork.flag = 0;
     d->forks = 0;
-    d->divergences = 0;
-    d->divergence_counted = 0;
+    d->divergence_mask = 0;
     d->replayed_ticks = 0;
 }
 
@@ -363,9 +362,18 @@ int rnet_rb_episode_open(const RbDriver* d) { return d && d->stage != RB_STAGE_I
 
 uint32_t rnet_rb_episodes(const RbDriver* d) { return d ? d->episodes_opened : 0; }
 
-// Forks found by a baseline or POST check, and divergences that were left
-// standing (a tip not restored, a two-seat chain stall).
-uint32_t rnet_rb_desyncs(const RbDriver* d) { return d ? d->forks + d->divergences : 0; }
+// The peers from which a known divergence (a baseline or POST fork, a tip
+// not restored, a two-seat chain stall) has not been repaired since: a
+// divergence counts until the digest chain with that peer agrees through
+// its tick.
+uint32_t rnet_rb_desyncs(const RbDriver* d) {
+    if (!d) return 0;
+    uint32_t open = 0;
+    for (int s = 0; s < static_cast<int>(RBE_SEATS_MAX); ++s)
+        if ((d->divergence_mask & (1u << s)) && !rbe_chain_confirmed_through(&d->chains[s], d->divergence_tick[s]))
+            ++open;
+    return open;
+}
 
 uint32_t rnet_rb_quiesce_state(const RbDriver* d) { return d ? d->quiesce.state : 0; }
 

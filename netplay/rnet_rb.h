@@ -256,13 +256,17 @@ struct RbDriver {
     uint32_t post_resends;
     RbForkRecord fork;
     uint32_t forks;
-    uint32_t divergences;                  // ticks at which a known divergence was left standing
-    uint32_t divergence_tick;              // the last of them
-    uint8_t divergence_counted;
+    // Known divergences from a peer that no repair has shown gone yet: per
+    // peer seat the newest tick one is known at (bit set in the mask).
+    uint32_t divergence_tick[RBE_SEATS_MAX];
+    uint32_t divergence_mask;
     uint32_t fork_cap;                     // 0 none: the next load tick must be below it
 
     // Corrections and the chain watch.
     uint32_t retry_hold_tick;
+    uint32_t retry_ms;                     // last retry of a correction that holds the live game
+    uint32_t held_for_tick;                // the owed tick the live game waits for, plus one (0: none)
+    uint32_t held_since_ms;
     uint32_t late_unapplied[5];            // per stage
     uint32_t chain_fork_tick[RBE_SEATS_MAX];     // 0 = none
     uint32_t chain_fork_ms[RBE_SEATS_MAX];

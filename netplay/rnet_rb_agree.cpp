@@ -128,7 +128,7 @@ void rb_modset_step(RbDriver* d) {
         return;
     }
     const uint32_t now = rb_now(d);
-    if (!d->modset_start_ms) d->modset_start_ms = rb_stamp(now);
+    if (!d->modset_start_ms) d->modset_start_ms = rnet_stamp(now);
     if (host) {
         host_modset_step(d, session);
     } else {
@@ -218,7 +218,7 @@ int rb_boot_digest_check(RbDriver* d) {
     const uint32_t missing = peers & ~d->peer_boot_mask;
     if (missing) {
         const uint32_t now = rb_now(d);
-        if (!d->boot_wait_ms) d->boot_wait_ms = rb_stamp(now);
+        if (!d->boot_wait_ms) d->boot_wait_ms = rnet_stamp(now);
         if (!d->boot_wait_logged) {
             d->boot_wait_logged = 1;
             rb_log(d, "RB boot digest wait — ours=%08x, peer tick 0 not in yet\n", d->boot_digest);

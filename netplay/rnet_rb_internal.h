@@ -9,12 +9,10 @@
 #include "netplay/rbe_core.h"
 #include "netplay/rbe_pacing.h"
 #include "netplay/rnet_rb.h"
+#include "netplay/rnet_util.h"
 
 RbCoreHooks rb_core_hooks(RbDriver* driver);
 RbPacingHooks rb_pacing_hooks(RbDriver* driver);
-
-// A time as the driver stores it: 0 means "not yet", so 0 is kept as 1.
-inline uint32_t rb_stamp(uint32_t ms) { return ms ? ms : 1; }
 
 // RB_SYNC operations.
 enum RbSyncOp : uint8_t {
@@ -51,8 +49,13 @@ bool rb_have_local_rows(RbDriver* driver, uint32_t first, uint32_t last, uint32_
 void rb_publish(RbDriver* driver, uint32_t tick, int replay);
 // Opens (or lengthens) the lockstep window after a fork.
 void rb_open_lockstep(RbDriver* driver, const char* reason);
-// A divergence that cannot be repaired here counts as a desync, once per tick.
-void rb_count_divergence(RbDriver* driver, uint32_t tick);
+// A divergence from the peer `seat` (-1: from every peer) known at `tick`:
+// it counts as a desync until the digest chain with that peer agrees
+// through the tick (digests compared equal, or an episode committed past it
+// on equal POSTs).
+void rb_note_divergence(RbDriver* driver, int seat, uint32_t tick);
+// Forgets the divergences the chains now show repaired.
+void rb_settle_divergences(RbDriver* driver);
 // A peer's QUIESCE marker (its argument and its sim).
 void rb_note_quiesce_marker(RbDriver* driver, int sender, uint32_t argument, uint32_t their_sim);
 
@@ -104,6 +107,10 @@ void rb_clear_owed(RbDriver* driver, uint32_t first, uint32_t last);
 // and seat.
 bool rb_oldest_owed(const RbDriver* driver, uint32_t end, uint32_t* tick, int32_t* seat);
 uint32_t rb_owed_count(const RbDriver* driver);
+// The oldest owed correction when it has grown so old that the live game
+// must wait for its replay (so that every seat can still replay it): its
+// tick and seat.  Never while quiescing.
+bool rb_correction_due(const RbDriver* driver, uint32_t* tick, int32_t* seat);
 
 // ---- Boot digest, identity, mod set ---------------------------------------------------
 

@@ -69,6 +69,7 @@ void step_verifying(RbDriver* d, uint32_t now) {
         for (int s = 0; s < 8; ++s) {
             if (!(peers & (1u << s)) || d->peer_post[s] == d->post_digest) continue;
             ++d->forks;
+            rb_note_divergence(d, s, d->episode.target);
             d->fork = RbForkRecord{d->episode.target, 1, "post", d->post_digest, d->peer_post[s]};
             rb_log(d, "RB POST FORK tick=%u local=%08x peer=%08x\n", d->episode.target, d->post_digest,
                    d->peer_post[s]);
@@ -220,11 +221,29 @@ void rb_finish_replay(RbDriver* d) {
         if (session) rnet_send_chain_digest(session, tick, d->replay_digests[i]);
     }
     d->replay_digest_mask = 0;
+    // The span now stands on the sealed rows, every one its owner's: the
+    // history takes them, so that no prediction of the span is taken for
+    // a correction still due.
+    for (uint32_t t = e.load; t <= e.target && t - e.load < RBE_SEAL_ROWS; ++t) {
+        for (int s = 0; s < d->seats; ++s) {
+            RbRow row{};
+            if (static_cast<uint32_t>(s) != d->seat && rbe_sealed_row(d->core, s, t, &row) && row.present &&
+                !row.predicted)
+                rbe_history_confirm(&d->history, s, &row);
+        }
+    }
     if (e.target >= e.load && e.target - e.load < RB_OWED_RING) rb_clear_owed(d, e.load, e.target);
     end_resim(d);
     d->callbacks.snap_drop_after(d->callbacks.context, e.target);
     d->sim = e.target + 1;
     if (session) rnet_note_tick(session, d->sim);
+    // The ticks after the target run again, maybe on other rows: whatever
+    // the chains (and so the core's watermark) agreed of their earlier run
+    // no longer holds.  Without this a re-run that went wrong would lie
+    // below the watermark, where neither the correction scan nor the chain
+    // watch looks.
+    rbe_lower_watermark(d->core, e.target);
+    for (RbDigestChain& chain : d->chains) rbe_chain_rewind(&chain, e.target);
 }
 
 void rb_enter_verifying(RbDriver* d) {
@@ -274,6 +293,7 @@ void rb_check_baseline(RbDriver* d) {
         const uint32_t load = d->episode.load;
         d->fork = RbForkRecord{load, 1, partition, d->baseline[0], peer[0]};
         ++d->forks;
+        rb_note_divergence(d, s, load);
         if (d->fork_cap == 0 || d->fork_cap > load) {
             d->fork_cap = load;
             rb_log(d, "RB fork cap — next load must be < %u\n", load);
@@ -328,7 +348,7 @@ void rb_abort(RbDriver* d, uint32_t klass, const char* text) {
             rb_log(d, "RB tip NOT restored — no snapshot at tick %u. The engine is on the load tick's state while "
                       "sim=%u, and this peer has diverged\n",
                    d->saved_tip_tick, d->sim);
-            rb_count_divergence(d, d->sim);
+            rb_note_divergence(d, -1, d->sim);
         }
     }
     d->stage_reason = "aborted";

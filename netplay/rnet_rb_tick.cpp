@@ -121,7 +121,7 @@ void quiesce_step(RbDriver* d, bool markers) {
         q.marker_sent_ms = now;
     }
     if (!all_held) return;
-    if (!q.all_held_ms) q.all_held_ms = rb_stamp(now);
+    if (!q.all_held_ms) q.all_held_ms = rnet_stamp(now);
     if (markers) {
         if ((q.acked_mask & peers) != peers && now - q.all_held_ms < 500) return;
         rnet_send_rb_sync(session, 0, 1, d->sim, 0, static_cast<uint8_t>(d->seat), RB_OP_QUIESCE, 0);
@@ -157,6 +157,40 @@ void deferred_follow_step(RbDriver* d) {
     rb_nack_at_watermark(d, f.epoch, f.mismatch, f.load, f.seat);
 }
 
+// A correction owed so long that running on would put it out of every
+// seat's reach holds the live game until an episode replays it (a tip-hold
+// gives way to it); the match waits instead of splitting.  When no episode
+// has replayed it after four episode time-outs, the peers cannot or will
+// not follow any more (they left, or their states already differ): this
+// seat has split from them for good and refuses the match.
+bool hold_for_correction(RbDriver* d) {
+    uint32_t tick = 0;
+    int32_t seat = -1;
+    if (!rb_correction_due(d, &tick, &seat)) {
+        d->held_for_tick = 0;
+        return false;
+    }
+    const uint32_t now = rb_now(d);
+    if (d->held_for_tick != tick + 1) {
+        d->held_for_tick = tick + 1;
+        d->held_since_ms = rnet_stamp(now);
+        rb_log(d, "RB live tick held at sim=%u — the correction owed at tick=%u slot=%d is %u ticks old; it is "
+                  "replayed before the game moves on\n",
+               d->sim, tick, seat, d->sim - tick);
+    } else if (now - d->held_since_ms > 4 * d->settings.episode_timeout_ms) {
+        rb_log(d, "RB correction at tick=%u slot=%d not replayed after %u ms of waiting — the peers no longer "
+                  "follow an episode that reaches it\n",
+               tick, seat, now - d->held_since_ms);
+        rb_refuse(d, "desync_beyond_repair");
+        return true;
+    }
+    if (d->stage == RB_STAGE_TIPHOLD) {
+        d->stage_reason = "a correction is due";
+        rb_release(d);
+    }
+    return true;
+}
+
 void start_quiesce(RbDriver* d, const char* reason) {
     RbQuiesce& q = d->quiesce;
     if (q.state != RB_QUIESCE_NONE) return;
@@ -184,11 +218,22 @@ void rb_open_lockstep(RbDriver* d, const char* reason) {
     rb_log(d, "RB lockstep for %u ticks (through %u) — %s\n", n, d->lockstep_end, reason);
 }
 
-void rb_count_divergence(RbDriver* d, uint32_t tick) {
-    if (d->divergence_counted && d->divergence_tick == tick) return;
-    d->divergence_counted = 1;
-    d->divergence_tick = tick;
-    ++d->divergences;
+void rb_note_divergence(RbDriver* d, int seat, uint32_t tick) {
+    const uint32_t peers = rb_peer_mask(d);
+    for (int s = 0; s < static_cast<int>(RBE_SEATS_MAX); ++s) {
+        const uint32_t bit = 1u << s;
+        if (!(peers & bit) || (seat >= 0 && s != seat)) continue;
+        // The newest known tick: the chain passes it only once every
+        // earlier one is passed too.
+        if (!(d->divergence_mask & bit) || tick > d->divergence_tick[s]) d->divergence_tick[s] = tick;
+        d->divergence_mask |= bit;
+    }
+}
+
+void rb_settle_divergences(RbDriver* d) {
+    for (int s = 0; s < static_cast<int>(RBE_SEATS_MAX); ++s)
+        if ((d->divergence_mask & (1u << s)) && rbe_chain_confirmed_through(&d->chains[s], d->divergence_tick[s]))
+            d->divergence_mask &= ~(1u << s);
 }
 
 void rb_note_quiesce_marker(RbDriver* d, int sender, uint32_t argument, uint32_t their_sim) {
@@ -231,6 +276,7 @@ int rnet_rb_admit(RbDriver* d) {
     if (d->stage == RB_STAGE_REPLAYING) return rb_replay_step(d);
     if (d->stage == RB_STAGE_SEALING || d->stage == RB_STAGE_VERIFYING) return 0;
     if (d->refusal) return 0;
+    if (hold_for_correction(d)) return 0;
 
     // The pacing layer sees the lowest tip over the peers: a tick runs only
     // as far ahead as the slowest peer allows.
@@ -336,6 +382,7 @@ void rnet_rb_after_tick(RbDriver* d) {
         any = true;
     }
     rb_chain_watch(d);
+    rb_settle_divergences(d);
     if (any) rbe_raise_watermark(d->core, lowest);
 }
 

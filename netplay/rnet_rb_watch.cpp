@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint32_t kLostSpanMax = RBE_SEAL_ROWS;
 constexpr int kChainRequestsPerPeer = 8;
+constexpr uint32_t kDueRetryMs = 100;  // retries of a correction the live game waits for
 
 bool owed_at(const RbDriver* d, uint32_t tick, int32_t* seat) {
     const RbOwed& o = d->owed[tick % RB_OWED_RING];
@@ -31,11 +32,27 @@ uint32_t oldest_snapshot(const RbDriver* d) {
     return d->callbacks.snap_oldest(d->callbacks.context, &oldest) ? oldest : 0;
 }
 
+// How old an owed correction may grow before the live game waits for its
+// replay: the span from its tick to our last tick must fit the seal rows
+// and every seat's snapshot ring, and a peer runs up to the prediction
+// depth and the input delay ahead of us (its ring reaches that much less
+// far back from our view).
+uint32_t due_age(const RbDriver* d) {
+    uint32_t reach = d->config.snap_depth ? d->config.snap_depth * d->settings.snap_interval : RBE_SEAL_ROWS;
+    if (reach > RBE_SEAL_ROWS) reach = RBE_SEAL_ROWS;
+    const uint32_t ahead = static_cast<uint32_t>(d->settings.prediction) + rb_delay(d) + 2;
+    return reach > ahead + 8 ? reach - ahead : 8;
+}
+
 // Step 1: a correction still owed is opened again, or declared lost when
-// no episode can replay it any more.  True when it acted.
+// no episode can replay it any more.  True when it acted.  One that holds
+// the live game is retried on a timer instead of after the cooldown, which
+// counts ticks that do not come while the game waits.
 bool retry_owed(RbDriver* d) {
-    if (d->stage != RB_STAGE_IDLE || d->sim < d->cooldown_tick || d->sim < d->retry_hold_tick ||
-        d->quiesce.state != RB_QUIESCE_NONE || d->deferred.pending)
+    if (d->stage != RB_STAGE_IDLE || d->quiesce.state != RB_QUIESCE_NONE || d->deferred.pending) return false;
+    const bool due = rb_correction_due(d, nullptr, nullptr);
+    const uint32_t now = rb_now(d);
+    if (due ? d->retry_ms && now - d->retry_ms < kDueRetryMs : d->sim < d->cooldown_tick || d->sim < d->retry_hold_tick)
         return false;
     uint32_t t = 0;
     int32_t s = -1;
@@ -46,7 +63,10 @@ bool retry_owed(RbDriver* d) {
             rb_log(d, "RB correction retried tick=%u slot=%d — the episode that should have applied it did not "
                       "commit\n",
                    t, s);
-            if (!rb_begin_episode(d, t, s, 1, 0, 0, 0, 0)) d->retry_hold_tick = d->sim + RB_COOLDOWN_TICKS;
+            if (!rb_begin_episode(d, t, s, 1, 0, 0, 0, 0)) {
+                d->retry_hold_tick = d->sim + RB_COOLDOWN_TICKS;
+                d->retry_ms = rnet_stamp(now);
+            }
             return true;
         }
         rb_log(d, "RB correction LOST tick=%u slot=%d — replaying it now would re-run %u..%u, more than the %u-row "
@@ -89,6 +109,38 @@ void mispredicted(RbDriver* d, int s, uint32_t t, const RbRow& used, const RbRow
     rb_begin_episode(d, t, s, 1, 0, 0, 0, 0);
 }
 
+// The newest tick of the chain that both sides reported, with both digests.
+bool newest_common(const RbDigestChain& chain, uint32_t* tick, uint32_t* local, uint32_t* peer) {
+    bool found = false;
+    for (uint32_t i = 0; i < RBE_RING; ++i) {
+        const RbChainEntry& l = chain.local[i];
+        const RbChainEntry& p = chain.peer[i];
+        if (!l.present || !p.present || l.tick != p.tick || (found && l.tick <= *tick)) continue;
+        *tick = l.tick;
+        *local = l.digest;
+        *peer = p.digest;
+        found = true;
+    }
+    return found;
+}
+
+// A fork with peer `s` at `tick` that no episode can reach any more (no
+// snapshot at or before it, or a replay from there would not fit the seal
+// rows) while the newest tick both sides reported still differs: the
+// seats have split for good, and a rollback cannot bring them together.
+// (A difference that has since gone, as when the game overwrote the one
+// input it ran wrongly, is no split.)
+bool split_beyond_repair(RbDriver* d, int s, uint32_t tick) {
+    uint32_t load = 0;
+    const bool reachable = rb_find_load_snapshot(d, tick, &load) && d->sim - load <= RBE_SEAL_ROWS;
+    uint32_t newest = 0, local = 0, peer = 0;
+    if (reachable || !newest_common(d->chains[s], &newest, &local, &peer) || local == peer) return false;
+    rb_log(d, "RB split beyond repair from seat %d: its digests differ from tick=%u (snapshots from %u, sim=%u) "
+              "through tick=%u (local=%08x peer=%08x) — no rollback can bring the seats together again\n",
+           s, tick, oldest_snapshot(d), d->sim, newest, local, peer);
+    return true;
+}
+
 }  // namespace
 
 bool rb_oldest_owed(const RbDriver* d, uint32_t end, uint32_t* tick, int32_t* seat) {
@@ -101,6 +153,16 @@ bool rb_oldest_owed(const RbDriver* d, uint32_t end, uint32_t* tick, int32_t* se
         }
     }
     return false;
+}
+
+bool rb_correction_due(const RbDriver* d, uint32_t* tick, int32_t* seat) {
+    if (d->quiesce.state != RB_QUIESCE_NONE) return false;
+    uint32_t t = 0;
+    int32_t s = -1;
+    if (!rb_oldest_owed(d, d->sim, &t, &s) || d->sim - t < due_age(d)) return false;
+    if (tick) *tick = t;
+    if (seat) *seat = s;
+    return true;
 }
 
 uint32_t rb_owed_count(const RbDriver* d) {
@@ -124,7 +186,18 @@ void rb_check_corrections(RbDriver* d) {
     if (!session) return;
     if (retry_owed(d)) return;
 
-    uint32_t first = rbe_watermark(d->core) + 1;
+    // From the first tick after what every peer's chain confirms: the
+    // core's watermark also rises with a peer's commit (RB_MARK) over ticks
+    // this seat may have run on predictions it never replayed.
+    uint32_t first = 0;
+    bool any = false;
+    for (int s = 0; s < static_cast<int>(RBE_SEATS_MAX); ++s) {
+        if (!(rb_peer_mask(d) & (1u << s))) continue;
+        const RbDigestChain& chain = d->chains[s];
+        const uint32_t next = chain.watermark_valid ? chain.watermark + 1 : 0;
+        if (!any || next < first) first = next;
+        any = true;
+    }
     if (d->sim > RB_OWED_RING && first < d->sim - RB_OWED_RING) first = d->sim - RB_OWED_RING;
     for (int s = 0; s < d->seats; ++s) {
         if (static_cast<uint32_t>(s) == d->seat) continue;
@@ -172,13 +245,18 @@ void rb_chain_watch(RbDriver* d) {
         }
         const uint32_t unresolved = now - d->chain_fork_ms[s];
         if (unresolved < settle) continue;
+        if (split_beyond_repair(d, s, tick)) {
+            rb_note_divergence(d, s, tick);
+            rb_refuse(d, "desync_beyond_repair");
+            return;
+        }
         if (lone) {
             if (d->chain_reported_tick[s] == tick) continue;
             d->chain_reported_tick[s] = tick;
             rb_log(d, "RB chain stall tick=%u local=%08x peer=%08x — unresolved for %ums (settle %ums). The confirmed "
                       "watermark cannot advance past this tick. ADVISORY: not acted on.\n",
                    tick, local, peer, unresolved, settle);
-            rb_count_divergence(d, tick);
+            rb_note_divergence(d, s, tick);
             continue;
         }
         if (rb_begin_episode(d, tick, s, 1, 0, 0, 0, 0)) {
@@ -216,5 +294,5 @@ void rb_request_chain(RbDriver* d) {
             sent = true;
         }
     }
-    if (sent) d->chain_request_ms = rb_stamp(now);
+    if (sent) d->chain_request_ms = rnet_stamp(now);
 }

@@ -5,18 +5,12 @@
 #include <cstring>
 
 #include "netplay/rnet_session.h"
+#include "netplay/rnet_util.h"
 
 namespace {
 
 constexpr uint64_t kSameNewestMs = 8;       // never the same newest tick twice within this
 constexpr uint32_t kUnackedReach = 64;      // unacknowledged rows are resent this far back
-constexpr int kDelayMin = 2;
-constexpr int kDelayMax = 20;
-
-uint64_t stamp(const RnetSession* s) {
-    uint64_t now = rnet_session_now(s);
-    return now ? now : 1;
-}
 
 bool remote_slot(const RnetSession* s, int slot) {
     return slot >= 0 && slot < s->config.slots && slot < 8 && slot != s->config.local_slot;
@@ -117,7 +111,9 @@ int64_t rnet_row_age_ms(const RnetSession* s, int slot, uint32_t tick) {
 }
 
 void rnet_send_inputs(RnetSession* s) {
-    if (!s || s->is_observer || s->state != RNET_STATE_RUNNING || s->blob_busy) return;
+    // Rows flow whatever transfer is open: a transfer announced by anyone
+    // who can reach the port must not silence the match.
+    if (!s || s->is_observer || s->state != RNET_STATE_RUNNING) return;
     const uint64_t now = rnet_session_now(s);
     const uint64_t newest = static_cast<uint64_t>(s->session_tick) + s->input_delay;
     if (s->input_sent_valid && s->input_sent_newest == static_cast<uint32_t>(newest) &&
@@ -136,7 +132,9 @@ void rnet_send_inputs(RnetSession* s) {
     } else {
         for (int slot = 0; slot < slots && slot < 8; ++slot) {
             if (slot == s->config.local_slot || !rnet_slot_participates(s, slot)) continue;
-            const uint64_t wanted = s->slot_ack_have[slot] ? static_cast<uint64_t>(s->slot_ack[slot]) + 1 : 0;
+            // "None" (-1) lies below every tick: that seat lacks everything.
+            const bool none = !s->slot_ack_have[slot] || s->slot_ack[slot] == RNET_NO_TICK;
+            const uint64_t wanted = none ? 0 : static_cast<uint64_t>(s->slot_ack[slot]) + 1;
             if (wanted < unacked) unacked = wanted;
         }
     }
@@ -182,13 +180,19 @@ void rnet_on_input(RnetSession* s, const RnetMessage* m, int sender_slot) {
     // Acknowledgements count only from a seat of the match.
     if (!remote_slot(s, sender_slot) || !rnet_slot_participates(s, sender_slot)) return;
     if (s->config.slots == 2) {
-        if (m->ack_tick > s->peer_ack_tick) s->peer_ack_tick = m->ack_tick;
+        // -1 says "none": taken as the highest tick it would stop every
+        // resend for the rest of the match.
+        if (m->ack_tick != RNET_NO_TICK && m->ack_tick > s->peer_ack_tick) s->peer_ack_tick = m->ack_tick;
         return;
     }
     const int local = s->config.local_slot;
     if (m->ack_count != s->config.slots || local >= m->ack_count) return;
+    // "None" (-1) counts as below every tick: a first "none" is held, and
+    // any real tick later rises above it.
     const uint32_t ack = m->acks[local];
-    if (s->slot_ack_have[sender_slot] && (ack == RNET_NO_TICK || ack <= s->slot_ack[sender_slot])) return;
+    const bool held = s->slot_ack_have[sender_slot] != 0;
+    const bool held_none = held && s->slot_ack[sender_slot] == RNET_NO_TICK;
+    if (held && (ack == RNET_NO_TICK || (!held_none && ack <= s->slot_ack[sender_slot]))) return;
     s->slot_ack[sender_slot] = ack;
     s->slot_ack_have[sender_slot] = 1;
 }
@@ -220,14 +224,14 @@ void rnet_receive_row(RnetSession* s, int slot, const RnetRow* row) {
         uint32_t& mark = s->recv_mark[slot];
         for (uint32_t next = mark + 1; rnet_rows_get(ring, next, nullptr); ++next) mark = next;
     }
-    s->arrivals[slot][row->tick % RNET_RING_ROWS] = RnetArrival{stamp(s), row->tick};
+    s->arrivals[slot][row->tick % RNET_RING_ROWS] = RnetArrival{rnet_stamp(rnet_session_now(s)), row->tick};
 }
 
 int rnet_request_delay(RnetSession* s, int delay) {
     if (!s || s->state != RNET_STATE_RUNNING) return 0;
     int wanted = delay & 0xFF;
-    if (wanted < kDelayMin) wanted = kDelayMin;
-    if (wanted > kDelayMax) wanted = kDelayMax;
+    if (wanted < RNET_DELAY_MIN) wanted = RNET_DELAY_MIN;
+    if (wanted > RNET_DELAY_MAX) wanted = RNET_DELAY_MAX;
     const uint8_t c = static_cast<uint8_t>(wanted);
     if (c == s->input_delay && !s->delay_pending) return 0;
     const uint32_t tick = s->session_tick + 2u * s->input_delay + 8u;
@@ -257,7 +261,7 @@ void rnet_send_delay_change(RnetSession* s) {
 void rnet_on_delay(RnetSession* s, uint8_t delay, uint32_t tick) {
     // Seats of this system only ask for 2 to 20 ticks; anything else would
     // make priming wrap the 128-row ring over rows it holds.
-    if (!s || delay < kDelayMin || delay > kDelayMax) return;
+    if (!s || delay < RNET_DELAY_MIN || delay > RNET_DELAY_MAX) return;
     if (s->state == RNET_STATE_RUNNING && s->session_tick < tick) {
         s->delay_pending = 1;
         s->delay_new = delay;

@@ -8,6 +8,7 @@
 
 #include "netplay/rnet_ice.h"
 #include "netplay/rnet_services.h"
+#include "netplay/rnet_util.h"
 
 namespace {
 
@@ -58,10 +59,6 @@ int send_episode(RnetSession* s, const uint8_t* buffer, int length) {
     if (length < 0) return -1;
     rnet_send(s, buffer, length);
     return 0;
-}
-
-void copy_text(char* out, size_t room, const char* text) {
-    std::snprintf(out, room, "%s", text ? text : "");
 }
 
 }  // namespace
@@ -134,11 +131,11 @@ void rnet_take_episode_message(RnetSession* s, const RnetMessage* m, int sender_
         return;
     }
     case RNET_MODSET:
-        copy_text(s->modset_text, sizeof s->modset_text, m->modset_text);
+        rnet_copy_text(s->modset_text, sizeof s->modset_text, m->modset_text);
         s->modset_have = 1;
         return;
     case RNET_PEER_REPORT:
-        copy_text(s->reports[sender].text, sizeof s->reports[sender].text, m->report_text);
+        rnet_copy_text(s->reports[sender].text, sizeof s->reports[sender].text, m->report_text);
         s->reports[sender].flag = m->text_flag;
         s->report_unread_mask |= 1u << sender;
         return;
@@ -332,7 +329,7 @@ int rnet_pop_peer_report(RnetSession* s, uint8_t* flag, char* buffer, int size) 
     const int slot = __builtin_ctz(s->report_unread_mask);
     s->report_unread_mask &= ~(1u << slot);
     put(flag, s->reports[slot].flag);
-    if (buffer && size > 0) copy_text(buffer, static_cast<size_t>(size), s->reports[slot].text);
+    if (buffer && size > 0) rnet_copy_text(buffer, static_cast<size_t>(size), s->reports[slot].text);
     s->last_sender = slot;
     return 1;
 }
@@ -374,15 +371,15 @@ void rnet_session_stats(const RnetSession* s, RnetSessionStats* out) {
                           out->remote_candidate, sizeof out->remote_candidate);
         const bool linked = out->ice_state == RNET_ICE_CONNECTED || out->ice_state == RNET_ICE_COMPLETED;
         if (out->ice_state == RNET_ICE_FAILED) {
-            copy_text(out->link_text, sizeof out->link_text, "failed");
+            rnet_copy_text(out->link_text, sizeof out->link_text, "failed");
         } else if (linked || std::strcmp(kind, "unknown") != 0) {
-            copy_text(out->link_text, sizeof out->link_text, kind);
+            rnet_copy_text(out->link_text, sizeof out->link_text, kind);
         } else {
-            copy_text(out->link_text, sizeof out->link_text, "pending");
+            rnet_copy_text(out->link_text, sizeof out->link_text, "pending");
         }
         out->ice_drops = rnet_ice_dropped(s->ice);
     } else {
-        copy_text(out->link_text, sizeof out->link_text, "lan");
+        rnet_copy_text(out->link_text, sizeof out->link_text, "lan");
     }
 
     const RnetBlobOut& o = s->blob_out;

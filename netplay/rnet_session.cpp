@@ -7,6 +7,7 @@
 #include <new>
 
 #include "netplay/rnet_ice.h"
+#include "netplay/rnet_util.h"
 #include "oslayer/rnet_udp.h"
 
 namespace {
@@ -81,7 +82,7 @@ void on_hello(RnetSession* s, const RnetMessage* m, int sender_slot) {
     // A guest takes the host's input delay while the match has not moved yet.
     if (s->config.local_slot == 0 || sender_slot != 0) return;
     const uint8_t delay = m->hello_delay;
-    if (delay < 2 || delay > 20 || delay == s->input_delay) return;
+    if (delay < RNET_DELAY_MIN || delay > RNET_DELAY_MAX || delay == s->input_delay) return;
     const bool running = s->state == RNET_STATE_RUNNING;
     if (running && s->session_tick != 0) {
         if (!g_DelayMismatchPrinted) {
@@ -160,7 +161,12 @@ int rnet_start_udp(RnetSession* s, const char* bind, const char* peer) {
 }
 
 int rnet_start_hub_host(RnetSession* s, const char* bind) {
-    if (!s || rnet_link_open_hub_host(&s->link, bind, s->config.magic, s->config.game_id) != 0) return -1;
+    if (!s) return -1;
+    uint32_t guests = 0;
+    for (int slot = 0; slot < 8; ++slot)
+        if (slot != s->config.local_slot && rnet_slot_participates(s, slot)) guests |= 1u << slot;
+    if (rnet_link_open_hub_host(&s->link, bind, s->config.magic, s->config.game_id, guests, s->config.slots) != 0)
+        return -1;
     s->state = RNET_STATE_GREETING;
     s->hello_sent_valid = 0;
     return 0;
@@ -181,6 +187,7 @@ void rnet_pump(RnetSession* s) {
     }
     rnet_receive_all(s);
     rnet_handshake_step(s);
+    rnet_blob_expire(s);
     for (int round = 0; round < 4 && transfer_running(s); ++round) {
         rnet_blob_pump(s);
         if (!s->blob_out.active || s->blob_out.complete) {
@@ -214,8 +221,7 @@ void rnet_receive_all(RnetSession* s) {
         if (message.kind == RNET_START) sender_slot = 0;
         if (message.kind == RNET_DELAY) sender_slot = -1;
         rnet_link_learn_peer(&s->link);
-        uint64_t now = rnet_session_now(s);
-        if (now == 0) now = 1;
+        const uint64_t now = rnet_stamp(rnet_session_now(s));
         s->last_taken_ms = now;
         if (sender_slot >= 0 && sender_slot < 8 && sender_slot != s->own_wire_id) s->slot_last_ms[sender_slot] = now;
         ++s->datagrams_taken;

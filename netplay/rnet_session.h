@@ -19,6 +19,10 @@ inline constexpr int RNET_RING_ROWS = 128;
 inline constexpr uint32_t RNET_NO_TICK = 0xFFFFFFFFu;  // "-1": no tick
 inline constexpr int RNET_RECV_PER_PUMP = 64;
 inline constexpr int RNET_RECV_PER_PUMP_TRANSFER = 512;
+inline constexpr uint64_t RNET_BLOB_STALL_MS = 5000;
+// The input delays seats agree on (greeting, delay change).
+inline constexpr int RNET_DELAY_MIN = 2;
+inline constexpr int RNET_DELAY_MAX = 20;
 
 // Session states.
 enum RnetSessionState : int32_t {
@@ -88,6 +92,7 @@ struct RnetBlobIn {
     uint8_t* buffer;
     uint64_t last_ack_ms;
     uint64_t start_ms;
+    uint64_t progress_ms;     // the last time a new chunk landed (or the start)
     uint8_t chunk_bits[937];  // one bit per 1,120-byte chunk
 };
 
@@ -196,7 +201,7 @@ struct RnetSession {
     RnetBlobIn blob_in[8];
     RnetBlobLast blob_last[8];
     int32_t blob_poll_index;  // 0..7 incoming, 8 outgoing, -1 none
-    int32_t blob_busy;        // a transfer is in progress: no INPUT is sent
+    int32_t blob_busy;        // a transfer is in progress: more datagrams are read per pump
     uint32_t blob_counter;
     uint32_t learned_window;
     uint32_t learned_chunks;
@@ -279,6 +284,9 @@ void rnet_on_input(RnetSession* session, const RnetMessage* message, int sender_
 // The session services that travel beside the rows (blob transfer, episode
 // inboxes, MODSET and PEER_REPORT): the pump and the dispatch call these.
 void rnet_blob_pump(RnetSession* session);
+// Drops every incoming transfer that made no progress for
+// RNET_BLOB_STALL_MS (a sender that vanished, or a BEGIN nobody follows up).
+void rnet_blob_expire(RnetSession* session);
 void rnet_blob_on_begin(RnetSession* session, const RnetMessage* message, int sender_slot);
 void rnet_blob_on_chunk(RnetSession* session, const RnetMessage* message, int sender_slot);
 void rnet_blob_on_ack(RnetSession* session, const RnetMessage* message, int sender_slot);

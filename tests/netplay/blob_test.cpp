@@ -313,6 +313,41 @@ TEST(NetplayBlob, AReceiverTakesOnlyVerifiedBlobsFromTheRightSender) {
     EXPECT_EQ(guest.s->blob_in[0].active, 1);
 }
 
+// A BEGIN that nobody follows up (a forged one, or a sender gone) must not
+// hold a running seat: its rows keep flowing while the transfer is open, and
+// the transfer is dropped once it made no progress for five seconds; one
+// whose chunks keep landing stays.
+TEST(NetplayBlob, AStalledIncomingTransferIsDroppedAndNeverStopsTheRows) {
+    Running guest(3, 1);
+    guest.s->session_tick = 50;
+    guest.hold_local(0, 55);
+    const auto bytes = pattern(5000, 9);
+    const RnetMessage stalled = begin_of(0, 2, 0x10000001, bytes);
+    rnet_dispatch(guest.s, &stalled, 0);
+    ASSERT_EQ(guest.s->blob_in[0].active, 1);
+    EXPECT_EQ(guest.s->blob_busy, 1);
+    guest.taken();
+    rnet_send_inputs(guest.s);
+    EXPECT_FALSE(of_kind(guest.taken(), RNET_INPUT).empty());
+
+    CaptureStderr();
+    guest.seat.now_ms += RNET_BLOB_STALL_MS - 1;
+    RnetMessage chunk = chunk_of(0, 0x10000001, bytes, 1120);
+    rnet_dispatch(guest.s, &chunk, 0);  // progress: the clock starts again
+    guest.seat.now_ms += RNET_BLOB_STALL_MS - 1;
+    rnet_dispatch(guest.s, &chunk, 0);  // the same chunk again is no progress
+    rnet_pump(guest.s);
+    EXPECT_EQ(guest.s->blob_in[0].active, 1);
+    guest.seat.now_ms += 1;
+    rnet_pump(guest.s);
+    EXPECT_EQ(guest.s->blob_in[0].active, 0);
+    EXPECT_EQ(guest.s->blob_busy, 0);
+    EXPECT_NE(GetCapturedStderr().find("rnet_state: xfer_id=268435457 from slot 0 made no progress for 5000 ms "
+                                       "(0/5000 bytes); dropped\n"),
+              std::string::npos);
+    EXPECT_FALSE(of_kind(guest.taken(), RNET_INPUT).empty());
+}
+
 TEST(NetplayBlob, ASenderTakesALowerAcknowledgementAsARestart) {
     Running host(2, 0);
     const auto bytes = pattern(3000, 8);

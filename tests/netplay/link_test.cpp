@@ -31,6 +31,12 @@ Bytes ready(uint8_t slot, uint32_t game = RNET_GAME_ID) {
     return d;
 }
 
+Bytes hello(uint8_t slot, uint8_t slots) {
+    Bytes d(18);
+    rnet_encode_hello(d.data(), 18, RNET_MAGIC, RNET_GAME_ID, slot, slots, 5);
+    return d;
+}
+
 Bytes start_datagram() {
     Bytes d(18);
     rnet_encode_start(d.data(), 18, RNET_MAGIC, RNET_GAME_ID, 0);
@@ -109,7 +115,7 @@ TEST_F(LinkTest, RefusedOpensLeaveNothingOpen) {
 }
 
 TEST_F(LinkTest, HubHostRelaysBetweenItsGuests) {
-    ASSERT_EQ(rnet_link_open_hub_host(&link, "127.0.0.1:0", RNET_MAGIC, RNET_GAME_ID), 0);
+    ASSERT_EQ(rnet_link_open_hub_host(&link, "127.0.0.1:0", RNET_MAGIC, RNET_GAME_ID, 0b0110, 3), 0);
     const sockaddr_in host = link_address(link);
     uint8_t buffer[1200];
     EXPECT_EQ(rnet_link_send(&link, ready(0).data(), 18), 0);  // no guest known yet
@@ -150,9 +156,10 @@ TEST_F(LinkTest, HubHostRelaysBetweenItsGuests) {
 }
 
 // The hub host passes on and learns from nothing but datagrams of its own
-// session, and no datagram can make a sender the host's own slot 0.
-TEST_F(LinkTest, HubHostIgnoresForeignTrafficAndClaimsOfSlotZero) {
-    ASSERT_EQ(rnet_link_open_hub_host(&link, "127.0.0.1:0", RNET_MAGIC, RNET_GAME_ID), 0);
+// session that speak for a guest of the match: no datagram can make a
+// sender the host's own slot 0 or a slot outside the match.
+TEST_F(LinkTest, HubHostIgnoresForeignTrafficAndClaimsOfSlotsNotItsGuests) {
+    ASSERT_EQ(rnet_link_open_hub_host(&link, "127.0.0.1:0", RNET_MAGIC, RNET_GAME_ID, 0b0110, 3), 0);
     const sockaddr_in host = link_address(link);
     uint8_t buffer[1200];
     Endpoint guest, stranger;
@@ -167,14 +174,24 @@ TEST_F(LinkTest, HubHostIgnoresForeignTrafficAndClaimsOfSlotZero) {
         ASSERT_GT(recv_within(link, buffer, sizeof buffer), 0);  // the session still sees it, and drops it
     }
     EXPECT_TRUE(guest.take(30).empty());
-    stranger.send(ready(0), host);  // of the session: passed on, but slot 0 stays the host's
-    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
-    EXPECT_EQ(guest.take(50).size(), 1u);
-    EXPECT_FALSE(link.hub_slots[0].known);
-    EXPECT_FALSE(link.hub_slots[2].known);
+    // Of the session, but speaking for the host, for slots beyond the
+    // match's three, or greeting a match of another size: the host's own
+    // session still sees them (and drops them); nothing is passed on or
+    // learnt.
+    for (const Bytes& d : {ready(0), ready(3), ready(5), ready(7), hello(5, 3), hello(2, 4)}) {
+        stranger.send(d, host);
+        ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    }
+    EXPECT_TRUE(guest.take(50).empty());
+    for (int slot : {0, 2, 3, 5, 7}) EXPECT_FALSE(link.hub_slots[slot].known) << slot;
     guest.send(ready(1), host);
     ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    EXPECT_EQ(rnet_link_send(&link, ready(0).data(), 18), 18);
     EXPECT_TRUE(stranger.take(30).empty());
+    // A greeting of the match's size teaches the slot.
+    stranger.send(hello(2, 3), host);
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    EXPECT_TRUE(link.hub_slots[2].known);
 }
 
 TEST_F(LinkTest, HooksCarryKindTwo) {

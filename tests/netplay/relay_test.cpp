@@ -88,7 +88,7 @@ TEST(NetplayRelay, RunsAsAProgram) {
 
     close(to_child[1]);  // standard input closes: the relay stops
     ASSERT_TRUE(fgets(line, sizeof line, out));
-    EXPECT_STREQ(line, "carried 2 dropped 0 duplicated 0 injected 0 replayed 0\n");
+    EXPECT_STREQ(line, "carried 2 dropped 0 duplicated 0 injected 0 replayed 0 forged 0 oversized 0 stranger 0\n");
     fclose(out);
     int status = 0;
     waitpid(pid, &status, 0);

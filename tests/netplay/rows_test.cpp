@@ -121,6 +121,50 @@ TEST(NetplayRows, ThreeSeatsResendWhatTheSlowestSeatLacks) {
     EXPECT_EQ(r.s->recv_mark[2], 3u);
 }
 
+// A seat's first acknowledgement of "none" (-1) lies below every tick: a
+// later real one replaces it, and resending follows it.  Two seats treat a
+// carried -1 as "none" too, not as "everything".
+TEST(NetplayRows, AFirstAcknowledgementOfNoneIsBelowEveryTick) {
+    Running r(nt::make_config(3, 0, 5, 3), 195);
+    r.hold_local(130, 200);
+    RnetMessage from2 = r.input_from(2, {190});
+    from2.ack_count = 3;
+    from2.acks[0] = 1000;  // slot 2 holds everything of ours
+    from2.acks[1] = from2.acks[2] = RNET_NO_TICK;
+    rnet_dispatch(r.s, &from2, 2);
+    RnetMessage from1 = r.input_from(1, {190});
+    from1.ack_count = 3;
+    from1.acks[0] = RNET_NO_TICK;
+    from1.acks[1] = from1.acks[2] = RNET_NO_TICK;
+    rnet_dispatch(r.s, &from1, 1);
+    rnet_send_inputs(r.s);
+    auto sent = r.sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].rows[0].tick, 137u);  // slot 1 lacks everything: the last 64 ticks
+    from1.acks[0] = 150;
+    rnet_dispatch(r.s, &from1, 1);
+    EXPECT_EQ(r.s->slot_ack[1], 150u);
+    r.seat.now_ms += 8;
+    rnet_send_inputs(r.s);
+    sent = r.sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].rows[0].tick, 151u);
+    uint32_t last = 0;
+    for (const RnetMessage& m : sent) last = m.rows[m.row_count - 1].tick;
+    EXPECT_EQ(last, 200u);
+
+    Running two(nt::make_config(2, 0, 5, 3), 195);
+    two.hold_local(130, 200);
+    two.s->peer_ack_tick = 150;
+    RnetMessage none = two.input_from(1, {190}, RNET_NO_TICK);
+    rnet_dispatch(two.s, &none, 1);
+    EXPECT_EQ(two.s->peer_ack_tick, 150u);
+    rnet_send_inputs(two.s);
+    sent = two.sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].rows[0].tick, 151u);
+}
+
 TEST(NetplayRows, ReceiveWindowAndFirstCopy) {
     Running r(nt::make_config(2, 0, 5, 3), 100);  // window 89 .. 116
     RnetRow held;

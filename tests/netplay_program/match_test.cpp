@@ -25,129 +25,17 @@ using np::has;
 
 constexpr double kSeatTimeout = 45;
 
-struct MatchSpec {
-    std::string transport = "lan";
-    int seats = 2;
-    uint64_t limit = 600;
-    bool relay = false;
-    zt::RelayFaults faults;
-    std::vector<std::vector<std::string>> extra_words;  // per seat
-    std::vector<std::map<std::string, std::string>> env;
-    std::vector<uint64_t> limits;  // per seat, overriding limit
-};
+using np::expect_equal_ending;
+using np::Match;
+using np::MatchSpec;
+using np::number;
+using np::result_of;
+using np::tail;
 
-zt::RelayFaults lossy(uint32_t seed) {
-    zt::RelayFaults f;
-    f.seed = seed;
-    f.loss = 0.10;
-    f.delay_min_ms = 20;
-    f.delay_max_ms = 80;
-    f.duplicate = 0.05;
-    return f;
-}
-
-// One match's seats, ready to run (with the relay started when asked).
-struct Match {
-    Match(const std::filesystem::path& folder, const std::string& name, MatchSpec spec) : spec(std::move(spec)) {
-        const std::filesystem::path dir = folder / name;
-        std::filesystem::create_directories(dir);
-        const std::string script = np::write_script(dir, this->spec.limit + 200, 11);
-        const uint16_t host_port = np::free_port();
-        if (this->spec.relay) {
-            this->spec.faults.match_slots = static_cast<uint8_t>(this->spec.seats);
-            relay = std::make_unique<zt::UdpRelay>(this->spec.faults);
-        }
-        const bool ice = this->spec.transport == "ice";
-        for (int s = 0; s < this->spec.seats; ++s) {
-            std::string peer;
-            if (s > 0 && !ice)
-                peer = relay ? relay->leg_text(relay->add_leg(zt::loopback(host_port))) : np::loopback(host_port);
-            seats.push_back(np::make_seat(dir, this->spec.transport, s, this->spec.seats,
-                                          ice ? 0 : s == 0 ? host_port : np::free_port(), peer,
-                                          static_cast<size_t>(s) < this->spec.limits.size() ? this->spec.limits[s]
-                                                                                          : this->spec.limit,
-                                          script));
-            SeatRun_extra(s, dir);
-        }
-        if (relay) relay->start();
-    }
-    void SeatRun_extra(int s, const std::filesystem::path& dir) {
-        np::SeatRun& seat = seats.back();
-        if (spec.transport == "ice") seat.words.insert(seat.words.end(), {"--ice-signal-dir", dir.string()});
-        if (static_cast<size_t>(s) < spec.extra_words.size())
-            seat.words.insert(seat.words.end(), spec.extra_words[s].begin(), spec.extra_words[s].end());
-        if (static_cast<size_t>(s) < spec.env.size()) seat.env = spec.env[s];
-    }
-    std::vector<np::SeatRun*> runs() {
-        std::vector<np::SeatRun*> out;
-        for (np::SeatRun& s : seats) out.push_back(&s);
-        return out;
-    }
-    MatchSpec spec;
-    std::unique_ptr<zt::UdpRelay> relay;
-    std::vector<np::SeatRun> seats;
-};
+zt::RelayFaults lossy(uint32_t seed) { return np::lossy(seed); }
 
 void run_matches(const std::filesystem::path& folder, std::vector<Match*> matches) {
-    std::vector<np::SeatRun*> all;
-    for (Match* m : matches)
-        for (np::SeatRun* s : m->runs()) all.push_back(s);
-    np::run_seats(folder, all, kSeatTimeout);
-    for (Match* m : matches)
-        if (m->relay) m->relay->stop();
-}
-
-zt::JsonValue result_of(const np::SeatRun& seat) {
-    zt::JsonValue v;
-    std::string error;
-    EXPECT_TRUE(zt::json_parse(zt::read_file(seat.json), &v, &error)) << error;
-    return v;
-}
-
-double number(const zt::JsonValue& v, const char* key) {
-    const zt::JsonValue* m = v.find(key);
-    return m ? std::stod(m->text) : -1;
-}
-
-std::string tail(const std::string& text) { return text.substr(text.size() > 6000 ? text.size() - 6000 : 0); }
-
-// Every seat ended with 0, said "done", wrote the same digest rows and a
-// result with no desync; the rollbacks of all seats together.  With forced
-// mispredictions on a busy machine, a repair can take
-// longer than the chain watch's settle time: that stall is counted as a
-// desync although the repair then lands (`desyncs_allowed`).
-double expect_equal_ending(Match& match, const char* name, bool desyncs_allowed = false) {
-    SCOPED_TRACE(name);
-    double rollbacks = 0;
-    const std::string first = zt::read_file(match.seats[0].digest);
-    EXPECT_FALSE(first.empty());
-    for (np::SeatRun& seat : match.seats) {
-        EXPECT_EQ(seat.result.exit_code, 0) << tail(seat.result.err);
-        EXPECT_FALSE(seat.result.timed_out);
-        EXPECT_TRUE(has(seat.result.err, "[netplay] done: ")) << seat.result.err.substr(0, 2000);
-        EXPECT_TRUE(zt::read_file(seat.digest) == first) << seat.digest;
-        if (!std::filesystem::exists(seat.json)) {
-            ADD_FAILURE() << "no result JSON " << seat.json;
-            continue;
-        }
-        const zt::JsonValue r = result_of(seat);
-        if (!desyncs_allowed) {
-            EXPECT_EQ(number(r, "desyncs"), 0) << tail(seat.result.err);
-        }
-        // Live frames up to the limit: ticks re-run live after a rollback
-        // count again, ticks an episode's replay ran ahead do not.
-        EXPECT_GT(number(r, "frames"), 300);
-        EXPECT_EQ(r.find("transport")->text, match.spec.transport);
-        EXPECT_EQ(r.find("seal")->text, result_of(match.seats[0]).find("seal")->text);
-        rollbacks += number(r, "rollbacks");
-        std::printf("[%s seat %s] rollbacks %s, replayed %s, replay_tick_us %s (max %s), snapshot_save_us %s, "
-                    "late %s, rtt %s\n",
-                    name, r.find("seat")->text.c_str(), r.find("rollbacks")->text.c_str(),
-                    r.find("replayed_ticks")->text.c_str(), r.find("replay_tick_us")->text.c_str(),
-                    r.find("replay_tick_us_max")->text.c_str(), r.find("snapshot_save_us")->text.c_str(),
-                    r.find("late_frames")->text.c_str(), r.find("rtt_ms")->text.c_str());
-    }
-    return rollbacks;
+    np::run_matches(folder, std::move(matches), kSeatTimeout);
 }
 
 std::string options_json(const np::SeatRun& seat) {
@@ -191,7 +79,7 @@ TEST(NetplayProgram, ForcedMispredictionsAndAnIceMatchEndOnEqualDigests) {
     ice.transport = "ice";
     Match a(dir.path(), "mispredict", mis), b(dir.path(), "ice", ice);
     run_matches(dir.path(), {&a, &b});
-    expect_equal_ending(a, "hub 3, forced mispredictions", /*desyncs_allowed=*/true);
+    expect_equal_ending(a, "hub 3, forced mispredictions");
     expect_equal_ending(b, "ice 2");
     if (std::filesystem::exists(a.seats[1].json)) {
         EXPECT_GT(number(result_of(a.seats[1]), "episodes"), 0);
@@ -301,7 +189,7 @@ TEST(NetplayProgram, TheSixteenByNineKeyInAMatch) {
 
     // widescreen_gameplay 0: each seat's own view flips at the next screen;
     // the game (digest rows) is the same although the views differ.
-    expect_equal_ending(a, "16:9 own view", true);
+    expect_equal_ending(a, "16:9 own view");
     // Each key is pressed once, also when an episode has its tick run live
     // again (a second press would take the choice back).
     EXPECT_EQ(count_of(a.seats[1].result.err, "[netplay] F10 before tick 300\n"), 1u);
@@ -343,7 +231,7 @@ TEST(NetplayProgram, TheSixteenByNineKeyInAMatch) {
 
     // widescreen_gameplay 1 (the host's, sealed for the guest too): both
     // seats show the host's 16:9 view; F10 only says so and changes nothing.
-    expect_equal_ending(b, "16:9 set by host", true);
+    expect_equal_ending(b, "16:9 set by host");
     for (const np::SeatRun& seat : b.seats) {
         EXPECT_TRUE(has(seat.result.err, "[native] F10: the 16:9 view is the host's in a netplay session with "
                                          "widescreen_gameplay=1\n"))

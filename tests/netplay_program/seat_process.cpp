@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -107,5 +109,103 @@ SeatRun make_seat(const std::filesystem::path& folder, const std::string& transp
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+zt::RelayFaults lossy(uint32_t seed, uint32_t min_ms, uint32_t max_ms) {
+    zt::RelayFaults f;
+    f.seed = seed;
+    f.loss = 0.10;
+    f.delay_min_ms = min_ms;
+    f.delay_max_ms = max_ms;
+    f.duplicate = 0.05;
+    return f;
+}
+
+Match::Match(const std::filesystem::path& folder, const std::string& name, MatchSpec match_spec)
+    : spec(std::move(match_spec)) {
+    const std::filesystem::path dir = folder / name;
+    std::filesystem::create_directories(dir);
+    const std::string script = write_script(dir, spec.limit + 200, spec.script_seed);
+    const uint16_t host_port = free_port();
+    if (spec.relay) {
+        spec.faults.match_slots = static_cast<uint8_t>(spec.seats);
+        relay = std::make_unique<zt::UdpRelay>(spec.faults);
+    }
+    const bool ice = spec.transport == "ice";
+    for (int s = 0; s < spec.seats; ++s) {
+        std::string peer;
+        if (s > 0 && !ice) peer = relay ? relay->leg_text(relay->add_leg(zt::loopback(host_port))) : loopback(host_port);
+        const uint64_t limit = static_cast<size_t>(s) < spec.limits.size() ? spec.limits[s] : spec.limit;
+        seats.push_back(make_seat(dir, spec.transport, s, spec.seats, ice ? 0 : s == 0 ? host_port : free_port(), peer,
+                                  limit, script));
+        SeatRun& seat = seats.back();
+        if (ice) seat.words.insert(seat.words.end(), {"--ice-signal-dir", dir.string()});
+        if (static_cast<size_t>(s) < spec.extra_words.size())
+            seat.words.insert(seat.words.end(), spec.extra_words[s].begin(), spec.extra_words[s].end());
+        if (static_cast<size_t>(s) < spec.env.size()) seat.env = spec.env[s];
+    }
+    if (relay) relay->start();
+}
+
+std::vector<SeatRun*> Match::runs() {
+    std::vector<SeatRun*> out;
+    for (SeatRun& s : seats) out.push_back(&s);
+    return out;
+}
+
+void run_matches(const std::filesystem::path& folder, std::vector<Match*> matches, double seat_timeout) {
+    std::vector<SeatRun*> all;
+    for (Match* m : matches)
+        for (SeatRun* s : m->runs()) all.push_back(s);
+    run_seats(folder, all, seat_timeout);
+    for (Match* m : matches)
+        if (m->relay) m->relay->stop();
+}
+
+zt::JsonValue result_of(const SeatRun& seat) {
+    zt::JsonValue v;
+    std::string error;
+    EXPECT_TRUE(zt::json_parse(zt::read_file(seat.json), &v, &error)) << error;
+    return v;
+}
+
+double number(const zt::JsonValue& v, const char* key) {
+    const zt::JsonValue* m = v.find(key);
+    return m ? std::stod(m->text) : -1;
+}
+
+std::string tail(const std::string& text) { return text.substr(text.size() > 6000 ? text.size() - 6000 : 0); }
+
+double expect_equal_ending(Match& match, const char* name) {
+    SCOPED_TRACE(name);
+    double rollbacks = 0;
+    const std::string first = zt::read_file(match.seats[0].digest);
+    EXPECT_FALSE(first.empty());
+    for (SeatRun& seat : match.seats) {
+        EXPECT_EQ(seat.result.exit_code, 0) << tail(seat.result.err);
+        EXPECT_FALSE(seat.result.timed_out);
+        EXPECT_TRUE(has(seat.result.err, "[netplay] done: ")) << seat.result.err.substr(0, 2000);
+        EXPECT_TRUE(zt::read_file(seat.digest) == first) << seat.digest;
+        if (!std::filesystem::exists(seat.json)) {
+            ADD_FAILURE() << "no result JSON " << seat.json;
+            continue;
+        }
+        const zt::JsonValue r = result_of(seat);
+        EXPECT_EQ(number(r, "desyncs"), 0) << tail(seat.result.err);
+        // Live frames up to the limit: ticks re-run live after a rollback
+        // count again, ticks an episode's replay ran ahead do not.
+        EXPECT_GT(number(r, "frames"), static_cast<double>(match.spec.limit) / 2);
+        EXPECT_EQ(r.find("transport")->text, match.spec.transport);
+        EXPECT_EQ(r.find("seal")->text, result_of(match.seats[0]).find("seal")->text);
+        rollbacks += number(r, "rollbacks");
+        std::printf("[%s seat %s] rollbacks %s (longest %s), replayed %s, replay_tick_us %s (max %s), "
+                    "snapshot_save_us %s, late %s, rtt %s\n",
+                    name, r.find("seat")->text.c_str(), r.find("rollbacks")->text.c_str(),
+                    r.find("max_rollback")->text.c_str(), r.find("replayed_ticks")->text.c_str(),
+                    r.find("replay_tick_us")->text.c_str(), r.find("replay_tick_us_max")->text.c_str(),
+                    r.find("snapshot_save_us")->text.c_str(), r.find("late_frames")->text.c_str(),
+                    r.find("rtt_ms")->text.c_str());
+    }
+    return rollbacks;
+}
 
 }  // namespace np

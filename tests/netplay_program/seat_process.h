@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/json.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/udp_relay.h"
 
 namespace np {
 
@@ -47,5 +50,47 @@ SeatRun make_seat(const std::filesystem::path& folder, const std::string& transp
                   uint16_t bind_port, const std::string& peer, uint64_t limit, const std::string& script);
 
 bool has(const std::string& text, const std::string& part);
+
+// One match of seat processes over loopback, all playing one input script
+// (seat s plays column s): "lan" and "hub" seats optionally through the
+// tests' relay (each guest's link to the host is one leg), "ice" seats
+// through a signal folder.
+struct MatchSpec {
+    std::string transport = "lan";
+    int seats = 2;
+    uint64_t limit = 600;
+    bool relay = false;
+    zt::RelayFaults faults;
+    std::vector<std::vector<std::string>> extra_words;  // per seat
+    std::vector<std::map<std::string, std::string>> env;
+    std::vector<uint64_t> limits;  // per seat, overriding limit
+    uint32_t script_seed = 11;
+};
+
+// Loss 10 %, duplicates 5 % and a delay between `min_ms` and `max_ms`.
+zt::RelayFaults lossy(uint32_t seed, uint32_t min_ms = 20, uint32_t max_ms = 80);
+
+struct Match {
+    Match(const std::filesystem::path& folder, const std::string& name, MatchSpec spec);
+    std::vector<SeatRun*> runs();
+    MatchSpec spec;
+    std::unique_ptr<zt::UdpRelay> relay;
+    std::vector<SeatRun> seats;
+};
+
+// Runs every seat of the matches at once (each with `seat_timeout` seconds)
+// and stops their relays.
+void run_matches(const std::filesystem::path& folder, std::vector<Match*> matches, double seat_timeout);
+
+zt::JsonValue result_of(const SeatRun& seat);
+// A number of a result JSON (-1 when missing).
+double number(const zt::JsonValue& result, const char* key);
+// The last 6,000 characters.
+std::string tail(const std::string& text);
+
+// Every seat ended with 0, said "done", wrote the same digest rows and a
+// result with no desync; prints each seat's figures.  The rollbacks of all
+// seats together.
+double expect_equal_ending(Match& match, const char* name);
 
 }  // namespace np

@@ -31,6 +31,13 @@ TEST(NetplayWords, BadWordsEndWithTwoAndBadSeatsWithSixAtTheStart) {
         {{"--netplay", "lan", "--seat", "abc"}, 2, "[netplay] --seat abc: not a whole decimal number\n"},
         {{"--netplay", "lan", "--seats", "2x"}, 2, "[netplay] --seats 2x: not a whole decimal number\n"},
         {{"--netplay", "lan", "--input-delay", ""}, 2, "[netplay] --input-delay : not a whole decimal number\n"},
+        // The seats agree on 2 to 20 ticks: anything else would split or
+        // stall the match.
+        {{"--netplay", "lan", "--input-delay", "120"}, 2, "[netplay] --input-delay 120: 2 <= D <= 20\n"},
+        {{"--netplay", "lan", "--input-delay", "21"}, 2, "[netplay] --input-delay 21: 2 <= D <= 20\n"},
+        {{"--netplay", "lan", "--input-delay", "1"}, 2, "[netplay] --input-delay 1: 2 <= D <= 20\n"},
+        {{"--netplay", "lan", "--input-delay", "-1"}, 2, "[netplay] --input-delay -1: 2 <= D <= 20\n"},
+        {{"--netplay", "lan", "--input-delay", "20", "--seats", "5", "--bind", "127.0.0.1:1"}, 6, "0 <= I < N"},
         // Seats are checked when the match starts, after every other word.
         {{"--netplay", "lan", "--seats", "5", "--bogus"}, 2, "unknown option --bogus"},
         {{"--netplay", "lan", "--seats", "5", "--bind", "127.0.0.1:1"}, 6,

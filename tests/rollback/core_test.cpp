@@ -58,6 +58,26 @@ TEST(RollbackChain, ADisagreementStopsTheWatermarkUntilAReset) {
     EXPECT_FALSE(rbe_chain_confirmed_through(&c, 0));
 }
 
+TEST(RollbackChain, ARewindForgetsOurLaterDigestsAndBringsTheWatermarkBack) {
+    RbDigestChain c{};
+    for (uint32_t t = 0; t < 10; ++t) {
+        rbe_chain_put_local(&c, t, t * 3);
+        rbe_chain_put_peer(&c, t, t * 3);
+    }
+    ASSERT_EQ(rbe_chain_watermark(&c), 9u);
+    rbe_chain_rewind(&c, 6);
+    EXPECT_EQ(rbe_chain_watermark(&c), 6u);
+    EXPECT_TRUE(rbe_chain_local(&c, 6, nullptr));
+    EXPECT_FALSE(rbe_chain_local(&c, 7, nullptr));
+    EXPECT_TRUE(rbe_chain_peer(&c, 7, nullptr));
+    rbe_chain_put_local(&c, 7, 99);  // the run again went elsewhere
+    uint32_t tick = 0;
+    EXPECT_TRUE(rbe_chain_first_fork(&c, &tick, nullptr, nullptr));
+    EXPECT_EQ(tick, 7u);
+    rbe_chain_rewind(&c, 8);  // a rewind never raises the watermark
+    EXPECT_EQ(rbe_chain_watermark(&c), 6u);
+}
+
 TEST(RollbackChain, GapSkipBridgesOnlyTicksNeitherSideHolds) {
     struct Case {
         const char* name;

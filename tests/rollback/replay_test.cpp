@@ -35,6 +35,16 @@ bool owed(const SoloSeat& s, uint32_t t) {
     return o.seat >= 0 && o.tick == t;
 }
 
+// Slot 1's correction of tick 35 is owed at tick 40, the cooldown lies far
+// beyond the seal rows' reach, and every replay from tick 35 fails.
+bool owe_an_unreplayable_correction(SoloSeat& s) {
+    if (!s.play_to(40)) return false;
+    s.driver->owed[35 % RB_OWED_RING] = RbOwed{35, 1};
+    s.driver->cooldown_tick = 1000;
+    s.game.fail_snap_load = 35;
+    return true;
+}
+
 // ---- Corrections ---------------------------------------------------------------------
 
 TEST(RollbackCorrections, ALateRowEqualToThePredictionOnlyConfirmsIt) {
@@ -65,6 +75,48 @@ TEST(RollbackCorrections, ALateRowInsideAnOpenEpisodeIsOnlyStored) {
     // The episode's replay covers the tick: the correction is paid.
     ASSERT_TRUE(rt::run_to_commit(s));
     EXPECT_FALSE(owed(s, 30));
+}
+
+// A correction that is not replayed for a while (a cooldown far longer
+// than the seal rows reach, then replays that fail) would age out of every
+// seat's reach while the game ran on: the live game waits for it instead,
+// it is retried on a timer although the cooldown's ticks do not come, and
+// the game moves on once it is replayed.
+TEST(RollbackCorrections, ACorrectionAboutToAgeOutHoldsTheLiveGameUntilItIsReplayed) {
+    SoloSeat s;
+    ASSERT_TRUE(owe_an_unreplayable_correction(s));
+    // D = 5, P = 9: the game may run to 35 + 64 - (9 + 5 + 2) = 83.
+    EXPECT_FALSE(s.play_to(100, 3, 2000));
+    EXPECT_EQ(s.sim(), 83u);
+    EXPECT_EQ(s.game.count("RB live tick held at sim=83 — the correction owed at tick=35 slot=1 is 48 ticks old"), 1);
+    const int tries = s.game.count("RB correction retried tick=35 slot=1");
+    EXPECT_GT(tries, 5);  // about every 100 ms of the 2 s
+    EXPECT_EQ(s.game.count("class=3 — no snapshot at load tick"), tries);
+    EXPECT_TRUE(owed(s, 35));
+    s.game.fail_snap_load = -1;
+    EXPECT_FALSE(s.play_to(84, 3, 200));
+    EXPECT_EQ(s.driver->stage, RB_STAGE_VERIFYING);  // replayed from our history, waiting for the peer's POST
+    EXPECT_FALSE(owed(s, 35));
+    rt::answer_post(s);
+    EXPECT_TRUE(s.play_to(100));
+    EXPECT_EQ(s.game.count("RB committed epoch="), 1);
+    EXPECT_EQ(s.game.count(" span=35..82 — tip-hold"), 1);
+    EXPECT_EQ(s.game.count("RB correction LOST"), 0);
+}
+
+// When no replay of it succeeds within four episode time-outs the seat has
+// split from its peers for good: it refuses the match rather than wait for
+// ever.
+TEST(RollbackCorrections, ACorrectionNeverReplayedWhileTheGameWaitsRefusesTheMatch) {
+    SoloSeat s;
+    ASSERT_TRUE(owe_an_unreplayable_correction(s));
+    EXPECT_FALSE(s.play_to(100, 3, 7900));
+    EXPECT_EQ(rnet_rb_refusal(s.driver), nullptr);
+    EXPECT_FALSE(s.play_to(100, 3, 200));
+    EXPECT_STREQ(rnet_rb_refusal(s.driver), "desync_beyond_repair");
+    EXPECT_EQ(s.game.lobby_requests, 1);
+    EXPECT_EQ(s.game.count("RB correction at tick=35 slot=1 not replayed after 8001 ms of waiting"), 1);
+    EXPECT_EQ(s.sim(), 83u);
 }
 
 TEST(RollbackCorrections, ACorrectionSeventyTicksLateIsLost) {
@@ -126,6 +178,43 @@ TEST(RollbackCorrections, NoEpisodeOpensForThirtyTicksAfterAnyAbort) {
         EXPECT_EQ(s.game.count("RB correction retried tick=24 slot=1"), 1);
         EXPECT_EQ(rnet_rb_episodes(s.driver), 2u);
     }
+}
+
+// A peer's commit mark says nothing of ticks this seat ran on a prediction
+// it never replayed: the late true row of such a tick is still looked at.
+TEST(RollbackCorrections, APeersCommitMarkDoesNotHideOurOwnPredictions) {
+    SoloSeat s;
+    ASSERT_TRUE(predict_hole(s, 30, 34));  // the input changes at 30: held-last is wrong
+    s.mark(1, 33);
+    s.pass();
+    ASSERT_GE(rbe_watermark(s.driver->core), 33u);
+    s.release_withheld();
+    s.pass();
+    EXPECT_EQ(s.game.count("rbe: RESIM episode #1 initiator slot=1 mismatch=30"), 1);
+}
+
+// A follower whose replay ends before ticks it had already run (and its
+// chains had agreed on) runs them again, maybe on other rows: its chains
+// forget their earlier digests and the watermarks come back to the target,
+// so that the new runs are compared and their predictions checked.
+TEST(RollbackReplay, TicksRunAgainAfterAReplayAreComparedAgain) {
+    SoloSeat s;
+    ASSERT_TRUE(s.play_to(40));
+    for (uint32_t t = 0; t < 40; ++t) s.chain(1, t, s.game.after.at(t));
+    ASSERT_TRUE(s.play_to(41));
+    ASSERT_EQ(rbe_chain_watermark(&s.driver->chains[1]), 39u);
+    ASSERT_GE(rbe_watermark(s.driver->core), 39u);
+    s.sync(1, 9, 30, 30, 33, 1, RB_OP_BEGIN);
+    s.seal(1, 9, 30, 33, 1, 0, s.rows_of(1, 30, 33));
+    s.pass();
+    ASSERT_EQ(s.game.count("rbe: RESIM episode #1 follower slot=1 mismatch=30 load=30 target=33"), 1);
+    ASSERT_EQ(s.driver->stage, RB_STAGE_VERIFYING);
+    EXPECT_EQ(s.sim(), 34u);
+    EXPECT_EQ(rbe_chain_watermark(&s.driver->chains[1]), 33u);
+    EXPECT_LE(rbe_watermark(s.driver->core), 33u);
+    EXPECT_TRUE(rbe_chain_local(&s.driver->chains[1], 33, nullptr));
+    EXPECT_FALSE(rbe_chain_local(&s.driver->chains[1], 34, nullptr));
+    EXPECT_TRUE(rbe_chain_peer(&s.driver->chains[1], 34, nullptr));  // the peer's digests stay to compare with
 }
 
 // ---- Replay, verification, abort ---------------------------------------------------
@@ -196,6 +285,9 @@ TEST(RollbackReplay, ABaselineForkCapsTheNextLoadUntilACommitOrTheRingPassesIt) 
     ASSERT_TRUE(rt::run_to_commit(s));
     EXPECT_EQ(s.game.count("RB fork cap lifted (episode 16 committed through 74)"), 1);
     EXPECT_EQ(s.driver->fork_cap, 0u);
+    // The seats agreed past the fork on equal POSTs: it was repaired, and
+    // counts as no desync any more.
+    EXPECT_EQ(rnet_rb_desyncs(s.driver), 0u);
 
     // A cap the snapshot ring has passed is lifted when the next load is sought.
     s.driver->fork_cap = 36;
@@ -255,7 +347,26 @@ TEST(RollbackReplay, TheFifthTipExtendIsRefusedAndALaterCorrectionOpensANewEpiso
 
 // ---- The chain watch -------------------------------------------------------------------
 
-TEST(RollbackChainWatch, AStateChangedBehindTheDriverIsRepairedOrCountedAsADesync) {
+// A two-seat chain stall counts as a desync only while it stands: once the
+// peer's digest of that tick agrees (its repair landed after the settle
+// time) the chain passes it and nothing is counted.
+TEST(RollbackChainWatch, ATwoSeatStallThatIsRepairedLaterIsNoDesync) {
+    SoloSeat s;
+    ASSERT_TRUE(s.play_to(20));
+    for (uint32_t t = 0; t < 20; ++t) s.chain(1, t, s.game.after.at(t) ^ (t == 10 ? 0x5A5A : 0));
+    s.pass();
+    s.advance(400);
+    s.pass();
+    EXPECT_EQ(s.game.count("RB chain stall tick=10 "), 1);
+    EXPECT_EQ(rnet_rb_desyncs(s.driver), 1u);
+    s.chain(1, 10, s.game.after.at(10));
+    ASSERT_TRUE(s.play_to(25));
+    EXPECT_GE(rbe_chain_watermark(&s.driver->chains[1]), 19u);
+    EXPECT_EQ(rnet_rb_desyncs(s.driver), 0u);
+    EXPECT_EQ(s.driver->divergence_mask, 0u);
+}
+
+TEST(RollbackChainWatch, AStateChangedBehindTheDriverIsRepairedOrRefusesTheMatch) {
     for (int seats : {3, 2}) {
         SCOPED_TRACE(seats);
         ToyMatchOptions o;
@@ -280,12 +391,22 @@ TEST(RollbackChainWatch, AStateChangedBehindTheDriverIsRepairedOrCountedAsADesyn
             ASSERT_TRUE(m.run_until([&] { return m.lowest_tick() >= then + 120; }, 60000));
             EXPECT_EQ(m.state_differences(then + 100), "");
         } else {
-            ASSERT_TRUE(m.run_until([&] { return m.lowest_tick() >= 120; }, 60000));
+            // Two seats only report the stall; once its tick is out of
+            // every snapshot's reach and the seats still differ, both
+            // refuse the match instead of playing on split.
+            auto refused = [&] {
+                for (const auto& s : m.seats)
+                    if (!rnet_rb_refusal(s->driver)) return false;
+                return true;
+            };
+            ASSERT_TRUE(m.run_until(refused, 60000));
             for (const auto& s : m.seats) {
                 EXPECT_EQ(s->game.count("ADVISORY: not acted on"), 1);
+                EXPECT_EQ(s->game.count("RB split beyond repair from seat "), 1);
+                EXPECT_STREQ(rnet_rb_refusal(s->driver), "desync_beyond_repair");
+                EXPECT_EQ(s->game.lobby_requests, 1);
                 EXPECT_EQ(rnet_rb_desyncs(s->driver), 1u);
             }
-            EXPECT_NE(m.state_differences(100), "");
         }
     }
 }

@@ -38,6 +38,26 @@ uint32_t fnv1a32(const uint8_t* data, size_t length) {
 
 uint16_t kind_of(const std::vector<uint8_t>& d) { return d.size() >= 6 ? static_cast<uint16_t>(d[4] | (d[5] << 8)) : 0; }
 
+constexpr uint16_t kHello = 1, kReady = 2, kBlobBegin = 8, kBlobChunk = 9, kChain = 24;
+constexpr uint64_t kForgeBeginEveryMs = 6000;  // longer than a seat waits on a stalled transfer
+constexpr uint64_t kForgeOutsiderEveryMs = 250;
+
+void put32(std::vector<uint8_t>& d, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) d[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A sealed datagram of `length` bytes with the magic and game id of `head`
+// (the first ten bytes of a datagram the relay carried), the kind and the
+// sender byte; the rest zero until the caller fills it and reseals.
+std::vector<uint8_t> forged(const uint8_t* head, uint16_t kind, uint8_t sender, size_t length) {
+    std::vector<uint8_t> d(length, 0);
+    std::copy(head, head + 10, d.begin());
+    d[4] = static_cast<uint8_t>(kind);
+    d[5] = static_cast<uint8_t>(kind >> 8);
+    d[10] = sender;
+    return d;
+}
+
 uint64_t now_ms() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::steady_clock::now().time_since_epoch())
@@ -203,6 +223,16 @@ struct UdpRelay::State {
         sockaddr_in client{};
         bool has_client = false;
         Direction directions[2];  // 0 towards the target, 1 towards the client
+        // What the forgeries need: the session's head bytes, seen in a chain
+        // digest (so the match runs), and the client's slot.
+        bool running = false;
+        uint8_t head[10] = {};
+        uint8_t client_slot = 1;
+        uint64_t next_forge_ms = 0;
+        uint64_t next_begin_ms = 0;
+        uint32_t forge_kind = 0;
+        uint64_t oversized_due_ms = 0;
+        std::mt19937 forge_random;
     };
     struct Pending {
         uint64_t due;
@@ -220,6 +250,7 @@ struct UdpRelay::State {
     int stranger_fd = -1;
     std::priority_queue<Pending, std::vector<Pending>, std::greater<>> pending;
     uint64_t order = 0;
+    uint32_t forge_serial = 0;
     std::thread thread;
     std::atomic<bool> stopping{false};
     std::atomic<bool> replay_requested{false};
@@ -239,6 +270,11 @@ struct UdpRelay::State {
 
     void carry(Leg& leg, int direction, std::vector<uint8_t> bytes) {
         if (faults.tamper) faults.tamper(bytes);
+        if (bytes.size() >= 18 && kind_of(bytes) == kChain) {
+            leg.running = true;
+            std::copy(bytes.begin(), bytes.begin() + 10, leg.head);
+            if (direction == 0) leg.client_slot = bytes[10];
+        }
         const sockaddr_in to = direction == 0 ? leg.target : leg.client;
         Direction& dir = leg.directions[direction];
         std::mt19937& random = dir.random;
@@ -295,6 +331,98 @@ struct UdpRelay::State {
         }
     }
 
+    void send_now(int fd, const sockaddr_in& to, const std::vector<uint8_t>& bytes) {
+        ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+
+    // A BLOB_BEGIN of one blob kind with a transfer id newer than any before
+    // (a guest's form for kind 5) and a random size and checksum.
+    std::vector<uint8_t> forged_begin(Leg& leg, uint8_t sender, uint8_t blob_kind) {
+        const uint32_t serial = ++forge_serial;
+        std::vector<uint8_t> d = forged(leg.head, kBlobBegin, sender, 30);
+        d[11] = blob_kind;
+        d[12] = static_cast<uint8_t>(leg.forge_random());
+        const uint32_t id = blob_kind == 5
+                                ? static_cast<uint32_t>((sender + 63u) % 64u + 64u) << 24 | ((0x800000u + serial) & 0xFFFFFFu)
+                                : 0x10000000u + serial;
+        put32(d, 14, id);
+        put32(d, 18, 1 + leg.forge_random() % (8u << 20));
+        put32(d, 22, leg.forge_random());
+        reseal(d);
+        return d;
+    }
+
+    // A whole small blob of one kind, as the host: its BEGIN and the one
+    // chunk that completes it (a checksum that matches).
+    std::vector<std::vector<uint8_t>> forged_blob(Leg& leg, uint8_t blob_kind) {
+        const uint32_t serial = ++forge_serial;
+        std::vector<uint8_t> bytes(1 + leg.forge_random() % 1120);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(leg.forge_random());
+        const uint32_t id = 0x10000000u + serial;  // newer than every forged id before
+        std::vector<uint8_t> begin = forged(leg.head, kBlobBegin, 0, 30);
+        begin[11] = blob_kind;
+        put32(begin, 14, id);
+        put32(begin, 18, static_cast<uint32_t>(bytes.size()));
+        put32(begin, 22, fnv1a32(bytes.data(), bytes.size()));
+        reseal(begin);
+        std::vector<uint8_t> chunk = forged(leg.head, kBlobChunk, 0, 30 + bytes.size());
+        put32(chunk, 14, id);
+        chunk[22] = static_cast<uint8_t>(bytes.size());
+        chunk[23] = static_cast<uint8_t>(bytes.size() >> 8);
+        std::copy(bytes.begin(), bytes.end(), chunk.begin() + 26);
+        reseal(chunk);
+        return {begin, chunk};
+    }
+
+    void forge(Leg& leg, uint64_t now) {
+        if (!leg.running || !leg.has_client) return;
+        if ((faults.forge_begins || faults.forge_outsiders) && now >= leg.next_forge_ms) {
+            leg.next_forge_ms = now + kForgeOutsiderEveryMs;
+            RelayCounts add;
+            if (faults.forge_begins && now >= leg.next_begin_ms) {
+                leg.next_begin_ms = now + kForgeBeginEveryMs;
+                const uint8_t kind = static_cast<uint8_t>(leg.forge_kind++ % 7);
+                send_now(leg.fd, leg.client, forged_begin(leg, 0, kind));
+                send_now(leg.fd, leg.target, forged_begin(leg, leg.client_slot, kind));
+                send_now(leg.fd, leg.target, forged_begin(leg, 0, kind));
+                for (const auto& d : forged_blob(leg, kind == 5 ? 2 : kind)) send_now(leg.fd, leg.client, d);
+                add.forged_begins = 4;
+            }
+            if (faults.forge_outsiders && stranger_fd >= 0) {
+                const uint8_t slot = static_cast<uint8_t>(faults.match_slots + leg.forge_random() % (8u - faults.match_slots));
+                std::vector<uint8_t> hello = forged(leg.head, kHello, slot, 18);
+                hello[11] = faults.match_slots;
+                hello[12] = 5;
+                hello[13] = 2;
+                reseal(hello);
+                std::vector<uint8_t> ready = forged(leg.head, kReady, slot, 18);
+                reseal(ready);
+                send_now(stranger_fd, leg.target, hello);
+                send_now(stranger_fd, leg.target, ready);
+                add.forged_outsiders = 2;
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            counts.forged_begins += add.forged_begins;
+            counts.forged_outsiders += add.forged_outsiders;
+        }
+        if (faults.oversized_per_second && now >= leg.oversized_due_ms) {
+            // Ten bursts a second, to each end of the leg.
+            if (leg.oversized_due_ms == 0) leg.oversized_due_ms = now;
+            leg.oversized_due_ms += 100;
+            const uint32_t burst = std::max<uint32_t>(1, faults.oversized_per_second / 10);
+            std::vector<uint8_t> big;
+            for (uint32_t i = 0; i < burst; ++i) {
+                big.assign(1201 + leg.forge_random() % 7800, 0);
+                for (size_t k = 0; k < big.size(); k += 4) big[k] = static_cast<uint8_t>(leg.forge_random());
+                std::copy(leg.head, leg.head + 10, big.begin());
+                reseal(big);
+                send_now(leg.fd, i % 2 ? leg.client : leg.target, big);
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            counts.oversized += burst;
+        }
+    }
+
     void replay_all() {
         uint64_t replayed = 0;
         for (Leg& leg : legs) {
@@ -312,12 +440,24 @@ struct UdpRelay::State {
         counts.replayed += replayed;
     }
 
+    // Whatever reaches the stranger socket: only a seat that took the
+    // stranger for one of the match sends there.
+    void read_stranger() {
+        uint8_t buffer[65536];
+        uint64_t got = 0;
+        while (::recv(stranger_fd, buffer, sizeof buffer, 0) >= 0) ++got;
+        std::lock_guard<std::mutex> lock(mutex);
+        counts.stranger_received += got;
+    }
+
     void run() {
         std::vector<pollfd> polls;
         for (const Leg& leg : legs) polls.push_back(pollfd{leg.fd, POLLIN, 0});
+        if (stranger_fd >= 0) polls.push_back(pollfd{stranger_fd, POLLIN, 0});
         while (!stopping.load()) {
             if (replay_requested.exchange(false)) replay_all();
             const uint64_t now = now_ms();
+            for (Leg& leg : legs) forge(leg, now);
             while (!pending.empty() && pending.top().due <= now) {
                 const Pending& p = pending.top();
                 ::sendto(p.fd, p.bytes.data(), p.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&p.to),
@@ -327,15 +467,16 @@ struct UdpRelay::State {
             int wait = 2;
             if (!pending.empty() && pending.top().due > now) wait = static_cast<int>(std::min<uint64_t>(2, pending.top().due - now));
             if (::poll(polls.data(), polls.size(), wait) <= 0) continue;
-            for (size_t i = 0; i < polls.size(); ++i)
+            for (size_t i = 0; i < legs.size(); ++i)
                 if (polls[i].revents & POLLIN) read_leg(legs[i]);
+            if (stranger_fd >= 0 && (polls.back().revents & POLLIN)) read_stranger();
         }
     }
 };
 
 UdpRelay::UdpRelay(const RelayFaults& faults) : state_(std::make_unique<State>()) {
     state_->faults = faults;
-    if (faults.stranger) state_->stranger_fd = open_loopback_socket();
+    if (faults.stranger || faults.forge_outsiders) state_->stranger_fd = open_loopback_socket();
 }
 
 UdpRelay::~UdpRelay() {
@@ -354,6 +495,8 @@ int UdpRelay::add_leg(const sockaddr_in& target) {
         std::seed_seq seed{state_->faults.seed, index, static_cast<uint32_t>(d)};
         leg.directions[d].random.seed(seed);
     }
+    std::seed_seq forge_seed{state_->faults.seed, index, 2u};
+    leg.forge_random.seed(forge_seed);
     state_->legs.push_back(std::move(leg));
     return static_cast<int>(index);
 }
@@ -387,8 +530,9 @@ int udp_relay_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view word = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (word == "--stranger") {
-            faults.stranger = true;
+        if (word == "--stranger" || word == "--forge-begins" || word == "--forge-outsiders") {
+            (word == "--stranger" ? faults.stranger : word == "--forge-begins" ? faults.forge_begins : faults.forge_outsiders) =
+                true;
             continue;
         }
         if (!value) {
@@ -401,6 +545,7 @@ int udp_relay_main(int argc, char** argv) {
         else if (word == "--duplicate") faults.duplicate = std::strtod(value, nullptr);
         else if (word == "--inject") faults.inject = std::strtod(value, nullptr);
         else if (word == "--replay") faults.replay = std::strtod(value, nullptr);
+        else if (word == "--oversized") faults.oversized_per_second = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
         else if (word == "--slots") faults.match_slots = static_cast<uint8_t>(std::strtoul(value, nullptr, 10));
         else if (word == "--delay") {
             char* rest = nullptr;
@@ -435,10 +580,13 @@ int udp_relay_main(int argc, char** argv) {
     }
     relay.stop();
     RelayCounts c = relay.counts();
-    std::printf("carried %llu dropped %llu duplicated %llu injected %llu replayed %llu\n",
+    std::printf("carried %llu dropped %llu duplicated %llu injected %llu replayed %llu forged %llu oversized %llu "
+                "stranger %llu\n",
                 static_cast<unsigned long long>(c.carried), static_cast<unsigned long long>(c.dropped),
                 static_cast<unsigned long long>(c.duplicated), static_cast<unsigned long long>(c.injected),
-                static_cast<unsigned long long>(c.replayed));
+                static_cast<unsigned long long>(c.replayed),
+                static_cast<unsigned long long>(c.forged_begins + c.forged_outsiders),
+                static_cast<unsigned long long>(c.oversized), static_cast<unsigned long long>(c.stranger_received));
     return 0;
 }
 

@@ -38,6 +38,14 @@ struct RelayFaults {
     uint8_t match_slots = 2;      // seats of the match, for "a sender outside the match"
     bool stranger = false;        // also send hostile datagrams that fail the receiver's checks from a
                                   // socket no seat knows
+    // Forgeries that pass every check of the receiver, made once a leg has
+    // carried a chain digest (the match runs), on a timer of their own:
+    bool forge_begins = false;     // every 6 s per leg a BLOB_BEGIN of the next blob kind (0 to 6, a fresh
+                                   // transfer id each): to the guest as the host, to the host as the guest and
+                                   // as the host; and a whole small blob to the guest as the host
+    bool forge_outsiders = false;  // every 250 ms per leg a HELLO and a READY from a slot outside the match, sent
+                                   // to the leg's target from the stranger socket
+    uint32_t oversized_per_second = 0;  // datagrams of 1,201 to 9,000 bytes to both ends of every leg
     // Rewrites each carried datagram before the faults apply (relay thread).
     std::function<void(std::vector<uint8_t>&)> tamper;
 };
@@ -48,6 +56,10 @@ struct RelayCounts {
     uint64_t duplicated = 0;
     uint64_t injected = 0;
     uint64_t replayed = 0;
+    uint64_t forged_begins = 0;
+    uint64_t forged_outsiders = 0;
+    uint64_t oversized = 0;
+    uint64_t stranger_received = 0;  // datagrams that reached the stranger socket (a seat that learnt it)
 };
 
 // The hostile forms, for tests that feed them elsewhere (the decoder).
@@ -104,7 +116,7 @@ private:
 
 // The relay program: zarn2_udp_relay [--seed N] [--loss P] [--delay MIN-MAX]
 // [--duplicate P] [--inject P] [--replay P] [--slots N] [--stranger]
-// --leg HOST:PORT ... ; prints "leg I 127.0.0.1:PORT" per leg, then "ready",
+// [--forge-begins] [--forge-outsiders] [--oversized N] --leg HOST:PORT ... ; prints "leg I 127.0.0.1:PORT" per leg, then "ready",
 // and runs until its standard input closes.
 std::filesystem::path udp_relay_program_path();
 // The program's whole work, for its main.
