@@ -14,6 +14,7 @@
 #include "game/engine/sprite_list.h"
 #include "game/players/player_data.h"
 #include "runner/options.h"
+#include "runtime/big_endian.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 
@@ -24,10 +25,6 @@ struct PanelPlace {
 };
 // Players 3 and 4 stand right of player 2, past the 16:9 margin.
 constexpr PanelPlace kPanelPlace[2] = {{314, 353}, {378, 417}};
-
-uint16_t rom_word(uint32_t address) {
-    return static_cast<uint16_t>((zn::rom_image[address] << 8) | zn::rom_image[address + 1]);
-}
 
 // The character (0-6) of a player in play, else -1.
 int hud_character_of(int n) {
@@ -102,7 +99,7 @@ void p34_build_portrait(int c, uint8_t* out) {
     for (int row = 2; row < 32; ++row)
         for (int col = 3; col <= 28; ++col) picture[row][col] = 1;
     const uint32_t record = kRomPortraitRecords + kPortraitRecordBytes * static_cast<uint32_t>(c);
-    const uint32_t art = kRomPortraitArtBase + rom_word(kRomPortraitOffsets + rom_word(record));
+    const uint32_t art = kRomPortraitArtBase + zn::peek_game16(kRomPortraitOffsets + zn::peek_game16(record));
     // The art: 3 columns of 4 tiles, each column top to bottom; rows 0-27 shown.
     for (int ry = 0; ry < 28; ++ry)
         for (int cx = 0; cx < 24; ++cx) {
@@ -121,13 +118,12 @@ void p34_build_portrait(int c, uint8_t* out) {
 
 bool p34_hud_panel_shown(int n) {
     const uint16_t wanted = n == 1 ? kHudAttrPanelP1 : kHudAttrPanel;
-    const auto attribute = [](const uint8_t* e) { return static_cast<uint16_t>((e[4] << 8) | e[5]); };
     if (n >= 3) {
         uint8_t chain[80];
         const int count = p34_sprite_chain(n, chain);
         const uint8_t* list = zn::players34_ram + ((kP34ListBase + kP34ListStride * static_cast<uint32_t>(n)) & 0xFFFF);
         for (int k = 0; k < count; ++k)
-            if (attribute(list + 8 * chain[k]) == wanted) return true;
+            if (zn::be16(list + 8 * chain[k] + 4) == wanted) return true;
         return false;
     }
     if (opt_players > 2) {
@@ -135,7 +131,7 @@ bool p34_hud_panel_shown(int n) {
         int index = 0;
         for (int steps = 0; steps < 162; ++steps) {
             const uint8_t* e = list + 8 * index;
-            if (attribute(e) == wanted) return true;
+            if (zn::be16(e + 4) == wanted) return true;
             if (e[3] == 0 || e[3] > 159) break;
             index = e[3];
         }
@@ -145,7 +141,7 @@ bool p34_hud_panel_shown(int n) {
     for (int steps = 0; steps < 82; ++steps) {
         uint8_t e[8];
         for (uint32_t i = 0; i < 8; ++i) e[i] = zn::peek8(g_SpriteTable.offset() + 8 * static_cast<uint32_t>(index) + i);
-        if (attribute(e) == wanted) return true;
+        if (zn::be16(e + 4) == wanted) return true;
         const int link = e[3] & 0x7F;
         if (link == 0 || link > 79) break;
         index = link;

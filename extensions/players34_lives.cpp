@@ -8,11 +8,11 @@
 // scenes and its record holds them only while a scene runs.
 #include "extensions/players34.h"
 #include "extensions/players34_window.h"
-#include "game/enemies/player_scope.h"
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/levels_data.h"
 #include "game/engine/levels_routines.h"
+#include "game/kit/scopes.h"
 #include "runner/options.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
@@ -23,8 +23,6 @@ constexpr uint8_t kNoChar = 255;
 constexpr uint32_t kCharacters[] = {kRomBrunok, kRomOptrel, kRomTessan, kRomPorvine, kRomMindra, kRomVarko, kRomFerrox};
 
 bool lives_spent() { return opt_lives != -1; }
-
-int16_t word_at(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
 
 // The character index of a player's record, -1 for none.
 int32_t char_of(const uint8_t* player) { return Player_CharIndexOfRecord(zn::load32(player + kObjClass)); }
@@ -87,7 +85,7 @@ uint8_t P34_UpdateLives(uint8_t* has_health) {
         uint8_t* player = p34_record(n);
         const bool has_char = zn::load8(context + kCtxCharIndex) != kNoChar;
         if (has_char) zn::store16(context + kCtxHealth, zn::load16(player + kObjHealth));
-        if (word_at(context + kCtxHealth) > 0) {
+        if (zn::s16(context + kCtxHealth) > 0) {
             survived = 1;
         } else if (has_char) {
             if (zn::load16(context + kCtxLives) != 0) {
@@ -122,7 +120,7 @@ uint8_t P34_SiberiaIntroSpawn(uint16_t n) {
     }
     zn::store16(context + kCtxHealth, kStartHealth);
     {
-        ExtraPlayerScope scope(n);
+        kit::ExtraPlayerScope scope(n);
         Player_Spawn(kCharacters[c], player);
     }
     zn::store8(context + kCtxCharIndex, static_cast<uint32_t>(c));
@@ -138,7 +136,7 @@ int16_t P34_PickFreeChar(int16_t index, int16_t p1_index) {
     return static_cast<int16_t>(c);
 }
 
-int16_t P34_PlayerHealth(uint16_t n) { return word_at(p34_record(n) + kObjHealth); }
+int16_t P34_PlayerHealth(uint16_t n) { return zn::s16(p34_record(n) + kObjHealth); }
 
 // The context's lives, or player 2's variable while n's context is in.
 uint16_t P34_PlayerLives(uint16_t n) {

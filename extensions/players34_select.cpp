@@ -99,8 +99,8 @@ void P34_SelectSetup(uint16_t tiles) {
         zn::copy16(c + kCurVramTile, j == 0 ? g_P1VramTile.host() : g_P2VramTile.host());
         zn::store16(c + kCurPalette, 1);
         SelectCursor_Place(c);
-        PlayerSelect_CallSpawn(kRomPanelClass + kClassSpawnSlot, kRomPanelClass, c);
-        PlayerSelect_CallSpawn(kRomChooserClass + kClassSpawnSlot, kRomChooserClass, c);
+        PlayerSelect_CallSpawn(kRomPanelClass + kClassSpawn, kRomPanelClass, c);
+        PlayerSelect_CallSpawn(kRomChooserClass + kClassSpawn, kRomChooserClass, c);
     }
     for (int n = 1; n <= std::max(opt_players, 2); ++n)
         if (lives_of(n) != 0 || has_character(n)) P34_DrawJoinPrompt(n, 0);

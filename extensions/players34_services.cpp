@@ -12,11 +12,11 @@
 
 #include "extensions/players34.h"
 #include "extensions/players34_window.h"
-#include "game/enemies/player_scope.h"
 #include "game/engine/levels_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/scopes.h"
 #include "game/players/player_data.h"
 #include "game/players/stage_music_routines.h"
 #include "runner/options.h"
@@ -30,14 +30,10 @@ namespace {
 // The animation script with which Ferrox is moved along even while his
 // state word says otherwise.
 constexpr uint32_t kRomFerroxCarriedScript = 0x1CD732;
-constexpr uint8_t kFrontBit = 0x04;  // +46 bit 2
 
 int last_player() { return opt_players; }
 
 bool in_play(const uint8_t* player) { return obj_in_play(player); }
-
-int32_t long_at(const uint8_t* p) { return static_cast<int32_t>(zn::load32(p)); }
-int16_t word_at(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
 
 // The first extra player in play, or 0.
 int first_extra_in_play() {
@@ -94,7 +90,8 @@ uint8_t* P34_NearestPlayer(int32_t x, int32_t y) {
     for (int n = 1; n <= last_player(); ++n) {
         uint8_t* player = P34_PlayerRecord(n);
         if (!in_play(player)) continue;
-        const int64_t d = std::llabs(int64_t{long_at(player + kObjX)} - x) + std::llabs(int64_t{long_at(player + kObjY)} - y);
+        const int64_t d =
+            std::llabs(int64_t{zn::s32(player + kObjX)} - x) + std::llabs(int64_t{zn::s32(player + kObjY)} - y);
         if (!nearest || d <= best) {
             nearest = player;
             best = d;
@@ -154,7 +151,7 @@ uint8_t p34_player_character(int n) {
 
 uint8_t P34_AnyAlive() {
     for (int n = 3; n <= last_player(); ++n)
-        if (word_at(p34_record(n) + kObjHealth) > 0) return 1;
+        if (zn::s16(p34_record(n) + kObjHealth) > 0) return 1;
     return 0;
 }
 
@@ -168,10 +165,10 @@ void P34_ClearHealth() {
 uint16_t P34_InheritPlayerBit(uint8_t* flags, int clear) {
     const int n = first_extra_in_play();
     if (n == 0) return 0;
-    if (zn::load8(p34_record(n) + kObjSpriteFlags) & kFrontBit)
-        zn::or8(flags, kFrontBit);
+    if (zn::load8(p34_record(n) + kObjSpriteFlags) & kSpriteDrawKey)
+        zn::or8(flags, kSpriteDrawKey);
     else if (clear != 0)
-        zn::and8(flags, static_cast<uint8_t>(~kFrontBit));
+        zn::and8(flags, static_cast<uint8_t>(~kSpriteDrawKey));
     return 1;
 }
 
@@ -180,9 +177,9 @@ void P34_SetPlayerBit(int set, int redraw) {
         uint8_t* player = p34_record(n);
         if (!in_play(player)) continue;
         if (set)
-            zn::or8(player + kObjSpriteFlags, kFrontBit);
+            zn::or8(player + kObjSpriteFlags, kSpriteDrawKey);
         else
-            zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kFrontBit));
+            zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteDrawKey));
         if (redraw)
             Draw_SetLayer(zn::load16(player + kObjDrawNode), set ? 1 : 0, zn::load8(player + kObjLayer),
                           zn::load16(player + kObjKind) & kKindDrawKey);
@@ -194,7 +191,7 @@ void P34_ShiftPlayersX(int16_t n, int16_t limit) {
         uint8_t* player = p34_record(p);
         const bool moving = in_play(player) && !(zn::load16(player + kObjStateWord) & kStateAirborne);
         const bool carried = zn::load32(player + kObjClass) == kRomFerrox && zn::load32(player + kObjScript) == kRomFerroxCarriedScript;
-        if (!(moving || carried) || word_at(player + kObjBoxA + kBoxRight) >= limit) continue;
+        if (!(moving || carried) || zn::s16(player + kObjBoxA + kBoxRight) >= limit) continue;
         const uint32_t step = static_cast<uint32_t>(int32_t{n} * 256);
         zn::store32(player + kObjSegmentPos, zn::load32(player + kObjSegmentPos) - step);
         zn::store32(player + kObjX, zn::load32(player + kObjX) - step);
@@ -221,7 +218,7 @@ uint16_t P34_StartPressed() {
 // (set up first when its fixed chain is not in place).
 void P34_StartSpriteLists() {
     for (int n = 3; n <= last_player(); ++n) {
-        ExtraPlayerScope scope(n);
+        kit::ExtraPlayerScope scope(n);
         const SpriteList list = sprite_list();
         if (zn::load8(list.entry(list.cap + 1) + kEntryLink) != 0 || zn::load8(list.entry(list.cap) + kEntryLink) != list.cap)
             Spr_InitTable();
@@ -231,7 +228,7 @@ void P34_StartSpriteLists() {
 
 void P34_CloseSpriteLists() {
     for (int n = 3; n <= last_player(); ++n) {
-        ExtraPlayerScope scope(n);
+        kit::ExtraPlayerScope scope(n);
         Spr_EndFrame();
     }
 }

@@ -19,6 +19,7 @@
 #include "machine/snd_analysis.h"
 #include "runner/options.h"
 #include "runtime/arena.h"
+#include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 
 P34Stats p34_stats{};
@@ -65,22 +66,13 @@ const Environment& environment() {
 }
 
 uint8_t ram_byte(const GameGlobal& g) { return zn::peek8(g.offset()); }
-uint16_t ram_word(const GameGlobal& g) {
-    return static_cast<uint16_t>((zn::peek8(g.offset()) << 8) | zn::peek8(g.offset() + 1));
-}
+uint16_t ram_word(const GameGlobal& g) { return zn::peek_game16(g.address); }
 
 // Player n's record as the console addresses it, and its bytes.
 constexpr uint32_t kRecordAddress[4] = {0xFFFFEAA8u, 0xFFFFE9B8u, 0x00FE0000u, 0x00FE0100u};
 
-uint8_t record_byte(int n, uint32_t offset) {
-    const uint32_t a = kRecordAddress[n - 1] + offset;
-    return n <= 2 ? zn::peek8(a & 0xFFFF) : zn::players34_ram[a & 0xFFFF];
-}
-uint32_t record_long(int n, uint32_t offset) {
-    uint32_t v = 0;
-    for (uint32_t i = 0; i < 4; ++i) v = (v << 8) | record_byte(n, offset + i);
-    return v;
-}
+uint8_t record_byte(int n, uint32_t offset) { return zn::peek_game8(kRecordAddress[n - 1] + offset); }
+uint32_t record_long(int n, uint32_t offset) { return zn::peek_game32(kRecordAddress[n - 1] + offset); }
 int pixel_x(int n) { return static_cast<int32_t>(record_long(n, kObjX)) >> 8; }
 int pixel_y(int n) { return static_cast<int32_t>(record_long(n, kObjY)) >> 8; }
 
@@ -110,7 +102,7 @@ bool drawn(int n) {
         const uint8_t* list = zn::players34_ram + ((kP34ListBase + kP34ListStride * static_cast<uint32_t>(n)) & 0xFFFF);
         for (int k = 0; k < count; ++k) {
             const uint8_t* e = list + 8 * chain[k];
-            const uint16_t tile = static_cast<uint16_t>(((e[4] << 8) | e[5]) & 0x7FF);
+            const uint16_t tile = static_cast<uint16_t>(zn::be16(e + 4) & 0x7FF);
             if (tile < kTileHudFirst || tile > kTileHudLast) return true;
         }
         return false;

@@ -22,6 +22,7 @@
 #include "runner/options.h"
 #include "runner/state_registry.h"
 #include "runtime/arena.h"
+#include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 
 namespace {
@@ -33,15 +34,7 @@ P34Video initial_video() {
 }
 
 // Work RAM as the console sees it, whatever form the accessors keep it in.
-uint16_t ram_word(const GameGlobal& g) {
-    return static_cast<uint16_t>((zn::peek8(g.offset()) << 8) | zn::peek8(g.offset() + 1));
-}
-uint16_t p34_word(uint32_t address) {
-    const uint32_t at = address & 0xFFFF;
-    return static_cast<uint16_t>((zn::players34_ram[at] << 8) | zn::players34_ram[at + 1]);
-}
-
-uint16_t entry_word(const uint8_t* e, int offset) { return static_cast<uint16_t>((e[offset] << 8) | e[offset + 1]); }
+uint16_t ram_word(const GameGlobal& g) { return zn::peek_game16(g.address); }
 
 // Eight pixels as bytes: a row of a tile is 4 bytes of two pixels each,
 // the left one in the high nibble; pens_of puts the pen of the row's pixel
@@ -166,7 +159,7 @@ int P34_DmaToPatterns(uint32_t source, uint16_t destination, uint16_t length) {
 // --- The picture step -------------------------------------------------------------------------
 
 bool p34_hud_active() {
-    return opt_players > 2 && zn::peek8(g_InLevelLoop.offset()) != 0 && p34_word(kP34StateSelecting) == 0;
+    return opt_players > 2 && zn::peek8(g_InLevelLoop.offset()) != 0 && zn::peek_game16(kP34StateSelecting) == 0;
 }
 
 void p34_before_render() {
@@ -193,8 +186,8 @@ void p34_before_render() {
             if (copy >= 0) s.sat_mirror[copy] = 0;
         }
         // Players 1 and 2's portrait sprites: a 4 x 4 sprite on the HUD's row.
-        if (entry_word(e, 0) == kHudPortraitY && (e[2] & 0x0F) == 0x0F) {
-            const uint16_t tile = entry_word(e, 4) & 0x7FF;
+        if (zn::be16(e) == kHudPortraitY && (e[2] & 0x0F) == 0x0F) {
+            const uint16_t tile = zn::be16(e + 4) & 0x7FF;
             if (tile == kTilePanelP1) panel_shown[0] = true;
             if (tile == kTilePanelP2) panel_shown[1] = true;
         }
@@ -234,7 +227,7 @@ int p34_extra_hud_sprites(uint8_t (*out)[8], int max) {
         const uint8_t* list = player_list(player);
         for (int k = 0; k < count && found < max; ++k) {
             const uint8_t* e = list + 8 * chain[k];
-            if (is_hud_tile(entry_word(e, 4) & 0x7FF)) std::memcpy(out[found++], e, 8);
+            if (is_hud_tile(zn::be16(e + 4) & 0x7FF)) std::memcpy(out[found++], e, 8);
         }
     }
     return found;
@@ -242,7 +235,7 @@ int p34_extra_hud_sprites(uint8_t (*out)[8], int max) {
 
 int p34_sprite_chain(int player, uint8_t out[80]) {
     const uint32_t context = kP34Context3 + kP34ContextBytes * static_cast<uint32_t>(player - 3);
-    if (p34_word(context + kP34CtxSprLast) == kP34EmptyList) return 0;
+    if (zn::peek_game16(context + kP34CtxSprLast) == kP34EmptyList) return 0;
     const uint8_t* list = player_list(player);
     int count = 0, index = 0;
     while (count < 80) {
@@ -271,12 +264,12 @@ static_assert(kVramHudTiles % 32 == 0 && kVramHudTilesEnd % 32 == 0, "HUD tiles 
 
 DecodedSprite decode_sprite(const uint8_t* entry, int player, const uint8_t* vram, uint32_t start, uint32_t end) {
     DecodedSprite d{};
-    d.top = static_cast<int16_t>((entry_word(entry, 0) & 0x1FF) - 128);
-    d.x = static_cast<int16_t>((entry_word(entry, 6) & 0x1FF) - 128);
+    d.top = static_cast<int16_t>((zn::be16(entry) & 0x1FF) - 128);
+    d.x = static_cast<int16_t>((zn::be16(entry + 6) & 0x1FF) - 128);
     d.width = static_cast<uint8_t>(((entry[2] >> 2) & 3) + 1);
     d.height = static_cast<uint8_t>((entry[2] & 3) + 1);
     d.rows = static_cast<uint8_t>(d.height * 8);
-    const uint16_t attribute = entry_word(entry, 4);
+    const uint16_t attribute = zn::be16(entry + 4);
     const uint32_t tile = attribute & 0x7FF;
     const bool own = player == 3 || player == 4;
     // The HUD stays put over everything; the rest gives way to what is
@@ -315,7 +308,7 @@ inline __attribute__((always_inline)) void draw_decoded_line(const DecodedSprite
         const int cell_pos = left + cell * 8;
         if (cell_pos + 8 <= 0 || cell_pos >= line->width) continue;
         const uint8_t* bytes = d.tiles[cell * 4 + tile_row] + byte;
-        const uint32_t bits = uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+        const uint32_t bits = zn::be32(bytes);
         if (bits == 0) continue;
         if (cell_pos >= 0 && cell_pos + 8 <= line->width) {
             // The whole cell inside the line: its eight pixels at once.

@@ -14,15 +14,13 @@
 #include "machine/run_loop.h"
 #include "runner/options.h"
 #include "runner/options_startup.h"
+#include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 
 namespace {
 
-int16_t game_word(uint32_t address) { return static_cast<int16_t>(ws_peek_word(address)); }
-int16_t game_word(const GameGlobal& g) { return game_word(g.address); }
-uint8_t game_byte(const GameGlobal& g) { return ws_peek_byte(g.address); }
 uint32_t game_address(const GameGlobal& g) {
-    return ((uint32_t(ws_peek_word(g.address)) << 16) | ws_peek_word(g.address + 2)) & 0xFFFFFF;
+    return zn::peek_game32(g.address) & 0xFFFFFF;
 }
 
 int table_cells(int code) { return code == 3 ? 128 : code == 1 ? 64 : 32; }
@@ -39,10 +37,6 @@ constexpr PlaneVars kPlaneB{g_BgBlockMap, g_BgBlockDefs, g_BgRowTable, g_BgMapW,
 // The name-table cells the checked pixels show, as a 128 x 128 grid.
 uint8_t marked[128][128];
 
-uint16_t vram_word(const uint8_t* vram, uint32_t address) {
-    return static_cast<uint16_t>((vram[address & 0xFFFF] << 8) | vram[(address + 1) & 0xFFFF]);
-}
-
 // The expected word of map tile (I, K), which lies in map block `block`,
 // and its pair's other form (see the block rows' two-word writes): true
 // when c matches either.
@@ -51,7 +45,7 @@ bool cell_matches(uint16_t c, uint16_t* expected, uint16_t block, uint32_t defs,
     if (block & 0x400) by = 3 - by;
     if (block & 0x200) bx = 3 - bx;
     const uint32_t row = defs + 8u * (4u * (block & 0x1FFu) + static_cast<uint32_t>(by));
-    const uint16_t q = ws_peek_word(row + 2u * static_cast<uint32_t>(bx));
+    const uint16_t q = zn::peek_game16(row + 2u * static_cast<uint32_t>(bx));
     uint16_t f = static_cast<uint16_t>(((block & 0x600) << 2) | (base & 0xE000));
     if (block & 0x8000) f ^= 0x8000;
     const uint16_t e = static_cast<uint16_t>((base & 0x7FF) + (f ^ q));
@@ -60,7 +54,7 @@ bool cell_matches(uint16_t c, uint16_t* expected, uint16_t block, uint32_t defs,
     // A pair of tile words written as one long: the tile base is added to
     // both halves at once, so a carry out of the low half reaches the high.
     const uint32_t pair = row + 2u * static_cast<uint32_t>(bx & ~1);
-    const uint32_t q0 = ws_peek_word(pair), q1 = ws_peek_word(pair + 2);
+    const uint32_t q0 = zn::peek_game16(pair), q1 = zn::peek_game16(pair + 2);
     const uint32_t sum = (((f ^ q0) << 16) | (f ^ q1)) + (base & 0x7FFu) * 0x10001u;
     return c == static_cast<uint16_t>((bx & 1) ? sum : sum >> 16);
 }
@@ -73,16 +67,16 @@ void ws_check_plane(const uint8_t* vram, WsPlane plane, int left_extent, int rig
                     int right_bar) {
     const bool is_a = plane == WsPlane::a;
     const PlaneVars& v = is_a ? kPlaneA : kPlaneB;
-    if (!is_a && game_byte(g_BgMapPresent) == 0) return;
+    if (!is_a && zn::peek_game8(g_BgMapPresent) == 0) return;
     const uint32_t block_map = game_address(v.block_map), defs = game_address(v.block_defs),
                    rows = game_address(v.row_table);
-    const int map_w = game_word(v.width), map_h = game_word(v.height);
+    const int map_w = zn::peek_game_s16(v.width), map_h = zn::peek_game_s16(v.height);
     if (block_map == 0 || defs == 0 || rows == 0 || map_w <= 0 || map_h <= 0) return;
-    const bool wrap_x = !is_a && game_byte(g_BgWrapX) != 0;
-    const bool wrap_y = !is_a && game_byte(g_BgWrapY) != 0;
+    const bool wrap_x = !is_a && zn::peek_game8(g_BgWrapX) != 0;
+    const bool wrap_y = !is_a && zn::peek_game8(g_BgWrapY) != 0;
     const bool unextended = left_extent == 0 && right_extent == 0;
-    const bool narrow = is_a ? game_byte(g_MapStreamNarrow) != 0 && unextended
-                             : game_byte(g_BgNarrow) != 0 && !wrap_x && unextended;
+    const bool narrow = is_a ? zn::peek_game8(g_MapStreamNarrow) != 0 && unextended
+                             : zn::peek_game8(g_BgNarrow) != 0 && !wrap_x && unextended;
 
     const VdpState& s = machine.vdp;
     const int pw = table_cells(s.regs[16] & 3), ph = table_cells((s.regs[16] >> 4) & 3);
@@ -122,7 +116,7 @@ void ws_check_plane(const uint8_t* vram, WsPlane plane, int left_extent, int rig
     const bool narrow_columns = !ws_env_check_all() && first <= 0;
     for (int y = 0; y < lines; ++y) {
         const int entry = hmode == 0 ? 0 : hmode == 1 ? (y & 7) : hmode == 2 ? (y & ~7) : y;
-        const int hs = vram_word(vram, hscroll + 4u * static_cast<uint32_t>(entry) + (is_a ? 0 : 2)) & 0x3FF;
+        const int hs = zn::vram16(vram, hscroll + 4u * static_cast<uint32_t>(entry) + (is_a ? 0 : 2)) & 0x3FF;
         if (narrow_columns) {
             mark_columns(y, hs, first, std::min(last, -1));
             mark_columns(y, hs, 320, last);
@@ -140,9 +134,9 @@ void ws_check_plane(const uint8_t* vram, WsPlane plane, int left_extent, int rig
         mark_columns(y, hs, a, b);
     }
 
-    const int sx = game_word(v.stream_x) >> 3, sy = game_word(v.stream_y) >> 3;
-    const int ax = game_word(v.adj_x) >> 3, ay = ws_peek_byte(v.adj_y.address + 1) >> 3;
-    const uint16_t base = ws_peek_word(v.tile_attr.address);
+    const int sx = zn::peek_game_s16(v.stream_x) >> 3, sy = zn::peek_game_s16(v.stream_y) >> 3;
+    const int ax = zn::peek_game_s16(v.adj_x) >> 3, ay = zn::peek_game8(v.adj_y.address + 1) >> 3;
+    const uint16_t base = zn::peek_game16(v.tile_attr.address);
     const int cols_kept = narrow ? 44 : 64;
     for (int i = 0; i < ph; ++i) {
         int K = sy + ((i - ay - sy) & 31);
@@ -158,17 +152,17 @@ void ws_check_plane(const uint8_t* vram, WsPlane plane, int left_extent, int rig
             int I = sx + ((j - ax - sx) & 63);
             if (wrap_x) I = ((I % (4 * map_w)) + 4 * map_w) % (4 * map_w);
             ++ws.counters.terrain_checks;
-            const uint16_t c = vram_word(vram, table + 2u * static_cast<uint32_t>(pw * i + j));
+            const uint16_t c = zn::vram16(vram, table + 2u * static_cast<uint32_t>(pw * i + j));
             uint16_t e = 0;
             const bool inside = I >= 0 && I < 4 * map_w && K >= 0 && K < 4 * map_h && (wrap_x || I - sx < cols_kept);
             if (inside) {
                 if (!row_read) {
-                    row_start = game_word(rows + 2u * static_cast<uint32_t>(K >> 2));
+                    row_start = zn::peek_game_s16(rows + 2u * static_cast<uint32_t>(K >> 2));
                     row_read = true;
                 }
                 if (I >> 2 != block_column) {
                     block_column = I >> 2;
-                    block = ws_peek_word(block_map + 2u * static_cast<uint32_t>(row_start + block_column));
+                    block = zn::peek_game16(block_map + 2u * static_cast<uint32_t>(row_start + block_column));
                 }
                 if (cell_matches(c, &e, block, defs, base, I, K)) continue;
             }
@@ -235,10 +229,10 @@ void ws_note_screen() {
 
 void ws_run_checks() {
     ws_note_screen();
-    if (game_byte(g_InLevelLoop) == 0 || game_byte(g_PalFadeActive) != 0) return;
+    if (zn::peek_game8(g_InLevelLoop) == 0 || zn::peek_game8(g_PalFadeActive) != 0) return;
     ++ws.counters.gameplay_frames;
     const int m = ws_margin();
-    const int shift = m != 0 ? ws_view_shift(game_word(g_CameraX), m, nullptr, nullptr) : 0;
+    const int shift = m != 0 ? ws_view_shift(zn::peek_game_s16(g_CameraX), m, nullptr, nullptr) : 0;
     const int L = m - shift, R = m + shift;
     if (ws.screen_wide) {
         ws_check_plane(machine.vdp.vram, WsPlane::a, L, R, ws.left_bar, ws.right_bar);

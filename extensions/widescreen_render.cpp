@@ -19,6 +19,7 @@
 #include "netplay/netplay_options.h"
 #include "runner/options.h"
 #include "runtime/arena.h"
+#include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 
 namespace {
@@ -27,17 +28,8 @@ constexpr int kWideLine = 400;
 constexpr uint32_t kBarColour = 0xFF000000u;
 constexpr int kSatEntries = 80;
 
-int16_t game_word(const GameGlobal& g) { return static_cast<int16_t>(ws_peek_word(g.address)); }
-
-uint16_t vram_word(uint32_t address) {
-    const uint8_t* v = machine.vdp.vram;
-    return static_cast<uint16_t>((v[address & 0xFFFF] << 8) | v[(address + 1) & 0xFFFF]);
-}
-
-void put_vram_word(uint32_t address, uint16_t word) {
-    machine.vdp.vram[address & 0xFFFF] = static_cast<uint8_t>(word >> 8);
-    machine.vdp.vram[(address + 1) & 0xFFFF] = static_cast<uint8_t>(word);
-}
+uint16_t vram_word(uint32_t address) { return zn::vram16(machine.vdp.vram, address); }
+void put_vram_word(uint32_t address, uint16_t word) { zn::put_vram16(machine.vdp.vram, address, word); }
 
 // Where the VDP's own copy of the sprite table holds an entry's first word,
 // or -1 when the entry lies outside the copy.
@@ -55,9 +47,9 @@ void log_camera(int shift) {
     std::fprintf(stderr,
                  "[ws] frame %llu cam %d limits %d..%d targets %d..%d fgmap %dx%d scroll %d adj %d stream %d shift %d "
                  "bars %d,%d\n",
-                 frame, game_word(g_CameraX), game_word(g_CamMinX), game_word(g_CamMaxX), game_word(g_CamMinXTarget),
-                 game_word(g_CamMaxXTarget), game_word(g_FgMapW), game_word(g_FgMapH), game_word(g_FgScrollX),
-                 game_word(g_FgScrollAdjX), game_word(g_FgStreamX), shift, ws.left_bar, ws.right_bar);
+                 frame, zn::peek_game_s16(g_CameraX), zn::peek_game_s16(g_CamMinX), zn::peek_game_s16(g_CamMaxX), zn::peek_game_s16(g_CamMinXTarget),
+                 zn::peek_game_s16(g_CamMaxXTarget), zn::peek_game_s16(g_FgMapW), zn::peek_game_s16(g_FgMapH), zn::peek_game_s16(g_FgScrollX),
+                 zn::peek_game_s16(g_FgScrollAdjX), zn::peek_game_s16(g_FgStreamX), shift, ws.left_bar, ws.right_bar);
 }
 
 }  // namespace
@@ -79,7 +71,7 @@ void ws_main_list_entry(int index, uint8_t out[8]) {
         return;
     }
     for (int i = 0; i < 8; ++i)
-        out[i] = ws_peek_byte(g_SpriteTable.address + 8u * static_cast<uint32_t>(index) + static_cast<uint32_t>(i));
+        out[i] = zn::peek_game8(g_SpriteTable.address + 8u * static_cast<uint32_t>(index) + static_cast<uint32_t>(i));
 }
 
 void ws_before_render() {
@@ -90,8 +82,8 @@ void ws_before_render() {
         vdp_set_bar_fill(1);
         vdp_set_unlimited_sprites(1);
         const int m = ws_margin();
-        const int shift = (m != 0 && ws_peek_byte(g_FgMapPresent.address) != 0)
-                              ? ws_view_shift(game_word(g_CameraX), m, nullptr, nullptr)
+        const int shift = (m != 0 && zn::peek_game8(g_FgMapPresent.address) != 0)
+                              ? ws_view_shift(zn::peek_game_s16(g_CameraX), m, nullptr, nullptr)
                               : 0;
         log_camera(shift);
         vdp_set_side_margin(m);
@@ -108,8 +100,8 @@ void ws_before_render() {
 
 void ws_compute_bars(int margin, int shift) {
     ws.left_bar = ws.right_bar = ws.hud_window_count = 0;
-    if (margin == 0 || ws_peek_byte(g_FgMapPresent.address) == 0) return;
-    const int c = game_word(g_CameraX);
+    if (margin == 0 || zn::peek_game8(g_FgMapPresent.address) == 0) return;
+    const int c = zn::peek_game_s16(g_CameraX);
     int lo = 0, hi = 0;
     ws_view_shift(c, margin, &lo, &hi);
     ws.limit_lo = lo;
@@ -126,9 +118,9 @@ void ws_compute_bars(int margin, int shift) {
         w.bottom = w.top + 8 * ((size & 3) + 1);
     };
     ws_walk_main_list([&add_window](int, const uint8_t* e) {
-        const uint16_t attribute = static_cast<uint16_t>((e[4] << 8) | e[5]);
+        const uint16_t attribute = zn::be16(e + 4);
         if (!ws_is_hud_attribute(attribute) || ws.hud_window_count >= kWsMaxHudWindows) return;
-        add_window(static_cast<int16_t>((e[6] << 8) | e[7]), static_cast<int16_t>((e[0] << 8) | e[1]), e[2]);
+        add_window(static_cast<int16_t>(zn::be16(e + 6)), static_cast<int16_t>(zn::be16(e + 0)), e[2]);
     });
     // Players 3 and 4 draw their panels into their own lists, which the
     // line hook draws before the bars are painted: their windows come on top
@@ -137,7 +129,7 @@ void ws_compute_bars(int margin, int shift) {
     const int count = p34_extra_hud_sprites(extra, kWsMaxExtraHudWindows);
     for (int k = 0; k < count; ++k) {
         const uint8_t* e = extra[k];
-        add_window(((e[6] << 8) | e[7]) & 0x1FF, ((e[0] << 8) | e[1]) & 0x1FF, e[2]);
+        add_window(zn::be16(e + 6) & 0x1FF, zn::be16(e + 0) & 0x1FF, e[2]);
     }
 }
 
@@ -159,7 +151,7 @@ void ws_apply_shift(int margin, int shift) {
             ws.sprite_patch_y[k] = y;
             ws.sprite_patch_x[k] = x;
             const int copy = copy_offset(at);
-            ws.sprite_patch_copy_y[k] = copy < 0 ? -1 : (s.sat_mirror[copy] << 8) | s.sat_mirror[copy + 1];
+            ws.sprite_patch_copy_y[k] = copy < 0 ? -1 : zn::be16(s.sat_mirror + copy);
             if (off) {
                 // Above the picture's top for this render.
                 put_vram_word(at, 0);

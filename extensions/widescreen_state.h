@@ -86,11 +86,6 @@ void ws_reread_environment();
 // The view's state as at start-up.
 void ws_reset_state();
 
-// The big-endian word at a 68000 address: the ROM below $400000, work RAM
-// from $FF0000 (each byte through its own area), 0 elsewhere.
-uint16_t ws_peek_word(uint32_t address);
-uint8_t ws_peek_byte(uint32_t address);
-
 // The view decision (widescreen_view.cpp).
 int ws_view_shift(int camera_x, int margin, int* lower, int* upper);
 void ws_evaluate_screen();

@@ -21,6 +21,7 @@
 #include "runner/options_display.h"
 #include "runner/state_registry.h"
 #include "runtime/arena.h"
+#include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 
 WsState ws;
@@ -47,14 +48,11 @@ bool read_check_all() {
 // Fixed before main, as the checks' scope is a property of the run.
 bool check_all = read_check_all();
 
-int16_t game_word(const GameGlobal& g) { return static_cast<int16_t>(ws_peek_word(g.address)); }
-uint8_t game_byte(const GameGlobal& g) { return ws_peek_byte(g.address); }
-
 // The name address of scene-table entry n (0 outside the table).
 uint32_t name_address_of(int screen) {
     if (static_cast<unsigned>(screen) >= static_cast<unsigned>(kSceneCount)) return 0;
     const uint32_t at = g_SceneTable.address + 8u * static_cast<uint32_t>(screen);
-    return ((uint32_t(ws_peek_word(at)) << 16) | ws_peek_word(at + 2)) & 0xFFFFFF;
+    return zn::peek_game32(at) & 0xFFFFFF;
 }
 
 // Plane width in pixels from VDP register 16.
@@ -112,18 +110,6 @@ void ws_reset_state() { ws = WsState{}; }
 
 // --- Game memory ---------------------------------------------------------------------
 
-uint8_t ws_peek_byte(uint32_t address) {
-    address &= 0xFFFFFF;
-    if (address < zn::kRomSize) return zn::rom_image[address];
-    // Work RAM reads as 0 until it is mapped (F10 may come before a game).
-    if (address >= 0xFF0000) return zn::ram_base ? zn::peek8(address & 0xFFFF) : 0;
-    return 0;
-}
-
-uint16_t ws_peek_word(uint32_t address) {
-    return static_cast<uint16_t>((ws_peek_byte(address) << 8) | ws_peek_byte(address + 1));
-}
-
 // --- Screens ---------------------------------------------------------------------------
 
 std::string ws_screen_name(int screen, uint32_t* name_address) {
@@ -137,7 +123,7 @@ std::string ws_screen_name(int screen, uint32_t* name_address) {
 }
 
 void ws_evaluate_screen() {
-    const int s = game_word(g_SceneIndex);
+    const int s = zn::peek_game_s16(g_SceneIndex);
     const uint32_t a = name_address_of(s);
     if (s == ws.last_screen && a == ws.last_name_address) return;
     ws.last_screen = s;
@@ -172,13 +158,13 @@ int ws_current_margin() { return ws_margin(); }
 int ws_gameplay_margin() { return opt_widescreen_gameplay == 1 ? ws_margin() : 0; }
 
 int ws_view_shift(int camera_x, int margin, int* lower, int* upper) {
-    int lo = std::max<int>(game_word(g_CamMinX), 0);
-    int hi = game_word(g_CamMaxX) + kPictureWidth;
-    const int w = game_word(g_FgMapW) * 32;
+    int lo = std::max<int>(zn::peek_game_s16(g_CamMinX), 0);
+    int hi = zn::peek_game_s16(g_CamMaxX) + kPictureWidth;
+    const int w = zn::peek_game_s16(g_FgMapW) * 32;
     if (w > 0 && w != plane_width_pixels()) {
         // A map that does not simply repeat round the plane: the view stays
         // on the map as the plane's scroll places it.
-        const int t = camera_x - game_word(g_FgScrollX);
+        const int t = camera_x - zn::peek_game_s16(g_FgScrollX);
         lo = std::max(lo, t);
         hi = std::min(hi, t + w);
     }
@@ -186,7 +172,7 @@ int ws_view_shift(int camera_x, int margin, int* lower, int* upper) {
         *lower = lo;
         *upper = hi;
     }
-    if (margin == 0 || opt_widescreen_gameplay == 1 || game_byte(g_FgMapPresent) == 0) return 0;
+    if (margin == 0 || opt_widescreen_gameplay == 1 || zn::peek_game8(g_FgMapPresent) == 0) return 0;
     const int v = 2 * margin + kPictureWidth;
     const int e = camera_x - margin;
     int wanted;
@@ -199,12 +185,12 @@ int ws_view_shift(int camera_x, int margin, int* lower, int* upper) {
 
 int ws_left_extent() {
     const int m = ws_margin();
-    return m == 0 ? 0 : m - ws_view_shift(game_word(g_CameraX), m, nullptr, nullptr);
+    return m == 0 ? 0 : m - ws_view_shift(zn::peek_game_s16(g_CameraX), m, nullptr, nullptr);
 }
 
 int ws_right_extent() {
     const int m = ws_margin();
-    return m == 0 ? 0 : m + ws_view_shift(game_word(g_CameraX), m, nullptr, nullptr);
+    return m == 0 ? 0 : m + ws_view_shift(zn::peek_game_s16(g_CameraX), m, nullptr, nullptr);
 }
 
 int ws_activation_reach() {
@@ -218,7 +204,7 @@ int ws_activation_reach() {
 int ws_toggle_view() {
     const int next = (ws.pending_view == 0 || ws.pending_view == 1) ? ws.pending_view : opt_widescreen;
     ws.pending_view = next ? 0 : 1;
-    ws.press_screen = game_word(g_SceneIndex);
+    ws.press_screen = zn::peek_game_s16(g_SceneIndex);
     ws.press_select = ws.select_screen;
     ws.seat_pending_view = ws.pending_view;
     ws.seat_press_screen = ws.press_screen;
@@ -228,7 +214,7 @@ int ws_toggle_view() {
 
 void ws_pending_view_step(bool netplay) {
     if (ws.pending_view == -1) return;
-    if (game_word(g_SceneIndex) == ws.press_screen && ws.select_screen == ws.press_select) return;
+    if (zn::peek_game_s16(g_SceneIndex) == ws.press_screen && ws.select_screen == ws.press_select) return;
     if (netplay && opt_widescreen_gameplay == 0) {
         // Each seat's own view: the choice stays, to be taken up again after
         // a rollback puts the old view back.
@@ -257,7 +243,7 @@ void ws_after_load_in(bool netplay) {
     if (std::getenv("ZARN2_WS_DBG"))
         std::fprintf(stderr, "[ws] load: frame %llu view %d pending %d idx %d screen %d\n",
                      static_cast<unsigned long long>(machine_frame()), static_cast<int>(opt_widescreen),
-                     ws.pending_view, ws.press_screen, static_cast<int>(game_word(g_SceneIndex)));
+                     ws.pending_view, ws.press_screen, static_cast<int>(zn::peek_game_s16(g_SceneIndex)));
 }
 
 void ws_after_load() { ws_after_load_in(netplay_active()); }

@@ -22,6 +22,7 @@
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
 #include "runner/crash.h"
+#include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ std::unordered_map<std::string, std::string> suffix_index;  // map suffix -> fol
 int test_setting = -1;  // ZARN2_HD_TEST: -1 not yet read
 
 uint32_t read_long(uint32_t address) {
-    return (uint32_t(hd_read16(address)) << 16 | hd_read16(address + 2)) & 0xFFFFFF;
+    return zn::peek_game32(address) & 0xFFFFFF;
 }
 
 std::string position_folder() { return hd_folder() + "/_position"; }
@@ -95,18 +96,18 @@ HdPlaneArt& hd_plane_art(int plane) { return planes[plane ? 1 : 0]; }
 uint32_t hd_map_hash(uint32_t map_address, int width, int height) {
     uint64_t h = 0xCBF29CE484222325ull;
     const uint32_t words = uint32_t(width) * uint32_t(height);
-    for (uint32_t i = 0; i < words; ++i) h = (h ^ hd_read16(map_address + 2 * i)) * 0x100000001B3ull;
+    for (uint32_t i = 0; i < words; ++i) h = (h ^ zn::peek_game16(map_address + 2 * i)) * 0x100000001B3ull;
     return uint32_t(h >> 32) ^ uint32_t(h);
 }
 
 bool hd_read_map_descriptor(int plane, HdMapDescriptor& out) {
     const MapVariables& v = plane ? kPlaneA : kPlaneB;
-    if (hd_read8(v.present.address) == 0) return false;
+    if (zn::peek_game8(v.present.address) == 0) return false;
     out.map_address = read_long(v.map.address);
     out.block_defs = read_long(v.defs.address);
-    out.width = hd_read16(v.width.address);
-    out.height = hd_read16(v.height.address);
-    out.tile_base = hd_read16(v.tile_base.address);
+    out.width = zn::peek_game16(v.width.address);
+    out.height = zn::peek_game16(v.height.address);
+    out.tile_base = zn::peek_game16(v.tile_base.address);
     return out.map_address != 0 && out.block_defs != 0 && out.width >= 1 && out.width <= kMaxMapWidth &&
            out.height >= 1 && out.height <= kMaxMapHeight;
 }
@@ -130,12 +131,12 @@ void hd_art_by_map(int plane) {
     }
     const uint32_t map_address = d.map_address, block_defs = d.block_defs, tile_base = d.tile_base;
     const int width = d.width, height = d.height;
-    art.stream_x = int16_t(hd_read16(v.stream_x.address));
-    art.stream_y = int16_t(hd_read16(v.stream_y.address));
-    art.adjust_x = int16_t(hd_read16(v.adjust_x.address));
-    art.adjust_y = int16_t(hd_read16(v.adjust_y.address));
-    art.wrap_x = !plane && hd_read8(g_BgWrapX.address) != 0;
-    art.wrap_y = !plane && hd_read8(g_BgWrapY.address) != 0;
+    art.stream_x = int16_t(zn::peek_game16(v.stream_x.address));
+    art.stream_y = int16_t(zn::peek_game16(v.stream_y.address));
+    art.adjust_x = int16_t(zn::peek_game16(v.adjust_x.address));
+    art.adjust_y = int16_t(zn::peek_game16(v.adjust_y.address));
+    art.wrap_x = !plane && zn::peek_game8(g_BgWrapX.address) != 0;
+    art.wrap_y = !plane && zn::peek_game8(g_BgWrapY.address) != 0;
 
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "_%08" PRIx32 "_plane%c", hd_map_hash(map_address, width, height),
@@ -205,7 +206,7 @@ void hd_art_by_map(int plane) {
 
     art.recorded_map.resize(size_t(width) * height);
     for (size_t i = 0; i < art.recorded_map.size(); ++i) {
-        art.recorded_map[i] = hd_read16(map_address + 2 * uint32_t(i));
+        art.recorded_map[i] = zn::peek_game16(map_address + 2 * uint32_t(i));
         art.first_index.emplace(art.recorded_map[i], int32_t(i));
     }
     HdPatchRequest request{folder, width, height, key};

@@ -18,6 +18,7 @@
 #include "hd/hd_steps.h"
 #include "machine/run_loop.h"
 #include "runner/options.h"
+#include "runtime/big_endian.h"
 
 int hd_pose_sweep_frame = -1;
 int32_t hd_override_tile = 0;
@@ -81,7 +82,7 @@ void dump_frame_table(uint32_t def, const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return;  // tried again at the next match
     uint8_t bytes[8192];
-    for (uint32_t i = 0; i < sizeof bytes; ++i) bytes[i] = hd_read8((def + i) & 0xFFFFFF);
+    for (uint32_t i = 0; i < sizeof bytes; ++i) bytes[i] = zn::peek_game8((def + i) & 0xFFFFFF);
     std::fwrite(bytes, 1, sizeof bytes, f);
     std::fclose(f);
     dump_done = true;
@@ -91,8 +92,8 @@ void dump_frame_table(uint32_t def, const std::string& path) {
 // 224 view with a margin of 2 pixels.
 void maybe_capture(const HdSpriteNote& note, uint64_t key) {
     const uint32_t record = note.def + 36 + 20 * uint32_t(note.frame);
-    int left = int8_t(hd_read8(record)), right = int8_t(hd_read8(record + 2));
-    const int top = int8_t(hd_read8(record + 1)), bottom = int8_t(hd_read8(record + 3));
+    int left = int8_t(zn::peek_game8(record)), right = int8_t(zn::peek_game8(record + 2));
+    const int top = int8_t(zn::peek_game8(record + 1)), bottom = int8_t(zn::peek_game8(record + 3));
     if (note.flags & 0x10) {
         const int flipped_left = -right;
         right = -left;
@@ -186,7 +187,7 @@ bool hd_player_overlay(int32_t* out_bank, int32_t* out_frame, int32_t first_tile
     hd_override_tile = first_tile;
     const uint32_t table = hd_pose_sweep_bank == 1 ? kBank1Table : kBank0Table;
     hd_override_tile_count =
-        unsigned(hd_pose_sweep_frame) > 254 ? 0 : hd_read8(table + 20 * uint32_t(hd_pose_sweep_frame) + 53);
+        unsigned(hd_pose_sweep_frame) > 254 ? 0 : zn::peek_game8(table + 20 * uint32_t(hd_pose_sweep_frame) + 53);
     *out_bank = hd_pose_sweep_bank;
     *out_frame = hd_pose_sweep_frame;
     return true;

@@ -20,6 +20,7 @@
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
 #include "hd/hd_tools.h"
+#include "runtime/big_endian.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ void capture_sprite(const HdVdpSprite& s, const std::string& folder) {
 void capture_cells(const HdPlaneArt& a, const std::string& folder) {
     const size_t cells = std::min(size_t(a.map_width) * size_t(a.map_height), a.recorded_map.size());
     for (size_t n = 0; n < cells; ++n) {
-        const uint16_t word = hd_read16(a.map_address + 2u * uint32_t(n));
+        const uint16_t word = zn::peek_game16(a.map_address + 2u * uint32_t(n));
         if (word == a.recorded_map[n]) continue;
         const int block = word & 0x1FF, fx = (word >> 9) & 1, fy = (word >> 10) & 1;
         const uint16_t mask = uint16_t((a.tile_base & 0xE000) | ((word & 0x600u) << 2));
@@ -137,7 +138,7 @@ void capture_cells(const HdPlaneArt& a, const std::string& folder) {
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) {
                 const uint32_t index = uint32_t(block * 4 + (fy ? 3 - i : i)) * 4 + uint32_t(fx ? 3 - j : j);
-                const uint16_t t = uint16_t((hd_read16(a.block_defs + 2 * index) ^ mask) + (a.tile_base & 0x7FF));
+                const uint16_t t = uint16_t((zn::peek_game16(a.block_defs + 2 * index) ^ mask) + (a.tile_base & 0x7FF));
                 const HdTileRecord rec{j, i, t & 0x7FF, (t >> 13) & 3, uint8_t((t >> 11) & 1), uint8_t((t >> 12) & 1)};
                 const HdTileKey key = vram_key(rec.tile);
                 hash = (hash ^ key ^ uint64_t(rec.flip_y | rec.flip_x << 1 | rec.palette << 2)) * kFnvPrime;

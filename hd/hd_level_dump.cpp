@@ -21,6 +21,7 @@
 #include "hd/hd_tools.h"
 #include "machine/run_loop.h"
 #include "machine/machine_block.h"
+#include "runtime/big_endian.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ void draw_block(const HdMapDescriptor& d, int plane, uint16_t b, int c, int r, u
     for (int i = 0; i < 4; ++i) {
         for (int k = 0; k < 4; ++k) {
             const int ri = (b & 0x400) ? (i ^ 3) : i, rk = (b & 0x200) ? (k ^ 3) : k;
-            const uint16_t t = hd_read16(d.block_defs + 2u * ((b & 0x1FFu) * 16u + uint32_t(ri) * 4u + uint32_t(rk)));
+            const uint16_t t =
+                zn::peek_game16(d.block_defs + 2u * ((b & 0x1FFu) * 16u + uint32_t(ri) * 4u + uint32_t(rk)));
             const uint16_t n = uint16_t(((base & 0x7FF) + (e ^ t)) & 0xFFFF);
             const int tile = n & 0x7FF, hf = (n >> 11) & 1, vf = (n >> 12) & 1, line = (n >> 13) & 3;
             for (int j = 0; j < 8; ++j) {
@@ -140,7 +142,8 @@ HdLevelResult hd_level_dump(const std::string& screen_name, int plane, int scale
 
     for (int r = 0; r < down; ++r)
         for (int c = 0; c < across; ++c) {
-            const uint16_t b = atlas() ? uint16_t(r * 32 + c) : hd_read16(d.map_address + 2u * uint32_t(r * d.width + c));
+            const uint16_t b =
+                atlas() ? uint16_t(r * 32 + c) : zn::peek_game16(d.map_address + 2u * uint32_t(r * d.width + c));
             draw_block(d, plane, b, c, r, colour.get(), tags.get(), width_px);
         }
     draw_hd(colour.get(), tags.get(), width_px, height_px, scale, hd.get());
@@ -169,7 +172,7 @@ void hd_plane_dump() {
     uint64_t hash = 0xCBF29CE484222325ull;
     for (size_t i = 0; i < words.size(); ++i) {
         const uint32_t a = (base + 2 * uint32_t(i)) & 0xFFFF;
-        words[i] = uint16_t(hd_vram[a] << 8 | hd_vram[(a + 1) & 0xFFFF]);
+        words[i] = zn::vram16(hd_vram, a);
         hash = (hash ^ words[i]) * 0x100000001B3ull;
     }
     const uint32_t folded = uint32_t(hash >> 32) ^ uint32_t(hash);

@@ -18,6 +18,7 @@
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
 #include "machine/run_loop.h"
+#include "runtime/big_endian.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ bool hd_patch_block(int y, int x, int width, uint32_t colour, HdTag tag, uint32_
     if (X < 0 || Y < 0 || X >= art.map_width * 32 || Y >= art.map_height * 32) return false;
 
     const size_t block_index = size_t(Y / 32) * art.map_width + X / 32;
-    const uint16_t b = hd_read16(art.map_address + 2 * uint32_t(block_index));
+    const uint16_t b = zn::peek_game16(art.map_address + 2 * uint32_t(block_index));
     // A block rewritten in play: the art of the place that held this word.
     if ((!plane_b || !art.cognara) && !art.recorded_map.empty() &&
         (block_index >= art.recorded_map.size() || art.recorded_map[block_index] != b)) {
@@ -136,7 +137,7 @@ bool hd_patch_block(int y, int x, int width, uint32_t colour, HdTag tag, uint32_
     // The name word the block puts at this pixel; the tag must show it.
     const int cell_x = ((X / 8) & 3) ^ ((b & 0x200) ? 3 : 0);
     const int cell_y = ((Y / 8) & 3) ^ ((b & 0x400) ? 3 : 0);
-    const uint16_t t = hd_read16(art.block_defs + 2 * uint32_t((b & 0x1FF) * 16 + cell_y * 4 + cell_x));
+    const uint16_t t = zn::peek_game16(art.block_defs + 2 * uint32_t((b & 0x1FF) * 16 + cell_y * 4 + cell_x));
     const uint16_t name =
         uint16_t((t ^ (((b & 0x600) << 2) | (art.tile_base & 0xE000))) + (art.tile_base & 0x7FF));
     if (!(forced == 1 && (tag == 0 || hd_tag::layer(tag) != hd_tag::kPlaneB))) {

@@ -26,6 +26,7 @@
 #include "runner/framebuffer.h"
 #include "runner/options.h"
 #include "runtime/arena.h"
+#include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 
 int hd_light_glow = 1;
@@ -92,7 +93,7 @@ bool switched_on() { return (opt_hd_textures >= 1 || opt_hd_dump) && hd_window_o
 
 // The Cognara screen is its player select.
 bool player_select_screen() {
-    return hd_screen_name() == "CognaraScreen_PlayerSelect" || hd_read16(g_SceneVar3B02.address) == 7;
+    return hd_screen_name() == "CognaraScreen_PlayerSelect" || zn::peek_game16(g_SceneVar3B02.address) == 7;
 }
 
 // Walks one tag line and, per run of equal (tile, palette line), dumps the
@@ -169,22 +170,11 @@ bool hd_art_enabled() { return opt_hd_textures >= 1; }
 
 bool hd_window_or_test() { return hd_output_enabled || hd_test(); }
 
-uint8_t hd_read8(uint32_t address) {
-    address &= 0xFFFFFF;
-    if (address < zn::kRomSize) return zn::rom_image[address];
-    if (address >= 0xFF0000) return zn::peek8(address & 0xFFFF);
-    return 0;
-}
-
-uint16_t hd_read16(uint32_t address) {
-    return static_cast<uint16_t>(hd_read8(address) << 8 | hd_read8(address + 1));
-}
-
 std::string hd_screen_name() {
-    const uint16_t index = hd_read16(g_SceneIndex.address);
+    const uint16_t index = zn::peek_game16(g_SceneIndex.address);
     if (index > 51) return "boot";
     const uint32_t entry = g_SceneTable.address + 8u * index;
-    const uint32_t name_at = (uint32_t(hd_read16(entry)) << 16 | hd_read16(entry + 2)) & 0xFFFFFF;
+    const uint32_t name_at = zn::peek_game32(entry) & 0xFFFFFF;
     if (name_at == 0 || name_at >= zn::kRomSize) return "boot";
     std::string name;
     for (uint32_t a = name_at; a < zn::kRomSize && name.size() < 40; ++a) {

@@ -18,6 +18,7 @@
 #include "hd/hd_tools.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
+#include "runtime/big_endian.h"
 
 namespace {
 
@@ -33,23 +34,23 @@ struct Piece {
 
 // The frame's pieces; false when a piece is hidden (type 32, bit 14).
 bool read_pieces(uint32_t def, uint32_t frame, int type, int first_tile, std::vector<Piece>& out) {
-    const int count = hd_read8(def + 20 * frame + 52);
-    uint32_t at = def + hd_read16(def + 20 * frame + 54);
+    const int count = zn::peek_game8(def + 20 * frame + 52);
+    uint32_t at = def + zn::peek_game16(def + 20 * frame + 54);
     int next_tile = first_tile;
     for (int i = 0; i < count; ++i) {
         Piece p{};
         uint16_t size = 0;
         if (type == 32) {
-            p.x = int8_t(hd_read8(at));
-            p.y = int8_t(hd_read8(at + 1));
-            size = hd_read16(at + 2);
-            p.tile = hd_read16(at + 4) & 0x7FF;
+            p.x = int8_t(zn::peek_game8(at));
+            p.y = int8_t(zn::peek_game8(at + 1));
+            size = zn::peek_game16(at + 2);
+            p.tile = zn::peek_game16(at + 4) & 0x7FF;
             at += 6;
             if (size & 0x4000) return false;
         } else {
-            p.x = int16_t(hd_read16(at));
-            p.y = int16_t(hd_read16(at + 2));
-            size = hd_read16(at + 4);
+            p.x = int16_t(zn::peek_game16(at));
+            p.y = int16_t(zn::peek_game16(at + 2));
+            size = zn::peek_game16(at + 4);
             at += 8;
         }
         p.w = ((size >> 2) & 3) + 1;

@@ -7,19 +7,19 @@
 
 #include "hd/hd_sprite_art.h"
 #include "hd/hd_state.h"
+#include "runtime/big_endian.h"
 
 namespace {
 
-int8_t signed_byte(uint32_t address) { return static_cast<int8_t>(hd_read8(address)); }
-int16_t signed_word(uint32_t address) { return static_cast<int16_t>(hd_read16(address)); }
+int8_t signed_byte(uint32_t address) { return static_cast<int8_t>(zn::peek_game8(address)); }
 
 }  // namespace
 
 bool hd_sprite_bounds(uint32_t def, uint32_t frame, int kind, HdBox* out) {
     const uint32_t record = def + frame * 20u;
-    const int count = hd_read8(record + 52);
+    const int count = zn::peek_game8(record + 52);
     if (count < 1 || count > 64) return false;
-    const uint32_t list = def + hd_read16(record + 54);
+    const uint32_t list = def + zn::peek_game16(record + 54);
     int32_t left = 0x40000000, top = 0x40000000, right = -0x40000000, bottom = -0x40000000;
     for (int i = 0; i < count; ++i) {
         int x, y;
@@ -28,12 +28,12 @@ bool hd_sprite_bounds(uint32_t def, uint32_t frame, int kind, HdBox* out) {
             const uint32_t p = list + 6u * i;
             x = signed_byte(p);
             y = signed_byte(p + 1);
-            size = hd_read16(p + 2);
+            size = zn::peek_game16(p + 2);
         } else {
             const uint32_t p = list + 8u * i;
-            x = signed_word(p);
-            y = signed_word(p + 2);
-            size = hd_read16(p + 4);
+            x = zn::peek_game_s16(p);
+            y = zn::peek_game_s16(p + 2);
+            size = zn::peek_game16(p + 4);
         }
         left = std::min(left, x);
         top = std::min(top, y);
@@ -60,7 +60,7 @@ int hd_char_of_frame_table(uint32_t def) {
 
 int hd_rom_tile_count(uint32_t def, uint32_t frame) {
     if (frame > 254 || def < 1 || def > 0x3FF000) return 0;
-    return hd_read8(def + 20 * frame + 53);
+    return zn::peek_game8(def + 20 * frame + 53);
 }
 
 uint64_t hd_region_hash(int x, int first_line, int width_cells, int height_cells, int first_tile,

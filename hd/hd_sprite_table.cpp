@@ -22,6 +22,7 @@
 #include "machine/run_loop.h"
 #include "runner/options.h"
 #include "runtime/arena.h"
+#include "runtime/big_endian.h"
 
 namespace {
 
@@ -265,18 +266,18 @@ uint64_t hd_hw_sprite_key(int width, int height, int palette_line, int first_til
 const std::vector<HdBeamPiece>& hd_beam_pieces() { return pieces; }
 
 HdVdpSprite hd_read_sprite_entry(const uint8_t* vram, uint32_t at) {
-    auto byte = [&](int i) { return int(vram[(at + uint32_t(i)) & 0xFFFF]); };
+    const int size = zn::vram16(vram, at + 2) >> 8;
     HdVdpSprite s;
-    s.y = ((byte(0) * 256 + byte(1)) & 0x3FF) - 128;
-    s.width = ((byte(2) >> 2) & 3) + 1;
-    s.height = (byte(2) & 3) + 1;
-    s.link = byte(3) & 0x7F;
-    const int word = byte(4) * 256 + byte(5);
+    s.y = (zn::vram16(vram, at) & 0x3FF) - 128;
+    s.width = ((size >> 2) & 3) + 1;
+    s.height = (size & 3) + 1;
+    s.link = zn::vram16(vram, at + 2) & 0x7F;
+    const int word = zn::vram16(vram, at + 4);
     s.first_tile = word & 0x7FF;
     s.palette = (word >> 13) & 3;
     s.hflip = word & 0x800;
     s.vflip = word & 0x1000;
-    s.x = ((byte(6) * 256 + byte(7)) & 0x1FF) - 128;
+    s.x = (zn::vram16(vram, at + 6) & 0x1FF) - 128;
     return s;
 }
 

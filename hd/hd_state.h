@@ -120,10 +120,6 @@ bool hd_window_or_test();
 bool hd_art_enabled();
 // The current screen's name for file and folder names ("boot" when unknown).
 std::string hd_screen_name();
-// Big-endian reads at a 24-bit 68000 address: the ROM image below $400000,
-// work RAM from $FF0000, else 0.
-uint8_t hd_read8(uint32_t address);
-uint16_t hd_read16(uint32_t address);
 
 // Composes source line y of the current frame into the current slot.
 void hd_compose_line(int y);

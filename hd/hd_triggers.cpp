@@ -20,6 +20,7 @@
 #include "machine/vdp/vdp_render.h"
 #include "runner/options.h"
 #include "runtime/arena.h"
+#include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 
 namespace {
@@ -91,8 +92,7 @@ void pose_sweep(uint64_t frame) {
 // Player 1's position in pixels: the upper three bytes of the 32-bit value,
 // a signed 24-bit number.
 int read_position(uint32_t address) {
-    const uint32_t v = uint32_t(hd_read16(address)) << 16 | hd_read16(address + 2);
-    return int32_t(v) >> 8;
+    return int32_t(zn::peek_game32(address)) >> 8;
 }
 
 int toward(int value, int target, int step) {
@@ -143,9 +143,9 @@ void hd_p1_warp() {
     const uint64_t frame = machine_frame();
     if (std::getenv("ZARN2_P1_LOG") && frame % 60 == 0)
         std::fprintf(stderr, "[p1] f%llu x=%d y=%d px=%d py=%d cam=%d,%d\n", static_cast<unsigned long long>(frame),
-                     read_position(kPlayerX), read_position(kPlayerY), int(int16_t(hd_read16(0xFFEAB8))),
-                     int(int16_t(hd_read16(0xFFEABA))), int(int16_t(hd_read16(g_BgStreamX.address))),
-                     int(int16_t(hd_read16(g_BgStreamY.address))));
+                     read_position(kPlayerX), read_position(kPlayerY), int(zn::peek_game_s16(0xFFEAB8)),
+                     int(zn::peek_game_s16(0xFFEABA)), int(zn::peek_game_s16(g_BgStreamX)),
+                     int(zn::peek_game_s16(g_BgStreamY)));
     if (!warp.on || warp.done || static_cast<long long>(frame) < warp.from) return;
     const int x = toward(read_position(kPlayerX), warp.x, warp.step);
     const int y = toward(read_position(kPlayerY), warp.y, warp.step);

@@ -106,6 +106,20 @@ inline uint8_t* store_null32(uint8_t* p, std::integral auto value) {
     return store32(p, 0);
 }
 
+// Field access in the 68000's widths.  The unsigned reads are the loads;
+// the signed ones extend the sign as the 68000 code did after its MOVE (a
+// word read and EXT.L'ed, a long taken as signed).  The writes keep the low
+// bits of any integer.  Game modules reach these through game/kit/fields.h.
+inline uint8_t u8(const uint8_t* p) { return load8(p); }
+inline uint16_t u16(const uint8_t* p) { return load16(p); }
+inline uint32_t u32(const uint8_t* p) { return load32(p); }
+inline int8_t s8(const uint8_t* p) { return static_cast<int8_t>(load8(p)); }
+inline int16_t s16(const uint8_t* p) { return static_cast<int16_t>(load16(p)); }
+inline int32_t s32(const uint8_t* p) { return static_cast<int32_t>(load32(p)); }
+inline void put8(uint8_t* p, std::integral auto v) { store8(p, static_cast<uint32_t>(v)); }
+inline void put16(uint8_t* p, std::integral auto v) { store16(p, static_cast<uint32_t>(v)); }
+inline void put32(uint8_t* p, std::integral auto v) { store32(p, static_cast<uint32_t>(v)); }
+
 // A stored 68000 pointer as a host pointer (null for 0).
 inline uint8_t* load_ptr(const uint8_t* p) { return host(load32(p)); }
 

@@ -5,10 +5,11 @@
 // bounds query, the start state and the fall after a soft exit.
 #include "game/enemies/bio_calls.h"
 #include "game/enemies/bio_routines.h"
-#include "game/enemies/stack_record.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/scopes.h"
 
 using namespace bio;
+using namespace kit;
 
 namespace {
 
@@ -106,7 +107,7 @@ void BabyBio_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement)
         put16(placement + kPlaceY, y >> 8);
     }
     call_routine(parent_routine(kRomBabyBio, kClassCreate), obj, x, y, placement);
-    clear_speeds(obj);
+    stop_motion(obj);
     const int16_t px = s16(placement + kPlaceX), py = s16(placement + kPlaceY);
     put16(obj + kObjStartX, px);
     put16(obj + kObjStartY, py);
@@ -116,7 +117,7 @@ void BabyBio_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement)
     zn::store32(obj + kObjY, zn::load32(obj + kBioBaseY));
     zn::store32(obj + kObjFrameTable, kRomBabyBioFrames);
     zn::store8(obj + kObjSpriteFlags, (zn::load8(obj + kObjSpriteFlags) & ~2u) | 1);
-    inherit_priority(obj);
+    copy_player_priority(obj + kObjSpriteFlags);
     Obj_StartScript(obj + kBioStepIndex, nullptr);
     zn::store_fn32(obj + kObjNormalRoutine, BabyBio_StateStart);
     zn::store32(obj + kObjStateRoutine, zn::load32(obj + kObjNormalRoutine));
@@ -195,20 +196,13 @@ uint16_t BabyBio_GetBound_body(uint8_t* obj, uint8_t kind, uint8_t* result) {
 // Nothing shown; the list's first step, or (without a list) this again.
 void BabyBio_StateStart_body(uint8_t* obj) {
     show_frame(obj, kNoIndex);
-    const uint32_t list = zn::load32(obj + kBioStepList);
-    if (list) {
-        zn::store16(obj + kBioStepIndex, 0);
-        zn::store32(obj + kObjStateRoutine, list_entry(list, 0));
-    } else {
-        zn::store32(obj + kObjStateRoutine, zn::load32(obj + kObjNormalRoutine));
-    }
-    zn::store16(obj + kObjStateDelay, 0);
+    first_listed_state(obj, kBioStepIndex);
 }
 
 void BabyBio_StepBlank_body(uint8_t* obj) {
     zn::store32(obj + kObjScript, 0);
     show_frame(obj, kNoIndex);
-    next_step(obj, 0);
+    next_listed_state(obj, kBioStepIndex);
 }
 
 void BabyBio_StateFallEnd_body(uint8_t* obj) { call_routine(class_routine(obj, kClassDestroy), obj); }

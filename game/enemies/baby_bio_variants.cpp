@@ -11,11 +11,9 @@
 #include "game/engine/object_routines.h"
 
 using namespace bio;
+using namespace kit;
 
 namespace {
-
-// A word of a placement record; 0 for a missing record.
-int16_t place_word(const uint8_t* placement, uint32_t offset) { return placement ? s16(placement + offset) : 0; }
 
 void create_base(uint32_t record, uint8_t* obj, int32_t x, int32_t y, uint8_t* placement, uint32_t hit) {
     call_routine(parent_routine(record, kClassCreate), obj, x, y, placement);
@@ -26,28 +24,17 @@ void create_base(uint32_t record, uint8_t* obj, int32_t x, int32_t y, uint8_t* p
 void palette_line_1(uint8_t* obj) { zn::store8(obj + kObjSpriteFlags, (zn::load8(obj + kObjSpriteFlags) & ~2u) | 1); }
 
 // The list's first step from the next frame on (the default state without one).
-void start_steps(uint8_t* obj) {
-    const uint32_t list = zn::load32(obj + kBioStepList);
-    if (list) {
-        zn::store16(obj + kBioStepIndex, 0);
-        zn::store32(obj + kObjStateRoutine, list_entry(list, 0));
-    } else {
-        zn::store32(obj + kObjStateRoutine, zn::load32(obj + kObjNormalRoutine));
-    }
-    zn::store16(obj + kObjStateDelay, 0);
-}
-
 void start_list(uint8_t* obj, uint32_t list) {
     Obj_StartScript(obj + kBioStepIndex, zn::host(list));
-    start_steps(obj);
+    first_listed_state(obj, kBioStepIndex);
 }
 
 // The crawler's pause steps: still, on a frame, the next step after the pause.
 void crawler_frame(uint8_t* obj, uint8_t frame) {
-    clear_speeds(obj);
+    stop_motion(obj);
     zn::store32(obj + kObjScript, 0);
     show_frame(obj, frame);
-    next_step(obj, zn::load16(obj + kCrawlerPause));
+    next_listed_state(obj, kBioStepIndex, zn::load16(obj + kCrawlerPause));
 }
 
 // The crawler's look: word +10 of its placement (through its spawn record's index).
@@ -152,7 +139,7 @@ void BabyBioD_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement
     start_list(obj, list);
 }
 
-void BabyBioE_StepDelay_body(uint8_t* obj) { next_step(obj, zn::load16(obj + kBioEDelay)); }
+void BabyBioE_StepDelay_body(uint8_t* obj) { next_listed_state(obj, kBioStepIndex, zn::load16(obj + kBioEDelay)); }
 
 // Mode 1 patrols a vertical box reaching above and below the placement;
 // mode 3 takes its delay from the placement.
@@ -164,15 +151,15 @@ void BabyBioE_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement
     zn::store16(obj + kBioEDelay, kBioEDefaultDelay);
     uint32_t list = kRomListE0;
     if (mode == 1) {
-        const int16_t py = place_word(placement, kPlaceY);
-        const int16_t r6 = place_word(placement, kPlaceLeftReach), r8 = place_word(placement, kPlaceRightReach);
+        const int16_t py = placement_word(placement, kPlaceY);
+        const int16_t r6 = placement_word(placement, kPlaceLeftReach), r8 = placement_word(placement, kPlaceRightReach);
         put16(obj + kBioTop, py - (r6 == 0 ? kBioDefaultReach : r6 < 0 ? -r6 : r6));
         put16(obj + kBioBottom, py + (r8 == 0 ? kBioDefaultReach : r8 < 0 ? -r8 : r8));
         list = kRomListE1;
     } else if (mode == 2) {
         list = kRomListE2;
     } else if (mode == 3) {
-        if (place_word(placement, kPlaceLeftReach) != 0) put16(obj + kBioEDelay, s16(placement + kPlaceLeftReach));
+        if (placement_word(placement, kPlaceLeftReach) != 0) put16(obj + kBioEDelay, s16(placement + kPlaceLeftReach));
         list = kRomListE3;
     }
     start_list(obj, list);
@@ -182,7 +169,7 @@ void BabyBioCrawler_StepFrame0_body(uint8_t* obj) { crawler_frame(obj, 0); }
 void BabyBioCrawler_StepFrame11_body(uint8_t* obj) { crawler_frame(obj, 11); }
 
 void BabyBioCrawler_StateVertWait_body(uint8_t* obj) {
-    if (crawler_at_bound(obj, kBioBaseY)) next_step(obj, 0);
+    if (crawler_at_bound(obj, kBioBaseY)) next_listed_state(obj, kBioStepIndex);
 }
 
 void BabyBioCrawler_StepVertLeg_body(uint8_t* obj) {
@@ -192,7 +179,7 @@ void BabyBioCrawler_StepVertLeg_body(uint8_t* obj) {
 }
 
 void BabyBioCrawler_StateHorizWait_body(uint8_t* obj) {
-    if (crawler_at_bound(obj, kBioBaseX)) next_step(obj, 0);
+    if (crawler_at_bound(obj, kBioBaseX)) next_listed_state(obj, kBioStepIndex);
 }
 
 void BabyBioCrawler_StepHorizLeg_body(uint8_t* obj) {
@@ -209,17 +196,17 @@ void BabyBioCrawler_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* pla
     const uint8_t mode = zn::load8(obj + kBioVariant) & 3;
     zn::store8(obj + kCrawlerMode, mode);
     if (mode <= 1) {
-        crawler_bounds(obj, place_word(placement, kPlaceY), placement);
+        crawler_bounds(obj, placement_word(placement, kPlaceY), placement);
         Obj_StartScript(obj + kBioStepIndex, zn::host(kRomListCrawlerWall));
     } else if (mode == kCrawlerCeiling) {
-        crawler_bounds(obj, place_word(placement, kPlaceX), placement);
+        crawler_bounds(obj, placement_word(placement, kPlaceX), placement);
         zn::or8(obj + kObjSpriteFlags, kFlipY);
         Obj_StartScript(obj + kBioStepIndex, zn::host(kRomListCrawlerCeiling));
     }
     if (mode == 1) zn::or8(obj + kObjSpriteFlags, kFacingLeft);
     zn::store16(obj + kCrawlerPause, kCrawlerDefaultPause);
-    if (place_word(placement, kPlaceWait) != 0) zn::store16(obj + kCrawlerPause, zn::load16(placement + kPlaceWait));
-    start_steps(obj);
+    if (placement_word(placement, kPlaceWait) != 0) zn::store16(obj + kCrawlerPause, zn::load16(placement + kPlaceWait));
+    first_listed_state(obj, kBioStepIndex);
 }
 
 // The crawler moves only by its hops, 7 px along its axis at frame 3 of

@@ -14,6 +14,7 @@
 #include "game/engine/sprite_routines.h"
 
 using namespace bigbio;
+using namespace kit;
 
 namespace {
 
@@ -44,9 +45,9 @@ void close_arena(uint8_t* boss) {
                static_cast<int16_t>(y - 235), static_cast<int16_t>(a + 410), static_cast<int16_t>(y - 5));
     zn::or16(boss + kObjKind, kBigBioArenaClosed);
     uint8_t* camera = zn::load_ptr(g_Camera);
-    call_routine(class_routine(camera, kCameraLock), camera, static_cast<int16_t>(a + kArenaCameraX),
+    call_routine(class_routine(camera, kCamClassStartPan), camera, static_cast<int16_t>(a + kArenaCameraX),
                  static_cast<int16_t>(zn::load16(g_CameraY)), int16_t{2}, int16_t{2}, int16_t{1}, int16_t{0});
-    zn::store16(camera + kCameraWord96, 0);
+    zn::store16(camera + kCamShiftSpeed, 0);
     palette_line3(kRomBigBioPalFull);
     put16(boss + kObjSpeedX, kWalkInSpeed);
     Obj_SetAnim(boss, zn::host(kRomBigBioWalkScript));
@@ -55,9 +56,7 @@ void close_arena(uint8_t* boss) {
 // A plain object in the boss's place bursts into hurting debris; nothing
 // when no object is free.
 void debris_burst(uint8_t* boss) {
-    uint8_t* record = zn::host(kRomBigBioPlainObject);
-    uint8_t* obj = zn::host(call_routine(zn::load32(record + kClassSpawn), uint32_t{0}, record, s32(boss + kObjX),
-                                         s32(boss + kObjY), uint32_t{0}));
+    uint8_t* obj = spawn_object(kRomBigBioPlainObject, s32(boss + kObjX), s32(boss + kObjY));
     if (!obj) return;
     zn::or8(obj + kObjSpriteFlags, kBigBioPriority);
     zn::copy16(obj + kObjBoxA + kBoxTop, boss + kObjBoxA + kBoxTop);
@@ -101,14 +100,13 @@ void BigBio_LevelSetup_body() {
     zn::store_addr32(g_BigBioSpitPool, Heap_Alloc(kSpitPoolBytes, kBigBioSpitTag));
     zn::store16(g_BigBioSpitCount, 0);
     zn::store16(g_BigBioSprDef, Spr_LoadDef(zn::host(kRomBigBioSprDef), 3));
-    zn::RoutineCell update;
-    zn::store32(update.bytes, zn::fn_value(BigBio_SpitUpdate));
+    zn::RoutineCell update = routine_cell(BigBio_SpitUpdate);
     if (uint8_t* timer = Timer_Add(&update, 0, nullptr, 1)) Timer_Start(timer);
 }
 
 void BigBio_Create_body(uint8_t* boss, int32_t x, int32_t y, uint8_t* placement) {
-    call_routine(parent_routine(kClassCreate), boss, x, y, placement);
-    clear_motion(boss);
+    call_routine(parent_routine(kRomBigBio, kClassCreate), boss, x, y, placement);
+    stop_motion(boss);
     put16(boss + kObjHealth, kBigBioHealth);
     zn::store16(boss + kBossOrbFlags, 0);
     zn::store_fn32(boss + kObjStateRoutine, BigBio_StateIntro);
@@ -142,29 +140,29 @@ uint16_t BigBio_StateIntro_body(uint8_t* boss) {
     if (uint8_t* floor = Seg_FindNearestOfType(px(boss), py(boss), kBigBioFloorType)) Seg_Attach(boss, floor);
     zn::store16(boss + kBossMaxSpeeds, kIntroMaxSpeed);
     zn::store16(boss + kBossMaxSpeeds + 2, kIntroMaxSpeed);
-    return go(boss, zn::fn_value(BigBio_StateCloseArena));
+    return next_state(boss, BigBio_StateCloseArena);
 }
 
 // Waits while a player stands at the arena's right end or beyond.
 uint16_t BigBio_StateCloseArena_body(uint8_t* boss) {
     const int32_t limit = s16(boss + kBossArenaX) + kArenaPlayerLimit;
     if (any_player_in_play([limit](const uint8_t* p) { return (s32(p + kObjX) >> 8) >= limit; }))
-        return go(boss, zn::fn_value(BigBio_StateCloseArena));
+        return next_state(boss, BigBio_StateCloseArena);
     close_arena(boss);
-    return go(boss, zn::fn_value(BigBio_StateWalkIn));
+    return next_state(boss, BigBio_StateWalkIn);
 }
 
 // Walks until it is more than 80 px right of its home x, then roars.
 uint16_t BigBio_StateWalkIn_body(uint8_t* boss) {
     face_by_182(boss);
     if (s32(boss + kObjX) - s16(boss + kObjStartX) * 256 <= kWalkInDistance)
-        return go(boss, zn::fn_value(BigBio_StateWalkIn));
+        return next_state(boss, BigBio_StateWalkIn);
     zn::store16(boss + kObjAccelX, 0);
     zn::store16(boss + kObjSpeedX, 0);
     Obj_SetAnim(boss, zn::host(kRomBigBioOpenScript));
     sound(kSndBigBioRoar);
     Obj_Detach(boss);
-    return go(boss, zn::fn_value(BigBio_StateBeginFight), 255);
+    return next_state(boss, BigBio_StateBeginFight, 255);
 }
 
 // The attack list from its first entry, after 60 frames.
@@ -176,25 +174,28 @@ uint16_t BigBio_StateBeginFight_body(uint8_t* boss) {
     else
         zn::copy32(boss + kObjStateRoutine, boss + kObjNormalRoutine);
     zn::store16(boss + kObjStateDelay, kBigBioFightDelay);
-    return keep_running(boss);
+    return frame_changed(boss);
 }
 
 // --- The simple entries of the attack list -----------------------------------------------------
 
 uint16_t BigBio_StateNextAttack_body(uint8_t* boss) {
     Obj_SetAnimIfNew(boss, zn::host(kRomBigBioIdleScript));
-    return next_attack(boss, kBigBioIdleTime);
+    next_listed_state(boss, kBossAttackIndex, kBigBioIdleTime);
+    return 0;
 }
 
 uint16_t BigBio_AttackFace_body(uint8_t* boss) {
     face_by_182(boss);
-    return next_attack(boss);
+    next_listed_state(boss, kBossAttackIndex);
+    return 0;
 }
 
 uint16_t BigBio_AttackFaceIdle_body(uint8_t* boss) {
     face_by_182(boss);
     Obj_SetAnimIfNew(boss, zn::host(kRomBigBioIdleScript));
-    return next_attack(boss, kBigBioIdleTime);
+    next_listed_state(boss, kBossAttackIndex, kBigBioIdleTime);
+    return 0;
 }
 
 // --- Hits ------------------------------------------------------------------------------------
@@ -216,7 +217,7 @@ void BigBio_Hurt_body(uint8_t* boss, uint8_t*, int8_t, int8_t damage, int16_t, i
         zn::or16(boss + kObjKind, kBigBioHit);
         zn::store_fn32(boss + kObjStateRoutine, BigBio_StateHurtRecover);
     } else {
-        clear_motion(boss);
+        stop_motion(boss);
         zn::store_fn32(boss + kObjStateRoutine, BigBio_StateDeath);
         zn::or16(boss + kObjKind, kBigBioHit);
     }
@@ -250,7 +251,7 @@ void BigBio_Draw_body(uint8_t* boss) {
         Spr_UploadFrame(boss + kObjSprite, 0);
         return draw_orbs(boss, false);
     }
-    call_routine(parent_routine(kClassDraw), boss);
+    call_routine(parent_routine(kRomBigBio, kClassDraw), boss);
 }
 
 // --- The death -------------------------------------------------------------------------------
@@ -262,7 +263,7 @@ uint16_t BigBio_StateDeath_body(uint8_t* boss) {
     debris_burst(boss);
     Obj_SetAnim(boss, zn::host(kRomBigBioDeathScript));
     sound(kSndBigBioCharge);
-    return go(boss, zn::fn_value(BigBio_StateDeathOrbs), 255);
+    return next_state(boss, BigBio_StateDeathOrbs, 255);
 }
 
 // The body gone, the orbs out in their formation.
@@ -272,7 +273,7 @@ uint16_t BigBio_StateDeathOrbs_body(uint8_t* boss) {
     BigBio_SetFormation(boss, zn::host(kRomBigBioFormation));
     zn::store8(boss + kBossOrbFrame, 1);
     zn::store16(boss + kObjCountdown, kBigBioScatterTime);
-    return go(boss, zn::fn_value(BigBio_StateDeathScatter));
+    return next_state(boss, BigBio_StateDeathScatter);
 }
 
 // The orbs fall by their steps for 120 frames (an orb below the threshold
@@ -285,7 +286,7 @@ uint16_t BigBio_StateDeathScatter_body(uint8_t* boss) {
         put16(o + kOrbY, y);
         if (y > threshold) put16(o + kOrbX, kScatterGone);
     }
-    const uint16_t result = go(boss, zn::fn_value(BigBio_StateDeathScatter));
+    const uint16_t result = next_state(boss, BigBio_StateDeathScatter);
     if (zn::load16(boss + kObjCountdown) == 0) call_routine(class_routine(boss, kClassExpire), boss);
     return result;
 }

@@ -9,6 +9,7 @@
 #include "game/engine/object_routines.h"
 
 using namespace bigbio;
+using namespace kit;
 
 namespace {
 
@@ -39,7 +40,7 @@ uint16_t BigBio_AttackTeleport_body(uint8_t* boss) {
     face_by_182(boss);
     Obj_SetAnim(boss, zn::host(kRomBigBioChargeScript));
     sound(kSndBigBioCharge);
-    return go(boss, zn::fn_value(BigBio_StateTeleportJump), 255);
+    return next_state(boss, BigBio_StateTeleportJump, 255);
 }
 
 // The orbs appear around the boss where it stands; the body jumps to the
@@ -49,7 +50,7 @@ uint16_t BigBio_StateTeleportJump_body(uint8_t* boss) {
     show_frame(boss, kBigBioNoFrame);
     BigBio_SetFormation(boss, zn::host(kRomBigBioFormation));
     put32(boss + kObjX, far_side(boss));
-    return go(boss, zn::fn_value(BigBio_StateTeleportGather));
+    return next_state(boss, BigBio_StateTeleportGather);
 }
 
 // The orbs fly sideways to the mirror image of the formation around the
@@ -62,15 +63,15 @@ uint16_t BigBio_StateTeleportGather_body(uint8_t* boss) {
         uint8_t* o = orb(i);
         const int16_t dx = formation_dx(formation, i);
         put16(o + kOrbY, cy + formation_dy(formation, i));
-        arrived &= toward(o + kOrbX, faces_left(boss) ? cx - dx : cx + dx);
+        arrived &= toward(o + kOrbX, facing_left(boss) ? cx - dx : cx + dx);
     }
-    if (!arrived) return go(boss, zn::fn_value(BigBio_StateTeleportGather));
+    if (!arrived) return next_state(boss, BigBio_StateTeleportGather);
     zn::and16(boss + kBossOrbFlags, static_cast<uint16_t>(~kOrbsOut));
     toggle_facing(boss);
     face_by_182(boss);
     Obj_SetAnim(boss, zn::host(kRomBigBioReappearScript));
     sound(kSndBigBioReappear);
-    return go(boss, zn::fn_value(BigBio_StateNextAttack), 255);
+    return next_state(boss, BigBio_StateNextAttack, 255);
 }
 
 // --- The ring ---------------------------------------------------------------------------------
@@ -78,7 +79,7 @@ uint16_t BigBio_StateTeleportGather_body(uint8_t* boss) {
 uint16_t BigBio_AttackRing_body(uint8_t* boss) {
     Obj_SetAnim(boss, zn::host(kRomBigBioChargeScript));
     sound(kSndBigBioCharge);
-    return go(boss, zn::fn_value(BigBio_StateRingStart), 255);
+    return next_state(boss, BigBio_StateRingStart, 255);
 }
 
 // The orbs out (in a formation when one is given), a launch upward and the
@@ -107,13 +108,13 @@ uint16_t BigBio_StateRingStart_body(uint8_t* boss) {
     put16(boss + kBossRefY, py(boss));
     put32(boss + kObjY, s32(boss + kObjY) - kRingRise * 256);
     sound(kSndBigBioRise);
-    return go(boss, zn::fn_value(BigBio_StateRingForm));
+    return next_state(boss, BigBio_StateRingForm);
 }
 
 // The orbs move to their places on the ring; nobody is hurt yet and the
 // ring does not turn.
 uint16_t BigBio_StateRingForm_body(uint8_t* boss) {
-    clear_motion(boss);
+    stop_motion(boss);
     const int32_t outer = ring_radius(boss), inner = outer >> 2;
     bool arrived = true;
     for (uint32_t i = 0; i < kOrbCount; ++i) {
@@ -122,22 +123,25 @@ uint16_t BigBio_StateRingForm_body(uint8_t* boss) {
         arrived &= toward(o + kOrbX, place.x);
         arrived &= toward(o + kOrbY, place.y);
     }
-    if (!arrived) return go(boss, zn::fn_value(BigBio_StateRingForm));
+    if (!arrived) return next_state(boss, BigBio_StateRingForm);
     zn::store16(boss + kObjCountdown, 15);
     sound(kSndBigBioRing);
-    return go(boss, zn::fn_value(BigBio_StateRingSpin));
+    return next_state(boss, BigBio_StateRingSpin);
 }
 
 // The ring spins until it has shrunk; the orbs change their look every 18
 // and 200 frames meanwhile.
 uint16_t BigBio_StateRingSpin_body(uint8_t* boss) {
-    if (BigBio_OrbRingStep(boss)) return next_attack(boss);
+    if (BigBio_OrbRingStep(boss)) {
+        next_listed_state(boss, kBossAttackIndex);
+        return 0;
+    }
     if (zn::load16(boss + kObjCountdown) == 0) {
         const bool was_one = zn::load8(boss + kBossOrbFrame) == 1;
         zn::store8(boss + kBossOrbFrame, was_one ? 2 : 1);
         zn::store16(boss + kObjCountdown, was_one ? kRingWait : 18);
     }
-    return go(boss, zn::fn_value(BigBio_StateRingSpin));
+    return next_state(boss, BigBio_StateRingSpin);
 }
 
 // --- The regroup ------------------------------------------------------------------------------
@@ -148,7 +152,7 @@ uint16_t BigBio_AttackRegroup_body(uint8_t* boss) {
     zn::store16(boss + kObjCountdown, 5);
     put32(boss + kObjX, own_side(boss));
     put32(boss + kObjY, s16(boss + kBossRefY) * 256);
-    return go(boss, zn::fn_value(BigBio_StateRegroup));
+    return next_state(boss, BigBio_StateRegroup);
 }
 
 uint16_t BigBio_StateRegroup_body(uint8_t* boss) {
@@ -158,18 +162,19 @@ uint16_t BigBio_StateRegroup_body(uint8_t* boss) {
     for (uint32_t i = 0; i < kOrbCount; ++i) {
         uint8_t* o = orb(i);
         const int16_t dx = formation_dx(formation, i);
-        arrived &= toward(o + kOrbX, faces_left(boss) ? cx + dx : cx - dx);
+        arrived &= toward(o + kOrbX, facing_left(boss) ? cx + dx : cx - dx);
         arrived &= toward(o + kOrbY, cy + formation_dy(formation, i));
     }
     if (!arrived) {
         if (zn::load16(boss + kObjCountdown) == 1) zn::store8(boss + kBossOrbFrame, 1);
-        return go(boss, zn::fn_value(BigBio_StateRegroup));
+        return next_state(boss, BigBio_StateRegroup);
     }
     zn::and16(boss + kBossOrbFlags, static_cast<uint16_t>(~kOrbsOut));
     Obj_SetAnim(boss, zn::host(kRomBigBioReappearScript));
     Snd_StopSong(kSndBigBioRing);
     sound(kSndBigBioReappear);
-    return next_attack(boss, 255);
+    next_listed_state(boss, kBossAttackIndex, 255);
+    return 0;
 }
 
 // --- The swoop --------------------------------------------------------------------------------
@@ -181,7 +186,7 @@ uint16_t BigBio_AttackSwoop_body(uint8_t* boss) {
     put32(boss + kBossTargetX, own_side(boss));
     toggle_facing(boss);
     put32(boss + kBossTargetY, flight_height(boss));
-    return go(boss, zn::fn_value(BigBio_StateSwoop));
+    return next_state(boss, BigBio_StateSwoop);
 }
 
 uint16_t BigBio_StateSwoop_body(uint8_t* boss) {
@@ -191,8 +196,9 @@ uint16_t BigBio_StateSwoop_body(uint8_t* boss) {
     put32(boss + kObjY, s32(boss + kBossTargetY) + (Math_SinDeg(static_cast<int16_t>(2 * u)) >> 1));
     BigBio_OrbRingStep(boss);
     zn::store16(boss + kBossSwoopAngle, u + 2);
-    if (u + 2 <= 90) return go(boss, zn::fn_value(BigBio_StateSwoop));
-    return next_attack(boss);
+    if (u + 2 <= 90) return next_state(boss, BigBio_StateSwoop);
+    next_listed_state(boss, kBossAttackIndex);
+    return 0;
 }
 
 // --- The chase --------------------------------------------------------------------------------
@@ -201,37 +207,40 @@ uint16_t BigBio_StateSwoop_body(uint8_t* boss) {
 uint16_t BigBio_AttackChase_body(uint8_t* boss) {
     const uint8_t* player = Player_Nearest(boss);
     BigBio_OrbRingStep(boss);
-    if (zn::load16(g_SceneExitTimer)) return next_attack(boss);
-    clear_motion(boss);
+    if (zn::load16(g_SceneExitTimer)) {
+        next_listed_state(boss, kBossAttackIndex);
+        return 0;
+    }
+    stop_motion(boss);
     const uint8_t* box = player + kObjBoxA;
     put32(boss + kBossTargetX, (s16(box + kBoxLeft) + s16(box + kBoxRight)) * 128);
     put32(boss + kBossTargetY, (s16(box + kBoxTop) + s16(box + kBoxBottom)) * 128);
     put16(boss + kObjSpeedX, chase_speed(s32(boss + kBossTargetX) - s32(boss + kObjX)));
     put16(boss + kObjSpeedY, chase_speed(s32(boss + kBossTargetY) - s32(boss + kObjY)));
     zn::store16(boss + kObjCountdown, 18);
-    return go(boss, zn::fn_value(BigBio_StateChaseBrake));
+    return next_state(boss, BigBio_StateChaseBrake);
 }
 
 uint16_t BigBio_StateChaseBrake_body(uint8_t* boss) {
     BigBio_OrbRingStep(boss);
-    if (zn::load16(boss + kObjCountdown)) return go(boss, zn::fn_value(BigBio_StateChaseBrake));
+    if (zn::load16(boss + kObjCountdown)) return next_state(boss, BigBio_StateChaseBrake);
     brake(boss);
     zn::store16(boss + kObjCountdown, 16);
-    return go(boss, zn::fn_value(BigBio_StateChaseTurn));
+    return next_state(boss, BigBio_StateChaseTurn);
 }
 
 // Turned about, back to its new own side at the flights' height in 64 frames.
 uint16_t BigBio_StateChaseTurn_body(uint8_t* boss) {
     BigBio_OrbRingStep(boss);
-    if (zn::load16(boss + kObjCountdown)) return go(boss, zn::fn_value(BigBio_StateChaseTurn));
-    clear_motion(boss);
+    if (zn::load16(boss + kObjCountdown)) return next_state(boss, BigBio_StateChaseTurn);
+    stop_motion(boss);
     toggle_facing(boss);
     put32(boss + kBossTargetX, own_side(boss));
     put32(boss + kBossTargetY, flight_height(boss));
     put16(boss + kObjSpeedX, (s32(boss + kBossTargetX) - s32(boss + kObjX)) >> 6);
     put16(boss + kObjSpeedY, (s32(boss + kBossTargetY) - s32(boss + kObjY)) >> 6);
     zn::store16(boss + kObjCountdown, 100);
-    return go(boss, zn::fn_value(BigBio_StateChaseReturn));
+    return next_state(boss, BigBio_StateChaseReturn);
 }
 
 // Brakes within 5 px of its side; within 1 px, or when the time is up,
@@ -243,7 +252,8 @@ uint16_t BigBio_StateChaseReturn_body(uint8_t* boss) {
         brake(boss);
         if (s16(boss + kObjCountdown) > 5) zn::store16(boss + kObjCountdown, 2);
     }
-    if (d > 256 && zn::load16(boss + kObjCountdown)) return go(boss, zn::fn_value(BigBio_StateChaseReturn));
-    clear_motion(boss);
-    return next_attack(boss);
+    if (d > 256 && zn::load16(boss + kObjCountdown)) return next_state(boss, BigBio_StateChaseReturn);
+    stop_motion(boss);
+    next_listed_state(boss, kBossAttackIndex);
+    return 0;
 }

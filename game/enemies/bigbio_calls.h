@@ -1,6 +1,6 @@
-// What the BigBio boss's files share: field access in the 68000's widths,
-// the step to the next attack, frames, sounds and facing, the orbs and the
-// formations, and the players the pools and the ring test.
+// What the BigBio boss's files share beyond the module kit: its position,
+// facing and palette, the orbs and the formations, and the players the
+// pools and the ring test.
 #pragma once
 
 #include <cstdint>
@@ -8,67 +8,25 @@
 #include "extensions/players34.h"
 #include "game/enemies/bigbio_data.h"
 #include "game/enemies/bigbio_routines.h"
-#include "game/enemies/player_scope.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
+#include "game/kit/scopes.h"
 #include "runner/options.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 
 namespace bigbio {
 
-inline int16_t s16(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
-inline int32_t s32(const uint8_t* p) { return static_cast<int32_t>(zn::load32(p)); }
-inline void put16(uint8_t* p, int32_t v) { zn::store16(p, static_cast<uint16_t>(v)); }
-inline void put32(uint8_t* p, int32_t v) { zn::store32(p, static_cast<uint32_t>(v)); }
+using namespace kit;
 
 // The boss's position in whole pixels.
-inline int16_t px(const uint8_t* boss) { return static_cast<int16_t>(s32(boss + kObjX) >> 8); }
-inline int16_t py(const uint8_t* boss) { return static_cast<int16_t>(s32(boss + kObjY) >> 8); }
+inline int16_t px(const uint8_t* boss) { return pixels(boss + kObjX); }
+inline int16_t py(const uint8_t* boss) { return pixels(boss + kObjY); }
 
-// The routine in a slot of the boss's parent class (the record at its own
-// record's +2).
-inline uint32_t parent_routine(uint32_t slot) {
-    return zn::load32(zn::host(zn::load32(zn::host(kRomBigBio) + kClassParent)) + slot);
-}
-
-inline uint16_t keep_running(const uint8_t* boss) { return zn::load16(boss + kObjStateWord) & kStateRedoBoxes; }
-
-// A state from the next frame on (or after `delay` frames).
-inline uint16_t go(uint8_t* boss, uint32_t state, uint16_t delay = 0) {
-    zn::store32(boss + kObjStateRoutine, state);
-    zn::store16(boss + kObjStateDelay, delay);
-    return keep_running(boss);
-}
-
-// The next entry of the attack list (entry 0 again after the last), or the
-// default state without a list; then the delay.
-inline uint16_t next_attack(uint8_t* boss, uint16_t delay = 0) {
-    const uint32_t list = zn::load32(boss + kBossAttackList);
-    if (list) {
-        int16_t index = static_cast<int16_t>(zn::load16(boss + kBossAttackIndex) + 1);
-        if (index >= s16(zn::host(list))) index = 0;
-        put16(boss + kBossAttackIndex, index);
-        zn::store32(boss + kObjStateRoutine, list + 2 + 4 * static_cast<uint16_t>(index));
-    } else {
-        zn::copy32(boss + kObjStateRoutine, boss + kObjNormalRoutine);
-    }
-    zn::store16(boss + kObjStateDelay, delay);
-    return 0;
-}
-
-inline void show_frame(uint8_t* boss, uint8_t frame) {
-    call_routine(class_routine(boss, kClassFrame), boss, uint32_t{frame});
-}
-
-inline void sound(uint8_t song) {
-    Snd_StopSong(song);
-    Snd_PlaySong(song);
-}
-
-inline bool faces_left(const uint8_t* boss) { return zn::load8(boss + kObjSpriteFlags) & kBigBioFacingLeft; }
 inline bool facing_right(const uint8_t* boss) { return zn::load8(boss + kBossFacing) != 0; }
 
 // The sprite's facing bit from the facing byte +182.
@@ -80,10 +38,6 @@ inline void face_by_182(uint8_t* boss) {
 
 // The arena's x plus an offset, in pixels x 256.
 inline int32_t arena_x(const uint8_t* boss, int32_t offset) { return (s16(boss + kBossArenaX) + offset) * 256; }
-
-inline void clear_motion(uint8_t* boss) {
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(boss + field, 0);
-}
 
 // Palette line 3 from 16 colours of the cartridge.
 inline void palette_line3(uint32_t colours) {

@@ -104,8 +104,6 @@ inline constexpr int16_t kArenaCameraX = 40;
 inline constexpr int32_t kWalkInDistance = 80 * 256;
 inline constexpr int16_t kWalkInSpeed = 208;
 inline constexpr uint16_t kIntroMaxSpeed = 0x7000;
-inline constexpr uint32_t kCameraLock = 54;        // the camera class's slot: lock the view
-inline constexpr uint32_t kCameraWord96 = 96;
 
 inline constexpr uint16_t kBigBioHurtTime = 20;
 inline constexpr uint16_t kBigBioIdleTime = 90;

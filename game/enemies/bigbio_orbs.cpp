@@ -7,6 +7,7 @@
 #include "game/engine/frame_routines.h"
 
 using namespace bigbio;
+using namespace kit;
 
 namespace bigbio {
 

@@ -16,46 +16,18 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 
+using namespace kit;
+
 namespace {
 
-int16_t s16(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
-int32_t s32(const uint8_t* p) { return static_cast<int32_t>(zn::load32(p)); }
-void put16(uint8_t* p, int32_t v) { zn::store16(p, static_cast<uint16_t>(v)); }
-
+// The position in whole pixels, the long shifted as a long.
 int32_t px(const uint8_t* obj) { return s32(obj + kObjX) >> 8; }
 int32_t py(const uint8_t* obj) { return s32(obj + kObjY) >> 8; }
-
-// The routine in a slot of the part's parent class.
-uint32_t parent_routine(uint32_t slot) {
-    return zn::load32(zn::host(zn::load32(zn::host(kRomBigBioPartParent))) + slot);
-}
-
-void clear_speeds(uint8_t* obj) {
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(obj + field, 0);
-}
-
-bool facing_left(const uint8_t* obj) { return zn::load8(obj + kObjSpriteFlags) & kBioFacingLeft; }
-
-// The state from the next run of the update, after `delay` frames.
-template <typename State>
-void next(uint8_t* obj, State state, uint16_t delay) {
-    zn::store_fn32(obj + kObjStateRoutine, state);
-    zn::store16(obj + kObjStateDelay, delay);
-}
-
-// Another state at once.
-template <typename State>
-void run(uint8_t* obj, State state) {
-    zn::store_fn32(obj + kObjStateRoutine, state);
-    state(obj);
-}
-
-void show_frame(uint8_t* obj, int16_t frame) {
-    call_routine(class_routine(obj, kClassFrame), obj, frame);
-}
 
 void set_anim(uint8_t* obj, uint32_t script) { Obj_SetAnim(obj, zn::host(script)); }
 
@@ -94,20 +66,7 @@ void stop_for_close_player(uint8_t* obj, const uint8_t* player) {
     zn::store16(obj + kObjSpeedX, 0);
     face(obj, player);
     set_anim(obj, kRomPartCloseScript);
-    next(obj, BigBioPart_StatePause, kUntilScriptEnds);
-}
-
-// The priority bit of the first player in play is taken (never cleared).
-void take_priority(uint8_t* obj) {
-    uint8_t* flags = obj + kObjSpriteFlags;
-    const uint8_t* from = nullptr;
-    if (obj_in_play(g_Player1))
-        from = g_Player1;
-    else if (obj_in_play(g_Player2))
-        from = g_Player2;
-    else if (!P34_InheritPlayerBit(flags, 0))
-        from = g_Player1;
-    if (from) zn::or8(flags, zn::load8(from + kObjSpriteFlags) & kBioFront);
+    next_state(obj, BigBioPart_StatePause, kUntilScriptEnds);
 }
 
 // After a shot: with none left the reload starts and the part thinks again
@@ -116,9 +75,9 @@ template <typename Aim>
 void end_of_volley(uint8_t* obj, Aim aim) {
     if (s16(obj + kPartShotsLeft) < 1) {
         zn::store16(obj + kObjCountdown, zn::load16(obj + kPartPause));
-        next(obj, BigBioPart_StateThink, kPartVolleyEnd);
+        next_state(obj, BigBioPart_StateThink, kPartVolleyEnd);
     } else {
-        next(obj, aim, kPartShotGap);
+        next_state(obj, aim, kPartShotGap);
     }
 }
 
@@ -132,10 +91,10 @@ void BigBioPart_Empty1_body(uint8_t*) {}
 void BigBioPart_Empty2_body(uint8_t*) {}
 
 void BigBioPart_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement) {
-    call_routine(parent_routine(kClassCreate), obj, x, y, placement);
+    call_routine(parent_routine(kRomBigBioPart, kClassCreate), obj, x, y, placement);
     zn::store32(obj + kPartHitRecord, kRomPartHitRecord);
     zn::store16(obj + kObjHealth, zn::load8(zn::host(kRomPartHitRecord) + kPartHitHealth));
-    clear_speeds(obj);
+    stop_motion(obj);
     zn::store16(obj + kObjStartY, zn::load16(placement + kPlaceY));
     zn::store16(obj + kObjStartX, zn::load16(placement + kPlaceX));
     zn::store32(obj + kObjX, static_cast<uint32_t>(s16(obj + kObjStartX) * 256));
@@ -147,7 +106,7 @@ void BigBioPart_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placeme
     zn::or16(obj + kObjKind, kKindNoTerrain);
     zn::store32(obj + kObjFrameTable, kRomBioFrames0);
     zn::store8(obj + kObjSpriteFlags, (zn::load8(obj + kObjSpriteFlags) & ~2u) | 1);
-    take_priority(obj);
+    add_player_priority(obj + kObjSpriteFlags);
     zn::store8(obj + kPartCrawler, zn::load8(placement + kPartPlaceKind + 1));
     const uint16_t pause = zn::load16(placement + kPartPlacePause);
     zn::store16(obj + kPartPause, pause ? pause : kPartDefaultPause);
@@ -161,7 +120,7 @@ void BigBioPart_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placeme
 // Taken out of play by the engine: a crawler is also freed for good, and
 // its placement may spawn it afresh.
 void BigBioPart_OnDeactivate_body(uint8_t* obj) {
-    call_routine(parent_routine(kClassDeactivate), obj);
+    call_routine(parent_routine(kRomBigBioPart, kClassDeactivate), obj);
     if (zn::load8(obj + kPartCrawler) != 1) return;
     zn::store16(obj + kObjStateWord, 0);
     Timer_Remove(zn::load_ptr(obj + kObjTimer));
@@ -178,11 +137,10 @@ void BigBioPart_OnDeactivate_body(uint8_t* obj) {
 void BigBioPart_Hurt_body(uint8_t* obj, uint8_t* attacker, int8_t kind, int8_t damage, int16_t x, int16_t y) {
     if (zn::load8(obj + kPartHurtable) == 0) return;
     if (kind >= 13 && kind <= 15) {
-        call_routine(parent_routine(kClassTakeDamage), obj, attacker, kind, damage, x, y);
+        call_routine(parent_routine(kRomBigBioPart, kClassTakeDamage), obj, attacker, kind, damage, x, y);
         return;
     }
-    Snd_StopSong(kPartHurtSound);
-    Snd_PlaySong(kPartHurtSound);
+    sound(kPartHurtSound);
     put16(obj + kObjHealth, s16(obj + kObjHealth) - damage);
     if (kind == 9) zn::and8(obj + kObjSpriteFlags, static_cast<uint8_t>(~kBioFacingLeft));
     if (kind == 10) zn::or8(obj + kObjSpriteFlags, kBioFacingLeft);
@@ -192,17 +150,17 @@ void BigBioPart_Hurt_body(uint8_t* obj, uint8_t* attacker, int8_t kind, int8_t d
 }
 
 void BigBioPart_StateDamaged_body(uint8_t* obj) {
-    clear_speeds(obj);
+    stop_motion(obj);
     const int16_t health = s16(obj + kObjHealth);
     if (health < 1) {
         zn::store16(obj + kObjHitCooldown, kPartDeadCooldown);
         call_routine(class_routine(obj, kClassDestroy), obj);
-        next(obj, BigBioPart_StateDamaged, kUntilScriptEnds);
+        next_state(obj, BigBioPart_StateDamaged, kUntilScriptEnds);
         return;
     }
     set_anim(obj, health > 2 ? kRomPartFlinchScript : kRomPartHeavyFlinchScript);
     zn::store16(obj + kObjHitCooldown, kPartFlinch);
-    next(obj, BigBioPart_StateThink, kPartFlinch);
+    next_state(obj, BigBioPart_StateThink, kPartFlinch);
 }
 
 // A crawler takes hold of the ceiling upside down and creeps along it; a
@@ -215,12 +173,12 @@ void BigBioPart_StateStart_body(uint8_t* obj) {
         zn::store8(obj + kObjSpriteFlags, (zn::load8(obj + kObjSpriteFlags) & ~kBioFacingLeft) | kBioUpsideDown);
         set_anim(obj, kRomPartCrawlScript);
         zn::store8(obj + kPartHurtable, 0);
-        run(obj, BigBioPart_StateCrawl);
+        run_state(obj, BigBioPart_StateCrawl);
         return;
     }
     zn::store8(obj + kPartHurtable, 1);
     attach(obj, Seg_FindNearestOfType(static_cast<int16_t>(px(obj)), static_cast<int16_t>(py(obj)), kSegAnyType));
-    run(obj, BigBioPart_StateThink);
+    run_state(obj, BigBioPart_StateThink);
 }
 
 // Drops when a player passes below within reach and a floor lies below;
@@ -242,7 +200,7 @@ void BigBioPart_StateCrawl_body(uint8_t* obj) {
             put16(obj + kObjAccelY, kPartFallAccel);
             set_anim(obj, kRomPartDropScript);
             zn::or16(obj + kObjKind, kKindFalling);
-            next(obj, BigBioPart_StateTurnUpright, kUntilScriptEnds);
+            next_state(obj, BigBioPart_StateTurnUpright, kUntilScriptEnds);
             return;
         }
     }
@@ -251,7 +209,7 @@ void BigBioPart_StateCrawl_body(uint8_t* obj) {
         zn::store16(obj + kObjSpeedX, 0);
         put16(obj + kObjAccelX, facing_left(obj) ? -kPartCrawlAccel : kPartCrawlAccel);
     }
-    next(obj, BigBioPart_StateCrawl, 0);
+    next_state(obj, BigBioPart_StateCrawl);
 }
 
 // Right side up, the box keeping its centre.
@@ -261,23 +219,23 @@ void BigBioPart_StateTurnUpright_body(uint8_t* obj) {
     set_anim(obj, kRomPartUprightScript);
     Obj_UpdateBoxA(obj);
     zn::store32(obj + kObjY, static_cast<uint32_t>(s32(obj + kObjY) + (before - box_a_sum(obj)) * 128));
-    next(obj, BigBioPart_StateFall, 0);
+    next_state(obj, BigBioPart_StateFall);
 }
 
 // Falls until it reaches the floor's height, then lands on it as a walker.
 void BigBioPart_StateFall_body(uint8_t* obj) {
     if (py(obj) < s16(obj + kPartFloorY)) {
-        next(obj, BigBioPart_StateFall, 0);
+        next_state(obj, BigBioPart_StateFall);
         return;
     }
-    clear_speeds(obj);
+    stop_motion(obj);
     zn::store32(obj + kObjScript, 0);
     show_frame(obj, kPartFrameStand);
     Seg_Attach(obj, zn::load_ptr(obj + kPartFloor));
     zn::store8(obj + kPartHurtable, 1);
     zn::and16(obj + kObjKind, static_cast<uint16_t>(~kKindFalling));
     zn::copy16(obj + kObjMaxSpeedX, obj + kPartWalkSpeed);
-    next(obj, BigBioPart_StateThink, kPartLandDelay);
+    next_state(obj, BigBioPart_StateThink, kPartLandDelay);
 }
 
 // A close player stops the part; a far one is fired at when the reload is
@@ -296,21 +254,21 @@ void BigBioPart_StateThink_body(uint8_t* obj) {
         face(obj, n.player);
         const int32_t v = n.dc * 256;
         if (v < kPartAimUpBelow)
-            run(obj, BigBioPart_StateAimUp);
+            run_state(obj, BigBioPart_StateAimUp);
         else if (v > kPartAimDownAbove)
-            run(obj, BigBioPart_StateAimDown);
+            run_state(obj, BigBioPart_StateAimDown);
         else
-            run(obj, BigBioPart_StateAimLevel);
+            run_state(obj, BigBioPart_StateAimLevel);
         return;
     }
     if (Seg_AtEndAhead(obj, kPartWalkLookAhead)) {
-        next(obj, BigBioPart_StateThink, 0);
+        next_state(obj, BigBioPart_StateThink);
         return;
     }
     Obj_SetAnimIfNew(obj, zn::host(kRomPartWalkScript));
     const int16_t speed = s16(obj + kPartWalkSpeed);
     put16(obj + kObjSpeedX, facing_left(obj) ? -speed : speed);
-    next(obj, BigBioPart_StateWalk, 0);
+    next_state(obj, BigBioPart_StateWalk);
 }
 
 // Walks while its animation runs; the platform's end stops it and cuts the
@@ -321,7 +279,7 @@ void BigBioPart_StateWalk_body(uint8_t* obj) {
         zn::store16(obj + kObjAccelX, 0);
         zn::store16(obj + kObjSpeedX, 0);
         zn::store16(obj + kObjCountdown, 0);
-        next(obj, BigBioPart_StateThink, 0);
+        next_state(obj, BigBioPart_StateThink);
         return;
     }
     const Nearest n = nearest(obj);
@@ -330,33 +288,33 @@ void BigBioPart_StateWalk_body(uint8_t* obj) {
         return;
     }
     if (zn::load32(obj + kObjScript))
-        next(obj, BigBioPart_StateWalk, 0);
+        next_state(obj, BigBioPart_StateWalk);
     else
-        next(obj, BigBioPart_StateThink, 0);
+        next_state(obj, BigBioPart_StateThink);
 }
 
 // The pause after the close-range animation; -1 thinks again at once.
 void BigBioPart_StatePause_body(uint8_t* obj) {
     const uint16_t pause = zn::load16(obj + kPartPause);
     if (pause == kPartNoPause) {
-        run(obj, BigBioPart_StateThink);
+        run_state(obj, BigBioPart_StateThink);
         return;
     }
-    next(obj, BigBioPart_StateThink, pause);
+    next_state(obj, BigBioPart_StateThink, pause);
 }
 
 // Each aim plays its animation to the end, then fires.
 void BigBioPart_StateAimLevel_body(uint8_t* obj) {
     set_anim(obj, kRomPartAimLevelScript);
-    next(obj, BigBioPart_StateFireLevel, kUntilScriptEnds);
+    next_state(obj, BigBioPart_StateFireLevel, kUntilScriptEnds);
 }
 void BigBioPart_StateAimUp_body(uint8_t* obj) {
     set_anim(obj, kRomPartAimUpScript);
-    next(obj, BigBioPart_StateFireUp, kUntilScriptEnds);
+    next_state(obj, BigBioPart_StateFireUp, kUntilScriptEnds);
 }
 void BigBioPart_StateAimDown_body(uint8_t* obj) {
     set_anim(obj, kRomPartAimDownScript);
-    next(obj, BigBioPart_StateFireDown, kUntilScriptEnds);
+    next_state(obj, BigBioPart_StateFireDown, kUntilScriptEnds);
 }
 
 void BigBioPart_StateFireLevel_body(uint8_t* obj) {
@@ -388,9 +346,7 @@ void BigBioPart_FireShot_body(uint8_t* obj, uint8_t kind) {
     const bool left = facing_left(obj);
     const int32_t dx = left ? -m.dx : m.dx;
     const int16_t vx = static_cast<int16_t>(left ? -m.vx : m.vx);
-    uint8_t* record = zn::host(kRomBioShot);
-    uint8_t* shot = zn::host(call_routine(zn::load32(record + kClassSpawn), uint32_t{0}, record,
-                                          s32(obj + kObjX) + dx * 256, s32(obj + kObjY) + m.dy * 256, uint32_t{0}));
+    uint8_t* shot = spawn_object(kRomBioShot, s32(obj + kObjX) + dx * 256, s32(obj + kObjY) + m.dy * 256);
     if (!shot) return;
     BioShot_SetMotion(shot, vx, m.vy, zn::load8(obj + kObjSpriteFlags) & kBioFront);
     put16(obj + kPartShotsLeft, s16(obj + kPartShotsLeft) - 1);

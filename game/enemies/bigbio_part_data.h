@@ -37,7 +37,6 @@ inline constexpr uint8_t kBioFacingLeft = 0x10;
 
 // --- BigBioPart (168 bytes): a ceiling crawler that drops, or a walker that fires volleys ------
 inline constexpr uint32_t kRomBigBioPart = 0x1235F6;     // class record
-inline constexpr uint32_t kRomBigBioPartParent = 0x1235F8;  // its +2: the parent record's address
 inline constexpr uint32_t kBigBioPartBytes = 168;
 inline constexpr uint32_t kRomPartHitRecord = 0x1206A4;  // byte +2: a first health
 inline constexpr uint32_t kPartHitHealth = 2;

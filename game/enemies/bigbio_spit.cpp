@@ -9,6 +9,7 @@
 #include "game/engine/object_routines.h"
 
 using namespace bigbio;
+using namespace kit;
 
 namespace {
 
@@ -93,17 +94,17 @@ void BigBio_SpitUpdate_body() {
 uint16_t BigBio_AttackSpit_body(uint8_t* boss) {
     Obj_SetAnim(boss, zn::host(kRomBigBioSpitScript));
     zn::store16(boss + kBossSpitsLeft, kSpitsPerAttack);
-    return go(boss, zn::fn_value(BigBio_StateSpitSound), 255);
+    return next_state(boss, BigBio_StateSpitSound, 255);
 }
 
 uint16_t BigBio_StateSpitSound_body(uint8_t* boss) {
     sound(kSndBigBioSpit);
-    return go(boss, zn::fn_value(BigBio_StateSpitOpen));
+    return next_state(boss, BigBio_StateSpitOpen);
 }
 
 uint16_t BigBio_StateSpitOpen_body(uint8_t* boss) {
     show_frame(boss, kBigBioMouthOpen);
-    return go(boss, zn::fn_value(BigBio_StateSpitFire), 1);
+    return next_state(boss, BigBio_StateSpitFire, 1);
 }
 
 // A full pool drops the glob, but it counts as spat.
@@ -112,6 +113,7 @@ uint16_t BigBio_StateSpitFire_body(uint8_t* boss) {
     BigBio_SpitAdd(boss, 0);
     const int16_t left = static_cast<int16_t>(s16(boss + kBossSpitsLeft) - 1);
     put16(boss + kBossSpitsLeft, left);
-    if (left > 0) return go(boss, zn::fn_value(BigBio_StateSpitOpen), 1);
-    return next_attack(boss);
+    if (left > 0) return next_state(boss, BigBio_StateSpitOpen, 1);
+    next_listed_state(boss, kBossAttackIndex);
+    return 0;
 }

@@ -14,25 +14,9 @@
 #include "game/engine/sprite_routines.h"
 
 using namespace bio;
+using namespace kit;
 
 namespace {
-
-uint16_t state_bit3(const uint8_t* owner) { return zn::load16(owner + kObjStateWord) & kStateRedoBoxes; }
-
-// The next listed state from the next frame on (the default state without
-// a list); after the last the list starts again.
-void next_state(uint8_t* owner) {
-    const uint32_t list = zn::load32(owner + kBallsStateList);
-    if (list) {
-        int16_t index = static_cast<int16_t>(zn::load16(owner + kBallsStateIndex) + 1);
-        if (index >= s16(zn::host(list))) index = 0;
-        put16(owner + kBallsStateIndex, index);
-        zn::store32(owner + kObjStateRoutine, list_entry(list, static_cast<uint16_t>(index)));
-    } else {
-        zn::store32(owner + kObjStateRoutine, zn::load32(owner + kObjNormalRoutine));
-    }
-    zn::store16(owner + kObjStateDelay, 0);
-}
 
 // The shared list taken when the owner has none yet; null when there is none.
 uint8_t* attach(uint8_t* owner) {
@@ -83,14 +67,14 @@ uint8_t* BioBalls_InitList_body(uint16_t n) {
 
 void BioBalls_Create_body(uint8_t* owner, int32_t x, int32_t y, uint8_t* parent) {
     call_routine(parent_routine(kRomBioBalls, kClassCreate), owner, x, y, parent);
-    clear_speeds(owner);
+    stop_motion(owner);
     Obj_StartScript(owner + kBallsStateIndex, zn::host(kRomBallsStateList));
     zn::store_fn32(owner + kObjStateRoutine, BioBalls_StateStart);
     zn::store_fn32(owner + kObjNormalRoutine, BioBalls_StateStart);
     zn::or16(owner + kObjKind, kBallsKind);
     zn::store32(owner + kObjFrameTable, kRomBallsFrames);
     zn::store8(owner + kObjSpriteFlags, (zn::load8(owner + kObjSpriteFlags) & ~2u) | 1);
-    inherit_priority(owner);
+    copy_player_priority(owner + kObjSpriteFlags);
     zn::store32(owner + kBallsChain, zn::load32(g_BioBallsList));
     zn::store16(owner + kBallsMode, 0);
     zn::store8(owner + kBallsDone, 0);
@@ -107,7 +91,7 @@ void BioBalls_Create_body(uint8_t* owner, int32_t x, int32_t y, uint8_t* parent)
 // The owner's frame, in place of the engine's update: the mover, the
 // animation, the countdowns and the state, and box A when asked for.
 void BioBalls_Update_body(uint8_t* owner) {
-    const uint16_t steps = zn::load8(g_TwoPlayerStep) ? 2 : 1;
+    const uint16_t steps = frame_steps();
     const int32_t x0 = s32(owner + kObjX), y0 = s32(owner + kObjY);
     if (!(zn::load16(owner + kObjKind) & kKindNoMover))
         call_routine(class_routine(owner, kClassMotion), owner, steps);
@@ -197,53 +181,39 @@ void BioBalls_StateStart_body(uint8_t* owner) {
         put_ball(ball(list, 0), s16(owner + kObjStartX), s16(owner + kObjStartY));
         if (ball_count(list) > 1) put_ball(ball(list, 1), -1, -1);
     }
-    const uint32_t states = zn::load32(owner + kBallsStateList);
-    if (states) {
-        zn::store16(owner + kBallsStateIndex, 0);
-        zn::store32(owner + kObjStateRoutine, list_entry(states, 0));
-    } else {
-        zn::store32(owner + kObjStateRoutine, zn::load32(owner + kObjNormalRoutine));
-    }
-    zn::store16(owner + kObjStateDelay, 0);
+    first_listed_state(owner, kBallsStateIndex);
 }
 
 uint16_t BioBalls_Hold_body(uint8_t* owner) {
-    stay(owner, zn::fn_value(BioBalls_Hold_body));
-    return state_bit3(owner);
+    return next_state(owner, BioBalls_Hold_body);
 }
 
 void BioBalls_NextClear_body(uint8_t* owner) {
     zn::store8(owner + kBallsDone, 0);
-    next_state(owner);
+    next_listed_state(owner, kBallsStateIndex);
 }
 
 void BioBalls_NextSet_body(uint8_t* owner) {
     zn::store32(owner + kObjScript, 0);
     zn::store8(owner + kBallsDone, 1);
-    next_state(owner);
+    next_listed_state(owner, kBallsStateIndex);
 }
 
 uint16_t BioBalls_WaitPath_body(uint8_t* owner) {
-    if (zn::load32(owner + kBallsPath)) {
-        stay(owner, zn::fn_value(BioBalls_WaitPath_body));
-        return state_bit3(owner);
-    }
-    next_state(owner);
+    if (zn::load32(owner + kBallsPath)) return next_state(owner, BioBalls_WaitPath_body);
+    next_listed_state(owner, kBallsStateIndex);
     return 0;
 }
 
 uint16_t BioBalls_WaitGather_body(uint8_t* owner) {
-    if (zn::load32(owner + kBallsArrangement)) {
-        stay(owner, zn::fn_value(BioBalls_WaitGather_body));
-        return state_bit3(owner);
-    }
-    next_state(owner);
+    if (zn::load32(owner + kBallsArrangement)) return next_state(owner, BioBalls_WaitGather_body);
+    next_listed_state(owner, kBallsStateIndex);
     return 0;
 }
 
 void BioBalls_Next_body(uint8_t* owner) {
     zn::store32(owner + kObjScript, 0);
-    next_state(owner);
+    next_listed_state(owner, kBallsStateIndex);
 }
 
 // An animation played to its end (the animation step clears the delay of
@@ -252,14 +222,14 @@ uint16_t BioBalls_PlayAnimA_body(uint8_t* owner) {
     Obj_SetAnim(owner, zn::host(kRomBallsAnimA));
     zn::store_fn32(owner + kObjStateRoutine, BioBalls_Next);
     zn::store16(owner + kObjStateDelay, 255);
-    return state_bit3(owner);
+    return frame_changed(owner);
 }
 
 uint16_t BioBalls_PlayAnimB_body(uint8_t* owner) {
     Obj_SetAnim(owner, zn::host(kRomBallsAnimB));
     zn::store_fn32(owner + kObjStateRoutine, BioBalls_Next);
     zn::store16(owner + kObjStateDelay, 255);
-    return state_bit3(owner);
+    return frame_changed(owner);
 }
 
 uint8_t BioBalls_IsFlagSet_body(uint8_t* owner) { return owner ? zn::load8(owner + kBallsDone) : 1; }

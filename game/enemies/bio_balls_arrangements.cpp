@@ -10,6 +10,7 @@
 #include "game/engine/frame_routines.h"
 
 using namespace bio;
+using namespace kit;
 
 namespace {
 
@@ -248,9 +249,7 @@ uint8_t BioBalls_Rotate_body(uint8_t* owner, uint16_t steps) {
 // A plain object turned into a burst of hurting debris 16 px left of and
 // 32 px above the point (mirrored on request); nothing without a free slot.
 void BioBalls_SlamBurst_body(int16_t x, int16_t y, uint8_t mirror) {
-    uint8_t* record = zn::host(kRomPlainObject);
-    uint8_t* obj = zn::host(call_routine(zn::load32(record + kClassSpawn), uint32_t{0}, record,
-                                         static_cast<int32_t>(x) << 8, static_cast<int32_t>(y) << 8, uint32_t{0}));
+    uint8_t* obj = spawn_object(kRomPlainObject, static_cast<int32_t>(x) << 8, static_cast<int32_t>(y) << 8);
     if (!obj) return;
     if (mirror) zn::or8(obj + kObjSpriteFlags, kFacingLeft);
     Debris_BurstHurtEx(obj, kRomSlamPattern, 1, kSlamDx, kSlamDy, 0);

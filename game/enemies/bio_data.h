@@ -92,8 +92,6 @@ inline constexpr uint32_t kRomListD = 0x11B5BE, kRomListD1 = 0x11B5D0, kRomListD
 inline constexpr uint32_t kRomListE0 = 0x11B630, kRomListE3 = 0x11B65A, kRomListE1 = 0x11B66C,
                           kRomListE2 = 0x11B686;
 inline constexpr uint32_t kRomListCrawlerWall = 0x11B6A0, kRomListCrawlerCeiling = 0x11B6AA;
-inline constexpr uint32_t kListEntries = 2;     // entry i at list + 2 + 4i
-inline constexpr uint32_t kListEntryBytes = 4;
 
 // BabyBioE's fields.
 inline constexpr uint32_t kBioEDelay = 188;     // word: frames of its delay step

@@ -7,11 +7,12 @@
 #include "game/enemies/bio_calls.h"
 #include "game/enemies/bio_routines.h"
 #include "game/enemies/direct_sprite.h"
-#include "game/enemies/player_scope.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/scopes.h"
 #include "runner/options.h"
 
 using namespace bio;
+using namespace kit;
 
 namespace {
 
@@ -28,7 +29,7 @@ void burn(uint8_t* flame, uint8_t* player, int32_t a, int32_t y, int16_t fifth) 
                  static_cast<int8_t>(zn::load8(flame + kObjAttackB)), fifth, static_cast<int16_t>(y));
 }
 
-int16_t player_x(const uint8_t* player) { return static_cast<int16_t>(s32(player + kObjX) >> 8); }
+int16_t player_x(const uint8_t* player) { return pixels(player + kObjX); }
 
 }  // namespace
 
@@ -51,8 +52,8 @@ void BioFlame_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement
     Obj_SetSpriteDef(obj, static_cast<uint8_t>(zn::load16(g_BioFlameSprDef)));
     zn::store8(obj + kObjSpriteFlags, (zn::load8(obj + kObjSpriteFlags) & ~2u) | 1);
     zn::or16(obj + kObjKind, kKindNoAttack | kKindNoBody | kKindDying);
-    inherit_priority(obj);
-    clear_speeds(obj);
+    copy_player_priority(obj + kObjSpriteFlags);
+    stop_motion(obj);
     zn::store16(obj + kFlameOffsetX, 0);
     zn::store16(obj + kFlameOffsetY, 0);
     zn::store32(obj + kFlameOwner, 0);

@@ -6,32 +6,22 @@
 #include "game/enemies/bigbio_part_routines.h"
 #include "game/enemies/direct_sprite.h"
 #include "game/enemies/effects_routines.h"
-#include "game/enemies/player_scope.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
+#include "game/kit/scopes.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 
+using namespace kit;
+
 namespace {
-
-int16_t s16(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
-int32_t s32(const uint8_t* p) { return static_cast<int32_t>(zn::load32(p)); }
-
-// The point in whole pixels (the low word of position >> 8).
-int16_t pixel(const uint8_t* p) { return static_cast<int16_t>(s32(p) >> 8); }
-
-// One step: the speeds move the point, then the accelerations the speeds.
-void step(uint8_t* obj) {
-    zn::store32(obj + kObjX, static_cast<uint32_t>(s32(obj + kObjX) + s16(obj + kObjSpeedX)));
-    zn::store32(obj + kObjY, static_cast<uint32_t>(s32(obj + kObjY) + s16(obj + kObjSpeedY)));
-    zn::store16(obj + kObjSpeedX, m68k::add16(zn::load16(obj + kObjSpeedX), zn::load16(obj + kObjAccelX)));
-    zn::store16(obj + kObjSpeedY, m68k::add16(zn::load16(obj + kObjSpeedY), zn::load16(obj + kObjAccelY)));
-}
 
 // Off the foreground map, or on a block marked solid?  Only bit 14 counts,
 // whatever the block's tile-hook class.
@@ -52,14 +42,13 @@ uint32_t BioShot_Size_body() { return kBioShotBytes; }
 void BioShot_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* parent) {
     const uint32_t parent_class = zn::load32(zn::host(kRomBioShotParent));
     call_routine(zn::load32(zn::host(parent_class) + kClassCreate), obj, x, y, parent);
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(obj + field, 0);
+    stop_motion(obj);
     zn::store32(obj + kObjFrameTable, kRomBioShotFrames);
     zn::store8(obj + kObjSpriteFlags, (zn::load8(obj + kObjSpriteFlags) & ~2u) | 1);
     zn::or16(obj + kObjKind, kKindNoBody);
     zn::or16(obj + kObjKind, kKindNoAttack);
     zn::store8(obj + kObjLayer, kBioShotLayer);
-    Snd_StopSong(kBioShotSound);
-    Snd_PlaySong(kBioShotSound);
+    sound(kBioShotSound);
 }
 
 // The player the shot touched is hurt by a bio shot, and the search ends.
@@ -72,20 +61,19 @@ uint8_t BioShot_HitPlayer_body(uint8_t* player, int16_t x, int16_t y) {
 
 // Outside the deactivation window round the camera?
 uint8_t BioShot_OutOfView_body(uint8_t* obj) {
-    const int16_t sx = static_cast<int16_t>(pixel(obj + kObjX) - s16(g_CameraX));
-    const int16_t sy = static_cast<int16_t>(pixel(obj + kObjY) - s16(g_CameraY));
+    const int16_t sx = static_cast<int16_t>(pixels(obj + kObjX) - s16(g_CameraX));
+    const int16_t sy = static_cast<int16_t>(pixels(obj + kObjY) - s16(g_CameraY));
     return sx > s16(g_DeactWinRight) || sx < s16(g_DeactWinLeft) || sy > s16(g_DeactWinBottom) ||
            sy < s16(g_DeactWinTop);
 }
 
 void BioShot_Update_body(uint8_t* obj) {
     if (!answered(call_routine(class_routine(obj, kClassDeactivateTest), obj))) {
-        step(obj);
-        if (zn::load8(g_TwoPlayerStep)) step(obj);
-        const int16_t px = pixel(obj + kObjX), py = pixel(obj + kObjY);
+        motion_step(obj);
+        if (zn::load8(g_TwoPlayerStep)) motion_step(obj);
+        const int16_t px = pixels(obj + kObjX), py = pixels(obj + kObjY);
         if (!blocked(px, py)) {
-            zn::RoutineCell hit;
-            zn::store32(hit.bytes, zn::fn_value(BioShot_HitPlayer));
+            zn::RoutineCell hit = routine_cell(BioShot_HitPlayer);
             if (!Coll_PointInList(px, py, zn::load_ptr(g_HitListPlayerBody), &hit, 0, 0)) return;
         }
         Explosion_Spawn(s32(obj + kObjX), s32(obj + kObjY), (zn::load8(obj + kObjSpriteFlags) & kBioFront) ? 1 : 0);
@@ -104,8 +92,8 @@ void BioShot_SetMotion_body(uint8_t* obj, int16_t vx, int16_t vy, uint8_t front)
 // One 8 x 8 sprite once the art is in VRAM, with no view test; before that
 // the sprite record uploads frame 0 and draws it.
 void BioShot_Draw_body(uint8_t* obj) {
-    const int16_t sx = static_cast<int16_t>(pixel(obj + kObjX) - s16(g_CameraX));
-    const int16_t sy = static_cast<int16_t>(pixel(obj + kObjY) - s16(g_CameraY));
+    const int16_t sx = static_cast<int16_t>(pixels(obj + kObjX) - s16(g_CameraX));
+    const int16_t sy = static_cast<int16_t>(pixels(obj + kObjY) - s16(g_CameraY));
     const uint8_t flags = zn::load8(obj + kObjSpriteFlags);
     if (flags & kFlagLoaded) {
         const uint16_t attribute = static_cast<uint16_t>(((flags & kBioFront) ? 0x8000 : 0) | ((flags & 3) << 13) |

@@ -17,7 +17,10 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 // The board holds channels 0 to 99.  A placement's channel byte can name
 // 100 to 255, which lie past the board's heap block (in the next block):
@@ -48,13 +51,6 @@ void WordArray_Init_body(uint8_t* obj, int16_t n) {
     for (int32_t i = 0; i < n; ++i) zn::store16(obj + kWordArrayWords + 2 * i, 0);
 }
 
-namespace {
-
-// The routine in a slot of the Board class's parent.
-uint32_t parent_routine(uint32_t slot) { return zn::load32(zn::host(zn::load32(zn::host(kRomBoardParent))) + slot); }
-
-}  // namespace
-
 uint32_t Board_Size_body() { return kObjRootSize; }
 
 // The scene's board, made once (by the word-array class's constructor):
@@ -68,7 +64,7 @@ void Board_InitChannels_body() {
 // The parent's create, the channel from the placement's word +6 (its low
 // byte), and no timer of its own.
 void Board_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement) {
-    call_routine(parent_routine(kClassCreate), obj, x, y, placement);
+    call_routine(parent_routine(kRomBoardClass, kClassCreate), obj, x, y, placement);
     zn::store8(obj + kBoardChannel, zn::load8(placement + kPlaceChannel + 1));
     Timer_Remove(zn::load_ptr(obj + kObjTimer));
     zn::store32(obj + kObjTimer, 0);
@@ -84,12 +80,16 @@ uint32_t Board_Trigger_body(uint8_t* obj) {
     return 0;
 }
 
-uint32_t Board_MayStart_body(uint8_t* obj) { return call_routine(parent_routine(kClassActivateTest), obj); }
+uint32_t Board_MayStart_body(uint8_t* obj) {
+    return call_routine(parent_routine(kRomBoardClass, kClassActivateTest), obj);
+}
 uint32_t Board_False1_body() { return 0; }
-uint32_t Board_ParentOutOfView_body(uint8_t* obj) { return call_routine(parent_routine(kClassDeactivateTest), obj); }
+uint32_t Board_ParentOutOfView_body(uint8_t* obj) {
+    return call_routine(parent_routine(kRomBoardClass, kClassDeactivateTest), obj);
+}
 uint32_t Board_False2_body() { return 0; }
 uint32_t Board_ParentRoutine50_body(uint8_t* obj, uint8_t* record) {
-    return call_routine(parent_routine(kClassDespawnTest), obj, record);
+    return call_routine(parent_routine(kRomBoardClass, kClassDespawnTest), obj, record);
 }
 
 // The mark of the object's channel: $100 or 0.

@@ -16,13 +16,12 @@ uint8_t* params(const uint8_t* obj) { return zn::load_ptr(obj + kContainerParams
 void hit_sound(const uint8_t* obj) {
     uint8_t song = zn::load8(params(obj) + kParamSound);
     if (song == 0) song = kContainerDefaultSound;
-    Snd_StopSong(song);
-    Snd_PlaySong(song);
+    kit::sound(song);
 }
 
 }  // namespace container
 
-using namespace cn;
+using namespace kit;
 using namespace container;
 
 uint32_t Container_Size_body() { return kContainerBytes; }
@@ -42,8 +41,7 @@ void Container_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* parent) 
 // Sound 56 and the debris of the table's variant, which takes the container
 // out of play.
 void Container_Burst_body(uint8_t* obj) {
-    Snd_StopSong(kBurstSong);
-    Snd_PlaySong(kBurstSong);
+    sound(kBurstSong);
     switch (zn::load8(params(obj) + kParamHealth)) {
     case 2: Debris_Burst1(obj); break;
     case 4: Debris_BurstToCentre(obj); break;

@@ -6,16 +6,14 @@
 // wall.  Walls are tested at the middle of box A's leading edge; every
 // motion step runs twice a frame while objects take two steps a frame.
 #include "game/enemies/containers_calls.h"
-#include "game/enemies/stack_record.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/kit/scopes.h"
 
-using namespace cn;
+using namespace kit;
 using namespace container;
 
 namespace {
-
-int32_t x_pixels(const uint8_t* obj) { return pixels(obj + kObjX); }
 
 // A point in a solid block or off the solid map.
 bool solid_at(int32_t x, int32_t y) {
@@ -27,9 +25,9 @@ bool solid_at(int32_t x, int32_t y) {
 // edge going right, of its left edge going left.
 bool wall_ahead(const uint8_t* obj, int32_t speed) {
     const uint8_t* box = obj + kObjBoxA;
-    const int32_t y = (word_at(box + kBoxTop) + word_at(box + kBoxBottom)) >> 1;
-    if (speed > 0) return solid_at(word_at(box + kBoxRight), y);
-    if (speed < 0) return solid_at(word_at(box + kBoxLeft), y);
+    const int32_t y = (s16(box + kBoxTop) + s16(box + kBoxBottom)) >> 1;
+    if (speed > 0) return solid_at(s16(box + kBoxRight), y);
+    if (speed < 0) return solid_at(s16(box + kBoxLeft), y);
     return false;
 }
 
@@ -49,15 +47,13 @@ Limit limit_query(uint8_t* obj, uint16_t direction) {
 // A wobble or slide countdown: by 1 from 1, else by the frame's step.
 void count_down(uint8_t* obj) {
     const int left = zn::load8(obj + kContainerCount);
-    zn::store8(obj + kContainerCount, static_cast<uint8_t>(left == 1 ? 0 : left - step_count()));
+    zn::store8(obj + kContainerCount, static_cast<uint8_t>(left == 1 ? 0 : left - frame_steps()));
 }
-
-void call_class(uint8_t* obj, uint32_t slot) { call_routine(class_routine(obj, slot), obj); }
 
 // x by the slide speed, the speed by its change, once or twice.
 void slide_steps(uint8_t* obj) {
-    for (int i = 0; i < step_count(); ++i) {
-        add_speed(obj + kObjX, obj + kContainerSlide);
+    for (int i = 0; i < frame_steps(); ++i) {
+        zn::add32(obj + kObjX, obj + kContainerSlide);
         zn::store16(obj + kContainerSlide,
                     m68k::add16(zn::load16(obj + kContainerSlide), zn::load16(obj + kContainerSlideDecel)));
     }
@@ -105,7 +101,7 @@ void Container_Knock_body(uint8_t* obj, int8_t strength, int8_t kind) {
     if (zn::load32(obj + kContainerSaved) == 0)
         zn::store32(obj + kContainerSaved, zn::load32(obj + kObjStateRoutine));
     hit_sound(obj);
-    const int32_t x = x_pixels(obj);
+    const int32_t x = pixels(obj + kObjX);
     if (kind == kKindPushLeft || kind == kKindPushRight) {
         const int32_t g = Container_TableByte(obj, strength);
         const bool right = kind == kKindPushRight;
@@ -136,11 +132,11 @@ void Container_Knock_body(uint8_t* obj, int8_t strength, int8_t kind) {
 // and 12, and expires it for the grip's kinds.  Nothing is put aside.
 void Container_Kick_body(uint8_t* obj, int8_t strength, int8_t kind) {
     if (kind >= kKindGripFirst && kind <= kKindGripLast) {
-        call_class(obj, kClassExpire);
+        call_slot(obj, kClassExpire);
         return;
     }
     hit_sound(obj);
-    const int32_t x = x_pixels(obj);
+    const int32_t x = pixels(obj + kObjX);
     if (kind == kKindPushLeft || kind == kKindPushRight) {
         const int32_t g = Container_TableByte(obj, strength);
         const bool right = kind == kKindPushRight;
@@ -188,7 +184,7 @@ void Container_StartWobbleSlide_body(uint8_t* obj) { start_wobble(obj, Container
 void Container_StartWobbleMove_body(uint8_t* obj) { start_wobble(obj, Container_StateWobbleMove); }
 
 void Container_StateWobble_body(uint8_t* obj) {
-    if (!wobbling(obj)) call_class(obj, kClassReactDone);
+    if (!wobbling(obj)) call_slot(obj, kClassReactDone);
 }
 
 void Container_StateWobbleSlide_body(uint8_t* obj) {
@@ -200,7 +196,7 @@ void Container_StateWobbleSlide_body(uint8_t* obj) {
 
 void Container_StateWobbleMove_body(uint8_t* obj) {
     if (wobbling(obj)) return;
-    zn::store16(obj + kContainerTarget, static_cast<uint16_t>(x_pixels(obj) + byte_at(obj + kContainerDistance)));
+    zn::store16(obj + kContainerTarget, static_cast<uint16_t>(pixels(obj + kObjX) + s8(obj + kContainerDistance)));
     set_slide(obj);
     next_state(obj, Container_StateMove);
 }
@@ -208,15 +204,15 @@ void Container_StateWobbleMove_body(uint8_t* obj) {
 // The slide ends when its countdown runs out, at a wall ahead (before
 // moving), or once its speed has turned round.
 void Container_StateSlide_body(uint8_t* obj) {
-    if (zn::load8(obj + kContainerCount) == 0 || wall_ahead(obj, word_at(obj + kContainerSlide))) {
-        call_class(obj, kClassReactDone);
+    if (zn::load8(obj + kContainerCount) == 0 || wall_ahead(obj, s16(obj + kContainerSlide))) {
+        call_slot(obj, kClassReactDone);
         return;
     }
     count_down(obj);
     slide_steps(obj);
-    const int32_t speed = word_at(obj + kContainerSlide), decel = word_at(obj + kContainerSlideDecel);
+    const int32_t speed = s16(obj + kContainerSlide), decel = s16(obj + kContainerSlideDecel);
     if ((speed > 0 && decel > 0) || (speed < 0 && decel < 0)) {
-        call_class(obj, kClassReactDone);
+        call_slot(obj, kClassReactDone);
         return;
     }
     zn::store16(obj + kObjStateDelay, 0);
@@ -224,8 +220,8 @@ void Container_StateSlide_body(uint8_t* obj) {
 
 // Toward the target without a wall test; once past it, coast.
 void Container_StateMove_body(uint8_t* obj) {
-    const int32_t distance = byte_at(obj + kContainerDistance), target = word_at(obj + kContainerTarget);
-    const int32_t x = x_pixels(obj);
+    const int32_t distance = s8(obj + kContainerDistance), target = s16(obj + kContainerTarget);
+    const int32_t x = pixels(obj + kObjX);
     if ((distance > 0 && target < x) || (distance < 0 && x < target)) {
         zn::store16(obj + kObjCountdown, static_cast<uint16_t>(kCoastFrames));
         zn::store_fn32(obj + kObjStateRoutine, Container_StateCoast);
@@ -239,18 +235,18 @@ void Container_StateMove_body(uint8_t* obj) {
 // On at the speed the move ended with while the engine counts +110 down,
 // then the class's end routine.
 void Container_StateCoast_body(uint8_t* obj) {
-    if (word_at(obj + kObjCountdown) > 0) {
-        for (int i = 0; i < step_count(); ++i) add_speed(obj + kObjX, obj + kContainerSlide);
+    if (s16(obj + kObjCountdown) > 0) {
+        for (int i = 0; i < frame_steps(); ++i) zn::add32(obj + kObjX, obj + kContainerSlide);
         zn::store16(obj + kObjStateDelay, 0);
         return;
     }
-    call_class(obj, kClassEnd);
+    call_slot(obj, kClassEnd);
 }
 
 // Out at 4 pixels a frame and up at 4 |a| / 256 pixels, falling by 32 a
 // step: the arc comes back to its height about |a| pixels on.
 void Container_StartFling_body(uint8_t* obj) {
-    const int32_t a = byte_at(obj + kContainerDistance);
+    const int32_t a = s8(obj + kContainerDistance);
     const int32_t magnitude = a < 0 ? -a : a;
     zn::store16(obj + kObjAccelY, static_cast<uint16_t>(kFlingGravity));
     zn::store16(obj + kObjSpeedX, static_cast<uint16_t>(a < 0 ? -kFlingSpeedX : kFlingSpeedX));
@@ -266,13 +262,13 @@ void Container_StateFlingLevel_body(uint8_t* obj) { fling(obj, pixels(obj + kObj
 
 // In flight until a wall ahead or below the landing line.
 void Container_StateFlying_body(uint8_t* obj) {
-    if (wall_ahead(obj, word_at(obj + kObjSpeedX)) || word_at(obj + kContainerLanding) < pixels(obj + kObjY)) {
-        call_class(obj, kClassEnd);
+    if (wall_ahead(obj, s16(obj + kObjSpeedX)) || s16(obj + kContainerLanding) < pixels(obj + kObjY)) {
+        call_slot(obj, kClassEnd);
         return;
     }
-    for (int i = 0; i < step_count(); ++i) {
-        add_speed(obj + kObjX, obj + kObjSpeedX);
-        add_speed(obj + kObjY, obj + kObjSpeedY);
+    for (int i = 0; i < frame_steps(); ++i) {
+        zn::add32(obj + kObjX, obj + kObjSpeedX);
+        zn::add32(obj + kObjY, obj + kObjSpeedY);
         zn::store16(obj + kObjSpeedX, m68k::add16(zn::load16(obj + kObjSpeedX), zn::load16(obj + kObjAccelX)));
         zn::store16(obj + kObjSpeedY, m68k::add16(zn::load16(obj + kObjSpeedY), zn::load16(obj + kObjAccelY)));
     }

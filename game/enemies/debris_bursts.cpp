@@ -10,6 +10,7 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/calls.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
@@ -40,12 +41,12 @@ struct Broken {
     int32_t piece_y(int32_t dy) const { return flipped_y ? y - 256 * dy : y + 256 * dy; }
 };
 
-void expire(uint8_t* obj) { call_routine(class_routine(obj, kClassExpire), obj); }
+void expire(uint8_t* obj) { kit::call_slot(obj, kClassExpire); }
 
 uint8_t* piece_ab(uint8_t* cluster, uint32_t n) { return cluster + kPiecesAB + kPieceABBytes * n; }
 
-int32_t pattern_dx(const uint8_t* entry) { return m68k::sx16(zn::load16(entry + kPatternDx)); }
-int32_t pattern_dy(const uint8_t* entry) { return m68k::sx16(zn::load16(entry + kPatternDy)); }
+int32_t pattern_dx(const uint8_t* entry) { return zn::s16(entry + kPatternDx); }
+int32_t pattern_dy(const uint8_t* entry) { return zn::s16(entry + kPatternDy); }
 
 // The mend for a cluster made without a free engine timer: it would never
 // be updated, so it would stay drawn and keep its slot for the rest of the

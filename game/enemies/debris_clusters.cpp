@@ -24,17 +24,20 @@
 #include "game/enemies/debris_routines.h"
 #include "game/enemies/direct_sprite.h"
 #include "game/enemies/effects_routines.h"
-#include "game/enemies/player_scope.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
+#include "game/kit/scopes.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
 using namespace debris;
+using namespace kit;
 
 namespace {
 
@@ -42,37 +45,30 @@ uint8_t* piece_ab(uint8_t* cluster, uint32_t n) { return cluster + kPiecesAB + k
 uint8_t* piece_c(uint8_t* cluster, uint32_t n) { return cluster + kPiecesC + kPieceCBytes * n; }
 uint8_t* piece_d(uint8_t* cluster, uint32_t n) { return cluster + kPiecesD + kPieceDBytes * n; }
 
-int32_t word_at(const uint8_t* p) { return m68k::sx16(zn::load16(p)); }
-int32_t long_at(const uint8_t* p) { return static_cast<int32_t>(zn::load32(p)); }
-
-// Updates a step stands for: 2 while the two-player step is on.
-int32_t frame_step() { return zn::load8(g_TwoPlayerStep) ? 2 : 1; }
-
 // The pieces' sound: heard again only once the countdown +13 has run out,
 // which then starts over.
-bool may_sound(const uint8_t* cluster) { return m68k::sx8(zn::load8(cluster + kClusterSoundWait)) <= 0; }
-void sound(uint8_t* cluster) {
-    Snd_StopSong(kDebrisSong);
-    Snd_PlaySong(kDebrisSong);
+bool may_sound(const uint8_t* cluster) { return s8(cluster + kClusterSoundWait) <= 0; }
+void play_sound(uint8_t* cluster) {
+    kit::sound(kDebrisSong);
     zn::store8(cluster + kClusterSoundWait, static_cast<uint8_t>(kSoundWait));
 }
 void count_down_sound(uint8_t* cluster) {
-    const int32_t wait = m68k::sx8(zn::load8(cluster + kClusterSoundWait));
+    const int32_t wait = s8(cluster + kClusterSoundWait);
     if (wait > 0) zn::store8(cluster + kClusterSoundWait, static_cast<uint8_t>(wait - 1));
 }
 
 // A level point (whole pixels) inside the deactivation window around the
 // camera, edges included; the differences are the 68000's words.
 bool in_window(int32_t x, int32_t y) {
-    const auto sx = static_cast<int16_t>(x - word_at(g_CameraX));
-    const auto sy = static_cast<int16_t>(y - word_at(g_CameraY));
-    return word_at(g_DeactWinLeft) <= sx && sx <= word_at(g_DeactWinRight) && word_at(g_DeactWinTop) <= sy &&
-           sy <= word_at(g_DeactWinBottom);
+    const auto sx = static_cast<int16_t>(x - s16(g_CameraX));
+    const auto sy = static_cast<int16_t>(y - s16(g_CameraY));
+    return s16(g_DeactWinLeft) <= sx && sx <= s16(g_DeactWinRight) && s16(g_DeactWinTop) <= sy &&
+           sy <= s16(g_DeactWinBottom);
 }
 
 // The animation byte's updates left after this update (the step counts 2
 // with the two-player step).
-int32_t left_after_step(const uint8_t* anim) { return static_cast<int32_t>(zn::load8(anim) & 0x0F) - frame_step(); }
+int32_t left_after_step(const uint8_t* anim) { return static_cast<int32_t>(zn::load8(anim) & 0x0F) - frame_steps(); }
 
 // The byte with `left` updates left: the same frame while some are left,
 // else the next frame with a full count; true when the last frame ran out.
@@ -92,10 +88,10 @@ bool ran_out(uint8_t* anim) { return last_frame_ran_out(anim, left_after_step(an
 // One step of a kind-A or kind-B piece: the speeds move it, then the
 // accelerations change the speeds.
 void step_piece(uint8_t* piece) {
-    zn::store32(piece + kPieceX, zn::load32(piece + kPieceX) + static_cast<uint32_t>(word_at(piece + kPieceSpeedX)));
-    zn::store32(piece + kPieceY, zn::load32(piece + kPieceY) + static_cast<uint32_t>(word_at(piece + kPieceSpeedY)));
-    zn::store16(piece + kPieceSpeedX, m68k::add16(zn::load16(piece + kPieceSpeedX), zn::load16(piece + kPieceAccelX)));
-    zn::store16(piece + kPieceSpeedY, m68k::add16(zn::load16(piece + kPieceSpeedY), zn::load16(piece + kPieceAccelY)));
+    zn::add32(piece + kPieceX, piece + kPieceSpeedX);
+    zn::add32(piece + kPieceY, piece + kPieceSpeedY);
+    zn::add16(piece + kPieceSpeedX, piece + kPieceAccelX);
+    zn::add16(piece + kPieceSpeedY, piece + kPieceAccelY);
 }
 
 // A kind-A or kind-B piece at rest at (x, y), live, on frame 0 with its 6
@@ -118,13 +114,12 @@ void create_cluster(uint8_t* slot, uint8_t layer, uint8_t front, uint8_t draw_fl
     Sys_FillBytes(slot + kClusterClearFrom, 0, kClusterClearBytes);
     zn::store8(slot + kClusterOwnIndex, own);
     zn::store16(slot + kClusterState, kClusterLive | (front ? kClusterFront : 0));
-    sound(slot);
-    zn::RoutineCell cell;
-    zn::store32(cell.bytes, update);
+    play_sound(slot);
+    zn::RoutineCell cell = routine_cell(update);
     uint8_t* timer = Timer_Add(&cell, 1, slot, 1);
     zn::store_addr32(slot + kClusterTimer, timer);
     if (timer) Timer_Start(timer);
-    zn::store32(cell.bytes, draw);
+    cell = routine_cell(draw);
     const int16_t node = Draw_AddNode(&cell, slot, front ? 4 : 0, layer, draw_flag ? 8 : 0, 0);
     zn::store16(slot + kClusterDrawNode, static_cast<uint16_t>(node));
 }
@@ -133,8 +128,8 @@ void create_cluster(uint8_t* slot, uint8_t layer, uint8_t front, uint8_t draw_fl
 // when it lies within the view, partly off an edge included; the 16:9 view
 // widens it sideways.
 void draw_piece(const uint8_t* cluster, int32_t x, int32_t y, uint32_t frame) {
-    const auto sx = static_cast<int16_t>(x - word_at(g_CameraX));
-    const auto sy = static_cast<int16_t>(y - word_at(g_CameraY));
+    const auto sx = static_cast<int16_t>(x - s16(g_CameraX));
+    const auto sy = static_cast<int16_t>(y - s16(g_CameraY));
     if (!(-32 - ws_left_extent() < sx && sx < kViewWidth + ws_right_extent() && -31 <= sy && sy < kViewHeight)) return;
     uint16_t attr = static_cast<uint16_t>((zn::load16(g_FxTileBase) + kPieceTilesPerFrame * frame) | kPiecePalette);
     if (zn::load16(cluster + kClusterState) & kClusterFront) attr |= kSpritePriority;
@@ -142,7 +137,7 @@ void draw_piece(const uint8_t* cluster, int32_t x, int32_t y, uint32_t frame) {
                   static_cast<uint16_t>(sx + kScreenOffset));
 }
 void draw_piece_ab(const uint8_t* cluster, uint8_t* piece) {
-    draw_piece(cluster, long_at(piece + kPieceX) >> 8, long_at(piece + kPieceY) >> 8, zn::load8(piece + kPieceAnim) >> 4);
+    draw_piece(cluster, s32(piece + kPieceX) >> 8, s32(piece + kPieceY) >> 8, zn::load8(piece + kPieceAnim) >> 4);
 }
 
 }  // namespace
@@ -157,7 +152,7 @@ void Debris_Finish_body(uint8_t* cluster) {
         Timer_Remove(timer);
         zn::store32(cluster + kClusterTimer, 0);
     }
-    if (word_at(cluster + kClusterDrawNode) >= 0) {
+    if (s16(cluster + kClusterDrawNode) >= 0) {
         Draw_RemoveNode(zn::load16(cluster + kClusterDrawNode));
         zn::store16(cluster + kClusterDrawNode, 0xFFFF);
     }
@@ -176,7 +171,7 @@ void Debris_PlacePieceA_body(uint8_t* piece, int32_t x, int32_t y) { place_piece
 // A piece flies away from the centre: d pixels out it moves d/32 pixel a
 // step and gains d/1024 pixel a step sideways each step, under gravity.
 void Debris_AimPieceA_body(uint8_t* piece, int32_t cx, int32_t cy) {
-    const int32_t dx = long_at(piece + kPieceX) - cx, dy = long_at(piece + kPieceY) - cy;
+    const int32_t dx = s32(piece + kPieceX) - cx, dy = s32(piece + kPieceY) - cy;
     zn::store16(piece + kPieceSpeedX, static_cast<uint32_t>(dx >> kAimSpeedShift));
     zn::store16(piece + kPieceSpeedY, static_cast<uint32_t>(dy >> kAimSpeedShift));
     zn::store16(piece + kPieceAccelX, static_cast<uint32_t>(dx >> kAimAccelShift));
@@ -193,12 +188,12 @@ void Debris_UpdateA_body(uint8_t* cluster) {
         uint8_t* piece = piece_ab(cluster, n);
         const uint8_t state = zn::load8(piece + kPieceState);
         if (state == kPieceEnded) continue;
-        for (int32_t s = 0; s < frame_step(); ++s) step_piece(piece);
+        for (int32_t s = 0; s < frame_steps(); ++s) step_piece(piece);
         if (!ran_out(piece + kPieceAnim)) {
             live = true;
             continue;
         }
-        const int32_t x = long_at(piece + kPieceX) + kPickupOffset, y = long_at(piece + kPieceY) + kPickupOffset;
+        const int32_t x = s32(piece + kPieceX) + kPickupOffset, y = s32(piece + kPieceY) + kPickupOffset;
         if (state == kPieceDropsHealth) PickupItem_Spawn(x, y, 0);
         if (state == kPieceDropsTimed) PickupItem_Spawn(x, y, kDropLifetime);
         zn::store8(piece + kPieceState, kPieceEnded);
@@ -242,13 +237,13 @@ void Debris_UpdateB_body(uint8_t* cluster) {
     bool live = false;
     for (uint32_t i = 0; i < zn::load8(head + kHeadPieces); ++i) {
         if (i == 0) {
-            if (!in_window(long_at(head + kPieceX) >> 8, long_at(head + kPieceY) >> 8)) continue;
+            if (!in_window(s32(head + kPieceX) >> 8, s32(head + kPieceY) >> 8)) continue;
             step_piece(head);
             const uint32_t updates = (zn::load8(head + kHeadUpdates) + 1) & 0xFF;
             zn::store8(head + kHeadUpdates, updates);
             const uint32_t count = zn::load8(head + kHeadPieces);
             if (count <= kTrailMax && updates >= 2 * count) {
-                if (may_sound(cluster)) sound(cluster);
+                if (may_sound(cluster)) play_sound(cluster);
                 uint8_t* dropped = piece_ab(cluster, count);
                 zn::copy32(dropped + kPieceX, head + kPieceX);
                 zn::copy32(dropped + kPieceY, head + kPieceY);
@@ -324,16 +319,16 @@ void Debris_UpdateC_body(uint8_t* cluster) {
             if (zn::load8(vx) == 0 && zn::load8(vy) == 0) continue;
             uint8_t* x = piece + kShardX + 4 * k;
             uint8_t* y = piece + kShardY + 4 * k;
-            if (static_cast<uint16_t>((long_at(x) >> 3) - word_at(g_CameraX)) > kShardTurnX) {
+            if (static_cast<uint16_t>((s32(x) >> 3) - s16(g_CameraX)) > kShardTurnX) {
                 zn::store8(vx, 0u - zn::load8(vx));
                 bounced = true;
-            } else if (static_cast<uint16_t>((long_at(y) >> 3) - word_at(g_CameraY)) > kShardTurnY) {
+            } else if (static_cast<uint16_t>((s32(y) >> 3) - s16(g_CameraY)) > kShardTurnY) {
                 zn::store8(vy, 0u - zn::load8(vy));
                 bounced = true;
             }
-            for (int32_t s = 0; s < frame_step(); ++s) {
-                zn::store32(x, zn::load32(x) + static_cast<uint32_t>(m68k::sx8(zn::load8(vx))));
-                zn::store32(y, zn::load32(y) + static_cast<uint32_t>(m68k::sx8(zn::load8(vy))));
+            for (int32_t s = 0; s < frame_steps(); ++s) {
+                zn::store32(x, zn::load32(x) + static_cast<uint32_t>(s8(vx)));
+                zn::store32(y, zn::load32(y) + static_cast<uint32_t>(s8(vy)));
             }
             uint8_t* anim = piece + kShardAnim + k;
             const int32_t left = left_after_step(anim);
@@ -353,7 +348,7 @@ void Debris_UpdateC_body(uint8_t* cluster) {
         Debris_Finish(cluster);
         return;
     }
-    if (bounced && may_sound(cluster)) sound(cluster);
+    if (bounced && may_sound(cluster)) play_sound(cluster);
 }
 
 void Debris_DrawC_body(uint8_t* cluster) {
@@ -361,7 +356,7 @@ void Debris_DrawC_body(uint8_t* cluster) {
         uint8_t* piece = piece_c(cluster, n);
         for (uint32_t k = 0; k < zn::load8(piece + kShardImages); ++k) {
             if (zn::load8(piece + kShardSpeedX + k) == 0 && zn::load8(piece + kShardSpeedY + k) == 0) continue;
-            draw_piece(cluster, long_at(piece + kShardX + 4 * k) >> 3, long_at(piece + kShardY + 4 * k) >> 3,
+            draw_piece(cluster, s32(piece + kShardX + 4 * k) >> 3, s32(piece + kShardY + 4 * k) >> 3,
                        zn::load8(piece + kShardAnim + k) >> 4);
         }
     }
@@ -371,7 +366,7 @@ void Debris_DrawC_body(uint8_t* cluster) {
 
 namespace {
 
-int32_t script_delay(const uint8_t* cluster) { return word_at(cluster + kRunDelay); }
+int32_t script_delay(const uint8_t* cluster) { return s16(cluster + kRunDelay); }
 const uint8_t* script_entry(const uint8_t* cluster) { return zn::host(zn::load32(cluster + kRunCursor)); }
 bool at_end_marker(const uint8_t* cluster) {
     return static_cast<int32_t>(zn::load32(script_entry(cluster) + kScriptEntryDelay)) < 0;
@@ -381,7 +376,7 @@ bool at_end_marker(const uint8_t* cluster) {
 // (false); otherwise a positive count goes down by one (a negative one
 // repeats for ever) and the script starts over after the pause.
 bool repeat_script(uint8_t* cluster) {
-    const int32_t repeats = m68k::sx8(zn::load8(cluster + kRepeatsLeft));
+    const int32_t repeats = s8(cluster + kRepeatsLeft);
     if (repeats == 0) {
         zn::store32(cluster + kRunCursor, 0);
         return false;
@@ -437,9 +432,9 @@ void Debris_EmitD_body(uint8_t* cluster) {
         if (zn::load8(bit + kBitState) != 0) continue;
         const uint8_t* entry = script_entry(cluster);
         zn::store16(cluster + kRunDelay, zn::load16(entry + kScriptEntryDelay + 2));
-        const int32_t dx = word_at(entry + kScriptEntryDx);
-        zn::store16(bit + kBitX, static_cast<uint32_t>(word_at(cluster + kAnchorX) + (mirror ? -dx : dx)));
-        zn::store16(bit + kBitY, static_cast<uint32_t>(word_at(cluster + kAnchorY) - word_at(entry + kScriptEntryDy)));
+        const int32_t dx = s16(entry + kScriptEntryDx);
+        zn::store16(bit + kBitX, static_cast<uint32_t>(s16(cluster + kAnchorX) + (mirror ? -dx : dx)));
+        zn::store16(bit + kBitY, static_cast<uint32_t>(s16(cluster + kAnchorY) - s16(entry + kScriptEntryDy)));
         zn::store8(bit + kBitAnim, kAnimStart);
         zn::store8(bit + kBitState, 1);
         zn::store32(cluster + kRunCursor, zn::load32(cluster + kRunCursor) + kScriptEntryBytes);
@@ -448,7 +443,7 @@ void Debris_EmitD_body(uint8_t* cluster) {
         if (at_end_marker(cluster) && !repeat_script(cluster)) return;
         if (script_delay(cluster) > 0) break;
     }
-    if (placed && may_sound(cluster)) sound(cluster);
+    if (placed && may_sound(cluster)) play_sound(cluster);
 }
 
 // A hurting piece's victim: players 1 and 2 (entries 0 and 1 of the object
@@ -474,21 +469,20 @@ uint32_t Debris_HitD_body(uint8_t* obj, int16_t x, int16_t y) {
 void Debris_UpdateD_body(uint8_t* cluster) {
     count_down_sound(cluster);
     if (script_delay(cluster) > 0)
-        zn::store16(cluster + kRunDelay, static_cast<uint32_t>(script_delay(cluster) - frame_step()));
+        zn::store16(cluster + kRunDelay, static_cast<uint32_t>(script_delay(cluster) - frame_steps()));
     if (zn::load32(cluster + kRunCursor) != 0 && script_delay(cluster) <= 0) Debris_EmitD(cluster);
     const bool hurts = zn::load8(cluster + kRunFlags) & kRunHurts;
     bool live = false;
     for (uint32_t n = 0; n < kPieceDCount; ++n) {
         uint8_t* bit = piece_d(cluster, n);
         if (zn::load8(bit + kBitState) == 0) continue;
-        const int32_t x = word_at(bit + kBitX), y = word_at(bit + kBitY);
+        const int32_t x = s16(bit + kBitX), y = s16(bit + kBitY);
         if (!in_window(x, y) || ran_out(bit + kBitAnim)) {
             zn::store8(bit + kBitState, 0);
             continue;
         }
         if (hurts) {
-            zn::RoutineCell hit;
-            zn::store32(hit.bytes, zn::fn_value(Debris_HitD));
+            zn::RoutineCell hit = routine_cell(Debris_HitD);
             const auto left = static_cast<int16_t>(x), top = static_cast<int16_t>(y);
             const auto right = static_cast<int16_t>(x + kBitSize), bottom = static_cast<int16_t>(y + kBitSize);
             Explosion_BoxInList(left, top, right, bottom, zn::load_ptr(g_HitListEnemyBody), &hit, 0);
@@ -496,7 +490,7 @@ void Debris_UpdateD_body(uint8_t* cluster) {
         }
         live = true;
     }
-    if (!live && (script_delay(cluster) < 1 || !in_window(word_at(cluster + kAnchorX), word_at(cluster + kAnchorY))))
+    if (!live && (script_delay(cluster) < 1 || !in_window(s16(cluster + kAnchorX), s16(cluster + kAnchorY))))
         Debris_Finish(cluster);
 }
 
@@ -504,6 +498,6 @@ void Debris_DrawD_body(uint8_t* cluster) {
     for (uint32_t n = 0; n < kPieceDCount; ++n) {
         uint8_t* bit = piece_d(cluster, n);
         if (zn::load8(bit + kBitState) != 0)
-            draw_piece(cluster, word_at(bit + kBitX), word_at(bit + kBitY), zn::load8(bit + kBitAnim) >> 4);
+            draw_piece(cluster, s16(bit + kBitX), s16(bit + kBitY), zn::load8(bit + kBitAnim) >> 4);
     }
 }

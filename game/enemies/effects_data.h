@@ -147,7 +147,6 @@ inline constexpr uint32_t kRomWordArrayNew = 0x1197D4;  // long: the class's +10
 inline constexpr uint16_t kBoardChannels = 100;
 inline constexpr uint16_t kChannelMark = 0x0100;
 inline constexpr uint32_t kRomBoardClass = 0x119ECA;
-inline constexpr uint32_t kRomBoardParent = 0x119ECC;   // long: the parent record
 inline constexpr uint32_t kBoardChannel = 139;          // byte of a Board object
 inline constexpr uint32_t kClassBoardBusy = 122;        // (object) -> word
 

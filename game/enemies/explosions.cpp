@@ -12,20 +12,16 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 namespace {
 
 uint8_t* slot_at(uint32_t n) { return g_Explosions + kExplosionBytes * n; }
-
-zn::RoutineCell routine_cell(uint32_t routine) {
-    zn::RoutineCell cell;
-    zn::store32(cell.bytes, routine);
-    return cell;
-}
-
-int16_t word_at(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
 
 }  // namespace
 
@@ -57,8 +53,7 @@ uint8_t* Explosion_Start_body(int32_t x, int32_t y, uint8_t front, uint16_t kind
     zn::store_addr32(slot + kExplTimer, timer);
     if (!timer) return nullptr;
     Timer_Start(timer);
-    Snd_StopSong(kExplosionSong);
-    Snd_PlaySong(kExplosionSong);
+    sound(kExplosionSong);
     return slot;
 }
 
@@ -110,8 +105,8 @@ uint8_t Explosion_BoxInList_body(int16_t left, int16_t top, int16_t right, int16
     for (; node; node = zn::load_ptr(node + kHitNext)) {
         uint8_t* obj = zn::load_ptr(node + kHitObject);
         uint8_t* box = obj + kObjBoxB;
-        if (word_at(box + kBoxRight) < left || right < word_at(box + kBoxLeft) ||
-            word_at(box + kBoxBottom) < top || bottom < word_at(box + kBoxTop))
+        if (s16(box + kBoxRight) < left || right < s16(box + kBoxLeft) ||
+            s16(box + kBoxBottom) < top || bottom < s16(box + kBoxTop))
             continue;
         if (!any && zn::load16(obj + kObjHitCooldown) != 0) continue;
         hit = 1;
@@ -136,10 +131,10 @@ void Explosion_Step_body(uint8_t* slot) {
         zn::store16(slot + kExplAttr,
                     (zn::load16(slot + kExplAttr) & kExplAttrHigh) | (zn::load16(g_FxTileBase) + 16 * frame));
     }
-    const int16_t left = word_at(slot + kExplLeft);
-    const int16_t top = word_at(slot + kExplTop);
-    const auto sx = static_cast<int16_t>(left - word_at(g_CameraX));
-    const auto sy = static_cast<int16_t>(top - word_at(g_CameraY));
+    const int16_t left = s16(slot + kExplLeft);
+    const int16_t top = s16(slot + kExplTop);
+    const auto sx = static_cast<int16_t>(left - s16(g_CameraX));
+    const auto sy = static_cast<int16_t>(top - s16(g_CameraY));
     if (-32 - ws_left_extent() < sx && sx < 320 + ws_right_extent() && static_cast<uint16_t>(sy + 31) <= 254)
         direct_sprite(static_cast<uint16_t>(sy + 128), kExplSpriteSize, zn::load16(slot + kExplAttr),
                       static_cast<uint16_t>(sx + 128));
@@ -150,5 +145,5 @@ void Explosion_Step_body(uint8_t* slot) {
         Explosion_BoxInList(left, top, right, bottom, zn::load_ptr(g_HitListEnemyBody), &hurt, 0);
         Explosion_BoxInList(left, top, right, bottom, zn::load_ptr(g_HitListPlayerBody), &hurt, 0);
     }
-    zn::store8(slot + kExplTicks, zn::load8(slot + kExplTicks) - (zn::load8(g_TwoPlayerStep) ? 2 : 1));
+    zn::store8(slot + kExplTicks, zn::load8(slot + kExplTicks) - frame_steps());
 }

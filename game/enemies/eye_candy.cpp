@@ -11,7 +11,11 @@
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 namespace {
 
@@ -19,19 +23,12 @@ uint32_t class_slot(const uint8_t* element, uint32_t slot) {
     return zn::load32(zn::load_ptr(element + kCandyClass) + slot);
 }
 
-zn::RoutineCell routine_cell(uint32_t routine) {
-    zn::RoutineCell cell;
-    zn::store32(cell.bytes, routine);
-    return cell;
-}
-
-int16_t word_at(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
 
 // One step of motion: the speeds added to the position, the accelerations
 // to the speeds.
 void move(uint8_t* e) {
-    zn::store32(e + kCandyX, zn::load32(e + kCandyX) + static_cast<uint32_t>(int32_t{word_at(e + kCandySpeedX)}));
-    zn::store32(e + kCandyY, zn::load32(e + kCandyY) + static_cast<uint32_t>(int32_t{word_at(e + kCandySpeedY)}));
+    zn::store32(e + kCandyX, zn::load32(e + kCandyX) + static_cast<uint32_t>(int32_t{s16(e + kCandySpeedX)}));
+    zn::store32(e + kCandyY, zn::load32(e + kCandyY) + static_cast<uint32_t>(int32_t{s16(e + kCandySpeedY)}));
     zn::store16(e + kCandySpeedX, zn::load16(e + kCandySpeedX) + zn::load16(e + kCandyAccelX));
     zn::store16(e + kCandySpeedY, zn::load16(e + kCandySpeedY) + zn::load16(e + kCandyAccelY));
 }
@@ -117,10 +114,10 @@ void ICandy_Create_body(uint8_t* e, int32_t x, int32_t y) {
 // with the two-player step).  A one-shot script that runs out clears its
 // script word and keeps its last frame; the next update ends the particle.
 void ICandy_Update_body(uint8_t* e) {
-    const auto sx = static_cast<int16_t>((static_cast<int32_t>(zn::load32(e + kCandyX)) >> 8) - word_at(g_CameraX));
-    const auto sy = static_cast<int16_t>((static_cast<int32_t>(zn::load32(e + kCandyY)) >> 8) - word_at(g_CameraY));
-    if (sx < word_at(g_DeactWinLeft) || sx > word_at(g_DeactWinRight) || sy < word_at(g_DeactWinTop) ||
-        sy > word_at(g_DeactWinBottom)) {
+    const auto sx = static_cast<int16_t>((static_cast<int32_t>(zn::load32(e + kCandyX)) >> 8) - s16(g_CameraX));
+    const auto sy = static_cast<int16_t>((static_cast<int32_t>(zn::load32(e + kCandyY)) >> 8) - s16(g_CameraY));
+    if (sx < s16(g_DeactWinLeft) || sx > s16(g_DeactWinRight) || sy < s16(g_DeactWinTop) ||
+        sy > s16(g_DeactWinBottom)) {
         call_routine(class_slot(e, kCandyClassLeave), e);
         return;
     }
@@ -134,7 +131,7 @@ void ICandy_Update_body(uint8_t* e) {
     const uint8_t* script = zn::load_ptr(e + kCandyScript);
     const uint32_t ticks = (zn::load16(e + kCandyScriptTicks) + (twice ? 2 : 1)) & 0xFFFF;
     zn::store16(e + kCandyScriptTicks, ticks);
-    if (static_cast<int16_t>(ticks) < word_at(script + kScriptStep)) return;
+    if (static_cast<int16_t>(ticks) < s16(script + kScriptStep)) return;
     uint32_t entry = (zn::load16(e + kCandyScriptEntry) + 1) & 0xFFFF;
     if (entry == zn::load8(script + kScriptEntries)) {
         entry = 0;
@@ -170,8 +167,8 @@ void ICandy_Remove_body(uint8_t* e) {
 
 void ICandy_Draw_body(uint8_t* e) {
     Spr_Draw(e + kCandySprite,
-             static_cast<int16_t>((static_cast<int32_t>(zn::load32(e + kCandyX)) >> 8) - word_at(g_CameraX)),
-             static_cast<int16_t>((static_cast<int32_t>(zn::load32(e + kCandyY)) >> 8) - word_at(g_CameraY)));
+             static_cast<int16_t>((static_cast<int32_t>(zn::load32(e + kCandyX)) >> 8) - s16(g_CameraX)),
+             static_cast<int16_t>((static_cast<int32_t>(zn::load32(e + kCandyY)) >> 8) - s16(g_CameraY)));
 }
 
 void ICandy_EmptyA_body() {}

@@ -16,26 +16,7 @@
 #include "runtime/m68k_ops.h"
 
 using namespace fsk;
-
-namespace fsk {
-
-namespace {
-void copy_priority(uint8_t* flags, const uint8_t* player) {
-    zn::store8(flags, (zn::load8(flags) & ~kFsPriority) | (zn::load8(player + kObjSpriteFlags) & kFsPriority));
-}
-}  // namespace
-
-void inherit_priority(uint8_t* obj) {
-    uint8_t* flags = obj + kObjSpriteFlags;
-    if (obj_in_play(g_Player1))
-        copy_priority(flags, g_Player1);
-    else if (obj_in_play(g_Player2))
-        copy_priority(flags, g_Player2);
-    else if (!P34_InheritPlayerBit(flags, 1))
-        copy_priority(flags, g_Player1);
-}
-
-}  // namespace fsk
+using namespace kit;
 
 namespace {
 
@@ -60,7 +41,7 @@ void FlySkrith_LevelInit_body() {
 void FlySkrith_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) {
     call_routine(parent_routine(kRomFlySkrith, kClassCreate), obj, x, y, record);
     // Created without a placement record it reads one of zeros.
-    const int16_t rx = place_word(record, kPlaceX), ry = place_word(record, kPlaceY);
+    const int16_t rx = placement_word(record, kPlaceX), ry = placement_word(record, kPlaceY);
     put32(obj + kObjX, rx * 256);
     put32(obj + kObjY, ry * 256);
     zn::store16(obj + kFsSpeedY, 0);
@@ -75,7 +56,7 @@ void FlySkrith_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) 
     zn::or16(obj + kObjKind, kFsKind);
     zn::store_fn32(obj + kObjStateRoutine, FlySkrith_StateFirst);
     zn::store_fn32(obj + kFsBurstRoutine, FlySkrith_Burst);
-    inherit_priority(obj);
+    copy_player_priority(obj + kObjSpriteFlags);
 
     Obj_StartScript(obj + kFsListIndex, nullptr);
     zn::store8(obj + kFsFlagA, 1);
@@ -97,7 +78,7 @@ void FlySkrith_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) 
     zn::store16(obj + kFsAngleStep, kFsWaveStep);
 
     // The state list of its kind; kinds past 7 take kind 0's.
-    uint16_t kind = static_cast<uint16_t>(place_word(record, kFsPlaceKind));
+    uint16_t kind = static_cast<uint16_t>(placement_word(record, kFsPlaceKind));
     if (kind > 7) kind = 0;
     Obj_StartScript(obj + kFsListIndex, zn::host(kRomFlySkrithLists[kind]));
     if (kind == 3 || kind == 7) zn::store16(obj + kFsShift, kFsWideShift);
@@ -109,8 +90,8 @@ void FlySkrith_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) 
         zn::store_fn32(obj + kFsMover, FlySkrith_MoveApproach);
         zn::store32(obj + kFsCursor, kRomApproachEnter);
     }
-    if (const int16_t speed = place_word(record, kFsPlaceSpeed)) put16(obj + kFsSpeed, speed * 256);
-    if (place_word(record, kFsPlaceSide)) zn::store8(obj + kFsWatchRight, 1);
+    if (const int16_t speed = placement_word(record, kFsPlaceSpeed)) put16(obj + kFsSpeed, speed * 256);
+    if (placement_word(record, kFsPlaceSide)) zn::store8(obj + kFsWatchRight, 1);
     Obj_SetAnimIfNew(obj, zn::host(alternate ? kRomFlySkrithAltAnim : kRomFlySkrithAnim));
 }
 
@@ -138,7 +119,7 @@ void FlySkrith_Task_body(uint8_t* obj) {
     call_routine(parent_routine(kRomFlySkrith, kClassUpdate), obj);
     const uint32_t mover = zn::load32(obj + kFsMover);
     if ((zn::load16(obj + kObjStateWord) & kStateStopUpdate) || !mover) return;
-    call_routine(mover, obj, steps());
+    call_routine(mover, obj, frame_steps());
     const uint16_t limits = zn::load16(obj + kFsLimits);
     if (limits & kFsLimitX) {
         const int16_t x = pixel_x(obj);

@@ -8,48 +8,19 @@
 #include "extensions/players34.h"
 #include "game/enemies/flyskrith_calls.h"
 #include "game/enemies/flyskrith_routines.h"
-#include "game/enemies/player_scope.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/scopes.h"
 #include "runner/options.h"
 #include "runtime/m68k_ops.h"
 
 using namespace fsk;
-
-namespace fsk {
-
-namespace {
-
-uint32_t list_entry(uint32_t list, uint16_t index) { return list + kListEntryAt + kListEntrySize * index; }
-
-void to_listed(uint8_t* obj, uint16_t index) {
-    const uint32_t list = zn::load32(obj + kFsList);
-    if (list) {
-        if (static_cast<int16_t>(index) >= s16(zn::host(list))) index = 0;
-        zn::store16(obj + kFsListIndex, index);
-        zn::store32(obj + kObjStateRoutine, list_entry(list, index));
-    } else {
-        zn::store32(obj + kObjStateRoutine, zn::load32(obj + kObjNormalRoutine));
-    }
-    zn::store16(obj + kObjStateDelay, 0);
-}
-
-}  // namespace
-
-void next_listed_state(uint8_t* obj) { to_listed(obj, static_cast<uint16_t>(zn::load16(obj + kFsListIndex) + 1)); }
-void first_listed_state(uint8_t* obj) { to_listed(obj, 0); }
-
-}  // namespace fsk
+using namespace kit;
 
 namespace {
-
-void go_to(uint8_t* obj, uint32_t state, uint16_t delay = 0) {
-    zn::store32(obj + kObjStateRoutine, state);
-    zn::store16(obj + kObjStateDelay, delay);
-}
 
 uint8_t* face_nearest(uint8_t* obj) {
     uint8_t* player = Player_Nearest(obj);
-    face(obj, player);
+    face_toward(obj, player);
     return player;
 }
 
@@ -95,7 +66,7 @@ void await_attack(uint8_t* obj, uint32_t attack) {
     zn::store16(obj + kObjStateDelay, 0);
     const bool player_right = s32(player + kObjX) >= s32(obj + kObjX);
     const bool watches_right = zn::load8(obj + kFsWatchRight) != 0;
-    if (player_right == watches_right) go_to(obj, attack);
+    if (player_right == watches_right) next_state(obj, attack);
 }
 
 // A dive that reaches the line d px below the nearest player's box-B top
@@ -119,36 +90,36 @@ void swoop(uint8_t* obj, int16_t d) {
     zn::store_fn32(obj + kFsMover, FlySkrith_MoveSwoop);
     put16(obj + kFsParamY, line);
     zn::or16(obj + kObjKind, kFsAttacking);
-    go_to(obj, zn::fn_value(FlySkrith_StateExit));
+    next_state(obj, FlySkrith_StateExit);
 }
 
 }  // namespace
 
-void FlySkrith_StateFirst_body(uint8_t* obj) { first_listed_state(obj); }
+void FlySkrith_StateFirst_body(uint8_t* obj) { first_listed_state(obj, kFsListIndex); }
 
 void FlySkrith_StateEnter_body(uint8_t* obj) {
     if (zn::load32(obj + kFsCursor)) {
         zn::store16(obj + kObjStateDelay, 0);
         return;
     }
-    first_listed_state(obj);
+    first_listed_state(obj, kFsListIndex);
 }
 
 void FlySkrith_StateHoverTimed_body(uint8_t* obj) {
     start_hover(obj);
-    go_to(obj, zn::fn_value(FlySkrith_StateHoverWait));
+    next_state(obj, FlySkrith_StateHoverWait);
     zn::store16(obj + kObjCountdown, kFsHoverPause);
 }
 
 void FlySkrith_StateHoverWait_body(uint8_t* obj) {
     face_nearest(obj);
     if (s16(obj + kObjCountdown) > 0) return;
-    next_listed_state(obj);
+    next_listed_state(obj, kFsListIndex);
 }
 
 void FlySkrith_StateHoverWatch_body(uint8_t* obj) {
     start_hover(obj);
-    go_to(obj, zn::fn_value(FlySkrith_StateWatch));
+    next_state(obj, FlySkrith_StateWatch);
 }
 
 // Faces the nearest player and waits until any player in play comes into
@@ -156,7 +127,7 @@ void FlySkrith_StateHoverWatch_body(uint8_t* obj) {
 void FlySkrith_StateWatch_body(uint8_t* obj) {
     face_nearest(obj);
     if (!player_in_window(obj)) return;
-    next_listed_state(obj);
+    next_listed_state(obj, kFsListIndex);
     zn::store16(obj + kObjStateDelay, kFsWatchDelay);
 }
 
@@ -164,7 +135,7 @@ void FlySkrith_StateFace_body(uint8_t* obj) { face_nearest(obj); }
 
 void FlySkrith_StateHoverFace_body(uint8_t* obj) {
     start_hover(obj);
-    go_to(obj, zn::fn_value(FlySkrith_StateFace));
+    next_state(obj, FlySkrith_StateFace);
 }
 
 // Expired once past the view edge it faces (the other edge is not looked at).
@@ -189,7 +160,7 @@ void FlySkrith_StateWave_body(uint8_t* obj) {
     Obj_SetAnimIfNew(obj, anim(kRomFlySkrithAnim));
     zn::store_fn32(obj + kFsMover, FlySkrith_MoveWave);
     zn::or16(obj + kObjKind, kFsAttacking);
-    go_to(obj, zn::fn_value(FlySkrith_StateExit));
+    next_state(obj, FlySkrith_StateExit);
 }
 
 // Flies to the point 130 px on the nearest player's other side, unless it
@@ -203,10 +174,10 @@ void FlySkrith_StateCheckSide_body(uint8_t* obj) {
         put16(obj + kFsParamX, zn::load8(obj + kFsSide) == 1 ? kFsBeside : -kFsBeside);
         put16(obj + kFsParamY, kFsAbove);
         Obj_SetAnimIfNew(obj, anim(kRomFlySkrithSideAnim));
-        go_to(obj, zn::fn_value(FlySkrith_StateCross));
+        next_state(obj, FlySkrith_StateCross);
         return;
     }
-    next_listed_state(obj);
+    next_listed_state(obj, kFsListIndex);
 }
 
 // Once the approach table has ended it is on the other side: the side byte
@@ -219,5 +190,5 @@ void FlySkrith_StateCross_body(uint8_t* obj) {
     const uint8_t side = zn::load8(obj + kFsSide) == 0 ? 1 : 0;
     zn::store8(obj + kFsSide, side);
     set_facing_left(obj, side == 0);
-    next_listed_state(obj);
+    next_listed_state(obj, kFsListIndex);
 }

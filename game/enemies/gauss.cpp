@@ -9,19 +9,20 @@
 #include "game/enemies/direct_sprite.h"
 #include "game/enemies/effects_data.h"
 #include "game/enemies/effects_routines.h"
-#include "game/enemies/player_scope.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
+#include "game/kit/scopes.h"
 #include "runner/options.h"
 #include "runtime/mem_helpers.h"
 
-namespace {
+using namespace kit;
 
-int16_t word_at(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
-int32_t long_at(const uint8_t* p) { return static_cast<int32_t>(zn::load32(p)); }
+namespace {
 uint8_t* bullet_at(uint8_t* pool, uint32_t n) { return pool + kGaussBullets + kGaussBulletBytes * n; }
 
 // Ends a bullet: the last live one takes its entry.
@@ -40,7 +41,7 @@ bool map_lets_through(int32_t px, int32_t py) {
     if (px < 0 || py < 0) return false;
     const int32_t bx = px >> 5, by = py >> 5;
     if (bx >= int32_t{zn::load16(g_FgMapW)} || by >= int32_t{zn::load16(g_FgMapH)}) return false;
-    const int32_t row = word_at(zn::load_ptr(g_FgRowTable) + 2 * by);
+    const int32_t row = s16(zn::load_ptr(g_FgRowTable) + 2 * by);
     return !(zn::load16(zn::load_ptr(g_FgBlockMap) + 2 * (row + bx)) & kBlockHurts);
 }
 
@@ -51,8 +52,8 @@ bool hit_player(int32_t px, int32_t py) {
         uint8_t* player = P34_PlayerRecord(n);
         if (!player || !obj_in_play(player) || zn::load16(player + kObjHitCooldown) != 0) continue;
         const uint8_t* box = player + kObjBoxB;
-        if (px < word_at(box + kBoxLeft) || px > word_at(box + kBoxRight) || py < word_at(box + kBoxTop) ||
-            py > word_at(box + kBoxBottom))
+        if (px < s16(box + kBoxLeft) || px > s16(box + kBoxRight) || py < s16(box + kBoxTop) ||
+            py > s16(box + kBoxBottom))
             continue;
         ExtraPlayerScope scope(P34_PlayerOfObject(player));
         call_routine(class_routine(player, kClassTakeDamage), player, uint32_t{0}, int32_t{kHitKindBlast},
@@ -72,25 +73,25 @@ void Gauss_StepBullet_body(uint8_t* b, uint16_t steps) {
     uint16_t flags = zn::load16(b + kBulletFlags);
     if (flags & kBulletFollows) {
         const uint8_t* owner = zn::load_ptr(b + kBulletOwner);
-        zn::store32(b + kBulletX, zn::load32(owner + kObjX) + static_cast<uint32_t>(word_at(b + kBulletOffsetX) * 256));
-        zn::store32(b + kBulletY, zn::load32(owner + kObjY) + static_cast<uint32_t>(word_at(b + kBulletOffsetY) * 256));
+        zn::store32(b + kBulletX, zn::load32(owner + kObjX) + static_cast<uint32_t>(s16(b + kBulletOffsetX) * 256));
+        zn::store32(b + kBulletY, zn::load32(owner + kObjY) + static_cast<uint32_t>(s16(b + kBulletOffsetY) * 256));
     } else if (!(flags & kBulletCharging)) {
         for (uint32_t i = 0; i < steps; ++i) {
-            zn::store32(b + kBulletX, zn::load32(b + kBulletX) + static_cast<uint32_t>(int32_t{word_at(b + kBulletSpeedX)}));
-            zn::store32(b + kBulletY, zn::load32(b + kBulletY) + static_cast<uint32_t>(int32_t{word_at(b + kBulletSpeedY)}));
+            zn::store32(b + kBulletX, zn::load32(b + kBulletX) + static_cast<uint32_t>(int32_t{s16(b + kBulletSpeedX)}));
+            zn::store32(b + kBulletY, zn::load32(b + kBulletY) + static_cast<uint32_t>(int32_t{s16(b + kBulletSpeedY)}));
             zn::store16(b + kBulletSpeedX, zn::load16(b + kBulletSpeedX) + zn::load16(b + kBulletAccelX));
             zn::store16(b + kBulletSpeedY, zn::load16(b + kBulletSpeedY) + zn::load16(b + kBulletAccelY));
         }
     }
-    const int32_t px = long_at(b + kBulletX) >> 8;
-    const int32_t py = long_at(b + kBulletY) >> 8;
+    const int32_t px = s32(b + kBulletX) >> 8;
+    const int32_t py = s32(b + kBulletY) >> 8;
     if (!map_lets_through(px, py) || hit_player(px, py)) {
         kill(b);
         return;
     }
     // The view, without the 16:9 extents: alive while -20 <= sx <= 340 and -20 <= sy <= 244.
-    const auto sx = static_cast<uint16_t>(px - word_at(g_CameraX));
-    const auto sy = static_cast<uint16_t>(py - word_at(g_CameraY));
+    const auto sx = static_cast<uint16_t>(px - s16(g_CameraX));
+    const auto sy = static_cast<uint16_t>(py - s16(g_CameraY));
     if (static_cast<uint16_t>(sx + 20) > 360 || static_cast<uint16_t>(sy + 20) > 264) {
         kill(b);
         return;
@@ -122,7 +123,7 @@ void Gauss_StepBullet_body(uint8_t* b, uint16_t steps) {
 // Every live bullet once a frame; a bullet that dies takes the last one
 // into its entry, which is then not stepped again this frame.
 void Gauss_UpdatePool_body() {
-    const uint16_t steps = zn::load8(g_TwoPlayerStep) ? 2 : 1;
+    const uint16_t steps = frame_steps();
     uint8_t* pool = zn::load_ptr(g_GaussPool);
     if (!pool) return;
     for (uint32_t n = 0; n < zn::load16(pool + kGaussLive); ++n) Gauss_StepBullet(bullet_at(pool, n), steps);
@@ -141,8 +142,7 @@ void Gauss_InitPool_body() {
         zn::store16(pool + kGaussCapacity, kGaussMax);
         for (uint32_t n = 0; n < kGaussMax; ++n) zn::store32(bullet_at(pool, n) + kBulletRecord, kRomGaussRecord);
     }
-    zn::RoutineCell update;
-    zn::store32(update.bytes, zn::fn_value(Gauss_UpdatePool));
+    zn::RoutineCell update = routine_cell(Gauss_UpdatePool);
     uint8_t* timer = Timer_Add(&update, 1, nullptr, 0);
     if (!timer) return;
     zn::store_addr32(timer + kTimerArgument, timer);
@@ -182,6 +182,5 @@ void Gauss_Fire_body(int32_t x, int32_t y, uint8_t* owner, int16_t dx, int16_t d
     zn::store8(b + kBulletFrame, first + (diagonal ? kBulletDiagonalFrames : 0));
     zn::store8(b + kBulletTicks, kBulletChargeTicks);
     if (flags & kBulletSilent) return;
-    Snd_StopSong(kGaussSong);
-    Snd_PlaySong(kGaussSong);
+    sound(kGaussSong);
 }

@@ -8,7 +8,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
 
-using namespace cn;
+using namespace kit;
 
 namespace {
 
@@ -22,7 +22,7 @@ uint8_t* timer_routine(const uint8_t* obj) {
 }
 // The routine field of the object's draw node, or null without one.
 uint8_t* draw_routine(const uint8_t* obj) {
-    const int32_t node = word_at(obj + kObjDrawNode);
+    const int32_t node = s16(obj + kObjDrawNode);
     if (node < 0) return nullptr;
     return g_DrawNodes + kDrawNodeBytes * static_cast<uint32_t>(node) + kDrawRoutine;
 }
@@ -59,10 +59,9 @@ uint32_t GripTarget_Hurt_body(uint8_t* obj, uint8_t* attacker, int8_t code, int8
     zn::store16(obj + kObjHealth, m68k::sub16(zn::load16(obj + kObjHealth), static_cast<uint16_t>(damage)));
     zn::store16(obj + kGripWord, static_cast<uint16_t>((zn::load16(obj + kGripWord) & kGripCount) |
                                                        (zn::load8(obj + kObjSpriteFlags) << 14)));
-    Snd_StopSong(kGripSong);
-    Snd_PlaySong(kGripSong);
+    sound(kGripSong);
     const uint8_t frame = zn::load8(zn::load_ptr(obj + kGripParams) + kGripParamHeldFrame);
-    if (frame != kNoIndex) call_routine(class_routine(obj, kClassFrame), obj, frame);
+    if (frame != kNoIndex) show_frame(obj, frame);
     return 0;
 }
 
@@ -91,12 +90,12 @@ void GripTarget_Shake_body(uint8_t* obj, uint16_t n) {
 // routine come back, or the class's slot +114 finishes a beaten enemy.
 void GripTarget_HeldTimer_body(uint8_t* obj) {
     if (grip_count(obj) == 0) return;
-    GripTarget_Shake(obj, static_cast<uint16_t>(step_count()));
+    GripTarget_Shake(obj, static_cast<uint16_t>(frame_steps()));
     if (grip_count(obj) > 0) return;
     // Only a timer runs this routine, so the object has one.
     zn::store32(timer_routine(obj), class_routine(obj, kClassUpdate));
     set_palette(obj, zn::load16(obj + kGripWord) >> 14);
-    if (word_at(obj + kObjHealth) > 0) {
+    if (s16(obj + kObjHealth) > 0) {
         if (uint8_t* draw = draw_routine(obj)) zn::store32(draw, class_routine(obj, kClassDraw));
         return;
     }
@@ -108,6 +107,6 @@ void GripTarget_HeldTimer_body(uint8_t* obj) {
 void GripTarget_DrawHeld_body(uint8_t* obj) {
     const uint32_t t = grip_count(obj);
     Spr_DrawObjectPieces(obj, zn::host(kRomGripPieces), zn::load_ptr(g_MindraFxSpr), 1, 3, 3, 2, 4);
-    if (word_at(obj + kObjHealth) > 0 || t >= static_cast<uint32_t>(kGripEffectFrom))
+    if (s16(obj + kObjHealth) > 0 || t >= static_cast<uint32_t>(kGripEffectFrom))
         call_routine(class_routine(obj, kClassDraw), obj);
 }

@@ -10,10 +10,10 @@
 #include "game/engine/object_routines.h"
 
 using namespace hornet;
+using namespace kit;
 
 namespace {
 
-uint16_t redo_bit(const uint8_t* obj) { return zn::load16(obj + kObjStateWord) & kStateRedoBoxes; }
 
 // A parameter word of the placement record, or its default when it is 0 or
 // there is no record.
@@ -47,7 +47,7 @@ void Hornet_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) {
         put32(obj + kObjY, y);
     }
     call_routine(parent_routine(kRomHornet, kClassCreate), obj, x, y, record);
-    clear_motion(obj);
+    stop_motion(obj);
     zn::store32(obj + kHornetHitRecord, kRomHornetHit);
     zn::store16(obj + kObjHealth, zn::load8(zn::host(kRomHornetHit) + kHitRecordHealth));
     zn::store_fn32(obj + kObjStateRoutine, Hornet_StateWait);
@@ -77,17 +77,16 @@ void Hornet_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) {
     put16(obj + kHornetPathShift, kDefaultPathShift);
     put16(obj + kHornetLifetime, kDefaultLifetime);
 
-    inherit_priority(obj);
+    copy_player_priority(obj + kObjSpriteFlags);
     Obj_SetAnimIfNew(obj, zn::host(kRomHornetFlyScript));
 }
 
 // A Hornet of a Skarrow wave: it faces the nearest player and drops in; types
 // 2 and 3 have their own colours, bursts and lifetimes.
 uint8_t* Hornet_Spawn_body(int32_t x, int32_t y, uint8_t* record, uint16_t type) {
-    const uint32_t spawn = zn::load32(zn::host(kRomHornet) + kClassSpawn);
-    uint8_t* obj = zn::host(call_routine(spawn, uint32_t{0}, zn::host(kRomHornet), x, y, record));
+    uint8_t* obj = spawn_object(kRomHornet, x, y, record);
     if (!obj) return nullptr;
-    face(obj, Player_Nearest(obj));
+    face_toward(obj, Player_Nearest(obj));
     zn::or16(obj + kObjKind, kKindSpawned);
     zn::store16(obj + kHornetType, type);
     const auto take = [&](const WaveType& t) {
@@ -134,8 +133,7 @@ void Hornet_Task_body(uint8_t* obj) {
 
 void Hornet_Destroyed_body(uint8_t* obj) {
     Snd_StopSong(kDestroyedSong);
-    Snd_StopSong(kDestroyedSong);
-    Snd_PlaySong(kDestroyedSong);
+    sound(kDestroyedSong);
     if (zn::load16(obj + kHornetType) == 3)
         Debris_BurstPattern(obj, kBurstType3);
     else
@@ -148,14 +146,13 @@ uint16_t Hornet_StateWait_body(uint8_t* obj) {
     const int16_t delay = s16(obj + kHornetBurstDelay);
     next_state(obj, Hornet_StateAim, static_cast<uint16_t>(delay));
     if (delay == kNoDelay) return Hornet_StateAim(obj);
-    return redo_bit(obj);
+    return frame_changed(obj);
 }
 
 uint16_t Hornet_StateAim_body(uint8_t* obj) {
-    face(obj, Player_Nearest(obj));
+    face_toward(obj, Player_Nearest(obj));
     zn::copy16(obj + kHornetShotsLeft, obj + kHornetShots);
-    next_state(obj, Hornet_StateShoot, 0);
-    return redo_bit(obj);
+    return next_state(obj, Hornet_StateShoot, 0);
 }
 
 uint16_t Hornet_StateShoot_body(uint8_t* obj) {
@@ -167,7 +164,7 @@ uint16_t Hornet_StateShoot_body(uint8_t* obj) {
     } else {
         next_state(obj, Hornet_StateWait, 0);
     }
-    return redo_bit(obj);
+    return frame_changed(obj);
 }
 
 // One bullet from 8 px ahead and 2 px below, diagonally down and forward in
@@ -180,8 +177,7 @@ uint16_t Hornet_StateFire_body(uint8_t* obj) {
     if (zn::load8(obj + kObjSpriteFlags) & kPriority) flags |= kShotPriority;
     Gauss_Fire(s32(obj + kObjX) + s * 256, s32(obj + kObjY) + kMuzzleY * 256, obj, s, kMuzzleY, flags);
     Obj_SetAnimIfNew(obj, zn::host(kRomHornetFireScript));
-    next_state(obj, Hornet_StateReload, kHoldForScript);
-    return redo_bit(obj);
+    return next_state(obj, Hornet_StateReload, kHoldForScript);
 }
 
 uint16_t Hornet_StateReload_body(uint8_t* obj) {
@@ -189,22 +185,20 @@ uint16_t Hornet_StateReload_body(uint8_t* obj) {
     const int16_t delay = s16(obj + kHornetShotDelay);
     next_state(obj, Hornet_StateShoot, static_cast<uint16_t>(delay));
     if (delay == kNoDelay) return Hornet_StateShoot(obj);
-    return redo_bit(obj);
+    return frame_changed(obj);
 }
 
 // --- The arrival of a spawned Hornet ------------------------------------------------------------
 
 uint16_t Hornet_StateDrop_body(uint8_t* obj) {
     put16(obj + kObjSpeedY, kDropSpeed);
-    next_state(obj, Hornet_StateArrive, 0);
-    return redo_bit(obj);
+    return next_state(obj, Hornet_StateArrive, 0);
 }
 
 uint16_t Hornet_StateArrive_body(uint8_t* obj) {
-    if (pixels(obj + kObjY) < kArrivalY) return redo_bit(obj);
-    clear_motion(obj);
-    next_state(obj, Hornet_StateRoute, kArrivalPause);
-    return redo_bit(obj);
+    if (pixels(obj + kObjY) < kArrivalY) return frame_changed(obj);
+    stop_motion(obj);
+    return next_state(obj, Hornet_StateRoute, kArrivalPause);
 }
 
 // The route of the type, then the firing cycle.
@@ -234,5 +228,5 @@ uint16_t Hornet_StateRoute_body(uint8_t* obj) {
     const int16_t delay = s16(obj + kHornetBurstDelay);
     next_state(obj, Hornet_StateAim, static_cast<uint16_t>(delay));
     if (delay == kNoDelay) return Hornet_StateAim(obj);
-    return redo_bit(obj);
+    return frame_changed(obj);
 }

@@ -7,12 +7,13 @@
 #include "extensions/widescreen.h"
 #include "game/enemies/direct_sprite.h"
 #include "game/enemies/hornet_calls.h"
-#include "game/enemies/player_scope.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/scopes.h"
 #include "runner/options.h"
 
 using namespace hornet;
+using namespace kit;
 
 namespace {
 
@@ -59,12 +60,12 @@ void HornetBullet_LevelInit_body() {
 // speeds afterwards.
 void HornetBullet_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) {
     call_routine(parent_routine(kRomHornetBullet, kClassCreate), obj, x, y, record);
-    clear_motion(obj);
+    stop_motion(obj);
     Obj_SetSpriteDef(obj, static_cast<uint8_t>(zn::load16(g_HornetBulletSprDef)));
     zn::store8(obj + kObjSpriteFlags, (zn::load8(obj + kObjSpriteFlags) & ~kPalette) | kBulletArtPalette);
     zn::store8(obj + kObjAttackB, 1);
     zn::or16(obj + kObjKind, kKindBullet);
-    inherit_priority(obj);
+    copy_player_priority(obj + kObjSpriteFlags);
 }
 
 // In place of the engine's update: out of view it is expired; otherwise it
@@ -76,7 +77,7 @@ void HornetBullet_Update_body(uint8_t* obj) {
         call_routine(class_routine(obj, kClassExpire), obj);
         return;
     }
-    for (int i = steps(); i > 0; --i) {
+    for (int i = frame_steps(); i > 0; --i) {
         put32(obj + kObjX, s32(obj + kObjX) + s16(obj + kObjSpeedX));
         put32(obj + kObjY, s32(obj + kObjY) + s16(obj + kObjSpeedY));
     }

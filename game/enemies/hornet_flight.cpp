@@ -7,19 +7,20 @@
 #include "game/engine/frame_routines.h"
 
 using namespace hornet;
+using namespace kit;
 
 namespace {
 
 // Motion and wobble, once a step.
 void move_and_wobble(uint8_t* obj) {
-    for (int i = steps(); i > 0; --i) {
+    for (int i = frame_steps(); i > 0; --i) {
         motion_step(obj);
         wobble(obj);
     }
 }
 
 void wobble_only(uint8_t* obj) {
-    for (int i = steps(); i > 0; --i) wobble(obj);
+    for (int i = frame_steps(); i > 0; --i) wobble(obj);
 }
 
 // sign(d) x ((|d| x 256) >> s): the wobble's d / 2^s pixels, truncated
@@ -116,7 +117,7 @@ void Hornet_MoveSwing_body(uint8_t* obj) {
 }
 
 void Hornet_MoveFree_body(uint8_t* obj) {
-    for (int i = steps(); i > 0; --i) motion_step(obj);
+    for (int i = frame_steps(); i > 0; --i) motion_step(obj);
 }
 
 // Motion and wobble, then the limits of the flags' axes (tested once, after

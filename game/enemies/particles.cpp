@@ -16,15 +16,15 @@
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
 using namespace debris;
+using namespace kit;
 
 namespace {
-
-int32_t byte_at(const uint8_t* p) { return m68k::sx8(zn::load8(p)); }
-int32_t word_at(const uint8_t* p) { return m68k::sx16(zn::load16(p)); }
 
 uint8_t* particle(uint8_t* pool, int32_t i) { return pool + kPoolParticles + kParticleBytes * static_cast<uint32_t>(i); }
 
@@ -57,8 +57,7 @@ uint8_t* Particles_CreatePool_body(int16_t capacity, uint8_t* art, uint16_t pale
     zn::store8(pool + kPoolCapacity, static_cast<uint32_t>(capacity));
     zn::store16(pool + kPoolFloor, static_cast<uint16_t>(kPoolStartFloor));
     zn::store16(pool + kPoolSprDef, art ? Spr_LoadDef(art, palette) : static_cast<uint16_t>(kNoSprDef));
-    zn::RoutineCell update;
-    zn::store32(update.bytes, zn::fn_value(Particles_Update));
+    zn::RoutineCell update = routine_cell(Particles_Update);
     uint8_t* timer = Timer_Add(&update, 0, pool, 1);
     zn::store_addr32(pool + kPoolTimer, timer);
     if (timer) Timer_Start(timer);
@@ -72,8 +71,8 @@ uint8_t* Particles_CreatePool_body(int16_t capacity, uint8_t* art, uint16_t pale
 // pool takes no more (and draws no random number).
 void Particles_Emit_body(int16_t x, int16_t y, uint8_t* pool, int16_t n) {
     for (int32_t k = 0; k < n; ++k) {
-        const int32_t in_use = byte_at(pool + kPoolInUse);
-        if (in_use >= byte_at(pool + kPoolCapacity)) return;
+        const int32_t in_use = s8(pool + kPoolInUse);
+        if (in_use >= s8(pool + kPoolCapacity)) return;
         uint8_t* p = particle(pool, in_use);
         zn::store8(pool + kPoolInUse, static_cast<uint32_t>(in_use + 1));
         uint32_t r[12];
@@ -103,45 +102,45 @@ void Particles_Emit_body(int16_t x, int16_t y, uint8_t* pool, int16_t n) {
 // along its strip and makes it flicker faster.  Drawn within the 4:3
 // picture only, whatever the 16:9 view.  A pool without art does nothing.
 void Particles_Update_body(uint8_t* pool) {
-    const int32_t def = word_at(pool + kPoolSprDef);
+    const int32_t def = s16(pool + kPoolSprDef);
     if (def < 0) return;
     const uint8_t* art = g_SpriteDefs + kSpriteDefBytes * static_cast<uint32_t>(def);
     const uint32_t base =
         zn::load16(art + kSprDefTile) | (zn::load8(art + kSprDefFlags) & 3u) << 13 | kSpritePriority;
-    const int32_t floor = word_at(pool + kPoolFloor);
-    for (int32_t i = 0; i < byte_at(pool + kPoolInUse);) {
+    const int32_t floor = s16(pool + kPoolFloor);
+    for (int32_t i = 0; i < s8(pool + kPoolInUse);) {
         uint8_t* p = particle(pool, i);
-        zn::store32(p + kPartX, zn::load32(p + kPartX) + static_cast<uint32_t>(word_at(p + kPartSpeedX)));
-        zn::store32(p + kPartY, zn::load32(p + kPartY) + static_cast<uint32_t>(word_at(p + kPartSpeedY)));
-        zn::store16(p + kPartSpeedY, m68k::add16(zn::load16(p + kPartSpeedY), zn::load16(p + kPartGravity)));
-        const int32_t y = m68k::sx16(zn::load32(p + kPartY) >> 8);
+        zn::add32(p + kPartX, p + kPartSpeedX);
+        zn::add32(p + kPartY, p + kPartSpeedY);
+        zn::add16(p + kPartSpeedY, p + kPartGravity);
+        const int32_t y = pixels(p + kPartY);
         if (y > floor) {
             zn::store32(p + kPartY, static_cast<uint32_t>((2 * floor - y) * 256));
-            const int32_t vx = word_at(p + kPartSpeedX);
+            const int32_t vx = s16(p + kPartSpeedX);
             zn::store16(p + kPartSpeedX, static_cast<uint32_t>(vx + (vx >> 1)));
-            zn::store8(p + kPartBounces, static_cast<uint32_t>(byte_at(p + kPartBounces) + kPartBounceStep));
-            const int32_t vy = m68k::sx16(static_cast<uint32_t>(-(word_at(p + kPartSpeedY) >> 2)));
+            zn::store8(p + kPartBounces, static_cast<uint32_t>(s8(p + kPartBounces) + kPartBounceStep));
+            const int32_t vy = m68k::sx16(static_cast<uint32_t>(-(s16(p + kPartSpeedY) >> 2)));
             zn::store16(p + kPartSpeedY, static_cast<uint32_t>(vy));
-            if (byte_at(p + kPartBounces) > static_cast<int32_t>(zn::load8(pool + kPoolBudget)) ||
+            if (s8(p + kPartBounces) > static_cast<int32_t>(zn::load8(pool + kPoolBudget)) ||
                 (vy < 0 ? -vy : vy) < kPartSlowest) {
-                const int32_t last = byte_at(pool + kPoolInUse) - 1;
+                const int32_t last = s8(pool + kPoolInUse) - 1;
                 zn::store8(pool + kPoolInUse, static_cast<uint32_t>(last));
                 Sys_CopyBytes(p, particle(pool, last), kParticleBytes);
                 continue;
             }
         }
-        const int32_t delay = byte_at(p + kPartDelay);
+        const int32_t delay = s8(p + kPartDelay);
         zn::store8(p + kPartDelay, static_cast<uint32_t>(delay - 1));
         if (delay <= 0) {
             const uint32_t frame = zn::load8(p + kPartFrame);
             zn::store8(p + kPartFrame, frame >= kPartLastFrame ? 0 : frame + 1);
-            zn::store8(p + kPartDelay, static_cast<uint32_t>(((6 - byte_at(p + kPartBounces)) >> 1) + 1));
+            zn::store8(p + kPartDelay, static_cast<uint32_t>(((6 - s8(p + kPartBounces)) >> 1) + 1));
         }
         zn::store8(p + kPartFlip, zn::load8(p + kPartFlip) + 1);
-        const auto sx = static_cast<int16_t>((static_cast<int32_t>(zn::load32(p + kPartX)) >> 8) - word_at(g_CameraX));
-        const auto sy = static_cast<int16_t>(m68k::sx16(zn::load32(p + kPartY) >> 8) - word_at(g_CameraY));
+        const auto sx = static_cast<int16_t>((static_cast<int32_t>(zn::load32(p + kPartX)) >> 8) - s16(g_CameraX));
+        const auto sy = static_cast<int16_t>(pixels(p + kPartY) - s16(g_CameraY));
         if (kPartLeft <= sx && sx <= kPartRight && kPartTop <= sy && sy <= kPartBottom) {
-            const uint32_t image = zn::load8(p + kPartFrame) + static_cast<uint32_t>(byte_at(p + kPartBounces));
+            const uint32_t image = zn::load8(p + kPartFrame) + static_cast<uint32_t>(s8(p + kPartBounces));
             const uint32_t tile = (base + kPartTilesPerImage * image) | (zn::load8(p + kPartFlip) & 2u) << 10;
             direct_sprite(static_cast<uint16_t>(sy + kPartSpriteY), kPartSpriteSize, static_cast<uint16_t>(tile),
                           static_cast<uint16_t>(sx + kScreenOffset));

@@ -7,23 +7,19 @@
 #include "extensions/players34.h"
 #include "game/enemies/effects_data.h"
 #include "game/enemies/effects_routines.h"
-#include "game/enemies/player_scope.h"
-#include "game/enemies/stack_record.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
+#include "game/kit/scopes.h"
 #include "runner/options.h"
 #include "runtime/mem_helpers.h"
 
+using namespace kit;
+
 namespace {
-
-int16_t word_at(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
-
-// The routine in a slot of the parent of a cartridge class record.
-uint32_t parent_routine(uint32_t record, uint32_t slot) {
-    return zn::load32(zn::host(zn::load32(zn::host(record) + kClassParent)) + slot);
-}
 
 // A kind's create: the base create through the kind's parent pointer, the
 // harmful kinds in palette line 3, the kind's animation script and (for
@@ -55,10 +51,10 @@ uint8_t* collector(int32_t px, int32_t py) {
         uint8_t* player = P34_PlayerRecord(n);
         if (!player || !obj_in_play(player)) continue;
         const uint8_t* box = player + kObjBoxA;
-        if (px < word_at(box + kBoxLeft) || px > word_at(box + kBoxRight) || py < word_at(box + kBoxTop) ||
-            py > word_at(box + kBoxBottom))
+        if (px < s16(box + kBoxLeft) || px > s16(box + kBoxRight) || py < s16(box + kBoxTop) ||
+            py > s16(box + kBoxBottom))
             continue;
-        const int16_t health = word_at(player + kObjHealth);
+        const int16_t health = s16(player + kObjHealth);
         if (health < 1 || health >= kHealthMost) continue;
         return player;
     }
@@ -69,7 +65,7 @@ void animate(uint8_t* obj, uint32_t step) {
     const uint8_t* script = zn::load_ptr(obj + kObjScript);
     const uint32_t ticks = (zn::load16(obj + kObjScriptAccum) + step) & 0xFFFF;
     zn::store16(obj + kObjScriptAccum, ticks);
-    if (static_cast<int16_t>(ticks) < word_at(script + kScriptStep)) return;
+    if (static_cast<int16_t>(ticks) < s16(script + kScriptStep)) return;
     uint32_t entry = (zn::load16(obj + kObjScriptEntry) + 1) & 0xFFFF;
     if (entry == zn::load8(script + kScriptEntries)) {
         entry = 0;
@@ -96,33 +92,33 @@ uint32_t PickupBase_Size_body() { return kPickupBytes; }
 // aim at is), the placement's lifetime, no frame shown.
 void PickupBase_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement) {
     call_routine(parent_routine(kRomPickupBase, kClassCreate), obj, x, y, placement);
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(obj + field, 0);
+    stop_motion(obj);
     zn::or16(obj + kObjKind, kKindNoAttack | kKindNoBody);
     zn::store32(obj + kObjFrameTable, kRomPickupFrames);
     zn::store8(obj + kObjSpriteFlags, (zn::load8(obj + kObjSpriteFlags) & ~2u) | 1);
     const uint8_t* target = P34_TargetPlayer();
     if (target && (zn::load8(target + kObjSpriteFlags) & 4)) zn::or8(obj + kObjSpriteFlags, 4);
     zn::store16(obj + kPickupLifetime, placement ? zn::load16(placement + kPlaceLifetime) : 0);
-    call_routine(class_routine(obj, kClassFrame), obj, uint32_t{kNoIndex});
+    show_frame(obj, kNoIndex);
 }
 
 // A frame of an item: its lifetime, the view window, collection by the
 // first player who touches it, then its animation.
 void PickupBase_Update_body(uint8_t* obj) {
-    const uint32_t step = zn::load8(g_TwoPlayerStep) ? 2 : 1;
+    const uint32_t step = frame_steps();
     if (zn::load16(obj + kPickupLifetime) != 0) {
         zn::store16(obj + kPickupLifetime, zn::load16(obj + kPickupLifetime) - step);
-        if (word_at(obj + kPickupLifetime) < 1) {
+        if (s16(obj + kPickupLifetime) < 1) {
             call_routine(class_routine(obj, kClassExpire), obj);
             return;
         }
     }
     const int32_t x = static_cast<int32_t>(zn::load32(obj + kObjX)) >> 8;
     const int32_t y = static_cast<int32_t>(zn::load32(obj + kObjY)) >> 8;
-    const auto sx = static_cast<int16_t>(x - word_at(g_CameraX));
-    const auto sy = static_cast<int16_t>(y - word_at(g_CameraY));
-    if (sx > word_at(g_DeactWinRight) || sx < word_at(g_DeactWinLeft) || sy > word_at(g_DeactWinBottom) ||
-        sy < word_at(g_DeactWinTop)) {
+    const auto sx = static_cast<int16_t>(x - s16(g_CameraX));
+    const auto sy = static_cast<int16_t>(y - s16(g_CameraY));
+    if (sx > s16(g_DeactWinRight) || sx < s16(g_DeactWinLeft) || sy > s16(g_DeactWinBottom) ||
+        sy < s16(g_DeactWinTop)) {
         call_routine(class_routine(obj, kClassDeactivate), obj);
         if (!(zn::load16(obj + kObjStateWord) & kStateInPlay)) return;
     }
@@ -149,8 +145,7 @@ uint8_t* PickupItem_Spawn_body(int32_t x, int32_t y, uint16_t lifetime) {
     zn::store16(p + 4, static_cast<uint32_t>(y >> 8));
     zn::store16(p + kPlaceLifetime, lifetime);
     for (uint32_t offset = 8; offset < kPickupPlacementBytes; offset += 2) zn::store16(p + offset, 0);
-    const uint32_t spawn = zn::load32(zn::host(kRomPickupItem1) + kClassSpawn);
-    return zn::host(call_routine(spawn, uint32_t{0}, kRomPickupItem1, x, y, p));
+    return spawn_object(kRomPickupItem1, x, y, p);
 }
 
 uint32_t PickupItem1_Size_body() { return kPickupBytes; }
@@ -204,7 +199,7 @@ void PickupItem5_Collect_body(uint8_t* obj, uint8_t* player) {
     zn::store16(player + kObjHealth, static_cast<uint16_t>(kHealthMost));
 }
 void PickupItem6_Collect_body(uint8_t* obj, uint8_t* player) {
-    const int16_t before = word_at(player + kObjHealth);
+    const int16_t before = s16(player + kObjHealth);
     collect_base(kRomPickupItem6, obj, player);
     if (before > kHealthCut) zn::store16(player + kObjHealth, static_cast<uint16_t>(kHealthCut));
 }

@@ -6,7 +6,7 @@
 #include "game/enemies/containers_calls.h"
 #include "game/engine/collision_data.h"
 
-using namespace cn;
+using namespace kit;
 
 namespace {
 
@@ -28,9 +28,9 @@ void Seg_RemoveInBox_body(int16_t type, int16_t left, int16_t top, int16_t right
     for (uint32_t i = 0; i <= zn::load16(g_SegHighWater); ++i) {
         uint8_t* seg = segment(i);
         if (!(zn::load8(seg + kSegFlags) & kSegInUse)) continue;
-        if (type != static_cast<int16_t>(kSegAnyType) && byte_at(seg + kSegType) != type) continue;
-        if (word_at(seg + kSegX1) < left - kBoxSlack || word_at(seg + kSegX2) > right + kBoxSlack ||
-            word_at(seg + kSegY1) < top - kBoxSlack || word_at(seg + kSegY2) > bottom + kBoxSlack)
+        if (type != static_cast<int16_t>(kSegAnyType) && s8(seg + kSegType) != type) continue;
+        if (s16(seg + kSegX1) < left - kBoxSlack || s16(seg + kSegX2) > right + kBoxSlack ||
+            s16(seg + kSegY1) < top - kBoxSlack || s16(seg + kSegY2) > bottom + kBoxSlack)
             continue;
         zn::store8(seg + kSegFlags, 0);
         zn::store8(seg + kSegNextOwned, kNoIndex);

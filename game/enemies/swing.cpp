@@ -6,7 +6,7 @@
 #include "game/enemies/containers_calls.h"
 #include "game/engine/frame_routines.h"
 
-using namespace cn;
+using namespace kit;
 
 namespace {
 
@@ -47,9 +47,9 @@ void Swing_Step_body(uint8_t* obj, uint16_t steps) {
     zn::store16(obj + kObjLastSpeedX, zn::load16(obj + kObjSpeedX));
     zn::store16(obj + kObjLastSpeedY, zn::load16(obj + kObjSpeedY));
 
-    int32_t speed = word_at(obj + kSwingSpeed);
-    for (int i = 0; i < times; ++i) speed = m68k::sx16(static_cast<uint32_t>(speed + word_at(obj + kSwingSpeedStep)));
-    const int32_t limit = word_at(obj + kSwingSpeedLimit);
+    int32_t speed = s16(obj + kSwingSpeed);
+    for (int i = 0; i < times; ++i) speed = m68k::sx16(static_cast<uint32_t>(speed + s16(obj + kSwingSpeedStep)));
+    const int32_t limit = s16(obj + kSwingSpeedLimit);
     if (speed > limit)
         speed = limit;
     else if (speed < -limit)
@@ -75,6 +75,6 @@ void Swing_Step_body(uint8_t* obj, uint16_t steps) {
     }
     zn::store16(obj + kObjSpeedX, static_cast<uint16_t>(dx));
     zn::store16(obj + kObjSpeedY, static_cast<uint16_t>(dy));
-    add_speed(obj + kObjX, obj + kObjSpeedX);
-    add_speed(obj + kObjY, obj + kObjSpeedY);
+    zn::add32(obj + kObjX, obj + kObjSpeedX);
+    zn::add32(obj + kObjY, obj + kObjSpeedY);
 }

@@ -13,6 +13,7 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
 #include "runtime/mem_helpers.h"
 
 namespace {
@@ -57,8 +58,7 @@ uint8_t* SyncGroup_New_body(uint8_t* cls, uint8_t* member_class, uint8_t channel
 }
 
 void SyncGroup_Init_body(uint8_t* entry, uint8_t* member_class, uint8_t channel) {
-    zn::RoutineCell tick;
-    zn::store32(tick.bytes, group_routine(entry, kSyncClassTick));
+    zn::RoutineCell tick = kit::routine_cell(group_routine(entry, kSyncClassTick));
     uint8_t* timer = Timer_Add(&tick, 0, entry, 0);
     if (!timer) return;
     Timer_Start(timer);
@@ -164,7 +164,7 @@ void SyncGroup_StateGather_body(uint8_t* entry) {
         }
         const uint32_t slot = zn::load8(rec + kSpawnObject);
         if (slot == kNoIndex) continue;
-        uint8_t* m = zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * slot);
+        uint8_t* m = kit::object_at(slot);
         if ((zn::load16(m + kObjStateWord) & kStateUse) != kStateInPlay) call_routine(class_routine(m, kMemberStart), m);
         const uint32_t held = count_of(entry);
         if (held < kSyncMaxMembers) {

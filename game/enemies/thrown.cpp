@@ -9,23 +9,18 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/kit/fields.h"
 
-using namespace cn;
+using namespace kit;
 
 namespace {
 
-int32_t angle(const uint8_t* obj) { return word_at(obj + kThrownAngle); }
+int32_t angle(const uint8_t* obj) { return s16(obj + kThrownAngle); }
 bool upright(const uint8_t* obj) { return angle(obj) == 90 || angle(obj) == 270; }
-uint16_t state_changed(const uint8_t* obj) { return zn::load16(obj + kObjStateWord) & kStateRedoBoxes; }
-
-void song(uint8_t n) {
-    Snd_StopSong(n);
-    Snd_PlaySong(n);
-}
 
 // Thrown from right to left: faces left.
 void face_by_angle(uint8_t* obj) {
-    if (angle(obj) > 90 && angle(obj) < 270) zn::or8(obj + kObjSpriteFlags, 0x10);
+    if (angle(obj) > 90 && angle(obj) < 270) face_left(obj);
 }
 
 // The shake, an explosion at the centre of box A (behind the planes), the
@@ -33,10 +28,10 @@ void face_by_angle(uint8_t* obj) {
 void explode(uint8_t* obj, uint32_t shake) {
     zn::store32(g_CamShake, upright(obj) ? kRomShakeUpright : shake);
     const uint8_t* box = obj + kObjBoxA;
-    Explosion_Spawn((word_at(box + kBoxRight) + word_at(box + kBoxLeft)) << 7,
-                    (word_at(box + kBoxBottom) + word_at(box + kBoxTop)) << 7, 0);
+    Explosion_Spawn((s16(box + kBoxRight) + s16(box + kBoxLeft)) << 7,
+                    (s16(box + kBoxBottom) + s16(box + kBoxTop)) << 7, 0);
     call_routine(class_routine(obj, kClassExpire), obj);
-    song(kBurstSong);
+    sound(kBurstSong);
 }
 
 struct Heading {
@@ -59,7 +54,7 @@ void ThrownBomb_Nop_body() {}
 // the attack list with power 1, no frame shown.
 void ThrownBomb_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* parent) {
     call_routine(parent_routine(kRomThrownBombClass, kClassCreate), obj, x, y, parent);
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(obj + field, 0);
+    stop_motion(obj);
     zn::store32(obj + kObjY, zn::load32(obj + kObjY) + 6 * 256);
     zn::store16(obj + kObjStartY, m68k::add16(zn::load16(obj + kObjStartY), 6));
     zn::store_fn32(obj + kObjNormalRoutine, ThrownBomb_StateStart);
@@ -69,7 +64,7 @@ void ThrownBomb_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* parent)
     zn::store8(obj + kObjAttackB, 1);
     zn::or16(obj + kObjKind, kThrownKind);
     zn::store8(obj + kObjLayer, kThrownLayer);
-    call_routine(class_routine(obj, kClassFrame), obj, uint32_t{kNoIndex});
+    show_frame(obj, kNoIndex);
     zn::store16(obj + kThrownMarginX, 0);
     zn::store16(obj + kThrownMarginY, 0);
 }
@@ -88,8 +83,8 @@ void ThrownBomb_Update_body(uint8_t* obj) {
 
 void ThrownBomb_Move_body(uint8_t* obj, uint16_t steps) {
     for (uint32_t i = 0; i < steps; ++i) {
-        add_speed(obj + kObjX, obj + kObjSpeedX);
-        add_speed(obj + kObjY, obj + kObjSpeedY);
+        zn::add32(obj + kObjX, obj + kObjSpeedX);
+        zn::add32(obj + kObjY, obj + kObjSpeedY);
         zn::store16(obj + kObjSpeedX, m68k::add16(zn::load16(obj + kObjSpeedX), zn::load16(obj + kObjAccelX)));
         zn::store16(obj + kObjSpeedY, m68k::add16(zn::load16(obj + kObjSpeedY), zn::load16(obj + kObjAccelY)));
     }
@@ -97,11 +92,11 @@ void ThrownBomb_Move_body(uint8_t* obj, uint16_t steps) {
 
 // Outside the deactivation window widened by the bomb's margins.
 uint8_t ThrownBomb_OutOfView_body(uint8_t* obj) {
-    const int32_t sx = m68k::sx16(static_cast<uint32_t>(pixels(obj + kObjX) - word_at(g_CameraX)));
-    const int32_t sy = m68k::sx16(static_cast<uint32_t>(pixels(obj + kObjY) - word_at(g_CameraY)));
-    const int32_t mx = word_at(obj + kThrownMarginX), my = word_at(obj + kThrownMarginY);
-    return sx > word_at(g_DeactWinRight) + mx || sx < word_at(g_DeactWinLeft) - mx ||
-           sy > word_at(g_DeactWinBottom) + my || sy < word_at(g_DeactWinTop) - my;
+    const int32_t sx = m68k::sx16(static_cast<uint32_t>(pixels(obj + kObjX) - s16(g_CameraX)));
+    const int32_t sy = m68k::sx16(static_cast<uint32_t>(pixels(obj + kObjY) - s16(g_CameraY)));
+    const int32_t mx = s16(obj + kThrownMarginX), my = s16(obj + kThrownMarginY);
+    return sx > s16(g_DeactWinRight) + mx || sx < s16(g_DeactWinLeft) - mx ||
+           sy > s16(g_DeactWinBottom) + my || sy < s16(g_DeactWinTop) - my;
 }
 
 void ThrownBomb_Expire_body(uint8_t* obj) { Obj_Delete(obj); }
@@ -128,10 +123,9 @@ void ThrownBomb_SetAngleEx_body(uint8_t* obj, uint8_t* thrower, int16_t degrees,
 }
 
 uint16_t ThrownBomb_StateStart_body(uint8_t* obj) {
-    song(kThrowSong);
+    sound(kThrowSong);
     face_by_angle(obj);
-    next_state(obj, ThrownBomb_StateHeading);
-    return state_changed(obj);
+    return next_state(obj, ThrownBomb_StateHeading);
 }
 
 // The speed and animation of the angle; any other angle leaves the bomb
@@ -145,13 +139,11 @@ uint16_t ThrownBomb_StateHeading_body(uint8_t* obj) {
         if (h.angle == 270) zn::or8(obj + kObjSpriteFlags, 8);
         break;
     }
-    next_state(obj, ThrownBomb_StateFly);
-    return state_changed(obj);
+    return next_state(obj, ThrownBomb_StateFly);
 }
 
 uint16_t ThrownBomb_StateFly_body(uint8_t* obj) {
-    next_state(obj, ThrownBomb_StateFly);
-    return state_changed(obj);
+    return next_state(obj, ThrownBomb_StateFly);
 }
 
 uint32_t ThrownObject_Size_body() { return kThrownBytes; }
@@ -164,36 +156,30 @@ void ThrownObject_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* paren
 
 // Frame 0, and down at 3 pixels a frame, 3 more every step.
 uint16_t ThrownObject_StateStart_body(uint8_t* obj) {
-    song(kThrowSong);
-    call_routine(class_routine(obj, kClassFrame), obj, uint32_t{0});
+    sound(kThrowSong);
+    show_frame(obj, 0);
     face_by_angle(obj);
     zn::store16(obj + kObjSpeedY, static_cast<uint16_t>(kDropSpeed));
     zn::store16(obj + kObjAccelY, static_cast<uint16_t>(kDropSpeed));
-    next_state(obj, ThrownObject_StateDrop);
-    return state_changed(obj);
+    return next_state(obj, ThrownObject_StateDrop);
 }
 
 // Falls until a frame finds it within 4 pixels of 64 below its home height,
 // then slides the way it faces.
 uint16_t ThrownObject_StateDrop_body(uint8_t* obj) {
-    const int32_t d = pixels(obj + kObjY) - word_at(obj + kObjStartY);
+    const int32_t d = pixels(obj + kObjY) - s16(obj + kObjStartY);
     const int32_t c = d < kDropDepth ? kDropDepth - d : d - kDropDepth;
-    if (c > kDropWindow) {
-        next_state(obj, ThrownObject_StateDrop);
-        return state_changed(obj);
-    }
+    if (c > kDropWindow) return next_state(obj, ThrownObject_StateDrop);
     Obj_SetAnim(obj, zn::host(kRomBombAnimLevel));
     zn::store16(obj + kObjSpeedY, 0);
     zn::store16(obj + kObjAccelY, 0);
     const bool left = zn::load8(obj + kObjSpriteFlags) & 0x10;
     zn::store16(obj + kObjSpeedX, static_cast<uint16_t>(left ? -kThrownSlideSpeed : kThrownSlideSpeed));
-    next_state(obj, ThrownObject_StateSlide);
-    return state_changed(obj);
+    return next_state(obj, ThrownObject_StateSlide);
 }
 
 uint16_t ThrownObject_StateSlide_body(uint8_t* obj) {
-    next_state(obj, ThrownObject_StateSlide);
-    return state_changed(obj);
+    return next_state(obj, ThrownObject_StateSlide);
 }
 
 // A touch that hurts as a bio shot (kind 8, whatever the code) and takes

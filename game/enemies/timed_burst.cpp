@@ -13,36 +13,23 @@
 // 3, one later than d + 1.
 #include "game/enemies/debris_data.h"
 #include "game/enemies/debris_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
-#include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
 using namespace debris;
+using namespace kit;
 
 namespace {
 
-// The routine in a slot of this class's parent (the record named at +2 of
-// the class's own record).
-uint32_t parent_routine(uint32_t slot) { return zn::load32(zn::host(zn::load32(zn::host(kRomTimedBurstParent))) + slot); }
-
-// Every state answers bit 3 of the state word, as the engine's do.
-uint16_t state_answer(const uint8_t* obj) { return zn::load16(obj + kObjStateWord) & kStateRedoBoxes; }
-
 // A burst state: the object breaks (its slot becomes the cluster) and the
-// state answers as the others do.
+// state answers as the others do (the state word's bit 3).
 template <class Entry>
 uint16_t burst(uint8_t* obj, Entry entry) {
     entry(obj);
-    return state_answer(obj);
-}
-
-// The next state from the next update on.
-template <class Routine>
-uint16_t go(uint8_t* obj, Routine state) {
-    zn::store16(obj + kObjStateDelay, 0);
-    zn::store_fn32(obj + kObjStateRoutine, state);
-    return state_answer(obj);
+    return frame_changed(obj);
 }
 
 }  // namespace
@@ -59,32 +46,31 @@ void TimedBurst_Empty2_body(uint8_t*) { TimedBurst_Nothing(); }
 // the kind from placement word +6 and the delay from word +8 (0 gives 60),
 // and no frame shown.
 void TimedBurst_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement) {
-    call_routine(parent_routine(kClassCreate), obj, x, y, placement);
+    call_routine(parent_routine(kRomTimedBurst, kClassCreate), obj, x, y, placement);
     zn::store_fn32(obj + kObjNormalRoutine, TimedBurst_Start);
     zn::copy32(obj + kObjStateRoutine, obj + kObjNormalRoutine);
     zn::or16(obj + kObjKind, kTimedKindFlags);
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(obj + field, 0);
+    stop_motion(obj);
     zn::copy16(obj + kTimedKind, placement + kPlaceBurstKind);
     const uint16_t delay = zn::load16(placement + kPlaceBurstDelay);
     zn::store16(obj + kObjCountdown, delay != 0 ? delay : static_cast<uint16_t>(kDefaultBurstDelay));
-    call_routine(class_routine(obj, kClassFrame), obj, uint32_t{kHideFrame});
+    show_frame(obj, kHideFrame);
 }
 
-uint16_t TimedBurst_Start_body(uint8_t* obj) { return go(obj, TimedBurst_Wait); }
+uint16_t TimedBurst_Start_body(uint8_t* obj) { return next_state(obj, TimedBurst_Wait); }
 
 // Waits while the delay runs; then the burst of its kind: 0 pattern-1
 // pieces, 1 shards, 2 a trail to the centre, 3 pattern-2 pieces, 4 and 5
 // the two scripts; any other kind pattern-1 pieces.
 uint16_t TimedBurst_Wait_body(uint8_t* obj) {
-    zn::store16(obj + kObjStateDelay, 0);
-    if (m68k::sx16(zn::load16(obj + kObjCountdown)) > 0) return state_answer(obj);
-    switch (m68k::sx16(zn::load16(obj + kTimedKind))) {
-    case 1: return go(obj, TimedBurst_BurstC);
-    case 2: return go(obj, TimedBurst_BurstToCentre);
-    case 3: return go(obj, TimedBurst_Burst2);
-    case 4: return go(obj, TimedBurst_BurstScriptA);
-    case 5: return go(obj, TimedBurst_BurstScriptB);
-    default: return go(obj, TimedBurst_Burst1);
+    if (s16(obj + kObjCountdown) > 0) return keep_state(obj);
+    switch (s16(obj + kTimedKind)) {
+    case 1: return next_state(obj, TimedBurst_BurstC);
+    case 2: return next_state(obj, TimedBurst_BurstToCentre);
+    case 3: return next_state(obj, TimedBurst_Burst2);
+    case 4: return next_state(obj, TimedBurst_BurstScriptA);
+    case 5: return next_state(obj, TimedBurst_BurstScriptB);
+    default: return next_state(obj, TimedBurst_Burst1);
     }
 }
 
@@ -105,8 +91,8 @@ uint16_t TimedBurst_BurstScriptA_body(uint8_t* obj) {
 // The falling script anchored at the object's x on the top edge of its box A.
 uint16_t TimedBurst_BurstScriptB_body(uint8_t* obj) {
     return burst(obj, [](uint8_t* o) {
-        const int32_t top = m68k::sx16(zn::load16(o + kObjBoxA + kBoxTop));
-        const int32_t y = static_cast<int32_t>(zn::load32(o + kObjY)) >> 8;
+        const int32_t top = s16(o + kObjBoxA + kBoxTop);
+        const int32_t y = s32(o + kObjY) >> 8;
         Debris_BurstHurt(o, kRomScriptFall, 0, 0, static_cast<int16_t>(top - y));
     });
 }

@@ -12,21 +12,13 @@
 #include "game/engine/object_routines.h"
 
 using namespace fsk;
+using namespace kit;
 
 namespace {
 
-void go_to(uint8_t* obj, uint32_t state, uint16_t delay) {
-    zn::store32(obj + kObjStateRoutine, state);
-    zn::store16(obj + kObjStateDelay, delay);
-}
-
-void show_frame(uint8_t* obj, uint8_t frame) { call_routine(class_routine(obj, kClassFrame), obj, uint32_t{frame}); }
-
-uint16_t frame_changed(const uint8_t* obj) { return zn::load16(obj + kObjStateWord) & kStateRedoBoxes; }
-
 // A count word of the placement, or its default when 0.
 uint16_t count_or(const uint8_t* record, uint32_t offset, uint16_t fallback) {
-    const uint16_t v = static_cast<uint16_t>(place_word(record, offset));
+    const uint16_t v = static_cast<uint16_t>(placement_word(record, offset));
     return v ? v : fallback;
 }
 
@@ -49,11 +41,11 @@ void Turret_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) {
     zn::store32(obj + kObjFrameTable, kRomTurretFrames);
     zn::or8(obj + kObjSpriteFlags, kTurPalette);
     // Without a placement record every word reads 0: facing left, defaults.
-    set_facing_left(obj, place_word(record, kTurPlaceFacing) == 0);
+    set_facing_left(obj, placement_word(record, kTurPlaceFacing) == 0);
     zn::store16(obj + kTurRest, count_or(record, kTurPlaceRest, kTurDefaultRest));
     zn::store16(obj + kTurShots, count_or(record, kTurPlaceShots, kTurDefaultShots));
     zn::store16(obj + kTurGap, count_or(record, kTurPlaceGap, kTurDefaultGap));
-    zn::store8(obj + kTurTurns, place_word(record, kTurPlaceTurns) ? 1 : 0);
+    zn::store8(obj + kTurTurns, placement_word(record, kTurPlaceTurns) ? 1 : 0);
     zn::store32(obj + kTurTarget, 0);
     zn::store16(obj + kTurHold, 0);
     zn::store16(obj + kTurShotsLeft, zn::load16(obj + kTurShots));
@@ -67,12 +59,12 @@ void Turret_Burst_body(uint8_t* obj, uint32_t, uint32_t) {
 
 void Turret_StateStart_body(uint8_t* obj) {
     zn::or16(obj + kObjStateWord, kStateRedoBoxes);
-    go_to(obj, zn::fn_value(Turret_StateIdle), 0);
+    next_state(obj, Turret_StateIdle);
 }
 
 void Turret_StateIdle_body(uint8_t* obj) {
     show_frame(obj, kTurFrameClosed);
-    go_to(obj, zn::fn_value(Turret_StatePick), 0);
+    next_state(obj, Turret_StatePick);
 }
 
 uint16_t Turret_StatePick_body(uint8_t* obj) {
@@ -80,8 +72,7 @@ uint16_t Turret_StatePick_body(uint8_t* obj) {
     zn::store_addr32(obj + kTurTarget, player);
     if (!player) return 0;
     zn::store16(obj + kObjCountdown, kTurLookFrames);
-    go_to(obj, zn::fn_value(Turret_StateWatch), 0);
-    return frame_changed(obj);
+    return next_state(obj, Turret_StateWatch);
 }
 
 // Sighted: the turret's box-A centre lies within the player's box A widened
@@ -98,36 +89,31 @@ uint16_t Turret_StateWatch_body(uint8_t* obj) {
                          s16(box + kBoxTop) - kTurSightY <= cy && cy <= s16(box + kBoxBottom) + kTurSightY;
     const int32_t px = s32(player + kObjX), x = s32(obj + kObjX);
     const bool in_front = facing_left(obj) ? px < x : px > x;
-    if (sighted && in_front) {
-        go_to(obj, zn::fn_value(Turret_StateOpen), 0);
-        return frame_changed(obj);
-    }
-    if (zn::load8(obj + kTurTurns)) face(obj, player);
+    if (sighted && in_front) return next_state(obj, Turret_StateOpen);
+    if (zn::load8(obj + kTurTurns)) face_toward(obj, player);
     if (zn::load16(obj + kObjCountdown)) return 0;
-    go_to(obj, zn::fn_value(Turret_StatePick), 0);
-    return frame_changed(obj);
+    return next_state(obj, Turret_StatePick);
 }
 
 void Turret_StateOpen_body(uint8_t* obj) {
     Obj_SetAnimIfNew(obj, zn::host(kRomTurretOpen));
-    go_to(obj, zn::fn_value(Turret_StateArm), kTurAnimWait);
+    next_state(obj, Turret_StateArm, kTurAnimWait);
 }
 
 void Turret_StateArm_body(uint8_t* obj) {
     zn::store16(obj + kTurShotsLeft, zn::load16(obj + kTurShots));
-    go_to(obj, zn::fn_value(Turret_StateHold), kTurAimFrames);
+    next_state(obj, Turret_StateHold, kTurAimFrames);
 }
 
 // Held before the burst while bit 0 of the hold word is set from outside.
 uint16_t Turret_StateHold_body(uint8_t* obj) {
     if (zn::load16(obj + kTurHold) & kTurHoldFire) return 0;
-    go_to(obj, zn::fn_value(Turret_StateAimPose), 0);
-    return frame_changed(obj);
+    return next_state(obj, Turret_StateAimPose);
 }
 
 void Turret_StateAimPose_body(uint8_t* obj) {
     show_frame(obj, kTurFrameAim);
-    go_to(obj, zn::fn_value(Turret_StateFire), kTurAimFrames);
+    next_state(obj, Turret_StateFire, kTurAimFrames);
 }
 
 // One charging bullet from the muzzle, 30 px ahead and 27 px up (down when
@@ -141,26 +127,25 @@ void Turret_StateFire_body(uint8_t* obj) {
     if (flags & kFsFacingLeft) bullet |= kTurBulletLeft;
     if (flags & kFsPriority) bullet |= kTurBulletPriority;
     Gauss_Fire(s32(obj + kObjX) + h * 256, s32(obj + kObjY) + v * 256, nullptr, h, v, bullet);
-    Snd_StopSong(kTurShotSound);
-    Snd_PlaySong(kTurShotSound);
+    sound(kTurShotSound);
     const int16_t left = static_cast<int16_t>(s16(obj + kTurShotsLeft) - 1);
     put16(obj + kTurShotsLeft, left);
     if (left > 0) {
         const int16_t gap = s16(obj + kTurGap);
         if (gap == kTurNone) {
-            go_to(obj, zn::fn_value(Turret_StateAimPose), 0);
+            next_state(obj, Turret_StateAimPose);
             Turret_StateAimPose(obj);
         } else {
-            go_to(obj, zn::fn_value(Turret_StateAimPose), static_cast<uint16_t>(gap));
+            next_state(obj, Turret_StateAimPose, static_cast<uint16_t>(gap));
         }
         return;
     }
-    go_to(obj, zn::fn_value(Turret_StateShut), kTurLastShotFrames);
+    next_state(obj, Turret_StateShut, kTurLastShotFrames);
 }
 
 void Turret_StateShut_body(uint8_t* obj) {
     Obj_SetAnimIfNew(obj, zn::host(kRomTurretShut));
-    go_to(obj, zn::fn_value(Turret_StateRest), kTurAnimWait);
+    next_state(obj, Turret_StateRest, kTurAnimWait);
 }
 
 // Closed for the rest; without one the cycle starts again at once.
@@ -168,9 +153,9 @@ void Turret_StateRest_body(uint8_t* obj) {
     show_frame(obj, kTurFrameClosed);
     const int16_t rest = s16(obj + kTurRest);
     if (rest == kTurNone) {
-        go_to(obj, zn::fn_value(Turret_StateIdle), 0);
+        next_state(obj, Turret_StateIdle);
         Turret_StateIdle(obj);
         return;
     }
-    go_to(obj, zn::fn_value(Turret_StateIdle), static_cast<uint16_t>(rest));
+    next_state(obj, Turret_StateIdle, static_cast<uint16_t>(rest));
 }

@@ -10,9 +10,12 @@
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/calls.h"
 #include "runtime/fatal.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 // The next entry; at the end a looping script starts again and a stopping
 // one ends (the object keeps showing its last frame).
@@ -44,8 +47,7 @@ uint8_t Anim_ApplyFrame_body(uint8_t* obj, uint8_t toggles) {
             if (++cues > zn::load8(script + kScriptEntries) + 1u)
                 native_fatal("Anim_ApplyFrame: the looping animation script at $%06X has no frame entry",
                              zn::addr(script));
-            Snd_StopSong(number);
-            Snd_PlaySong(number);
+            sound(number);
             Anim_NextFrame(obj);
             continue;
         }
@@ -61,7 +63,7 @@ uint8_t Anim_ApplyFrame_body(uint8_t* obj, uint8_t toggles) {
             if (speed < 0) flips |= kFlagFlipX;
             if (speed > 0) flips &= static_cast<uint8_t>(~kFlagFlipX);
         }
-        call_routine(class_routine(obj, kClassFrame), obj, number);
+        show_frame(obj, number);
         const uint8_t others = zn::load8(obj + kObjSpriteFlags) & static_cast<uint8_t>(~(kFlagFlipX | kFlagFlipY));
         zn::store8(obj + kObjSpriteFlags, others | flips);
         return toggles;

@@ -12,10 +12,14 @@
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "game/players/player_routines.h"
 #include "runner/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 namespace {
 
@@ -24,11 +28,9 @@ using m68k::sx16;
 inline constexpr uint32_t kRomClassVarko = 0x11369A;
 inline constexpr int32_t kNoPlayerY = 9999999;
 
-int32_t word(const uint8_t* p) { return sx16(zn::load16(p)); }
-void set(uint8_t* p, int32_t v) { zn::store16(p, static_cast<uint32_t>(v)); }
-int32_t pixels(const uint8_t* obj, uint32_t field) { return static_cast<int32_t>(zn::load32(obj + field)) >> 8; }
+// A position long in whole pixels, as a long.
+int32_t position_px(const uint8_t* obj, uint32_t field) { return s32(obj + field) >> 8; }
 uint16_t flags(const uint8_t* c) { return zn::load16(c + kCamFlags); }
-uint32_t class_slot(const uint8_t* c, uint32_t slot) { return zn::load32(zn::load_ptr(c + kCamClass) + slot); }
 void call_if_set(uint32_t routine, uint8_t* c) {
     if (routine) call_routine(routine, c);
 }
@@ -50,18 +52,18 @@ int32_t players_y(bool lowest, int32_t none) {
 // The set-up window routine of the one- or two-player mode, and the hook
 // that runs after a change between them.
 void switch_mode(uint8_t* c, uint32_t slot, int16_t l, int16_t t, int16_t r, int16_t b) {
-    call_routine(class_slot(c, slot), c, l, t, r, b);
+    call_routine(class_routine(c, slot), c, l, t, r, b);
     zn::store8(g_CamModeSwitched, 1);
     call_if_set(zn::load32(c + kCamAfterSetup), c);
 }
 
 void set_window(uint8_t* c, int16_t l, int16_t t, int16_t r, int16_t b) {
-    set(c + kCamWinLeft, l);
-    set(c + kCamTopMargin, t);
-    set(c + kCamWinRight, r);
-    set(c + kCamBottomMargin, b);
-    set(c + kCamShiftDownMargin, 64);
-    set(c + kCamShiftUpMargin, 224);
+    put16(c + kCamWinLeft, l);
+    put16(c + kCamWinTop, t);
+    put16(c + kCamWinRight, r);
+    put16(c + kCamWinBottom, b);
+    put16(c + kCamShiftDownMargin, 64);
+    put16(c + kCamShiftUpMargin, 224);
 }
 
 // A value moved toward 0 by a step.
@@ -81,15 +83,15 @@ int32_t approach(int32_t v, int32_t target, int32_t speed) {
 // The window's edges against the followed point: the camera moves just
 // enough to keep it inside.
 void keep_inside(uint8_t* pos, int32_t point, int32_t low, int32_t high) {
-    if (point < low + word(pos)) set(pos, point - low);
-    else if (point > high + word(pos)) set(pos, point - high);
+    if (point < low + s16(pos)) put16(pos, point - low);
+    else if (point > high + s16(pos)) put16(pos, point - high);
 }
 
 }  // namespace
 
 int32_t cam_wide_max_x() {
     const int32_t m = ws_gameplay_margin();
-    const int32_t lo = word(g_CamMinX), hi = word(g_CamMaxX);
+    const int32_t lo = s16(g_CamMinX), hi = s16(g_CamMaxX);
     if (m == 0) return hi;
     if (hi - m < lo + m) return (lo + hi) / 2;
     return hi - m;
@@ -97,7 +99,7 @@ int32_t cam_wide_max_x() {
 
 int32_t cam_wide_min_x() {
     const int32_t m = ws_gameplay_margin();
-    const int32_t lo = word(g_CamMinX), hi = word(g_CamMaxX);
+    const int32_t lo = s16(g_CamMinX), hi = s16(g_CamMaxX);
     if (m == 0) return lo;
     if (hi - m < lo + m) return (lo + hi) / 2;
     return lo + m;
@@ -131,35 +133,35 @@ void Cam_Init_body(uint8_t* c) {
     zn::store32(c + kCamTarget, 0);
     for (uint32_t f : {kCamSettleX, kCamSettleY, kCamPanX, kCamPanY, kCamUnused72, kCamFlags, kCamAccelX, kCamAccelY,
                        kCamVelX, kCamVelY, kCamPendingShiftY})
-        set(c + f, 0);
-    set(c + kCamCatchUp, 3);
-    set(c + kCamStep, 2);
-    set(c + kCamAccelStepX, 16);
-    set(c + kCamAccelStepY, 16);
-    set(c + kCamAccelLimitX, 336);
-    set(c + kCamAccelLimitY, 336);
-    set(c + kCamShiftReturn, 5);
-    set(c + kCamShiftSpeed, 5);
-    set(c + kCamShiftDownMargin, 64);
-    set(c + kCamShiftUpMargin, 224);
-    set(c + kCamClimbY, 86);
-    set(c + kCamClimbX, 96);
+        put16(c + f, 0);
+    put16(c + kCamCatchUp, 3);
+    put16(c + kCamStep, 2);
+    put16(c + kCamAccelStepX, 16);
+    put16(c + kCamAccelStepY, 16);
+    put16(c + kCamAccelLimitX, 336);
+    put16(c + kCamAccelLimitY, 336);
+    put16(c + kCamShiftReturn, 5);
+    put16(c + kCamShiftSpeed, 5);
+    put16(c + kCamShiftDownMargin, 64);
+    put16(c + kCamShiftUpMargin, 224);
+    put16(c + kCamClimbY, 86);
+    put16(c + kCamClimbX, 96);
     zn::store8(c + kCamLookAhead, 10);
     int32_t k = players_in_play();
     if (opt_players > 2) k += P34_CountInPlay();
     if (k <= 1) {
-        call_routine(class_slot(c, kCamClassOnePlayer), c, 96, 90, 224, 192);
+        call_routine(class_routine(c, kCamClassOnePlayer), c, 96, 90, 224, 192);
     } else {
-        call_routine(class_slot(c, kCamClassTwoPlayers), c, 150, 64, 170, 192);
+        call_routine(class_routine(c, kCamClassTwoPlayers), c, 150, 64, 170, 192);
     }
     if (const uint8_t* o = zn::load_ptr(c + kCamTarget)) {
-        set(c + kCamLastX, pixels(o, kObjX));
-        set(c + kCamLastY, pixels(o, kObjY));
-        set(c + kCamX, word(c + kCamLastX) - 160);
-        set(c + kCamY, pixels(o, kObjY) - 192);
+        put16(c + kCamLastX, position_px(o, kObjX));
+        put16(c + kCamLastY, position_px(o, kObjY));
+        put16(c + kCamX, s16(c + kCamLastX) - 160);
+        put16(c + kCamY, position_px(o, kObjY) - 192);
     } else {
-        set(c + kCamLastX, word(g_CameraX) + 160);
-        set(c + kCamLastY, word(g_CameraY) + 112);
+        put16(c + kCamLastX, s16(g_CameraX) + 160);
+        put16(c + kCamLastY, s16(g_CameraY) + 112);
         zn::copy16(c + kCamX, g_CameraX);
         zn::copy16(c + kCamY, g_CameraY);
     }
@@ -190,8 +192,8 @@ void Cam_SetOnePlayerMode_body(uint8_t* c, int16_t l, int16_t t, int16_t r, int1
     else if (opt_players > 2) p = P34_FirstInPlay();
     zn::store32(c + kCamTarget, p ? zn::addr(p) : 0);
     if (p) {
-        set(c + kCamLastX, static_cast<int32_t>(zn::load32(p + kObjX) << 8) >> 16);
-        set(c + kCamLastY, static_cast<int32_t>(zn::load32(p + kObjY) << 8) >> 16);
+        put16(c + kCamLastX, static_cast<int32_t>(zn::load32(p + kObjX) << 8) >> 16);
+        put16(c + kCamLastY, static_cast<int32_t>(zn::load32(p + kObjY) << 8) >> 16);
     }
 }
 
@@ -203,15 +205,15 @@ void Cam_SetObjectMode_body(uint8_t* c, uint8_t* o, int16_t l, int16_t t, int16_
 
 // The settle offsets absorb a new mode's jump and decay back to 0.
 void Cam_Settle_body(uint8_t* c) {
-    const int32_t s = word(c + kCamStep);
+    const int32_t s = s16(c + kCamStep);
     if (zn::load8(g_CamModeSwitched)) {
         zn::store8(g_CamModeSwitched, 0);
-        set(c + kCamSettleX, word(c + kCamSettleX) + word(c + kCamPrevX) - word(c + kCamX));
-        set(c + kCamSettleY, word(c + kCamSettleY) + word(c + kCamPrevY) - word(c + kCamY));
+        put16(c + kCamSettleX, s16(c + kCamSettleX) + s16(c + kCamPrevX) - s16(c + kCamX));
+        put16(c + kCamSettleY, s16(c + kCamSettleY) + s16(c + kCamPrevY) - s16(c + kCamY));
     }
-    set(c + kCamSettleX, decay(word(c + kCamSettleX), s));
-    set(c + kCamSettleY, decay(word(c + kCamSettleY), s));
-    if (zn::load8(g_PlayersAlive) == 2) set(c + kCamSettleY, decay(word(c + kCamSettleY), s));
+    put16(c + kCamSettleX, decay(s16(c + kCamSettleX), s));
+    put16(c + kCamSettleY, decay(s16(c + kCamSettleY), s));
+    if (zn::load8(g_PlayersAlive) == 2) put16(c + kCamSettleY, decay(s16(c + kCamSettleY), s));
 }
 
 // One entry of the shake script a frame.
@@ -227,8 +229,8 @@ void Cam_Shake_body(uint8_t* c) {
     } else if (code == kShakeSkip) {
         zn::store32(g_CamShake, script + 2);
     } else {
-        set(c + kCamX, word(c + kCamX) + m68k::sx8(code));
-        set(c + kCamY, word(c + kCamY) + m68k::sx8(zn::load8(p + 1)));
+        put16(c + kCamX, s16(c + kCamX) + m68k::sx8(code));
+        put16(c + kCamY, s16(c + kCamY) + m68k::sx8(zn::load8(p + 1)));
         zn::store32(g_CamShake, script + 2);
     }
 }
@@ -237,17 +239,17 @@ void Cam_ShiftDownStep_body(uint8_t* c) {
     const uint16_t f = flags(c);
     if (f & kCamShiftClamped) return;
     if (f & kCamShiftingDown) {
-        if ((f & kCamLockY) || word(c + kCamPendingShiftY) < 0) return;
+        if ((f & kCamLockY) || s16(c + kCamPendingShiftY) < 0) return;
         const int32_t top = players_y(false, kNoPlayerY) >> 8;
-        const int32_t shift = word(c + kCamPendingShiftY) + word(c + kCamShiftSpeed);
-        const int32_t limit = top - word(c + kCamY) - word(c + kCamShiftDownMargin);
-        set(c + kCamPendingShiftY, shift < limit ? shift : limit);
+        const int32_t shift = s16(c + kCamPendingShiftY) + s16(c + kCamShiftSpeed);
+        const int32_t limit = top - s16(c + kCamY) - s16(c + kCamShiftDownMargin);
+        put16(c + kCamPendingShiftY, shift < limit ? shift : limit);
         return;
     }
-    const int32_t shift = word(c + kCamPendingShiftY) - word(c + kCamShiftReturn);
-    set(c + kCamPendingShiftY, shift);
+    const int32_t shift = s16(c + kCamPendingShiftY) - s16(c + kCamShiftReturn);
+    put16(c + kCamPendingShiftY, shift);
     if (shift < 0) {
-        set(c + kCamPendingShiftY, 0);
+        put16(c + kCamPendingShiftY, 0);
         zn::store32(c + kCamShift, 0);
     }
 }
@@ -256,60 +258,60 @@ void Cam_ShiftUpStep_body(uint8_t* c) {
     const uint16_t f = flags(c);
     if (f & kCamShiftClamped) return;
     if (f & kCamShiftingUp) {
-        if ((f & kCamLockY) || word(c + kCamPendingShiftY) > 0) return;
+        if ((f & kCamLockY) || s16(c + kCamPendingShiftY) > 0) return;
         const int32_t bottom = players_y(true, -kNoPlayerY) >> 8;
-        const int32_t shift = word(c + kCamPendingShiftY) - word(c + kCamShiftSpeed);
-        const int32_t limit = bottom - word(c + kCamY) - word(c + kCamShiftUpMargin);
-        set(c + kCamPendingShiftY, shift > limit ? shift : limit);
+        const int32_t shift = s16(c + kCamPendingShiftY) - s16(c + kCamShiftSpeed);
+        const int32_t limit = bottom - s16(c + kCamY) - s16(c + kCamShiftUpMargin);
+        put16(c + kCamPendingShiftY, shift > limit ? shift : limit);
         return;
     }
-    const int32_t shift = word(c + kCamPendingShiftY) + word(c + kCamShiftReturn);
-    set(c + kCamPendingShiftY, shift);
+    const int32_t shift = s16(c + kCamPendingShiftY) + s16(c + kCamShiftReturn);
+    put16(c + kCamPendingShiftY, shift);
     if (shift > 0) {
-        set(c + kCamPendingShiftY, 0);
+        put16(c + kCamPendingShiftY, 0);
         zn::store32(c + kCamShift, 0);
     }
 }
 
 uint8_t Cam_StartShiftUp_body(uint8_t* c) {
     if (flags(c) & kCamShiftingDown) return 0;
-    set(c + kCamShiftSpeed, 2);
-    set(c + kCamShiftReturn, 2);
+    put16(c + kCamShiftSpeed, 2);
+    put16(c + kCamShiftReturn, 2);
     zn::store_fn32(c + kCamShift, Cam_ShiftUpStep);
-    set(c + kCamFlags, (flags(c) | kCamShiftingUp) & ~kCamShiftClamped);
+    put16(c + kCamFlags, (flags(c) | kCamShiftingUp) & ~kCamShiftClamped);
     return 1;
 }
 
 uint8_t Cam_StartShiftDown_body(uint8_t* c) {
     if (flags(c) & kCamShiftingUp) return 0;
-    set(c + kCamShiftSpeed, 5);
-    set(c + kCamShiftReturn, 5);
+    put16(c + kCamShiftSpeed, 5);
+    put16(c + kCamShiftReturn, 5);
     zn::store_fn32(c + kCamShift, Cam_ShiftDownStep);
-    set(c + kCamFlags, (flags(c) | kCamShiftingDown) & ~kCamShiftClamped);
+    put16(c + kCamFlags, (flags(c) | kCamShiftingDown) & ~kCamShiftClamped);
     return 1;
 }
 
-void Cam_StopShiftUp_body(uint8_t* c) { set(c + kCamFlags, flags(c) & ~kCamShiftingUp); }
-void Cam_StopShiftDown_body(uint8_t* c) { set(c + kCamFlags, flags(c) & ~kCamShiftingDown); }
+void Cam_StopShiftUp_body(uint8_t* c) { put16(c + kCamFlags, flags(c) & ~kCamShiftingUp); }
+void Cam_StopShiftDown_body(uint8_t* c) { put16(c + kCamFlags, flags(c) & ~kCamShiftingDown); }
 
 // A pan moves toward its point and gives the saved mode back on arrival.
 void Cam_PanStep_body(uint8_t* c) {
-    set(c + kCamX, approach(word(c + kCamX), word(c + kCamPanX), word(c + kCamVelX)));
-    set(c + kCamY, approach(word(c + kCamY), word(c + kCamPanY), word(c + kCamVelY)));
-    if (word(c + kCamX) != word(c + kCamPanX) || word(c + kCamY) != word(c + kCamPanY)) return;
+    put16(c + kCamX, approach(s16(c + kCamX), s16(c + kCamPanX), s16(c + kCamVelX)));
+    put16(c + kCamY, approach(s16(c + kCamY), s16(c + kCamPanY), s16(c + kCamVelY)));
+    if (s16(c + kCamX) != s16(c + kCamPanX) || s16(c + kCamY) != s16(c + kCamPanY)) return;
     zn::copy32(c + kCamMode, c + kCamSavedMode);
     zn::store_fn32(c + kCamSettle, Cam_Settle);
-    set(c + kCamSettleX, 0);
-    set(c + kCamSettleY, 0);
-    set(c + kCamPendingShiftY, 0);
+    put16(c + kCamSettleX, 0);
+    put16(c + kCamSettleY, 0);
+    put16(c + kCamPendingShiftY, 0);
     zn::store8(g_CamModeSwitched, 0);
 }
 
 void Cam_StartPan_body(uint8_t* c, int16_t x, int16_t y, int16_t sx, int16_t sy, uint8_t lx, uint8_t ly) {
-    set(c + kCamVelX, sx < 0 ? -sx : sx);
-    set(c + kCamVelY, sy < 0 ? -sy : sy);
-    set(c + kCamPanX, x);
-    set(c + kCamPanY, y);
+    put16(c + kCamVelX, sx < 0 ? -sx : sx);
+    put16(c + kCamVelY, sy < 0 ? -sy : sy);
+    put16(c + kCamPanX, x);
+    put16(c + kCamPanY, y);
     zn::copy16(c + kCamX, g_CameraX);
     zn::copy16(c + kCamY, g_CameraY);
     zn::store32(c + kCamSettle, 0);
@@ -317,18 +319,18 @@ void Cam_StartPan_body(uint8_t* c, int16_t x, int16_t y, int16_t sx, int16_t sy,
     uint16_t f = flags(c);
     if (lx) f |= kCamLockX;
     if (ly) f |= kCamLockY;
-    set(c + kCamFlags, f);
+    put16(c + kCamFlags, f);
     zn::copy32(c + kCamSavedMode, c + kCamMode);
     zn::store_fn32(c + kCamMode, Cam_PanStep);
 }
 
-void Cam_Unlock_body(uint8_t* c) { set(c + kCamFlags, flags(c) & ~(kCamLockX | kCamLockY)); }
+void Cam_Unlock_body(uint8_t* c) { put16(c + kCamFlags, flags(c) & ~(kCamLockX | kCamLockY)); }
 
 uint8_t Cam_IsPanning_body(uint8_t* c) { return zn::load32(c + kCamMode) == zn::fn_value(Cam_PanStep); }
 
 void Cam_Apply_body(uint8_t* c) {
-    Cam_MoveTo(static_cast<int16_t>(word(c + kCamX) + word(c + kCamSettleX)),
-               static_cast<int16_t>(word(c + kCamY) + word(c + kCamPendingShiftY) + word(c + kCamSettleY)));
+    Cam_MoveTo(static_cast<int16_t>(s16(c + kCamX) + s16(c + kCamSettleX)),
+               static_cast<int16_t>(s16(c + kCamY) + s16(c + kCamPendingShiftY) + s16(c + kCamSettleY)));
 }
 
 // Both players inside the window: the camera centres on them across and
@@ -337,18 +339,18 @@ void Cam_FollowTwo_body(uint8_t* c) {
     if (zn::load8(g_PlayersAlive) == 1) return switch_mode(c, kCamClassOnePlayer, 96, 90, 224, 192);
     int16_t min_x = 0, max_x = 0, min_y = 0, max_y = 0;
     if (opt_players <= 2 || P34_PlayersBounds(&min_x, &max_x, &min_y, &max_y) == 0) {
-        const int32_t x1 = pixels(g_Player1, kObjX), x2 = pixels(g_Player2, kObjX);
-        const int32_t y1 = pixels(g_Player1, kObjY), y2 = pixels(g_Player2, kObjY);
+        const int32_t x1 = position_px(g_Player1, kObjX), x2 = position_px(g_Player2, kObjX);
+        const int32_t y1 = position_px(g_Player1, kObjY), y2 = position_px(g_Player2, kObjY);
         min_x = static_cast<int16_t>(x1 < x2 ? x1 : x2);
         max_x = static_cast<int16_t>(x1 < x2 ? x2 : x1);
         min_y = static_cast<int16_t>(y1 < y2 ? y1 : y2);
         max_y = static_cast<int16_t>(y1 < y2 ? y2 : y1);
     }
     if (!(flags(c) & kCamLockX))
-        keep_inside(c + kCamX, sx16((min_x + max_x) & 0xFFFF) >> 1, word(c + kCamWinLeft), word(c + kCamWinRight));
+        keep_inside(c + kCamX, sx16((min_x + max_x) & 0xFFFF) >> 1, s16(c + kCamWinLeft), s16(c + kCamWinRight));
     if (!(flags(c) & kCamLockY)) {
-        set(c + kCamY, max_y - word(c + kCamBottomMargin));
-        if (min_y < word(c + kCamTopMargin) + word(c + kCamY)) set(c + kCamY, min_y - word(c + kCamTopMargin));
+        put16(c + kCamY, max_y - s16(c + kCamWinBottom));
+        if (min_y < s16(c + kCamWinTop) + s16(c + kCamY)) put16(c + kCamY, min_y - s16(c + kCamWinTop));
     }
 }
 
@@ -373,40 +375,40 @@ void Cam_Accelerate_body(int16_t a, int16_t b, int16_t low, int16_t high, int16_
     if (a == b) return;
     const int32_t h = a - b;
     const int32_t edge = h < 1 ? high : low;
-    const int32_t l = sx16((a - edge - word(pos)) & 0xFFFF);
-    const int32_t v = word(vel);
+    const int32_t l = sx16((a - edge - s16(pos)) & 0xFFFF);
+    const int32_t v = s16(vel);
     if (l < 1 && v < 1) {
         if (h >= 0) return;
-        const int32_t sum = sx16((word(acc) + word(acc_step)) & 0xFFFF);
-        set(acc, sum > -limit ? sum : -limit);
-        set(vel, v + word(acc));
+        const int32_t sum = sx16((s16(acc) + s16(acc_step)) & 0xFFFF);
+        put16(acc, sum > -limit ? sum : -limit);
+        put16(vel, v + s16(acc));
         const int32_t n = l > h - allowance ? l : h - allowance;
-        int32_t u = word(vel) >> 8;
+        int32_t u = s16(vel) >> 8;
         if (u < n) {
-            set(vel, n << 8);
+            put16(vel, n << 8);
             u = n;
         }
-        set(pos, word(pos) + u);
+        put16(pos, s16(pos) + u);
     } else if (l < 1) {
-        set(vel, 0);
-        set(acc, 0);
-        if (word(acc_step) >= 1) set(acc_step, -word(acc_step));
+        put16(vel, 0);
+        put16(acc, 0);
+        if (s16(acc_step) >= 1) put16(acc_step, -s16(acc_step));
     } else if (v < 0) {
-        set(vel, 0);
-        set(acc, 0);
-        if (word(acc_step) < 0) set(acc_step, -word(acc_step));
+        put16(vel, 0);
+        put16(acc, 0);
+        if (s16(acc_step) < 0) put16(acc_step, -s16(acc_step));
     } else {
         if (h < 1) return;
-        const int32_t sum = sx16((word(acc) + word(acc_step)) & 0xFFFF);
-        set(acc, sum < limit ? sum : limit);
-        set(vel, v + word(acc));
+        const int32_t sum = sx16((s16(acc) + s16(acc_step)) & 0xFFFF);
+        put16(acc, sum < limit ? sum : limit);
+        put16(vel, v + s16(acc));
         const int32_t n = h + allowance < l ? h + allowance : l;
-        int32_t u = word(vel) >> 8;
+        int32_t u = s16(vel) >> 8;
         if (u > n) {
-            set(vel, n << 8);
+            put16(vel, n << 8);
             u = n;
         }
-        set(pos, word(pos) + u);
+        put16(pos, s16(pos) + u);
     }
 }
 
@@ -418,28 +420,28 @@ void Cam_FollowOne_body(uint8_t* c) {
     uint8_t* p = zn::load_ptr(c + kCamTarget);
     if (!p) return;
     if (zn::load8(g_PlayersAlive) == 2) return switch_mode(c, kCamClassTwoPlayers, 150, 64, 170, 192);
-    const int32_t px = pixels(p, kObjX), py = pixels(p, kObjY);
+    const int32_t px = position_px(p, kObjX), py = position_px(p, kObjY);
     bool clear_x = false, clear_y = false;
     const auto step_toward = [&](uint32_t field, int32_t target, int32_t step, int32_t now, uint32_t last) {
-        set(c + field, Cam_StepToward(static_cast<int16_t>(target), static_cast<int16_t>(word(c + field)),
+        put16(c + field, Cam_StepToward(static_cast<int16_t>(target), static_cast<int16_t>(s16(c + field)),
                                       static_cast<int16_t>(step), static_cast<int16_t>(now),
-                                      static_cast<int16_t>(word(c + last))));
+                                      static_cast<int16_t>(s16(c + last))));
     };
     for (int pass = 0; pass <= zn::load8(g_TwoPlayerStep); ++pass) {
-        const int32_t step = word(c + kCamStep);
+        const int32_t step = s16(c + kCamStep);
         if (!(flags(c) & kCamLockX)) {
             const uint16_t k = Player_ClimbMode(p);
-            if ((k == 2 || k == 3) && word(c + kCamSettleY) == 0) {
-                step_toward(kCamX, k == 2 ? word(c + kCamClimbX) : 320 - word(c + kCamClimbX), step, px, kCamLastX);
+            if ((k == 2 || k == 3) && s16(c + kCamSettleY) == 0) {
+                step_toward(kCamX, k == 2 ? s16(c + kCamClimbX) : 320 - s16(c + kCamClimbX), step, px, kCamLastX);
                 clear_x = true;
             } else if (Seg_AtEndAhead(p, static_cast<int16_t>(zn::load8(c + kCamLookAhead)))) {
                 const bool flipped = zn::load8(p + kObjSpriteFlags) & kFlagFlipX;
-                step_toward(kCamX, word(c + (flipped ? kCamWinRight : kCamWinLeft)), 2 * step, px, kCamLastX);
+                step_toward(kCamX, s16(c + (flipped ? kCamWinRight : kCamWinLeft)), 2 * step, px, kCamLastX);
                 clear_y = true;
             } else if (!(k == 1 && Player_ClimbSegInView(p))) {
-                Cam_Accelerate(static_cast<int16_t>(px), static_cast<int16_t>(word(c + kCamLastX)),
-                               static_cast<int16_t>(word(c + kCamWinLeft)), static_cast<int16_t>(word(c + kCamWinRight)),
-                               static_cast<int16_t>(word(c + kCamCatchUp)), static_cast<int16_t>(word(c + kCamAccelLimitX)),
+                Cam_Accelerate(static_cast<int16_t>(px), static_cast<int16_t>(s16(c + kCamLastX)),
+                               static_cast<int16_t>(s16(c + kCamWinLeft)), static_cast<int16_t>(s16(c + kCamWinRight)),
+                               static_cast<int16_t>(s16(c + kCamCatchUp)), static_cast<int16_t>(s16(c + kCamAccelLimitX)),
                                c + kCamX, c + kCamVelX, c + kCamAccelX, c + kCamAccelStepX);
                 clear_y = true;
             }
@@ -450,44 +452,44 @@ void Cam_FollowOne_body(uint8_t* c) {
                 if (Player_ClimbModeBrunokMindra(p) != 0 || Player_CarrierForCamera(p)) {
                     step_toward(kCamY, 112, step, py, kCamLastY);
                 } else if (zn::load16(p + kObjStateWord) & kStateAirborne) {
-                    if (py < word(c + kCamY) + word(c + kCamTopMargin)) set(c + kCamY, py - word(c + kCamTopMargin));
-                    if (py > word(c + kCamY) + word(c + kCamBottomMargin)) set(c + kCamY, py - word(c + kCamBottomMargin));
+                    if (py < s16(c + kCamY) + s16(c + kCamWinTop)) put16(c + kCamY, py - s16(c + kCamWinTop));
+                    if (py > s16(c + kCamY) + s16(c + kCamWinBottom)) put16(c + kCamY, py - s16(c + kCamWinBottom));
                 } else {
-                    step_toward(kCamY, word(c + kCamBottomMargin), step, py, kCamLastY);
+                    step_toward(kCamY, s16(c + kCamWinBottom), step, py, kCamLastY);
                     clear_y = true;
                 }
             } else if (t == 1) {
                 const bool varko = zn::load32(p + kObjClass) == kRomClassVarko;
-                step_toward(kCamY, word(c + kCamClimbY) + (varko ? 32 : 0), step, py, kCamLastY);
+                step_toward(kCamY, s16(c + kCamClimbY) + (varko ? 32 : 0), step, py, kCamLastY);
                 clear_y = true;
             } else if (t == 2 || t == 3) {
-                Cam_Accelerate(static_cast<int16_t>(py), static_cast<int16_t>(word(c + kCamLastY)), 64, 192,
-                               static_cast<int16_t>(word(c + kCamCatchUp)), static_cast<int16_t>(word(c + kCamAccelLimitY)),
+                Cam_Accelerate(static_cast<int16_t>(py), static_cast<int16_t>(s16(c + kCamLastY)), 64, 192,
+                               static_cast<int16_t>(s16(c + kCamCatchUp)), static_cast<int16_t>(s16(c + kCamAccelLimitY)),
                                c + kCamY, c + kCamVelY, c + kCamAccelY, c + kCamAccelStepY);
                 clear_x = true;
             }
         }
     }
-    if (word(c + kCamX) > cam_wide_max_x()) set(c + kCamX, cam_wide_max_x());
-    if (word(c + kCamX) < cam_wide_min_x()) set(c + kCamX, cam_wide_min_x());
-    if (word(c + kCamY) > word(g_CamMaxY)) zn::copy16(c + kCamY, g_CamMaxY);
-    if (word(c + kCamY) < word(g_CamMinY)) zn::copy16(c + kCamY, g_CamMinY);
+    if (s16(c + kCamX) > cam_wide_max_x()) put16(c + kCamX, cam_wide_max_x());
+    if (s16(c + kCamX) < cam_wide_min_x()) put16(c + kCamX, cam_wide_min_x());
+    if (s16(c + kCamY) > s16(g_CamMaxY)) zn::copy16(c + kCamY, g_CamMaxY);
+    if (s16(c + kCamY) < s16(g_CamMinY)) zn::copy16(c + kCamY, g_CamMinY);
     if (clear_x) {
-        set(c + kCamVelX, 0);
-        set(c + kCamAccelX, 0);
+        put16(c + kCamVelX, 0);
+        put16(c + kCamAccelX, 0);
     }
     if (clear_y) {
-        set(c + kCamVelY, 0);
-        set(c + kCamAccelY, 0);
+        put16(c + kCamVelY, 0);
+        put16(c + kCamAccelY, 0);
     }
-    set(c + kCamLastX, px);
-    set(c + kCamLastY, py);
+    put16(c + kCamLastX, px);
+    put16(c + kCamLastY, py);
 }
 
 void Cam_FollowObject_body(uint8_t* c) {
     const uint8_t* o = zn::load_ptr(c + kCamTarget);
-    if (!(flags(c) & kCamLockX)) keep_inside(c + kCamX, pixels(o, kObjX), word(c + kCamWinLeft), word(c + kCamWinRight));
-    if (!(flags(c) & kCamLockY)) keep_inside(c + kCamY, pixels(o, kObjY), word(c + kCamTopMargin), word(c + kCamBottomMargin));
+    if (!(flags(c) & kCamLockX)) keep_inside(c + kCamX, position_px(o, kObjX), s16(c + kCamWinLeft), s16(c + kCamWinRight));
+    if (!(flags(c) & kCamLockY)) keep_inside(c + kCamY, position_px(o, kObjY), s16(c + kCamWinTop), s16(c + kCamWinBottom));
 }
 
 void Cam_Update_body(uint8_t* c) {
@@ -504,10 +506,10 @@ void Cam_Update_body(uint8_t* c) {
 uint8_t* Player_CarrierForCamera_body(uint8_t* p) {
     const uint8_t parent = zn::load8(p + kObjParent);
     if (parent == kNoIndex) return nullptr;
-    uint8_t* o = zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * parent);
+    uint8_t* o = object_at(parent);
     if (!o) return nullptr;
     if (zn::load16(o + kObjStateWord) & kStateAirborne) {
-        const int32_t vx = word(o + kObjSpeedX), vy = word(o + kObjSpeedY);
+        const int32_t vx = s16(o + kObjSpeedX), vy = s16(o + kObjSpeedY);
         return (vx < 0 ? -vx : vx) < (vy < 0 ? -vy : vy) ? o : nullptr;
     }
     const uint8_t* seg = zn::load_ptr(o + kObjSegment);
@@ -517,13 +519,13 @@ uint8_t* Player_CarrierForCamera_body(uint8_t* p) {
 }
 
 void Cam_SetMinX_body(int16_t n) {
-    set(g_CamMinX, n * 32);
-    set(g_CamMinXTarget, n * 32);
+    put16(g_CamMinX, n * 32);
+    put16(g_CamMinXTarget, n * 32);
 }
 
 void Cam_SetMaxX_body(int16_t n) {
-    set(g_CamMaxX, (n - 10) * 32);
-    set(g_CamMaxXTarget, (n - 10) * 32);
+    put16(g_CamMaxX, (n - 10) * 32);
+    put16(g_CamMaxXTarget, (n - 10) * 32);
 }
 
 namespace {
@@ -531,20 +533,20 @@ namespace {
 // Steps 1 to 3 of applying a position: the clamped camera, and whether the
 // planes need new scroll values.
 bool place_camera(int16_t x, int16_t y) {
-    const int32_t old_x = word(g_CameraX), old_y = word(g_CameraY);
+    const int32_t old_x = s16(g_CameraX), old_y = s16(g_CameraY);
     int32_t cx = x, cy = y;
     if (cx > cam_wide_max_x()) cx = cam_wide_max_x();
     if (cx < cam_wide_min_x()) cx = cam_wide_min_x();
-    if (cy > word(g_CamMaxY)) cy = word(g_CamMaxY);
-    if (cy < word(g_CamMinY)) cy = word(g_CamMinY);
-    set(g_CameraX, cx);
-    set(g_CameraY, cy);
+    if (cy > s16(g_CamMaxY)) cy = s16(g_CamMaxY);
+    if (cy < s16(g_CamMinY)) cy = s16(g_CamMinY);
+    put16(g_CameraX, cx);
+    put16(g_CameraY, cy);
     if (zn::load8(g_BgOffsetOn) || zn::load8(g_BgLockToObj) || zn::load8(g_ScrollResync)) return true;
     return cx != old_x || cy != old_y;
 }
 
 void resync_stream() {
-    if (zn::load8(g_ScrollResync)) set(g_FgStreamY, word(g_FgStreamY) + 256);
+    if (zn::load8(g_ScrollResync)) put16(g_FgStreamY, s16(g_FgStreamY) + 256);
     zn::store8(g_ScrollResync, 0);
 }
 
@@ -552,8 +554,8 @@ void resync_stream() {
 bool lock_background() {
     if (!zn::load8(g_BgLockToObj)) return false;
     const uint8_t* o = zn::load_ptr(g_BgLockObj);
-    set(g_BgScrollX, word(g_BgOffsetX) + word(g_CameraX) - pixels(o, kObjX));
-    set(g_BgScrollY, word(g_BgOffsetY) + word(g_CameraY) - pixels(o, kObjY));
+    put16(g_BgScrollX, s16(g_BgOffsetX) + s16(g_CameraX) - position_px(o, kObjX));
+    put16(g_BgScrollY, s16(g_BgOffsetY) + s16(g_CameraY) - position_px(o, kObjY));
     return true;
 }
 
@@ -572,11 +574,11 @@ void finish_move() {
 
 void add_bg_offset() {
     if (!zn::load8(g_BgOffsetOn)) return;
-    set(g_BgScrollX, word(g_BgScrollX) + word(g_BgOffsetX));
-    set(g_BgScrollY, word(g_BgScrollY) + word(g_BgOffsetY));
+    put16(g_BgScrollX, s16(g_BgScrollX) + s16(g_BgOffsetX));
+    put16(g_BgScrollY, s16(g_BgScrollY) + s16(g_BgOffsetY));
 }
 
-int32_t scaled(int32_t v, const uint8_t* factor) { return (v * word(factor)) >> 8; }
+int32_t scaled(int32_t v, const uint8_t* factor) { return (v * s16(factor)) >> 8; }
 
 }  // namespace
 
@@ -587,7 +589,7 @@ void Cam_MoveTo_body(int16_t x, int16_t y) {
     resync_stream();
     if (!lock_background()) {
         zn::store16(g_BgScrollX, Math_MulFrac8(zn::load16(g_CameraX), zn::load16(g_BgScrollFactorX)));
-        set(g_BgScrollY, word(g_BgScrollBaseY) + scaled(word(g_CameraY) - word(g_FgScrollBaseY), g_BgScrollFactorY));
+        put16(g_BgScrollY, s16(g_BgScrollBaseY) + scaled(s16(g_CameraY) - s16(g_FgScrollBaseY), g_BgScrollFactorY));
         add_bg_offset();
     }
     finish_move();
@@ -596,12 +598,12 @@ void Cam_MoveTo_body(int16_t x, int16_t y) {
 // The same with the foreground scaled by its own factors.
 void Cam_MoveToScaled_body(int16_t x, int16_t y) {
     if (!place_camera(x, y)) return;
-    set(g_FgScrollX, word(g_FgScrollBaseX) + scaled(word(g_CameraX), g_FgScrollFactorX));
-    set(g_FgScrollY, scaled(word(g_CameraY), g_FgScrollFactorY) + word(g_FgScrollBaseY));
+    put16(g_FgScrollX, s16(g_FgScrollBaseX) + scaled(s16(g_CameraX), g_FgScrollFactorX));
+    put16(g_FgScrollY, scaled(s16(g_CameraY), g_FgScrollFactorY) + s16(g_FgScrollBaseY));
     resync_stream();
     if (!lock_background()) {
         zn::store16(g_BgScrollX, Math_MulFrac8(zn::load16(g_CameraX), zn::load16(g_BgScrollFactorX)));
-        set(g_BgScrollY, scaled(word(g_CameraY), g_BgScrollFactorY) + word(g_BgScrollBaseY));
+        put16(g_BgScrollY, scaled(s16(g_CameraY), g_BgScrollFactorY) + s16(g_BgScrollBaseY));
         add_bg_offset();
     }
     finish_move();

@@ -16,7 +16,11 @@
 #include "game/engine/levels_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/segments.h"
+#include "game/kit/calls.h"
+#include "game/kit/scopes.h"
 #include "runtime/cpu_context.h"
+
+using namespace kit;
 
 namespace {
 
@@ -51,7 +55,6 @@ void mark_special(uint8_t* rec, uint8_t kind) {
 }
 uint8_t* contact_seg(const uint8_t* rec) { return seg::at(zn::load8(rec + kContactSeg)); }
 
-uint8_t* table_entry(uint32_t index) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * index); }
 
 // The segment's offset along its first end's axis at coordinate c: along x
 // for floors and ceilings, along y for walls.
@@ -66,11 +69,11 @@ int32_t offset_at(int32_t c, int32_t first, int32_t slope) {
 // one without a parent or an empty table slot, include it.
 bool owns_by_descent(const uint8_t* obj, uint32_t owner) {
     const uint32_t self = zn::load8(obj + kObjIndex);
-    for (const uint8_t* o = table_entry(owner); o;) {
+    for (const uint8_t* o = object_at(owner); o;) {
         const uint32_t parent = zn::load8(o + kObjParent);
         if (parent == kNoIndex) return false;
         if (parent == self) return true;
-        o = table_entry(parent);
+        o = object_at(parent);
     }
     return false;
 }
@@ -164,7 +167,7 @@ void call_kind(const uint8_t* obj, uint32_t kind) {
 void land(uint8_t* obj, uint8_t* rec, uint8_t* seg) {
     Obj_Detach(obj);
     const uint32_t owner = zn::load8(seg + kSegOwner);
-    if (owner != kSegNoOwner && owner != kSegOwnedNoObject) Obj_AttachTo(table_entry(owner), obj);
+    if (owner != kSegNoOwner && owner != kSegOwnedNoObject) Obj_AttachTo(object_at(owner), obj);
     zn::store16(obj + kObjStateWord,
                 (zn::load16(obj + kObjStateWord) & static_cast<uint16_t>(~kStateAirborne)) | kStateSpeedYCut);
     zn::store_addr32(obj + kObjSegment, seg);
@@ -316,7 +319,7 @@ uint16_t Coll_TestBlock_body(uint8_t* obj, uint8_t* seg, uint8_t* rec) {
                 // push it down.
                 const uint32_t owner = zn::load8(seg + kSegOwner);
                 if (owner != kSegNoOwner && owner != kSegOwnedNoObject && (f & kContactPushedY) &&
-                    seg::word(table_entry(owner), kObjSpeedY) < 0)
+                    seg::word(object_at(owner), kObjSpeedY) < 0)
                     return 1;
                 zn::store8(rec + kContactPushY, static_cast<uint32_t>(down));
             } else {
@@ -406,8 +409,8 @@ void Coll_ResolveDefault_body(uint8_t* seg, uint8_t* obj, uint8_t* rec) {
 // The whole move (see the top of the file).  The contact list lives in the
 // move's frame below A7, where the hooks are shown it.
 void Coll_MoveObject_body(uint8_t* obj) {
-    const uint32_t saved_a7 = zn::a7_get();
-    uint8_t* list = zn::host(zn::a7_alloc(kContactListBytes));
+    StackRecord contacts(kContactListBytes);
+    uint8_t* list = contacts.host();
     Coll_Gather(obj, list);
     zn::store8(g_CollideReset, 0);
     const bool player = seg::is_player(obj);
@@ -509,5 +512,4 @@ void Coll_MoveObject_body(uint8_t* obj) {
             Seg_ForEachOwned(obj, &copy);
         }
     }
-    zn::a7_set(saved_a7);
 }

@@ -11,16 +11,18 @@
 #include "game/engine/frame_data.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/sprite_list.h"
+#include "game/kit/calls.h"
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_ports.h"
 #include "runtime/fatal.h"
 #include "runtime/mem_helpers.h"
 
+using namespace kit;
+
 namespace {
 
 using zn::host;
 
-constexpr uint16_t kDmaBusy = 0x0002;
 constexpr uint16_t kReg1DmaOn = 0x8174;  // display, V-interrupt and DMA on, mode 5
 
 // VDP registers 19-20 (length in words) and 21-23 (source in words, a
@@ -33,11 +35,6 @@ uint16_t source_hi(uint32_t a) { return static_cast<uint16_t>(0x9700 | ((a >> 17
 
 // The VRAM write command with DMA for a VRAM byte address.
 uint32_t vram_dma_command(uint32_t dest) { return 0x40000080u | (dest & 0x3FFF) << 16 | (dest & 0xFFFF) >> 14; }
-
-void wait_dma() {
-    while (vdp_status_read() & kDmaBusy) {
-    }
-}
 
 void write_reg1(uint32_t extra) { vdp_control_write_word(static_cast<uint16_t>(zn::load16(g_VdpReg1) | extra)); }
 

@@ -11,8 +11,11 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/scopes.h"
 #include "platform/present.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 namespace {
 
@@ -155,10 +158,8 @@ void Draw_RunList_body() {
         if (routine) {
             uint8_t* obj = zn::load_ptr(node + kDrawObject);
             present_mark_object(obj);
-            const uint16_t p = P34_PlayerOfObject(obj);
-            if (p) P34_Enter(p);
+            PlayerContextScope scope(P34_PlayerOfObject(obj));
             call_routine(routine, obj);
-            if (p) P34_Leave(p);
         }
         node = next;
     }

@@ -15,14 +15,16 @@
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_frames.h"
+#include "game/kit/fields.h"
+#include "game/kit/scopes.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
+using namespace kit;
+
 namespace {
 
-int32_t word(const uint8_t* p) { return m68k::sx16(zn::load16(p)); }
-int32_t sbyte(const uint8_t* p) { return m68k::sx8(zn::load8(p)); }
-int32_t box(const uint8_t* obj, uint32_t which, uint32_t field) { return word(obj + which + field); }
+int32_t box(const uint8_t* obj, uint32_t which, uint32_t field) { return s16(obj + which + field); }
 
 // The FrameRecord of the attacker's current frame, null without a frame.
 const uint8_t* attacker_frame(const uint8_t* attacker, uint8_t*& table) {
@@ -48,9 +50,8 @@ int16_t w16(int32_t v) { return static_cast<int16_t>(v); }
 void call_hit(uint8_t* a, uint8_t* t, int16_t hx, int16_t hy) {
     uint16_t p = P34_PlayerOfObject(a);
     if (p == 0) p = P34_PlayerOfObject(t);
-    if (p) P34_Enter(p);
+    PlayerContextScope scope(p);
     call_routine(class_routine(a, kClassHit), a, t, zn::load8(a + kObjAttackA), zn::load8(a + kObjAttackB), hx, hy);
-    if (p) P34_Leave(p);
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ void Coll_TestAttacker_body(uint8_t* a, uint8_t* node) {
     uint8_t* table = nullptr;
     const uint8_t* record = attacker_frame(a, table);
     if (!record) return;
-    const int32_t offset = word(record + kFrameHitData);
+    const int32_t offset = s16(record + kFrameHitData);
     if (offset == 0) return;
     uint8_t* data = table + offset;
     const int16_t ax = w16(static_cast<int32_t>(zn::load32(a + kObjX)) >> 8);
@@ -116,14 +117,14 @@ uint8_t Coll_FrameHitTest_body(uint8_t* t, uint8_t* a, uint8_t* data, int16_t ax
     uint8_t* table = nullptr;
     const uint8_t* record = attacker_frame(a, table);
     if (record && (zn::load16(record + kFrameHitForm) & 1)) {
-        const int32_t x1 = sbyte(data), y1 = sbyte(data + 1), x2 = sbyte(data + 2), y2 = sbyte(data + 3);
+        const int32_t x1 = s8(data), y1 = s8(data + 1), x2 = s8(data + 2), y2 = s8(data + 3);
         const int32_t lx = std::min(x1, x2), hx_ = std::max(x1, x2), ly = std::min(y1, y2), hy_ = std::max(y1, y2);
         if (xh < lx || hx_ < xl || yh < ly || hy_ < yl) return 0;
         const auto centre = [](int32_t lo, int32_t hi) { return m68k::sx16(static_cast<uint32_t>(lo + hi)) >> 1; };
         return impact(centre(std::max(xl, lx), std::min(hx_, xh)), centre(std::max(yl, ly), std::min(hy_, yh)));
     }
     for (const uint8_t* p = data;;) {
-        const int32_t dx = sbyte(p), dy = sbyte(p + 1);
+        const int32_t dx = s8(p), dy = s8(p + 1);
         if (dx == 0 && dy == 0) return 0;
         if (dx == kHitBlockMark && dy == kHitBlockMark) {
             // A block of points that count only when the attacker's key byte matches.

@@ -16,6 +16,7 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/fields.h"
 #include "machine/bus.h"
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_ports.h"
@@ -187,7 +188,7 @@ void Level_Frame_body() {
         // The exit count, in video frames: two per frame at half rate.
         const int32_t timer = m68k::sx16(zn::load16(g_SceneExitTimer));
         if (frozen() || timer <= 0) continue;
-        const int32_t left = timer - (zn::load8(g_TwoPlayerStep) ? 2 : 1);
+        const int32_t left = timer - kit::frame_steps();
         zn::store16(g_SceneExitTimer, static_cast<uint16_t>(left));
         if (left <= 0) return;
     }

@@ -11,9 +11,13 @@
 #include "game/engine/object_data.h"
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/scopes.h"
 #include "runner/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 namespace {
 
@@ -21,11 +25,6 @@ using m68k::sx16;
 
 bool both_in_play() { return obj_in_play(g_Player1) && obj_in_play(g_Player2); }
 bool has(uint16_t feature) { return (zn::load16(g_ProgressFlags) & feature) != 0; }
-
-void sound(uint8_t song) {
-    Snd_StopSong(song);
-    Snd_PlaySong(song);
-}
 
 // Players 1 and 2 with health left get `h`.
 void give_health(uint16_t h) {
@@ -196,10 +195,8 @@ void Level_Pause_body(uint32_t) {
 }
 
 void Pause_LoadSign_body() {
-    const uint32_t saved_a7 = zn::a7_get();
-    uint8_t* scratch = zn::host(zn::a7_alloc(20));
-    Spr_InitRecord(scratch, 1, zn::host(kRomPauseSignDef), 0, 1, kPauseSignTile, 1);
-    zn::a7_set(saved_a7);
+    StackRecord scratch(20);
+    Spr_InitRecord(scratch.host(), 1, zn::host(kRomPauseSignDef), 0, 1, kPauseSignTile, 1);
 }
 
 // The sign over entries 0 and 1 of the current list, their links kept.

@@ -18,9 +18,6 @@ inline constexpr uint32_t kDescPlacements = 18; // word: offset of its placement
 inline constexpr uint32_t kSegTypeHookCount = 37;
 inline constexpr uint32_t kTileHookCount = 8;
 
-// --- The camera's class record (ROM, level_objects_data.h) ----------------------------------------
-inline constexpr uint32_t kCamClassRun = 18;  // long: (camera) once a frame
-
 // --- Character records (ROM) and the players ------------------------------------------------------
 inline constexpr uint32_t kRomTessan = 0x113894;
 inline constexpr uint32_t kRomVarko = 0x11369A;

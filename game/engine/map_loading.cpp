@@ -17,9 +17,12 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_data.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/kit/fields.h"
 #include "machine/vdp/vdp_ports.h"
 #include "runtime/fatal.h"
 #include "runtime/m68k_ops.h"
+
+using namespace kit;
 
 namespace {
 
@@ -28,8 +31,6 @@ using zn::host;
 
 constexpr uint32_t kWorkBits = 2048;  // the set and table of Map_LoadTiles: a block or tile number each
 
-int32_t s16(const uint8_t* p) { return sx16(zn::load16(p)); }
-void put16(uint8_t* p, int32_t v) { zn::store16(p, static_cast<uint32_t>(v)); }
 
 uint8_t* at_offset(uint8_t* record, uint32_t field) { return record + zn::load16(record + field); }
 

@@ -14,12 +14,15 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/scopes.h"
 #include "game/players/player_data.h"
 #include "runner/options.h"
 #include "runner/options_shared.h"
 #include "runner/state_registry.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 int32_t start_char_pending = 0;
 
@@ -203,8 +206,8 @@ void Player_P2AsEnemy_body() {
 // The VRAM tiles to reserve per player: the largest art of any character,
 // counting the pieces that a character shows together.
 uint16_t Player_MaxTileCount_body() {
-    const uint32_t saved_a7 = zn::a7_get();
-    uint8_t* scratch = zn::host(zn::a7_alloc(20));
+    StackRecord record(20);
+    uint8_t* scratch = record.host();
     const auto count = [scratch](uint32_t def) {
         return static_cast<int32_t>(Spr_InitRecord(scratch, 1, zn::host(def), -1, 0, 0, 0));
     };
@@ -214,7 +217,6 @@ uint16_t Player_MaxTileCount_body() {
         count(0x1B494A),                   count(0x14F99E),      count(0x145862),      count(0x152CEA),
         count(0x1D075E) + 13,              count(0x1D6C3A) + 13, count(0x1DB59C) + 13, count(0x1E3C74) + 52,
     };
-    zn::a7_set(saved_a7);
     int32_t most = 0;
     for (int32_t s : sizes) most = std::max(most, s);
     return static_cast<uint16_t>(most);
@@ -240,9 +242,8 @@ void Level_StartPlayers_body(int16_t x, int16_t y) {
             zn::store16(player + kObjHealth, 0);
             continue;
         }
-        P34_Enter(n);
+        PlayerContextScope scope(static_cast<uint32_t>(n));
         start_player(player, g_P2Health, 1, static_cast<int16_t>(x + 30 * (n - 1)), y);
-        P34_Leave(n);
     }
     zn::store8(g_HudDirty, 1);
 }

@@ -92,6 +92,12 @@ inline constexpr uint16_t kObjCarried = kStateAirborne | kStateAttached;
 // An object (or player) in play: state bits 15-14 = 2.
 inline bool obj_in_play(const uint8_t* obj) { return (zn::load16(obj + kObjStateWord) & kStateUse) == kStateInPlay; }
 
+// Sprite flag bits (+46).
+inline constexpr uint8_t kSpriteDrawKey = 0x04;       // bit 2: drawn in front (the priority bit)
+inline constexpr uint8_t kSpriteUpsideDown = 0x08;    // bit 3
+inline constexpr uint8_t kSpriteFacingLeft = 0x10;    // bit 4
+inline constexpr uint8_t kSpriteTilesLoaded = 0x20;   // bit 5
+
 // Kind flag bits.
 inline constexpr uint16_t kKindNoAttack = 0x0001;
 inline constexpr uint16_t kKindNoBody = 0x0002;
@@ -217,14 +223,6 @@ inline constexpr int16_t kTimerRemoved = -1;
 inline constexpr int16_t kTimerHeld = -2;
 inline constexpr int16_t kTimerFree = -3;
 inline constexpr int16_t kTimerStarting = -4;
-
-// --- The camera object's fields used by the vertical shift ------------------------------------
-inline constexpr uint32_t kCamY = 50;                    // word
-inline constexpr uint32_t kCamTopMargin = 64;            // word
-inline constexpr uint32_t kCamBottomMargin = 66;         // word
-inline constexpr uint32_t kCamFlags = 74;                // word
-inline constexpr uint32_t kCamPendingShiftY = 92;        // word
-inline constexpr uint16_t kCamShiftClamped = 0x0010;
 
 // --- SegRecord (20 bytes at g_Segs): the corners a platform object gives its segment ---------
 inline constexpr uint32_t kSegBytes = 20;

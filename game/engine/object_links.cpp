@@ -9,14 +9,16 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
+using namespace kit;
+
 namespace {
 
-uint8_t* table_entry(uint32_t index) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * index); }
 
-bool airborne(const uint8_t* obj) { return zn::load16(obj + kObjStateWord) & kStateAirborne; }
 
 struct Speed {
     uint16_t x, y;
@@ -40,7 +42,7 @@ Speed parent_speed(uint8_t* parent) {
 template <class Call>
 void for_each_child(uint8_t* obj, Call call) {
     for (uint32_t c = zn::load8(obj + kObjFirstChild); c != kNoIndex;) {
-        uint8_t* child = table_entry(c);
+        uint8_t* child = object_at(c);
         c = zn::load8(child + kObjNextSibling);  // read first: the routine may detach the child
         call(child);
     }
@@ -57,7 +59,7 @@ void Obj_AttachTo_body(uint8_t* parent, uint8_t* child) {
     zn::copy8(parent + kObjFirstChild, child + kObjIndex);
     zn::copy8(child + kObjParent, parent + kObjIndex);
     const uint32_t next = zn::load8(child + kObjNextSibling);
-    if (next != kNoIndex) zn::copy8(table_entry(next) + kObjPrevSibling, child + kObjIndex);
+    if (next != kNoIndex) zn::copy8(object_at(next) + kObjPrevSibling, child + kObjIndex);
 }
 
 // Lets go of the parent (taking its velocity along) and of the siblings;
@@ -67,7 +69,7 @@ void Obj_Detach_body(uint8_t* obj) {
     if (!obj) return;
     const uint32_t parent_index = zn::load8(obj + kObjParent);
     if (parent_index != kNoIndex) {
-        uint8_t* parent = table_entry(parent_index);
+        uint8_t* parent = object_at(parent_index);
         if (airborne(obj)) {
             const Speed speed = parent_speed(parent);
             zn::store16(obj + kObjSpeedX, speed.x);
@@ -83,8 +85,8 @@ void Obj_Detach_body(uint8_t* obj) {
             zn::copy8(parent + kObjFirstChild, obj + kObjNextSibling);
     }
     const uint32_t next = zn::load8(obj + kObjNextSibling), prev = zn::load8(obj + kObjPrevSibling);
-    if (next != kNoIndex) zn::store8(table_entry(next) + kObjPrevSibling, prev);
-    if (prev != kNoIndex) zn::store8(table_entry(prev) + kObjNextSibling, next);
+    if (next != kNoIndex) zn::store8(object_at(next) + kObjPrevSibling, prev);
+    if (prev != kNoIndex) zn::store8(object_at(prev) + kObjNextSibling, next);
     zn::and16(obj + kObjStateWord, static_cast<uint16_t>(~kStateAttached));
     zn::or16(obj + kObjStateWord, kStateAirborne);
     zn::store32(obj + kObjSegment, 0);

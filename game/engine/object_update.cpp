@@ -10,33 +10,34 @@
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 namespace {
 
 using m68k::sx16;
 
-int32_t word(const uint8_t* p) { return sx16(zn::load16(p)); }
 int32_t along(const uint8_t* obj) { return static_cast<int32_t>(zn::load32(obj + kObjSegmentPos)); }
 void set_along(uint8_t* obj, int32_t pos) { zn::store32(obj + kObjSegmentPos, static_cast<uint32_t>(pos)); }
 uint16_t state(const uint8_t* obj) { return zn::load16(obj + kObjStateWord); }
-bool airborne(const uint8_t* obj) { return state(obj) & kStateAirborne; }
 bool freed(const uint8_t* obj) { return !(state(obj) & kStateInPlay); }
-uint8_t* table_entry(uint32_t index) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * index); }
 uint8_t* segment(uint32_t index) { return g_Segs + kSegBytes * index; }
 int32_t length(const uint8_t* seg) { return static_cast<int32_t>(zn::load16(seg + kSegLength)); }
 
 // Counts a word down by the step, not below 0.
 void count_down(uint8_t* p, uint16_t step) {
-    const int32_t v = word(p) - step;
+    const int32_t v = s16(p) - step;
     zn::store16(p, static_cast<uint32_t>(v < 0 ? 0 : v));
 }
 
 // A speed word plus an acceleration, kept within -limit..+limit.
 int32_t accelerate(uint8_t* speed, int32_t accel, const uint8_t* limit) {
     int32_t v = sx16(m68k::add16(zn::load16(speed), static_cast<uint32_t>(accel)));
-    const int32_t max = word(limit);
+    const int32_t max = s16(limit);
     if (v > max) v = max;
     if (v < -max) v = -max;
     zn::store16(speed, static_cast<uint32_t>(v));
@@ -47,7 +48,7 @@ int32_t accelerate(uint8_t* speed, int32_t accel, const uint8_t* limit) {
 // minus infinity) while the game runs at half speed.
 int32_t travel(int32_t speed) { return zn::load8(g_HalfSpeed) ? speed >> 1 : speed; }
 
-bool moves(int32_t speed, const uint8_t* threshold) { return (speed < 0 ? -speed : speed) > word(threshold); }
+bool moves(int32_t speed, const uint8_t* threshold) { return (speed < 0 ? -speed : speed) > s16(threshold); }
 
 // Off the chain's end: the speed along it becomes an x/y speed and the
 // object is airborne and detached.
@@ -57,15 +58,15 @@ void run_off(uint8_t* obj) {
 }
 
 void move_airborne(uint8_t* obj) {
-    const int32_t vx = accelerate(obj + kObjSpeedX, word(obj + kObjAccelX), obj + kObjMaxSpeedX);
+    const int32_t vx = accelerate(obj + kObjSpeedX, s16(obj + kObjAccelX), obj + kObjMaxSpeedX);
     if (moves(vx, obj + kObjMinMoveX)) zn::store32(obj + kObjX, zn::load32(obj + kObjX) + static_cast<uint32_t>(travel(vx)));
-    const int32_t vy = accelerate(obj + kObjSpeedY, word(obj + kObjAccelY), obj + kObjMaxSpeedY);
+    const int32_t vy = accelerate(obj + kObjSpeedY, s16(obj + kObjAccelY), obj + kObjMaxSpeedY);
     if (moves(vy, obj + kObjMinMoveY)) zn::store32(obj + kObjY, zn::load32(obj + kObjY) + static_cast<uint32_t>(travel(vy)));
 }
 
 void move_riding(uint8_t* obj) {
     uint8_t* seg = zn::load_ptr(obj + kObjSegment);
-    int32_t accel = word(obj + kObjAccelX);
+    int32_t accel = s16(obj + kObjAccelX);
     if (const uint32_t hook = zn::load32(g_SegTypeHooks + 4 * zn::load8(seg + kSegType))) {
         const int32_t answer = sx16(call_routine(hook, kSegEventAccel, seg, obj, 0u) & 0xFFFF);
         if (answer < 0) accel = answer;
@@ -104,7 +105,7 @@ void move_riding(uint8_t* obj) {
 uint8_t at_end(const uint8_t* obj, int32_t distance, bool backward) {
     const uint8_t* seg = zn::load_ptr(obj + kObjSegment);
     if (!seg) return 0;
-    const int32_t half = (word(obj + kObjBoxA + kBoxRight) - word(obj + kObjBoxA + kBoxLeft)) >> 1;
+    const int32_t half = (s16(obj + kObjBoxA + kBoxRight) - s16(obj + kObjBoxA + kBoxLeft)) >> 1;
     const int32_t p = along(obj) >> 8;
     if (backward) {
         if (p - distance - half >= 0) return 0;
@@ -119,10 +120,10 @@ uint8_t at_end(const uint8_t* obj, int32_t distance, bool backward) {
 void Obj_Update_body(uint8_t* obj) {
     if (answered(call_routine(class_routine(obj, kClassDeactivateTest), obj))) {
         call_routine(class_routine(obj, kClassDeactivate), obj);
-        if (word(obj + kObjHealth) <= 0) call_routine(class_routine(obj, kClassExpire), obj);
+        if (s16(obj + kObjHealth) <= 0) call_routine(class_routine(obj, kClassExpire), obj);
         if (freed(obj)) return;
     }
-    const uint16_t step = zn::load8(g_TwoPlayerStep) ? 2 : 1;
+    const uint16_t step = frame_steps();
     const uint32_t x0 = zn::load32(obj + kObjX), y0 = zn::load32(obj + kObjY);
     if (!airborne(obj)) {
         const uint8_t* seg = zn::load_ptr(obj + kObjSegment);
@@ -149,8 +150,8 @@ void Obj_Update_body(uint8_t* obj) {
             zn::or16(obj + kObjStateWord, kStateRedoBoxes);
     }
     if (!(state(obj) & kStateFrozen)) {
-        if (word(obj + kObjCountdown) > 0) count_down(obj + kObjCountdown, step);
-        const int32_t delay = word(obj + kObjStateDelay);
+        if (s16(obj + kObjCountdown) > 0) count_down(obj + kObjCountdown, step);
+        const int32_t delay = s16(obj + kObjStateDelay);
         if (delay <= 0) {
             call_routine(zn::load32(obj + kObjStateRoutine), obj);
             if (freed(obj)) return;
@@ -165,18 +166,18 @@ void Obj_Update_body(uint8_t* obj) {
         zn::and16(obj + kObjStateWord, static_cast<uint16_t>(~kStateRedoBoxes));
     }
     for (uint8_t c = zn::load8(obj + kObjFirstChild); c != kNoIndex;) {
-        uint8_t* child = table_entry(c);
+        uint8_t* child = object_at(c);
         c = zn::load8(child + kObjNextSibling);
         const int player = P34_PlayerOfObject(child);
         const uint32_t token = P34_SwitchTo(player);
         call_routine(class_routine(child, kClassUpdate), child);
         P34_SwitchBack(player, token);
     }
-    if (word(obj + kObjHitCooldown) > 0) count_down(obj + kObjHitCooldown, step);
+    if (s16(obj + kObjHitCooldown) > 0) count_down(obj + kObjHitCooldown, step);
 }
 
 void Obj_MoveStep_body(uint8_t* obj, uint16_t) {
-    const int passes = zn::load8(g_TwoPlayerStep) ? 2 : 1;
+    const int passes = frame_steps();
     for (int pass = 0; pass < passes; ++pass) {
         zn::and16(obj + kObjStateWord, 0xFE7F);
         zn::copy16(obj + kObjLastSpeedX, obj + kObjSpeedX);
@@ -194,5 +195,5 @@ uint8_t Seg_AtEndAhead_body(uint8_t* obj, int16_t distance) {
 }
 
 uint8_t Seg_AtEndMoving_body(uint8_t* obj, int16_t distance) {
-    return at_end(obj, distance, word(obj + kObjSpeedX) < 0);
+    return at_end(obj, distance, s16(obj + kObjSpeedX) < 0);
 }

@@ -14,13 +14,16 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "runner/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
+using namespace kit;
+
 namespace {
 
-uint8_t* table_entry(uint32_t index) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * index); }
 
 bool extra_players() { return opt_players > 2; }
 
@@ -76,7 +79,7 @@ void Obj_InitTable_body(uint16_t n) {
     zn::store_addr32(table + 4, g_Player2);
     for (uint32_t i = 2; i < entries; ++i) zn::store_addr32(table + 4 * i, storage + kObjSlotBytes * (i - 2));
     for (uint32_t i = 2; i < entries; ++i) {
-        uint8_t* obj = table_entry(i);
+        uint8_t* obj = object_at(i);
         zn::store16(obj + kObjStateWord, 0);
         zn::store8(obj + kObjIndex, i);
     }
@@ -88,7 +91,7 @@ void Obj_InitTable_body(uint16_t n) {
 uint8_t* Obj_FindFree_body() {
     const uint32_t count = zn::load16(g_ObjCount);
     for (uint32_t i = 2; i < count; ++i) {
-        uint8_t* obj = table_entry(i);
+        uint8_t* obj = object_at(i);
         if (zn::load16(obj + kObjStateWord) != 0) continue;
         if (extra_players()) P34_SetObjectOwner(obj);
         return obj;
@@ -159,8 +162,7 @@ void ObjBase_Create_body(uint8_t* obj, int32_t x, int32_t y, uint32_t) {
     zn::store32(obj + kObjNormalRoutine, 0);
     zn::store32(obj + kObjStateRoutine, 0);
     zn::store_fn32(obj + kObjHealthRoutine, ObjBase_CheckHealth);
-    zn::RoutineCell update;
-    zn::store32(update.bytes, class_routine(obj, kClassUpdate));
+    zn::RoutineCell update = routine_cell(class_routine(obj, kClassUpdate));
     zn::store_addr32(obj + kObjTimer, Timer_Add(&update, 1, obj, 1));
     zn::store32(obj + kObjAttackNode, 0);
     zn::store32(obj + kObjBodyNode, 0);
@@ -184,21 +186,14 @@ uint16_t ObjBase_CheckHealth_body(uint8_t* obj) {
     zn::store16(obj + kObjAccelX, 0);
     zn::store16(obj + kObjAccelY, 100);
     zn::or16(obj + kObjKind, kKindDying);
-    zn::store16(obj + kObjStateDelay, 0);
-    zn::store_fn32(obj + kObjStateRoutine, ObjBase_Fall);
-    return zn::load16(obj + kObjStateWord) & kStateRedoBoxes;
+    return next_state(obj, ObjBase_Fall);
 }
 
 // The fall after death: the object moves by its speeds, which its
 // accelerations change, until the windows take it out of play.
 uint16_t ObjBase_Fall_body(uint8_t* obj) {
-    zn::add32(obj + kObjX, static_cast<uint32_t>(m68k::sx16(zn::load16(obj + kObjSpeedX))));
-    zn::add32(obj + kObjY, static_cast<uint32_t>(m68k::sx16(zn::load16(obj + kObjSpeedY))));
-    zn::add16(obj + kObjSpeedX, obj + kObjAccelX);
-    zn::add16(obj + kObjSpeedY, obj + kObjAccelY);
-    zn::store16(obj + kObjStateDelay, 0);
-    zn::store_fn32(obj + kObjStateRoutine, ObjBase_Fall_body);
-    return zn::load16(obj + kObjStateWord) & kStateRedoBoxes;
+    motion_step(obj);
+    return next_state(obj, ObjBase_Fall_body);
 }
 
 // Frees a slot: the cartridge's delete hook sees the object first; then
@@ -233,7 +228,7 @@ uint16_t Obj_CountOfClass_body(uint8_t* cls) {
     const uint32_t address = zn::addr(cls);
     uint16_t found = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* obj = table_entry(i);
+        const uint8_t* obj = object_at(i);
         if ((zn::load16(obj + kObjStateWord) & 0x8000) && zn::load32(obj + kObjClass) == address) ++found;
     }
     return found;

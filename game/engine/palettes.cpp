@@ -15,6 +15,7 @@
 // and restore the base palette and the cycle script around them.
 #include "game/engine/frame_data.h"
 #include "game/engine/frame_routines.h"
+#include "game/kit/calls.h"
 #include "machine/vdp/vdp_ports.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
@@ -105,8 +106,7 @@ void Pal_DmaToCram_body(uint8_t* source) {
     vdp_control_write_word(static_cast<uint16_t>(0x9700 | ((a >> 17) & 0x7F)));
     vdp_control_write_word(zn::load16(g_VdpCmdHi));
     vdp_control_write_word(zn::load16(g_VdpCmdLo));
-    while (vdp_status_read() & 2) {
-    }
+    kit::wait_dma();
     zn::and16(g_VdpCmdLo, 0xFF7F);
     vdp_control_write_word(zn::load16(g_VdpCmdHi));
     vdp_control_write_word(zn::load16(g_VdpCmdLo));

@@ -7,22 +7,25 @@
 #include "extensions/players34.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/camera_record.h"
+#include "game/kit/fields.h"
 #include "runner/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
+using namespace kit;
+
 namespace {
 
 
-int32_t position(const uint8_t* obj, uint32_t field) { return static_cast<int32_t>(zn::load32(obj + field)); }
 
 // The city-block distance of the 24.8 positions.
 int64_t distance(const uint8_t* obj, const uint8_t* player) {
-    return std::llabs(int64_t{position(player, kObjX)} - position(obj, kObjX)) +
-           std::llabs(int64_t{position(player, kObjY)} - position(obj, kObjY));
+    return std::llabs(int64_t{s32(player + kObjX)} - s32(obj + kObjX)) +
+           std::llabs(int64_t{s32(player + kObjY)} - s32(obj + kObjY));
 }
 
-uint8_t* nearest_of_all(const uint8_t* obj) { return P34_NearestPlayer(position(obj, kObjX), position(obj, kObjY)); }
+uint8_t* nearest_of_all(const uint8_t* obj) { return P34_NearestPlayer(s32(obj + kObjX), s32(obj + kObjY)); }
 
 }  // namespace
 
@@ -63,15 +66,15 @@ void Cam_ClampShiftY_body(uint8_t* camera) {
     int32_t top = 0, bottom = 0;
     for (const uint8_t* player : {g_Player1, g_Player2}) {
         if (!obj_in_play(player)) continue;
-        const int32_t py = position(player, kObjY);
+        const int32_t py = s32(player + kObjY);
         top = any ? std::min(top, py) : py;
         bottom = any ? std::max(bottom, py) : py;
         any = true;
     }
     if (any) {
-        const int32_t upper = m68k::sx16(static_cast<uint32_t>((top >> 8) - m68k::sx16(zn::load16(camera + kCamTopMargin))));
+        const int32_t upper = m68k::sx16(static_cast<uint32_t>((top >> 8) - m68k::sx16(zn::load16(camera + kCamWinTop))));
         const int32_t lower =
-            m68k::sx16(static_cast<uint32_t>((bottom >> 8) - m68k::sx16(zn::load16(camera + kCamBottomMargin))));
+            m68k::sx16(static_cast<uint32_t>((bottom >> 8) - m68k::sx16(zn::load16(camera + kCamWinBottom))));
         if (target > upper)
             y = upper;
         else if (target < lower)

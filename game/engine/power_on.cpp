@@ -13,6 +13,7 @@
 #include "game/engine/levels_routines.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/kit/calls.h"
 #include "machine/bus.h"
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_ports.h"
@@ -21,6 +22,8 @@
 #include "runtime/cpu_context.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/memory.h"
+
+using namespace kit;
 
 namespace {
 
@@ -86,11 +89,6 @@ void start_hardware() {
     machine_set_sr(0x2700);
 }
 
-void wait_dma_done() {
-    while (vdp_status_read() & 2) {
-    }
-}
-
 void write_vdp_reg1(uint32_t value) {
     zn::store16(g_VdpReg1, value);
     vdp_control_write_word(static_cast<uint16_t>(value));
@@ -112,7 +110,7 @@ void Game_Main_body() {
     Sys_ClearRam();
     zn::store8(g_ExtIntMode, 0);
     zn::store8(g_SndMute, 0);
-    wait_dma_done();
+    wait_dma();
     for (uint16_t i = 0; i < 7; ++i) zn::store8(g_ActionButtonMasks + i, static_cast<uint8_t>(Pad_ActionMask(i)));
     Sys_Init();
     Spr_InitTable();
@@ -151,7 +149,7 @@ void Sys_Init_body() {
     Dma_ClearQueue();
     zn::store32(g_VBlankCount, 0);
     Vdp_DmaProbe();
-    wait_dma_done();
+    wait_dma();
     Vdp_ClearCram();
     Vdp_ClearVram();
     Vdp_ClearVsram();

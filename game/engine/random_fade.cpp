@@ -3,9 +3,12 @@
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
+#include "game/kit/fields.h"
 #include "runtime/arg_record.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 namespace {
 
@@ -70,7 +73,6 @@ struct FadeLine {
     }
 };
 
-int32_t table_word(uint8_t* p) { return m68k::sx16(zn::load16(p)); }
 
 // B, C, A or Start on either pad.
 bool action_pressed() {
@@ -80,14 +82,14 @@ bool action_pressed() {
 // A sequence step of phases 1, 3 and 4: up to 9 words from q on, stopping
 // before a negative word, into colours 2, 3, ...
 void copy_step(const FadeLine& line, uint8_t* q) {
-    for (uint32_t i = 0; i < 9 && table_word(q + 2 * i) >= 0; ++i) line.set(2 + i, zn::load16(q + 2 * i));
+    for (uint32_t i = 0; i < 9 && s16(q + 2 * i) >= 0; ++i) line.set(2 + i, zn::load16(q + 2 * i));
     line.show();
 }
 
 // Phases 3 and 4: each step waits 5 frames, and B, C, A or Start ends the
 // effect at any of them.  False when it was ended.
 bool skippable_phase(const FadeLine& line, uint32_t table) {
-    for (uint8_t* q = host(table); table_word(q) >= 0; q += 2) {
+    for (uint8_t* q = host(table); s16(q) >= 0; q += 2) {
         copy_step(line, q);
         for (int i = 0; i < 5; ++i) {
             line.wait(1);
@@ -111,13 +113,13 @@ void Intro_FadePaletteLine_body(uint8_t* place, uint16_t line_number) {
     zn::store8(g_PalBaseDirty, 0);
     line.clear();
 
-    for (uint8_t* q = host(kRomFadePhase1); table_word(q) >= 0; q += 2) {
+    for (uint8_t* q = host(kRomFadePhase1); s16(q) >= 0; q += 2) {
         copy_step(line, q);
         line.wait(4);
     }
     line.wait(11);
 
-    for (uint8_t* w = host(kRomFadePhase2); table_word(w) >= 0; w += 2) {
+    for (uint8_t* w = host(kRomFadePhase2); s16(w) >= 0; w += 2) {
         for (uint32_t c = 2; c <= 10; ++c) line.set(c, zn::load16(w));
         if (zn::load16(w + 2) == 0x0EEE) line.set(1, 0x0EEE);
         line.show();

@@ -15,6 +15,8 @@
 #include "game/engine/levels_routines.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/other_modules_standin.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "game/players/interlude_routines.h"
 #include "game/players/ferrox_weapons_routines.h"
 #include "game/players/tessan_optrel_routines.h"
@@ -22,6 +24,8 @@
 #include "runtime/arg_record.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 namespace {
 
@@ -106,7 +110,6 @@ constexpr uint32_t kFullHealth = 0x700;
 constexpr uint32_t kDemoHealth = 0x900;
 
 // A word variable read as the signed value the 68000 code compared.
-int32_t signed_word(const uint8_t* var) { return m68k::sx16(zn::load16(var)); }
 
 // The routine value of scene `index` in the scene table (0 = none).
 uint32_t scene_routine(int32_t index) { return zn::load32(g_SceneTable + 8 * index + 4); }
@@ -166,8 +169,7 @@ void play_attract_demo() {
 
 void Game_RegisterScenes_body() {
     for (const SceneRow& scene : kScenes) {
-        zn::RoutineCell routine;
-        zn::store32(routine.bytes, zn::fn_value(scene.routine));
+        zn::RoutineCell routine = routine_cell(zn::fn_value(scene.routine));
         const uint8_t number = Scene_Add(scene.name, &routine);
         zn::store8(scene.number_var, number);
     }
@@ -186,7 +188,7 @@ void Game_RunScene_body() {
 
     for (;;) {
         // The scene itself; a zero routine skips it.
-        const uint32_t routine = scene_routine(signed_word(g_SceneIndex));
+        const uint32_t routine = scene_routine(s16(g_SceneIndex));
         if (routine) {
             install_default_hooks();
             call_native(routine, nullptr, 0);
@@ -195,8 +197,8 @@ void Game_RunScene_body() {
 
         carry_health(g_P1CharIndex, g_P1Health, g_Player1);
         carry_health(g_P2CharIndex, g_P2Health, g_Player2);
-        const int32_t h1 = signed_word(g_P1Health);
-        const int32_t h2 = signed_word(g_P2Health);
+        const int32_t h1 = s16(g_P1Health);
+        const int32_t h2 = s16(g_P2Health);
         continue_or_drop(h1, g_P1CharIndex, g_P1Lives, g_P1Health, g_Player1);
         continue_or_drop(h2, g_P2CharIndex, g_P2Lives, g_P2Health, g_Player2);
 
@@ -206,13 +208,13 @@ void Game_RunScene_body() {
         uint8_t has_health = 0;
         if (opt_players >= 3) had_health = P34_UpdateLives(&has_health);
 
-        const int32_t index = signed_word(g_SceneIndex);
+        const int32_t index = s16(g_SceneIndex);
         if (zn::load8(g_SceneIndexSet) == 0) {
             if (h1 >= 1 || h2 >= 1 || had_health) {
                 // Someone made it: the next scene; past the credits a new game.
                 zn::store16(g_SceneIndex, static_cast<uint32_t>(index + 1));
-                if (signed_word(g_SceneIndex) > zn::load8(g_ScnCredits)) Game_NewGame();
-            } else if (signed_word(g_P1Health) == 0 && signed_word(g_P2Health) == 0 && !has_health) {
+                if (s16(g_SceneIndex) > zn::load8(g_ScnCredits)) Game_NewGame();
+            } else if (s16(g_P1Health) == 0 && s16(g_P2Health) == 0 && !has_health) {
                 zn::store16(g_SceneIndex, zn::load8(g_ScnFailure));
             } else {
                 // Continuing players choose again; the scene is replayed.

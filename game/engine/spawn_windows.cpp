@@ -13,26 +13,27 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 namespace {
 
 using m68k::sx16;
 
-int32_t word(const uint8_t* p) { return sx16(zn::load16(p)); }
-int32_t pixels(const uint8_t* obj, uint32_t field) { return static_cast<int32_t>(zn::load32(obj + field)) >> 8; }
 uint16_t state(const uint8_t* obj) { return zn::load16(obj + kObjStateWord); }
 uint16_t kind(const uint8_t* obj) { return zn::load16(obj + kObjKind); }
 bool attached_to_any(const uint8_t* obj) { return zn::load8(obj + kObjParent) != kNoIndex; }
-uint8_t* table_entry(uint32_t index) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * index); }
 uint32_t record_class(const uint8_t* record) { return zn::load32(record + kSpawnClass); }
 
 // The object's distance from the camera's corner, in whole pixels.
-int32_t cam_dx(const uint8_t* obj) { return m68k::ext_wl(m68k::sub16(pixels(obj, kObjX), word(g_CameraX))); }
-int32_t cam_dy(const uint8_t* obj) { return m68k::ext_wl(m68k::sub16(pixels(obj, kObjY), word(g_CameraY))); }
+int32_t cam_dx(const uint8_t* obj) { return m68k::ext_wl(m68k::sub16(pixels(obj + kObjX), s16(g_CameraX))); }
+int32_t cam_dy(const uint8_t* obj) { return m68k::ext_wl(m68k::sub16(pixels(obj + kObjY), s16(g_CameraY))); }
 
-bool outside(int32_t d, const uint8_t* low, const uint8_t* high) { return d < word(low) || d > word(high); }
+bool outside(int32_t d, const uint8_t* low, const uint8_t* high) { return d < s16(low) || d > s16(high); }
 
 uint8_t* attack_list(const uint8_t* obj) {
     if (kind(obj) & kKindPlayerSide) return g_HitListPlayerAtk;
@@ -58,7 +59,7 @@ void spawn_step() {
     }
     const uint8_t index = zn::load8(record + kSpawnObject);
     if (index == kNoIndex) return;
-    uint8_t* obj = table_entry(index);
+    uint8_t* obj = object_at(index);
     if (!obj) return;
     if (answered(call_routine(class_routine(obj, kClassDespawnTest), obj, record)))
         call_routine(class_routine(obj, kClassDespawn), obj, record);
@@ -80,7 +81,7 @@ void obj_activation_pass() {
         return;
     }
     for (int32_t i = static_cast<int32_t>(zn::load16(g_ObjCount)) - 1; i >= 2; --i) {
-        uint8_t* obj = table_entry(static_cast<uint32_t>(i));
+        uint8_t* obj = object_at(static_cast<uint32_t>(i));
         if ((state(obj) & kStateUse) != kStateUse) continue;
         if (answered(call_routine(class_routine(obj, kClassActivateTest), obj)))
             call_routine(class_routine(obj, kClassActivate), obj);
@@ -123,8 +124,8 @@ void ObjBase_SetupRecord_body(uint8_t* record, uint8_t* placement) {
 
 // Inside the spawn window, edges included.
 uint8_t Obj_InSpawnWindow_body(uint8_t* record) {
-    const int32_t dx = m68k::ext_wl(m68k::sub16(word(record + kSpawnX), word(g_CameraX)));
-    const int32_t dy = m68k::ext_wl(m68k::sub16(word(record + kSpawnY), word(g_CameraY)));
+    const int32_t dx = m68k::ext_wl(m68k::sub16(s16(record + kSpawnX), s16(g_CameraX)));
+    const int32_t dy = m68k::ext_wl(m68k::sub16(s16(record + kSpawnY), s16(g_CameraY)));
     return !outside(dx, g_SpawnWinLeft, g_SpawnWinRight) && !outside(dy, g_SpawnWinTop, g_SpawnWinBottom);
 }
 
@@ -133,11 +134,9 @@ uint8_t Obj_InSpawnWindow_body(uint8_t* record) {
 // the table is full).
 uint8_t* Obj_SpawnFromRecord_body(uint8_t* record) {
     const uint32_t cls = record_class(record);
-    const int32_t x = word(record + kSpawnX) * 256, y = word(record + kSpawnY) * 256;
-    const uint32_t made = call_routine(zn::load32(zn::host(cls) + kClassSpawn), 0u, cls, x, y,
-                                       zn::load32(record + kSpawnPlacement));
-    if (made == 0) return nullptr;
-    uint8_t* obj = zn::host(made);
+    const int32_t x = s16(record + kSpawnX) * 256, y = s16(record + kSpawnY) * 256;
+    uint8_t* obj = spawn_object(cls, x, y, zn::load32(record + kSpawnPlacement));
+    if (!obj) return nullptr;
     zn::store8(obj + kObjSpawnRecord, zn::load16(g_SpawnScanLeft) & 0xFF);
     zn::copy8(record + kSpawnObject, obj + kObjIndex);
     zn::store8(record + kSpawnFlags, (zn::load8(record + kSpawnFlags) & ~kSpawnPending) | kSpawnHasObject);
@@ -156,8 +155,8 @@ uint8_t Obj_DespawnTest_body(uint8_t* obj, uint8_t* record) {
 void Obj_Despawn_body(uint8_t* obj, uint8_t* record) {
     zn::store16(obj + kObjStateWord, 0);
     zn::store8(record + kSpawnFlags, kSpawnPending | kSpawnDespawned);
-    zn::store16(record + kSpawnX, static_cast<uint32_t>(pixels(obj, kObjX)));
-    zn::store16(record + kSpawnY, static_cast<uint32_t>(pixels(obj, kObjY)));
+    zn::store16(record + kSpawnX, static_cast<uint32_t>(pixels(obj + kObjX)));
+    zn::store16(record + kSpawnY, static_cast<uint32_t>(pixels(obj + kObjY)));
     zn::store8(record + kSpawnObject, kNoIndex);
     Timer_Remove(zn::load_ptr(obj + kObjTimer));
     zn::store32(obj + kObjTimer, 0);
@@ -178,16 +177,16 @@ uint8_t Obj_ActivateTestBox_body(uint8_t* obj) {
     const uint16_t k = kind(obj);
     if (k & kKindAlwaysInPlay) return 1;
     const uint8_t* box = obj + kObjBoxA;
-    const int32_t cx = word(g_CameraX), cy = word(g_CameraY);
+    const int32_t cx = s16(g_CameraX), cy = s16(g_CameraY);
     if (!(k & kKindNoWindowX)) {
-        const int32_t left = m68k::ext_wl(m68k::sub16(word(box + kBoxLeft), cx));
-        const int32_t right = m68k::ext_wl(m68k::sub16(word(box + kBoxRight), cx));
-        if (!(word(g_ActWinRight) >= left && right >= word(g_ActWinLeft))) return 0;
+        const int32_t left = m68k::ext_wl(m68k::sub16(s16(box + kBoxLeft), cx));
+        const int32_t right = m68k::ext_wl(m68k::sub16(s16(box + kBoxRight), cx));
+        if (!(s16(g_ActWinRight) >= left && right >= s16(g_ActWinLeft))) return 0;
     }
     if (k & kKindNoWindowY) return 1;
-    const int32_t top = m68k::ext_wl(m68k::sub16(word(box + kBoxTop), cy));
-    const int32_t bottom = m68k::ext_wl(m68k::sub16(word(box + kBoxBottom), cy));
-    return word(g_ActWinBottom) >= top && bottom >= word(g_ActWinTop);
+    const int32_t top = m68k::ext_wl(m68k::sub16(s16(box + kBoxTop), cy));
+    const int32_t bottom = m68k::ext_wl(m68k::sub16(s16(box + kBoxBottom), cy));
+    return s16(g_ActWinBottom) >= top && bottom >= s16(g_ActWinTop);
 }
 
 uint8_t Obj_NotActivateTest_body(uint8_t* obj) {
@@ -199,7 +198,7 @@ uint8_t Obj_NotActivateTest_body(uint8_t* obj) {
 uint8_t Obj_DeactivateTest_body(uint8_t* obj) {
     if (attached_to_any(obj)) return 0;
     const uint16_t k = kind(obj);
-    if ((k & kKindAlwaysInPlay) && word(obj + kObjHealth) > 0) return 0;
+    if ((k & kKindAlwaysInPlay) && s16(obj + kObjHealth) > 0) return 0;
     if (!(k & kKindNoWindowX) && outside(cam_dx(obj), g_DeactWinLeft, g_DeactWinRight)) return 1;
     if (k & kKindNoWindowY) return 0;
     return outside(cam_dy(obj), g_DeactWinTop, g_DeactWinBottom);
@@ -218,14 +217,14 @@ void Obj_Activate_body(uint8_t* obj) {
                                    zn::load16(g_VramTileCursor), 0));
     } else {
         zn::store16(obj + kObjTile, 0xFFFF);
-        next = word(g_VramTileCursor);
+        next = s16(g_VramTileCursor);
     }
     // The sprite head's set-up cleared the flags and the frame: they come
     // back whether or not VRAM has room, so that a refused object keeps its
     // frame and flips for the next try.
     zn::store8(obj + kObjSpriteFlags, sprite_flags);
     zn::store8(obj + kObjFrame, frame);
-    if (next > word(g_VramTileLimit) && (frames == 0 || zn::load8(zn::host(frames)) != kFrameFormatAnyVram)) return;
+    if (next > s16(g_VramTileLimit) && (frames == 0 || zn::load8(zn::host(frames)) != kFrameFormatAnyVram)) return;
     zn::store16(g_VramTileCursor, static_cast<uint32_t>(next));
     zn::and16(obj + kObjStateWord, 0xB7FF);
     const uint16_t k = kind(obj);
@@ -234,8 +233,8 @@ void Obj_Activate_body(uint8_t* obj) {
         zn::store8(obj + kObjOwnSegment, s);
         uint8_t* seg = g_Segs + kSegBytes * s;
         const uint8_t* box = obj + kObjBoxA;
-        Seg_Define(seg, kSegPlatformType, zn::load8(obj + kObjLayer), word(box + kBoxLeft),
-                   word(box + kBoxTop) + 1, word(box + kBoxRight), word(box + kBoxBottom));
+        Seg_Define(seg, kSegPlatformType, zn::load8(obj + kObjLayer), s16(box + kBoxLeft),
+                   s16(box + kBoxTop) + 1, s16(box + kBoxRight), s16(box + kBoxBottom));
         zn::or8(seg + kSegFlags, 1);
         zn::copy8(seg + kSegOwner, obj + kObjIndex);
     }
@@ -243,8 +242,7 @@ void Obj_Activate_body(uint8_t* obj) {
     if (!(k & kKindNoAttack)) zn::store_addr32(obj + kObjAttackNode, Coll_HitListAdd(obj, attack_list(obj)));
     if (!(k & (kKindNoBody | kKindPlayerSide)))
         zn::store_addr32(obj + kObjBodyNode, Coll_HitListAdd(obj, g_HitListEnemyBody));
-    zn::RoutineCell draw;
-    zn::store32(draw.bytes, class_routine(obj, kClassDraw));
+    zn::RoutineCell draw = routine_cell(class_routine(obj, kClassDraw));
     zn::store16(obj + kObjDrawNode, static_cast<uint16_t>(Draw_AddNode(&draw, obj, sprite_flags & 4, zn::load8(obj + kObjLayer),
                                                                         k & kKindDrawKey, 1)));
 }
@@ -258,12 +256,12 @@ void Obj_Deactivate_body(uint8_t* obj) {
     zn::and8(obj + kObjSpriteFlags, ~0x20u);
     const uint32_t frames = zn::load32(obj + kObjFrameTable);
     if (frames != 0 && zn::load8(zn::host(frames)) != kFrameFormatAnyVram) {
-        const int32_t tile = word(obj + kObjTile);
+        const int32_t tile = s16(obj + kObjTile);
         const uint16_t tiles = zn::load16(obj + kObjTiles);
         const uint32_t count = zn::load16(g_ObjCount);
         for (uint32_t i = 2; i < count; ++i) {
-            uint8_t* other = table_entry(i);
-            if ((state(other) & kStateUse) != kStateInPlay || word(other + kObjTile) <= tile) continue;
+            uint8_t* other = object_at(i);
+            if ((state(other) & kStateUse) != kStateInPlay || s16(other + kObjTile) <= tile) continue;
             Spr_InvalidateFrame(other + kObjSprite);
             zn::store16(other + kObjTile, zn::load16(other + kObjTile) - tiles);
         }

@@ -14,9 +14,12 @@
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_frames.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/calls.h"
 #include "platform/present.h"
 #include "runtime/arg_record.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 namespace {
 
@@ -24,7 +27,6 @@ using spr::Piece;
 
 constexpr uint8_t kSomeLeftOut = 255;
 
-uint8_t* object_at(uint32_t index) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * index); }
 
 // A child's position in whole pixels as the glue compares it: the offset
 // that the animation script's first byte names (bits 4-5: 2 = x, 3 = y) is

@@ -8,9 +8,12 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/scopes.h"
 #include "platform/present.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 namespace {
 
@@ -71,10 +74,8 @@ void Timer_RunAll_body() {
         zn::store_addr32(g_TimerCurrent, timer);
         present_mark_object(timer);
         uint8_t* argument = zn::load_ptr(timer + kTimerArgument);
-        const uint16_t p = P34_PlayerOfObject(argument);
-        if (p) P34_Enter(p);
+        PlayerContextScope scope(P34_PlayerOfObject(argument));
         call_routine(zn::load32(timer + kTimerRoutine), zn::load32(timer + kTimerArgument), timer);
-        if (p) P34_Leave(p);
     }
     for (uint8_t* timer = zn::load_ptr(g_TimerList); timer;) {
         uint8_t* next = zn::load_ptr(timer + kTimerNext);

@@ -7,9 +7,12 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/kit/calls.h"
 #include "machine/vdp/vdp_ports.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
+
+using namespace kit;
 
 namespace {
 
@@ -20,11 +23,6 @@ constexpr uint32_t kGradientBand = 1;    // band type whose step is computed her
 constexpr uint32_t kArtNemesis = 4;      // art entry kind: Nemesis-packed tiles
 constexpr uint32_t kHScrollTable = 0xF400;
 constexpr uint32_t kHScrollBytes = 896;  // 224 lines x (plane A, plane B)
-
-void wait_dma() {
-    while (vdp_status_read() & 2) {
-    }
-}
 
 }  // namespace
 

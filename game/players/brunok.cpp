@@ -15,7 +15,6 @@ using namespace climb;
 namespace {
 
 // A slot of the Climber's record (Brunok's parent).
-uint32_t parent_slot(uint32_t slot) { return zn::load32(zn::host(zn::load32(zn::host(kRomBrunokParent)) + slot)); }
 
 void ground_physics(uint8_t* b) {
     put16(b + kObjMaxSpeedX, par16(b, kParAirLimit));
@@ -28,7 +27,7 @@ void ground_physics(uint8_t* b) {
 uint32_t Brunok_Size_body() { return kBrunokBytes; }
 
 void Brunok_Create_body(uint8_t* b, int32_t x, int32_t y, uint32_t parent) {
-    const uint16_t tiles = climb::create(b, x, y, parent, kRomBrunokParent, kRomBrunokParams);
+    const uint16_t tiles = climb::create(b, x, y, parent, kRomBrunokClass, kRomBrunokParams);
     Spr_InitRecord(b + kObjSprite, 1, zn::host(kRomBrunokFrames), -1, 0, tiles, 0);
     // The shockwave art sits at the top of the player's VRAM block.
     const uint16_t wave_tiles = Spr_InitRecord(b + kBrunokWaveSpr, 1, zn::host(kRomBrunokWaveDef), -1, 0, 0, 0);
@@ -50,7 +49,7 @@ uint16_t Brunok_SelectFrame_body() { return kBrunokSelectFrame; }
 // The Climber's jump, a little higher while the countdown runs (the
 // landing count, for one).
 void Brunok_Jump_body(uint8_t* b) {
-    call_routine(parent_slot(kSlotJump), b);
+    call_routine(parent_routine(kRomBrunokClass, kSlotJump), b);
     const int16_t speed = par16(b, kParJumpSpeed);
     put16(b + kObjSpeedY, zn::load16(b + kObjCountdown) != 0 ? speed - kJumpWhileCounting : speed);
 }
@@ -75,7 +74,7 @@ void Brunok_AirPose_body(uint8_t* b) {
 
 // An attack that lands during a dive bounces him off the victim.
 void Brunok_AttackHit_body(uint8_t* b, uint8_t* victim, uint8_t kind, uint8_t amount, int16_t x, int16_t y) {
-    call_routine(parent_slot(kClassHit), b, victim, kind, amount, x, y);
+    call_routine(parent_routine(kRomBrunokClass, kClassHit), b, victim, kind, amount, x, y);
     if (airborne(b) && has_flags(b, kBFlagDiving)) Brunok_DiveBounce(b);
 }
 
@@ -88,20 +87,20 @@ uint16_t Brunok_WallGrab_body(uint8_t* b) {
         // C in the air: straight off the wall again.
         sound(kSndBrunokWallKick);
         put16(b + kObjStateDelay, kBrunokKickWait);
-        switch_to(b, zn::fn_value(Brunok_WallKick));
+        set_state(b, zn::fn_value(Brunok_WallKick));
     } else {
         pose(b, kBrunokPoseHang);
         sound(kSndWallHang);
         zn::store16(b + kObjStateDelay, 0);
-        switch_to(b, zn::fn_value(Brunok_WallHang));
+        set_state(b, zn::fn_value(Brunok_WallHang));
     }
-    return status_result(b);
+    return frame_changed(b);
 }
 
 uint16_t Brunok_WallHang_body(uint8_t* b) {
     if (button(b, Word::pressed, g_PadMaskC)) {
         jump_off_wall(b, kBrunokPoseRise);
-        return status_result(b);
+        return frame_changed(b);
     }
     if (button(b, Word::latch, g_PadMaskB)) {
         consume(b, g_PadMaskB);
@@ -109,9 +108,9 @@ uint16_t Brunok_WallHang_body(uint8_t* b) {
         sound(par8(b, kParAttackSound));
         Obj_SetAnim(b, zn::host(kRomBrunokWallSlashAnim));
         zn::store16(b + kObjStateDelay, 255);
-        return status_result(b);
+        return frame_changed(b);
     }
-    return stay(b);
+    return keep_state(b);
 }
 
 uint16_t Brunok_WallKick_body(uint8_t* b) { return kick_off_wall(b, kBrunokPoseRise); }
@@ -121,8 +120,8 @@ uint16_t Brunok_WallKick_body(uint8_t* b) { return kick_off_wall(b, kBrunokPoseR
 uint16_t Brunok_DiveStart_body(uint8_t* b) {
     if (has_flags(b, kBFlagDiveUsed)) {
         zn::store16(b + kObjStateDelay, 0);
-        switch_to(b, default_state(b));
-        return status_result(b);
+        set_state(b, default_state(b));
+        return frame_changed(b);
     }
     sound(kSndBrunokDive);
     for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY}) zn::store16(b + field, 0);
@@ -134,8 +133,8 @@ uint16_t Brunok_DiveStart_body(uint8_t* b) {
     zn::store32(b + kObjY, zn::load32(b + kObjY) + kDiveDrop);
     Obj_SetAnim(b, zn::host(kRomBrunokDiveAnim));
     zn::store16(b + kObjStateDelay, 0);
-    switch_to(b, zn::fn_value(Brunok_Dive));
-    return status_result(b);
+    set_state(b, zn::fn_value(Brunok_Dive));
+    return frame_changed(b);
 }
 
 uint16_t Brunok_Dive_body(uint8_t* b) {
@@ -143,10 +142,10 @@ uint16_t Brunok_Dive_body(uint8_t* b) {
         Brunok_DiveBounce(b);
         return 0;
     }
-    if (button(b, Word::held, g_PadMaskB) && !(zn::load16(b + kObjStateWord) & kStateBlocked)) return stay(b);
+    if (button(b, Word::held, g_PadMaskB) && !(zn::load16(b + kObjStateWord) & kStateBlocked)) return keep_state(b);
     zn::store16(b + kObjStateDelay, 0);
-    switch_to(b, zn::fn_value(Brunok_DiveRelease));
-    return status_result(b);
+    set_state(b, zn::fn_value(Brunok_DiveRelease));
+    return frame_changed(b);
 }
 
 // B let go (or a hurting surface touched): the dive ends once its first
@@ -156,7 +155,7 @@ uint16_t Brunok_DiveRelease_body(uint8_t* b) {
         Brunok_DiveBounce(b);
         return 0;
     }
-    if (s16(b + kObjCountdown) > 0) return stay(b);
+    if (s16(b + kObjCountdown) > 0) return keep_state(b);
     ground_physics(b);
     zn::store16(b + kObjAccelX, 0);
     consume(b, g_PadMaskB);
@@ -165,7 +164,7 @@ uint16_t Brunok_DiveRelease_body(uint8_t* b) {
     set_flags(b, kBFlagDiveUsed);
     zn::store32(b + kObjY, zn::load32(b + kObjY) - kDiveDrop);
     zn::store8(g_CamModeSwitched, 1);
-    return run_now(b, default_state(b));
+    return run_state(b, default_state(b));
 }
 
 uint16_t Brunok_DiveBounce_body(uint8_t* b) {
@@ -175,7 +174,7 @@ uint16_t Brunok_DiveBounce_body(uint8_t* b) {
     }
     ground_physics(b);
     put16(b + kObjSpeedY, kBounceSpeed);
-    switch_to(b, default_state(b));
+    set_state(b, default_state(b));
     zn::store16(b + kObjSpeedX, 0);
     zn::store16(b + kObjAccelX, 0);
     Obj_SetAnim(b, zn::host(kRomBrunokBounceAnim));
@@ -186,20 +185,20 @@ uint16_t Brunok_DiveBounce_body(uint8_t* b) {
     Snd_StopSong(kSndBrunokDive);
     sound(kSndBrunokBounce);
     zn::store32(g_CamShake, kRomBrunokShake);
-    return status_result(b);
+    return frame_changed(b);
 }
 
 uint16_t Brunok_AirSpin_body(uint8_t* b) {
     if (has_flags(b, kBFlagSpinUsed)) {
         zn::store16(b + kObjStateDelay, 0);
-        switch_to(b, default_state(b));
-        return status_result(b);
+        set_state(b, default_state(b));
+        return frame_changed(b);
     }
     put16(b + kObjAccelY, par16(b, kParGravity));
     set_flags(b, kBFlagSpinUsed);
     Obj_SetAnim(b, zn::host(kRomBrunokSpinAnim));
     sound(kSndBrunokSpin);
-    switch_to(b, zn::fn_value(Player_StateAirAttack));
+    set_state(b, zn::fn_value(Player_StateAirAttack));
     zn::store16(b + kObjStateDelay, 0);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/fields.h"
 #include "game/players/brunok_data.h"
 #include "game/players/brunok_routines.h"
 #include "game/players/climbing_moves.h"
@@ -47,7 +48,7 @@ void Brunok_SetPoseCentredX_body(uint8_t* b, uint16_t p) { pose_around_centre(b,
 
 uint16_t Brunok_CrouchStart_body(uint8_t* b) {
     crouch_down(b, true, zn::fn_value(Brunok_Crouch));
-    return status_result(b);
+    return frame_changed(b);
 }
 
 uint16_t Brunok_Crouch_body(uint8_t* b) {
@@ -58,9 +59,9 @@ uint16_t Brunok_Crouch_body(uint8_t* b) {
         clear_flags(b, kPFlagLowAttack);
         consume(b, g_PadMaskC);
         zn::store16(b + kObjStateDelay, 0);
-        switch_to(b, zn::fn_value(Brunok_PounceStart));
-        return status_result(b);
-    default: return status_result(b);
+        set_state(b, zn::fn_value(Brunok_PounceStart));
+        return frame_changed(b);
+    default: return frame_changed(b);
     }
 }
 
@@ -105,20 +106,20 @@ uint16_t Brunok_PounceStart_body(uint8_t* b) {
         put16(b + kObjMaxSpeedX, kPounceSpeedX);
         put16(b + kObjCountdown, kPounceWindow);
         zn::store16(b + kObjStateDelay, 0);
-        switch_to(b, zn::fn_value(Brunok_Pounce));
+        set_state(b, zn::fn_value(Brunok_Pounce));
     } else {
         zn::store16(b + kObjStateDelay, 0);
-        switch_to(b, zn::fn_value(Brunok_Crouch));
+        set_state(b, zn::fn_value(Brunok_Crouch));
     }
-    return status_result(b);
+    return frame_changed(b);
 }
 
 uint16_t Brunok_Pounce_body(uint8_t* b) {
     if (zn::load16(b + kObjStateWord) & kStateBlocked) {
         Obj_SetAnim(b, zn::host(kRomBrunokPounceEndAnim));
         zn::store16(b + kObjStateDelay, 0);
-        switch_to(b, zn::fn_value(Brunok_PounceEnd));
-        return status_result(b);
+        set_state(b, zn::fn_value(Brunok_PounceEnd));
+        return frame_changed(b);
     }
     if (s16(b + kObjCountdown) > 0) {
         if (airborne(b)) {
@@ -128,41 +129,41 @@ uint16_t Brunok_Pounce_body(uint8_t* b) {
         Obj_SetAnim(b, zn::host(kRomBrunokPounceEndAnim));
         put16(b + kObjSpeedX, forward(b, kPounceSlide));
         zn::store16(b + kObjStateDelay, 255);
-        switch_to(b, zn::fn_value(Brunok_PounceLand));
-        return status_result(b);
+        set_state(b, zn::fn_value(Brunok_PounceLand));
+        return frame_changed(b);
     }
     // The window ran out in the air: a slide while the end animation runs.
     put16(b + kObjSpeedX, forward(b, kPounceSlide));
     Obj_SetAnim(b, zn::host(kRomBrunokPounceEndAnim));
     zn::store16(b + kObjStateDelay, 0);
-    switch_to(b, zn::fn_value(Brunok_PounceEnd));
-    return status_result(b);
+    set_state(b, zn::fn_value(Brunok_PounceEnd));
+    return frame_changed(b);
 }
 
 uint16_t Brunok_PounceLand_body(uint8_t* b) {
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(b + field, 0);
+    stop_motion(b);
     Brunok_SetPoseCentredX(b, kBrunokPoseStand);
     consume(b, g_PadMaskC);
-    return run_now(b, default_state(b));
+    return run_state(b, default_state(b));
 }
 
 uint16_t Brunok_PounceEnd_body(uint8_t* b) {
     Snd_StopSong(kSndSlash);
     if (airborne(b)) {
-        if (anim_running(b)) return stay(b);
+        if (anim_running(b)) return keep_state(b);
         Brunok_SetPoseCentred(b, kBrunokPoseFloat);
         put16(b + kObjCountdown, kPounceTail);
         zn::store16(b + kObjStateDelay, 0);
-        switch_to(b, zn::fn_value(Brunok_PounceTail));
-        return status_result(b);
+        set_state(b, zn::fn_value(Brunok_PounceTail));
+        return frame_changed(b);
     }
     Brunok_SetPoseCentredX(b, kBrunokPoseCrouchLow);
-    return run_now(b, default_state(b));
+    return run_state(b, default_state(b));
 }
 
 uint16_t Brunok_PounceTail_body(uint8_t* b) {
-    if (airborne(b) && s16(b + kObjCountdown) > 0) return stay(b);
-    return run_now(b, default_state(b));
+    if (airborne(b) && s16(b + kObjCountdown) > 0) return keep_state(b);
+    return run_state(b, default_state(b));
 }
 
 // --- The toss -------------------------------------------------------------------------------
@@ -175,8 +176,8 @@ uint16_t Brunok_TossStart_body(uint8_t* b) {
     Obj_SetAnim(b, par_anim(b, kParAnimGround));
     put16(b + kObjCountdown, kTossWindow);
     put16(b + kObjStateDelay, kTossFirstTest);
-    switch_to(b, zn::fn_value(Brunok_Toss));
-    return status_result(b);
+    set_state(b, zn::fn_value(Brunok_Toss));
+    return frame_changed(b);
 }
 
 // While the slash runs, a partner whose box A holds the point 100 pixels
@@ -190,9 +191,9 @@ uint16_t Brunok_Toss_body(uint8_t* b) {
         if (obj_in_play(partner) && box(kBoxLeft) <= x && x <= box(kBoxRight) && box(kBoxTop) <= y &&
             y <= box(kBoxBottom))
             call_routine(class_routine(partner, kClassTakeDamage), partner, b, kTossKind, uint8_t{0}, x, y);
-        return status_result(b);
+        return frame_changed(b);
     }
     zn::store16(b + kObjStateDelay, anim_running(b) ? 255 : 0);
-    switch_to(b, zn::fn_value(Player_AttackDone));
-    return status_result(b);
+    set_state(b, zn::fn_value(Player_AttackDone));
+    return frame_changed(b);
 }

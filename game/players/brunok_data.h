@@ -9,7 +9,6 @@
 #include "game/players/climbing_moves.h"
 
 // Class record, parameter record and art (cartridge).
-inline constexpr uint32_t kRomBrunokParent = 0x11339C;      // long: the parent record (the Climber)
 inline constexpr uint32_t kRomBrunokParams = 0x182A16;
 inline constexpr uint32_t kRomBrunokFrames = 0x18434E;      // poses 0-127, also the select portrait
 inline constexpr uint32_t kRomBrunokFramesHigh = 0x18DF2C;  // poses 128-254

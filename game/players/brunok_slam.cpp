@@ -3,13 +3,15 @@
 // leaves the view.  The fronts are only two player flags and three words
 // of his record: the start and the step work on the words, record and hit
 // list they are given, so another object's copy of the move uses them too.
+#include "game/enemies/effects_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/tilemap_routines.h"
-#include "game/enemies/effects_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "game/players/brunok_data.h"
 #include "game/players/brunok_routines.h"
 #include "game/players/climbing_moves.h"
@@ -31,11 +33,11 @@ int16_t word(const uint8_t* p) { return s16(p); }
 
 uint16_t Brunok_SlamStart_body(uint8_t* b) {
     sound(par8(b, kParAttackSound));
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(b + field, 0);
+    stop_motion(b);
     Obj_SetAnim(b, zn::host(kRomBrunokSlamAnim));
     zn::store16(b + kObjStateDelay, 255);
-    switch_to(b, zn::fn_value(Brunok_SlamImpact));
-    return status_result(b);
+    set_state(b, zn::fn_value(Brunok_SlamImpact));
+    return frame_changed(b);
 }
 
 // The impact: the fronts placed at his feet, the shake, and no harm to him
@@ -47,8 +49,8 @@ uint16_t Brunok_SlamImpact_body(uint8_t* b) {
     put16(b + kObjHitCooldown, kSlamProtection);
     Obj_SetAnim(b, zn::host(strong(b) ? kRomBrunokImpactStrongAnim : kRomBrunokImpactAnim));
     zn::store16(b + kObjStateDelay, 255);
-    switch_to(b, zn::fn_value(Brunok_SlamRise));
-    return status_result(b);
+    set_state(b, zn::fn_value(Brunok_SlamRise));
+    return frame_changed(b);
 }
 
 uint16_t Brunok_SlamRise_body(uint8_t* b) {
@@ -56,9 +58,9 @@ uint16_t Brunok_SlamRise_body(uint8_t* b) {
     consume(b, g_PadMaskA);
     Obj_SetAnim(b, zn::host(kRomBrunokRiseAnim));
     zn::store16(b + kObjHitCooldown, 0);
-    switch_to(b, zn::fn_value(Player_AttackDone));
+    set_state(b, zn::fn_value(Player_AttackDone));
     zn::store16(b + kObjStateDelay, 255);
-    return status_result(b);
+    return frame_changed(b);
 }
 
 void Brunok_ShockwaveStart_body(int16_t x, uint8_t* left, uint8_t* right, uint8_t* record, uint8_t strong_slam) {
@@ -86,8 +88,7 @@ uint8_t Brunok_ShockwaveStep_body(uint8_t* x_word, uint8_t* y_word, uint8_t* rec
     const auto y0 = static_cast<int16_t>(word(y_word) - kWaveRise);
     const int16_t x0 = word(x_word);
     if (front) zn::or8(record + kRecFlags, kWaveFront);
-    zn::RoutineCell hit;
-    zn::store32(hit.bytes, zn::fn_value(Brunok_ShockwaveHit));
+    zn::RoutineCell hit = kit::routine_cell(Brunok_ShockwaveHit);
     if (rightward) {
         put16(x_word, x0 + kWaveStep);
         Coll_PointInList(word(x_word), y0, list, &hit, 0, player_owned ? kWaveHitRight : kWaveHitCopy);
@@ -110,7 +111,7 @@ uint8_t Brunok_ShockwaveStep_body(uint8_t* x_word, uint8_t* y_word, uint8_t* rec
 }
 
 void Brunok_FrameExtras_body(uint8_t* b) {
-    call_routine(zn::load32(zn::host(zn::load32(zn::host(kRomBrunokParent)) + kClassHookAfterLook)), b);
+    call_routine(parent_routine(kRomBrunokClass, kClassHookAfterLook), b);
     const uint8_t front = zn::load8(b + kObjSpriteFlags) & kSpriteDrawKey;
     if (has_flags(b, kBFlagWaveLeft) &&
         Brunok_ShockwaveStep(b + kBrunokWaveLeftX, b + kBrunokWaveY, b + kBrunokWaveSpr, 0, front, 1) == 1)

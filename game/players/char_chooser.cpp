@@ -12,6 +12,8 @@
 #include "game/engine/sprite_data.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/frame_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "game/players/brunok_routines.h"
 #include "game/players/ferrox_routines.h"
 #include "game/players/interlude_text_routines.h"
@@ -26,21 +28,15 @@
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
+using namespace kit;
+
 namespace {
 
 using m68k::sx16;
 using m68k::sx8;
 
 uint8_t* cursor(const uint8_t* ch) { return zn::load_ptr(ch + kChCursor); }
-int16_t word(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
-int32_t along(const uint8_t* p) { return static_cast<int32_t>(zn::load32(p)); }
-void put_long(uint8_t* p, int32_t v) { zn::store32(p, static_cast<uint32_t>(v)); }
-void put_word(uint8_t* p, int32_t v) { zn::store16(p, static_cast<uint32_t>(v)); }
 uint8_t character(const uint8_t* ch) { return zn::load8(cursor(ch) + kCurChar); }
-void next_state(uint8_t* ch, uint32_t state, uint16_t wait = 0) {
-    zn::store32(ch + kObjStateRoutine, state);
-    zn::store16(ch + kObjStateDelay, wait);
-}
 
 bool four_player_layout() { return opt_players > 2; }
 int16_t stand_line() { return four_player_layout() ? 166 : 174; }
@@ -52,7 +48,7 @@ int16_t column_of(const uint8_t* ch) {
 // Player 2's chooser faces left with two players, players 3 and 4's with more.
 bool mirrored(const uint8_t* ch) {
     if (four_player_layout()) return zn::load8(cursor(ch) + kCurPlayer) >= 3;
-    return word(ch + kChColumn) == 248;
+    return s16(ch + kChColumn) == 248;
 }
 void set_flip(uint8_t* ch) {
     const uint8_t flags = zn::load8(ch + kObjSpriteFlags);
@@ -69,8 +65,8 @@ void take_select_frame(uint8_t* ch) {
 }
 
 void stand_on_line(uint8_t* ch) {
-    put_long(ch + kObjX, (sx16(zn::load16(g_CameraX)) + word(ch + kChColumn)) * 256);
-    put_long(ch + kObjY, (sx16(zn::load16(g_CameraY)) + stand_line()) * 256);
+    put32(ch + kObjX, (sx16(zn::load16(g_CameraX)) + s16(ch + kChColumn)) * 256);
+    put32(ch + kObjY, (sx16(zn::load16(g_CameraY)) + stand_line()) * 256);
 }
 
 // The portrait's place on the stand line and in the cursor (pixels).
@@ -78,12 +74,12 @@ struct Point {
     int32_t x, y;
 };
 Point stand_point(const uint8_t* ch) {
-    return {word(ch + kChPortraitDx) + word(ch + kChColumn), word(ch + kChPortraitDy) + stand_line()};
+    return {s16(ch + kChPortraitDx) + s16(ch + kChColumn), s16(ch + kChPortraitDy) + stand_line()};
 }
 Point cursor_point(const uint8_t* ch) {
     const uint8_t* c = cursor(ch);
-    return {word(c + kCurIconX) + (word(ch + kChPortraitDx) >> 1) + 12,
-            word(c + kCurIconY) + (word(ch + kChPortraitDy) >> 1) + 26};
+    return {s16(c + kCurIconX) + (s16(ch + kChPortraitDx) >> 1) + 12,
+            s16(c + kCurIconY) + (s16(ch + kChPortraitDy) >> 1) + 26};
 }
 
 // Sets up an eight-frame flight of the portrait from one point to the
@@ -91,43 +87,42 @@ Point cursor_point(const uint8_t* ch) {
 // and changing by size_step a frame.
 void start_flight(uint8_t* ch, Point from, Point to, int32_t size_start, int32_t size_step) {
     uint8_t* c = cursor(ch);
-    const int32_t w = word(ch + kChPortraitW), h = word(ch + kChPortraitH);
-    put_word(ch + kChStartX, from.x);
-    put_word(ch + kChStartY, from.y);
-    put_word(ch + kChEndX, to.x);
-    put_word(ch + kChEndY, to.y);
-    put_long(c + kCurDrawW, w * size_start);
-    put_long(c + kCurDrawH, h * size_start);
-    put_long(c + kCurStepW, w * size_step);
-    put_long(c + kCurStepH, h * size_step);
-    put_long(c + kCurStepX, (to.x - from.x) * 65536 / 8);
-    put_long(c + kCurStepY, (to.y - from.y) * 65536 / 8);
-    put_word(ch + kChFrames, kSwoopFrames);
-    put_long(c + kCurX, from.x * 65536);
-    put_long(c + kCurY, from.y * 65536);
+    const int32_t w = s16(ch + kChPortraitW), h = s16(ch + kChPortraitH);
+    put16(ch + kChStartX, from.x);
+    put16(ch + kChStartY, from.y);
+    put16(ch + kChEndX, to.x);
+    put16(ch + kChEndY, to.y);
+    put32(c + kCurDrawW, w * size_start);
+    put32(c + kCurDrawH, h * size_start);
+    put32(c + kCurStepW, w * size_step);
+    put32(c + kCurStepH, h * size_step);
+    put32(c + kCurStepX, (to.x - from.x) * 65536 / 8);
+    put32(c + kCurStepY, (to.y - from.y) * 65536 / 8);
+    put16(ch + kChFrames, kSwoopFrames);
+    put32(c + kCurX, from.x * 65536);
+    put32(c + kCurY, from.y * 65536);
 }
 
 // One frame of a flight; true while frames remain.
 bool fly_step(uint8_t* ch) {
     uint8_t* c = cursor(ch);
-    for (uint32_t f : {kCurX, kCurY, kCurDrawW, kCurDrawH}) put_long(c + f, along(c + f) + along(c + f + 16));
+    for (uint32_t f : {kCurX, kCurY, kCurDrawW, kCurDrawH}) put32(c + f, s32(c + f) + s32(c + f + 16));
     uint8_t* scaler = zn::load_ptr(c + kCurParams);
-    put_word(scaler + kScWidth, along(c + kCurDrawW) >> 16);
-    put_word(scaler + kScHeight, along(c + kCurDrawH) >> 16);
+    put16(scaler + kScWidth, s32(c + kCurDrawW) >> 16);
+    put16(scaler + kScHeight, s32(c + kCurDrawH) >> 16);
     Portrait_StartScale(c);
-    put_word(ch + kChFrames, word(ch + kChFrames) - 1);
-    return word(ch + kChFrames) > 0;
+    put16(ch + kChFrames, s16(ch + kChFrames) - 1);
+    return s16(ch + kChFrames) > 0;
 }
 
 // The chooser's parent class: the record named at +2 of its own record.
-uint32_t parent_slot(uint32_t slot) { return zn::load32(zn::load_ptr(zn::host(kRomChooserClass + kClassParentSlot)) + slot); }
 
 }  // namespace
 
 uint32_t CharChooser_Size_body() { return kChooserSize; }
 
 void CharChooser_Create_body(uint8_t* ch, int32_t x, int32_t y, uint8_t* cur) {
-    call_routine(parent_slot(kClassCreate), ch, x, y, 0u);
+    call_routine(parent_routine(kRomChooserClass, kClassCreate), ch, x, y, 0u);
     zn::store_fn32(ch + kObjNormalRoutine, CharChooser_Enter);
     zn::store_fn32(ch + kObjStateRoutine, CharChooser_Enter);
     zn::store16(ch + kObjHealth, 1);
@@ -135,12 +130,12 @@ void CharChooser_Create_body(uint8_t* ch, int32_t x, int32_t y, uint8_t* cur) {
     zn::store32(ch + kObjFrameTable, 0);
     zn::store8(ch + kObjSpriteFlags, (zn::load8(ch + kObjSpriteFlags) & 0xFD) | 1);
     zn::or16(ch + kObjKind, kChKindFlags);
-    for (uint32_t f : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(ch + f, 0);
+    stop_motion(ch);
     zn::store_addr32(ch + kChCursor, cur);
 }
 
 void CharChooser_Start_body(uint8_t* ch) {
-    call_routine(parent_slot(kClassStartSlot), ch);
+    call_routine(parent_routine(kRomChooserClass, kClassStartSlot), ch);
     zn::copy16(ch + kObjTile, cursor(ch) + kCurVramTile);
     zn::copy16(ch + kObjTiles, cursor(ch) + kCurTiles);
     zn::or8(ch + kObjSpriteFlags, kChShown);
@@ -150,7 +145,7 @@ void CharChooser_Start_body(uint8_t* ch) {
 uint8_t CharChooser_Never_body(uint8_t*) { return 0; }
 
 void CharChooser_Still_body(uint8_t* ch) {
-    for (uint32_t f : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(ch + f, 0);
+    stop_motion(ch);
 }
 
 // The portrait while it flies, else the character (unless the cursor holds it back).
@@ -159,8 +154,8 @@ void CharChooser_Draw_body(uint8_t* ch) {
     if (zn::load8(c + kCurInFlight)) {
         Portrait_Draw(c);
     } else if (zn::load32(ch + kObjFrameTable) != 0 && zn::load8(c + kCurHold) == 0) {
-        Spr_Draw(ch + kObjSprite, static_cast<int16_t>((along(ch + kObjX) >> 8) - sx16(zn::load16(g_CameraX))),
-                 static_cast<int16_t>((along(ch + kObjY) >> 8) - sx16(zn::load16(g_CameraY))));
+        Spr_Draw(ch + kObjSprite, static_cast<int16_t>((s32(ch + kObjX) >> 8) - sx16(zn::load16(g_CameraX))),
+                 static_cast<int16_t>((s32(ch + kObjY) >> 8) - sx16(zn::load16(g_CameraY))));
     }
 }
 
@@ -190,16 +185,16 @@ void CharChooser_PortraitGeometry_body(uint8_t* ch) {
         return;
     }
     Portrait_LoadCharacter(c);
-    const uint8_t* record = zn::host(table + kFrameRecordBytes * index);
+    const uint8_t* record = zn::host(table + kFrameRecordSize * index);
     uint8_t* scaler = zn::load_ptr(c + kCurParams);
     if (mirrored(ch)) {
         zn::store8(scaler + kScMirrorX, 1);
-        put_word(ch + kChPortraitDx, -sx8(zn::load8(record + kFrameBoxRight)));
+        put16(ch + kChPortraitDx, -sx8(zn::load8(record + kFrameBoxRight)));
     } else {
         zn::store8(scaler + kScMirrorX, 0);
-        put_word(ch + kChPortraitDx, sx8(zn::load8(record + kFrameBoxLeft)));
+        put16(ch + kChPortraitDx, sx8(zn::load8(record + kFrameBoxLeft)));
     }
-    put_word(ch + kChPortraitDy, sx8(zn::load8(record + kFrameBoxTop)));
+    put16(ch + kChPortraitDy, sx8(zn::load8(record + kFrameBoxTop)));
     zn::copy16(ch + kChPortraitW, scaler + kScSrcWidth);
     zn::copy16(ch + kChPortraitH, scaler + kScSrcHeight);
 }
@@ -208,18 +203,15 @@ void CharChooser_Picked_body(uint8_t* ch) {
     const uint8_t c = character(ch);
     if (c < kFerroxChar) {
         Obj_SetAnim(ch, zn::host(kRomPickedScripts[c]));
-        const uint8_t sound = zn::load8(zn::host(kRomSelectRecords[c] + kSelRecPickSound));
-        if (sound != 255) {
-            Snd_StopSong(sound);
-            Snd_PlaySong(sound);
-        }
+        const uint8_t song = zn::load8(zn::host(kRomSelectRecords[c] + kSelRecPickSound));
+        if (song != 255) sound(song);
     } else if (c == kFerroxChar) {
         if (!opt_select_idles) {
             Obj_SetAnim(ch, zn::host(kRomPickedScripts[c]));
         } else {
             // The standing shot; the shot's sound and the recoil follow in the standing state.
             Obj_SetAnim(ch, zn::host(kRomFerroxShotScript));
-            put_word(ch + kChFrames, -1);
+            put16(ch + kChFrames, -1);
         }
     }
 }
@@ -232,13 +224,13 @@ void CharChooser_IdleOrStand_body(uint8_t* ch) {
 
 void CharChooser_Enter_body(uint8_t* ch) {
     take_select_frame(ch);
-    put_word(ch + kChColumn, column_of(ch));
+    put16(ch + kChColumn, column_of(ch));
     CharChooser_PortraitGeometry(ch);
-    Spr_InitRecord(ch + kObjSprite, 1, zn::load_ptr(ch + kObjFrameTable), static_cast<int16_t>(word(ch + kChSelectFrame)),
+    Spr_InitRecord(ch + kObjSprite, 1, zn::load_ptr(ch + kObjFrameTable), static_cast<int16_t>(s16(ch + kChSelectFrame)),
                    zn::load8(ch + kObjSpriteFlags) & 3, zn::load16(ch + kObjTile), 0);
     set_flip(ch);
     stand_on_line(ch);
-    next_state(ch, zn::fn_value(CharChooser_Standing));
+    next_state(ch, CharChooser_Standing);
 }
 
 void CharChooser_Standing_body(uint8_t* ch) {
@@ -246,26 +238,25 @@ void CharChooser_Standing_body(uint8_t* ch) {
     if (zn::load8(c + kCurChange)) {
         if (zn::load8(c + kCurChar) == kNoChar && zn::load8(c + kCurRequest) != kNoChar) {
             zn::copy8(c + kCurChar, c + kCurRequest);
-            next_state(ch, zn::fn_value(CharChooser_FirstPick));
+            next_state(ch, CharChooser_FirstPick);
             return;
         }
         if (zn::load32(ch + kObjFrameTable) != 0) {
-            next_state(ch, zn::fn_value(CharChooser_FlyOutStart));
+            next_state(ch, CharChooser_FlyOutStart);
             return;
         }
     }
     zn::store8(c + kCurChange, 0);
-    const int16_t frames = word(ch + kChFrames);
+    const int16_t frames = s16(ch + kChFrames);
     const bool animating = zn::load32(ch + kObjScript) != 0;
     if (frames < 0 && !animating) {
         if (frames == -1) {
             // Ferrox's standing shot is over: its sound and the recoil.
-            Snd_StopSong(kFerroxShotSound);
-            Snd_PlaySong(kFerroxShotSound);
+            sound(kFerroxShotSound);
             Obj_SetAnim(ch, zn::host(kRomFerroxAfterShot));
-            put_word(ch + kChFrames, -2);
+            put16(ch + kChFrames, -2);
         } else {
-            put_word(ch + kChFrames, 0);
+            put16(ch + kChFrames, 0);
         }
     }
     if (zn::load32(ch + kObjScript) == 0) CharChooser_IdleOrStand(ch);
@@ -275,7 +266,7 @@ void CharChooser_Standing_body(uint8_t* ch) {
 void CharChooser_FlyOutStart_body(uint8_t* ch) {
     CharChooser_PortraitGeometry(ch);
     start_flight(ch, stand_point(ch), cursor_point(ch), 65536, -4096);
-    next_state(ch, zn::fn_value(CharChooser_FlyOut));
+    next_state(ch, CharChooser_FlyOut);
 }
 
 void CharChooser_FlyOut_body(uint8_t* ch) {
@@ -284,7 +275,7 @@ void CharChooser_FlyOut_body(uint8_t* ch) {
     if (more)
         zn::store16(ch + kObjStateDelay, 0);
     else
-        next_state(ch, zn::fn_value(CharChooser_Landed), 4);
+        next_state(ch, CharChooser_Landed, 4);
 }
 
 // The old portrait has reached the cursor: the cursor takes the character
@@ -297,7 +288,7 @@ void CharChooser_Landed_body(uint8_t* ch) {
     zn::store8(c + kCurHold, 1);
     zn::store16(c + kCurWait, kRestFrames);
     zn::store8(c + kCurDelay, kRepeatDelay);
-    next_state(ch, zn::fn_value(CharChooser_Waiting));
+    next_state(ch, CharChooser_Waiting);
 }
 
 void CharChooser_Waiting_body(uint8_t* ch) {
@@ -319,7 +310,7 @@ void CharChooser_Waiting_body(uint8_t* ch) {
     zn::store8(c + kCurBusy, 1);
     take_select_frame(ch);
     CharChooser_PortraitGeometry(ch);
-    next_state(ch, zn::fn_value(CharChooser_FlyInStart));
+    next_state(ch, CharChooser_FlyInStart);
 }
 
 // A player who had no character has one now: its portrait comes out of the cursor at once.
@@ -333,7 +324,7 @@ void CharChooser_FirstPick_body(uint8_t* ch) {
     zn::copy16(ch + kObjTiles, c + kCurTiles);
     zn::or8(ch + kObjSpriteFlags, kChShown);
     CharChooser_PortraitGeometry(ch);
-    next_state(ch, zn::fn_value(CharChooser_FlyInStart));
+    next_state(ch, CharChooser_FlyInStart);
 }
 
 void CharChooser_FlyInStart_body(uint8_t* ch) {
@@ -343,14 +334,14 @@ void CharChooser_FlyInStart_body(uint8_t* ch) {
     Portrait_StartScale(c);
     zn::store8(c + kCurInFlight, 1);
     zn::store8(c + kCurHold, 0);
-    next_state(ch, zn::fn_value(CharChooser_FlyIn), 4);
+    next_state(ch, CharChooser_FlyIn, 4);
 }
 
 void CharChooser_FlyIn_body(uint8_t* ch) {
     if (fly_step(ch))
         zn::store16(ch + kObjStateDelay, 0);
     else
-        next_state(ch, zn::fn_value(CharChooser_Arrived));
+        next_state(ch, CharChooser_Arrived);
 }
 
 // The portrait is home: the character stands in its place and plays its
@@ -364,5 +355,5 @@ void CharChooser_Arrived_body(uint8_t* ch) {
     set_flip(ch);
     CharChooser_Picked(ch);
     stand_on_line(ch);
-    next_state(ch, zn::fn_value(CharChooser_Standing));
+    next_state(ch, CharChooser_Standing);
 }

@@ -13,9 +13,9 @@
 #include "game/players/player_routines.h"
 #include "runtime/m68k_ops.h"
 
+using namespace kit;
 namespace {
 
-using pl::word_at;
 
 // Frames a contact and a button press keep the grab window open.
 constexpr int16_t kContactWindow = 20;
@@ -47,7 +47,7 @@ void set_climb_bits(uint8_t* object, uint16_t mask, uint16_t value) {
     zn::store16(object + kClimberWord, (climb_word(object) & ~mask & 0xFFFF) | (value & mask));
 }
 
-int32_t seg_word(const uint8_t* seg, uint32_t field) { return word_at(seg + field); }
+int32_t seg_word(const uint8_t* seg, uint32_t field) { return s16(seg + field); }
 int32_t distance(int32_t a, int32_t b) {
     const int32_t d = m68k::sx16(static_cast<uint32_t>(a - b));
     return d < 0 ? -d : d;
@@ -62,8 +62,7 @@ uint16_t hanging(int32_t width) { return width >= kClimbableLength ? kClimbHang 
 uint32_t Climber_Size_body() { return kClimberBytes; }
 
 void Climber_Create_body(uint8_t* object, int32_t x, int32_t y, uint32_t parent) {
-    const uint32_t record = zn::load32(zn::host(kRomClimberClassParent));
-    call_routine(zn::load32(zn::host(record + kClassCreate)), object, x, y, parent);
+    call_routine(parent_routine(kRomClimberClass, kClassCreate), object, x, y, parent);
     zn::store32(object + kClimberSeg, 0);
     zn::store16(object + kClimberWord, 0);
 }
@@ -76,8 +75,8 @@ void Climber_SaveSafeSpot_body(uint8_t* object) {
     const uint32_t segment = zn::load32(object + ((word & kClimbMode) ? kClimberSeg : kObjSegment));
     if (segment == 0) return;
     zn::store32(object + kPlayerSavedSeg, segment);
-    zn::store16(object + kPlayerSavedX, static_cast<uint16_t>(pl::long_at(object + kObjX) >> 8));
-    zn::store16(object + kPlayerSavedY, static_cast<uint16_t>(pl::long_at(object + kObjY) >> 8));
+    zn::store16(object + kPlayerSavedX, static_cast<uint16_t>(s32(object + kObjX) >> 8));
+    zn::store16(object + kPlayerSavedY, static_cast<uint16_t>(s32(object + kObjY) >> 8));
     set_climb_bits(object, kClimbSaved, static_cast<uint16_t>((word & kClimbMode) << 4));
     if (class_of(object) == kRomPorvineClass && (zn::load8(object + kObjSpriteFlags) & kSpriteUpsideDown))
         zn::store16(object + kPlayerSavedY, zn::load16(object + kPlayerSavedY) + kPorvineHangDrop);
@@ -95,16 +94,16 @@ uint16_t Climber_SegClimbMode_body(uint8_t* object, uint8_t* segment) {
     case kClimbableBlock:
         // A block offers a wall on the side where it lies, and hanging only
         // from below it.
-        if (word_at(object + kObjBoxA + kBoxLeft) >= x2) return wall_left(height);
-        if (word_at(object + kObjBoxA + kBoxRight) <= x1) return wall_right(height);
-        if (word_at(object + kObjBoxA + kBoxTop) < y2) return 0;
+        if (s16(object + kObjBoxA + kBoxLeft) >= x2) return wall_left(height);
+        if (s16(object + kObjBoxA + kBoxRight) <= x1) return wall_right(height);
+        if (s16(object + kObjBoxA + kBoxTop) < y2) return 0;
         return hanging(width);
     default: return 0;
     }
 }
 
 uint8_t Climber_TryGrab_body(uint8_t* object) {
-    if (!pl::airborne(object)) return 0;
+    if (!airborne(object)) return 0;
     set_climb_bits(object, kClimbMode, 0);
 
     // The button window: opened by B, or by C for the characters that grab with C too.
@@ -134,12 +133,12 @@ uint8_t Climber_TryGrab_body(uint8_t* object) {
             zn::store16(object + kPlayerCount166, 0);
         }
     }
-    if (word_at(object + kPlayerCount166) <= 0 || word_at(object + kPlayerCount168) <= 0) return 0;
+    if (s16(object + kPlayerCount166) <= 0 || s16(object + kPlayerCount168) <= 0) return 0;
 
     // Held by the leash: no grab beyond the saved height.
     const uint32_t flags = pl::flags(object);
-    const int32_t y = m68k::sx16(static_cast<uint32_t>(pl::long_at(object + kObjY) >> 8));
-    const int32_t saved_y = word_at(object + kPlayerSavedY);
+    const int32_t y = m68k::sx16(static_cast<uint32_t>(s32(object + kObjY) >> 8));
+    const int32_t saved_y = s16(object + kPlayerSavedY);
     if ((flags & kPFlagPinAbove) && y < saved_y) return 0;
     if ((flags & kPFlagPinBelow) && y > saved_y) return 0;
 
@@ -148,7 +147,7 @@ uint8_t Climber_TryGrab_body(uint8_t* object) {
     if (offered == kClimbWallLeft || offered == kClimbWallRight) {
         if (Player_AboveSegTop(object, kGrabReach, held) || Player_BelowSegBottom(object, kGrabReach, held))
             return 0;
-        const int32_t speed = word_at(object + kObjSpeedY);
+        const int32_t speed = s16(object + kObjSpeedY);
         if ((speed < 0 ? -speed : speed) >= kGrabSpeedLimit) return 0;
     } else if (Player_PastSegEnd(object, kGrabReach, held)) {
         return 0;
@@ -161,8 +160,7 @@ uint16_t Climber_Rejoin_body(uint8_t* object) {
     const uint16_t saved = (climb_word(object) & kClimbSaved) >> 4;
     if (saved == 0) {
         // Not climbing at the safe spot: the Player class's landing.
-        const uint32_t parent = zn::load32(zn::host(kRomClimberClassParent));
-        zn::copy32(object + kObjStateRoutine, zn::host(parent + kClassRejoin));
+        set_state(object, parent_routine(kRomClimberClass, kClassRejoin));
         return kStateRedoBoxes;
     }
     // Holding the saved segment again in the remembered mode.
@@ -192,11 +190,11 @@ uint16_t Player_ClimbModeBrunokMindra_body(uint8_t* object) {
 
 uint8_t Player_ClimbSegInView_body(uint8_t* object) {
     const uint8_t* segment = zn::load_ptr(object + kClimberSeg);
-    const int32_t margin = word_at(zn::load_ptr(g_Camera) + kCamSideMargin);
+    const int32_t margin = s16(zn::load_ptr(g_Camera) + kCamClimbX);
     const int32_t x1 = seg_word(segment, kSegX1), x2 = seg_word(segment, kSegX2);
-    const int32_t camera = word_at(g_CameraX);
+    const int32_t camera = s16(g_CameraX);
     // The end it moves toward must be far enough inside the view.
-    if (zn::load8(object + kObjSpriteFlags) & kSpriteFacingLeft)
+    if (facing_left(object))
         return m68k::sx16(static_cast<uint32_t>(std::min(x1, x2) - camera)) >= margin;
     return m68k::sx16(static_cast<uint32_t>(kViewWidth - margin)) >= m68k::sx16(static_cast<uint32_t>(std::max(x1, x2) - camera));
 }

@@ -30,12 +30,6 @@ uint16_t climb_word(const uint8_t* object) { return zn::load16(object + kClimber
 bool button(const uint8_t* player, Word word, const uint8_t* mask) { return pctl::any(pad_word(player, word), mask); }
 void consume(const uint8_t* player, const uint8_t* mask) { pctl::clear(pad_word(player, Word::latch), mask); }
 
-int16_t s16(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
-void put16(uint8_t* p, int32_t value) { zn::store16(p, static_cast<uint16_t>(value)); }
-bool airborne(const uint8_t* object) { return zn::load16(object + kObjStateWord) & kStateAirborne; }
-bool facing_left(const uint8_t* object) { return zn::load8(object + kObjSpriteFlags) & kSpriteFacingLeft; }
-void face_left(uint8_t* object) { zn::or8(object + kObjSpriteFlags, kSpriteFacingLeft); }
-void face_right(uint8_t* object) { zn::and8(object + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteFacingLeft)); }
 void set_flags(uint8_t* player, uint32_t bits) { zn::store32(player + kPlayerFlags, zn::load32(player + kPlayerFlags) | bits); }
 void clear_flags(uint8_t* player, uint32_t bits) {
     zn::store32(player + kPlayerFlags, zn::load32(player + kPlayerFlags) & ~bits);
@@ -47,21 +41,8 @@ int16_t par16(const uint8_t* player, uint32_t offset) { return pctl::par16(playe
 uint8_t par8(const uint8_t* player, uint32_t offset) { return pctl::par8(player, offset); }
 uint8_t* par_anim(const uint8_t* player, uint32_t entry) { return pctl::anim(player, entry); }
 
-void sound(uint8_t song) { pctl::sound(song); }
 void pose(uint8_t* object, uint16_t p) { call_routine(class_routine(object, kClassFrame), object, p); }
 
-uint32_t default_state(const uint8_t* object) { return class_routine(object, kClassReady); }
-void switch_to(uint8_t* object, uint32_t routine) { zn::store32(object + kObjStateRoutine, routine); }
-uint16_t run_now(uint8_t* object, uint32_t routine) {
-    switch_to(object, routine);
-    call_routine(routine, object);
-    return 0;
-}
-uint16_t status_result(const uint8_t* object) { return zn::load16(object + kObjStateWord) & kStateRedoBoxes; }
-uint16_t stay(uint8_t* object) {
-    zn::store16(object + kObjStateDelay, 0);
-    return status_result(object);
-}
 
 void show_pose(uint8_t* object, uint32_t table, uint8_t frame) {
     if (zn::load32(object + kObjFrameTable) != table) {
@@ -78,10 +59,9 @@ void show_pose(uint8_t* object, uint32_t table, uint8_t frame) {
     }
 }
 
-uint16_t create(uint8_t* object, int32_t x, int32_t y, uint32_t parent, uint32_t parent_link, uint32_t params) {
+uint16_t create(uint8_t* object, int32_t x, int32_t y, uint32_t parent, uint32_t class_record, uint32_t params) {
     const uint16_t tiles = zn::load16(object == g_Player1 ? g_P1VramTile : g_P2VramTile);
-    const uint32_t record = zn::load32(zn::host(parent_link));
-    call_routine(zn::load32(zn::host(record + kClassCreate)), object, x, y, parent);
+    call_routine(parent_routine(class_record, kClassCreate), object, x, y, parent);
     zn::store32(object + kPlayerParams, params);
     zn::store32(object + kObjStateRoutine, default_state(object));
     zn::store32(object + kObjNormalRoutine, default_state(object));
@@ -129,7 +109,7 @@ void jump_off_wall(uint8_t* object, uint16_t p) {
     zn::store8(g_CamModeSwitched, 0);
     zn::and16(object + kClimberWord, static_cast<uint16_t>(~kClimbMode));
     zn::store16(object + kObjStateDelay, 0);
-    switch_to(object, default_state(object));
+    set_state(object, default_state(object));
 }
 
 uint16_t kick_off_wall(uint8_t* object, uint16_t p) {
@@ -139,8 +119,8 @@ uint16_t kick_off_wall(uint8_t* object, uint16_t p) {
     pose(object, p);
     zn::and16(object + kClimberWord, static_cast<uint16_t>(~kClimbMode));
     put16(object + kObjStateDelay, kWallKickWait);
-    switch_to(object, default_state(object));
-    return status_result(object);
+    set_state(object, default_state(object));
+    return frame_changed(object);
 }
 
 void crouch_down(uint8_t* object, bool stop_vertical, uint32_t crouch_state) {
@@ -157,16 +137,16 @@ void crouch_down(uint8_t* object, bool stop_vertical, uint32_t crouch_state) {
         face_left(object);
     put16(object + kPlayerCount166, kCrouchLookWait);
     zn::store16(object + kObjStateDelay, 0);
-    switch_to(object, crouch_state);
+    set_state(object, crouch_state);
 }
 
 void crouch_look(uint8_t* object) {
     if (s16(object + kPlayerCount166) > 0) return;
     uint8_t* camera = zn::load_ptr(g_Camera);
-    if (zn::load16(camera + kCamFlags) & kCamLookDown) return;
+    if (zn::load16(camera + kCamFlags) & kCamShiftingDown) return;
     if (zn::load8(object + kObjParent) != kNoIndex || has_flags(object, kPFlagLowAttack)) return;
     set_flags(object, kPFlagLook);
-    call_routine(class_routine(camera, kCamSlotLookDown), camera);
+    call_routine(class_routine(camera, kCamClassLookDown), camera);
 }
 
 Crouch crouch_pads(uint8_t* object) {
@@ -182,7 +162,7 @@ Crouch crouch_pads(uint8_t* object) {
             call_routine(class_routine(object, kSlotDropThrough), object);
             clear_flags(object, kPFlagLowAttack);
             zn::store16(object + kObjStateDelay, 0);
-            switch_to(object, default_state(object));
+            set_state(object, default_state(object));
             return Crouch::dropped;
         }
     } else if (button(object, Word::latch, g_PadMaskRight)) {
@@ -199,7 +179,7 @@ Crouch crouch_pads(uint8_t* object) {
 
 uint16_t leave_crouch(uint8_t* object) {
     clear_flags(object, kPFlagLowAttack);
-    return run_now(object, default_state(object));
+    return run_state(object, default_state(object));
 }
 
 }  // namespace climb

@@ -6,11 +6,17 @@
 
 #include <cstdint>
 
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
+#include "game/players/player_calls.h"
 #include "game/players/player_control_data.h"
 #include "game/players/player_data.h"
 #include "runtime/mem_helpers.h"
 
 namespace climb {
+
+using namespace kit;
+using pl::default_state;
 
 // Numbers both characters use.
 inline constexpr int16_t kWallJumpSpeed = -2100;   // y speed on jumping off a wall
@@ -28,13 +34,7 @@ enum class Word { held, latch, pressed, released };
 bool button(const uint8_t* player, Word word, const uint8_t* mask);
 void consume(const uint8_t* player, const uint8_t* mask);
 
-// Fields, facing and strength.
-int16_t s16(const uint8_t* p);
-void put16(uint8_t* p, int32_t value);
-bool airborne(const uint8_t* object);
-bool facing_left(const uint8_t* object);
-void face_left(uint8_t* object);
-void face_right(uint8_t* object);
+// The player flags (fields, facing and the airborne bit are the kit's).
 void set_flags(uint8_t* player, uint32_t bits);
 void clear_flags(uint8_t* player, uint32_t bits);
 bool has_flags(const uint8_t* player, uint32_t bits);
@@ -45,27 +45,18 @@ int16_t par16(const uint8_t* player, uint32_t offset);
 uint8_t par8(const uint8_t* player, uint32_t offset);
 uint8_t* par_anim(const uint8_t* player, uint32_t entry);
 
-// Sound n: stopped and played again.
-void sound(uint8_t song);
 // Pose p through the record's slot +86.
 void pose(uint8_t* object, uint16_t p);
-
-// States: "switch to" stores the routine in +92; "run now" also calls it
-// and the state returns 0; a state that stays returns status bit 3.
-uint32_t default_state(const uint8_t* object);
-void switch_to(uint8_t* object, uint32_t routine);
-uint16_t run_now(uint8_t* object, uint32_t routine);
-uint16_t stay(uint8_t* object);  // +108 = 0
-uint16_t status_result(const uint8_t* object);
 
 // Sets a pose from frame tables: the table and the frame in it (frame 255
 // no frame), with the tiles-loaded bit and the frame-changed status bit.
 void show_pose(uint8_t* object, uint32_t table, uint8_t frame);
 
-// The create of a climbing character after its parent's: the parameter
+// The create of a climbing character (its class record given) after its
+// parent's: the parameter
 // record, the default and landing states, still speeds and gravity, limits
 // and the kick-off ability.  Returns the player's VRAM tile base.
-uint16_t create(uint8_t* object, int32_t x, int32_t y, uint32_t parent, uint32_t parent_link, uint32_t params);
+uint16_t create(uint8_t* object, int32_t x, int32_t y, uint32_t parent, uint32_t class_record, uint32_t params);
 
 // The wall grab: dive and spin available again, the camera told, the
 // counts, speeds and animation cleared and B consumed.

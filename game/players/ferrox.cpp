@@ -23,7 +23,7 @@ void Ferrox_Damp_body(uint8_t* f, uint8_t stop_x, uint8_t steer) {
     if (vx >= kFerroxBrakeFrom || vx <= -kFerroxBrakeFrom) {
         put16(f + kObjAccelX, -(vx >> 3));
     } else if (stop_x) {
-        stop(f);
+        stop_motion_x(f);
     }
     if (vy >= kFerroxBrakeFrom || vy <= -kFerroxBrakeFrom)
         put16(f + kObjAccelY, -(vy >> 3));
@@ -74,7 +74,7 @@ void Ferrox_AirControl_body(uint8_t* f) {
     }
     if (s16(f + kObjCountdown) <= 0 && any(p.held, g_PadMaskLeftRight))
         Player_SetRunAccel(f, par16(f, kFxParRunLimit), par16(f, kFxParRunAccel), any(p.held, g_PadMaskRight) ? 1 : 0);
-    pctl::call_slot(f, kClassAirEnd);
+    call_slot(f, kClassAirEnd);
 }
 
 // The airborne pose by the y speed: rising fast 37 down to 41 by hundreds,
@@ -96,13 +96,12 @@ void Ferrox_AirPose_body(uint8_t* f) {
         pose = 42;
     else
         pose = 43;
-    pctl::show_frame(f, pose);
+    show_frame(f, pose);
 }
 
 void Ferrox_Create_body(uint8_t* f, int32_t x, int32_t y, uint32_t parent) {
-    const uint8_t* parent_class = zn::load_ptr(zn::host(kRomFerroxClassParent));
-    call_routine(zn::load32(parent_class + kClassCreate), f, x, y, parent);
-    pctl::call_slot(f, kClassCreateHook);
+    call_routine(parent_routine(kRomFerroxClass, kClassCreate), f, x, y, parent);
+    call_slot(f, kClassCreateHook);
     zn::store32(f + kPlayerParams, kRomFerroxParams);
     const uint32_t ready = default_state(f);
     zn::store32(f + kObjStateRoutine, ready);
@@ -118,8 +117,7 @@ void Ferrox_Create_body(uint8_t* f, int32_t x, int32_t y, uint32_t parent) {
 // The Player's hurt, then a bomb held out is let go (it arms on its next
 // state run); +190 stays until Ferrox_BombHold runs again.
 void Ferrox_Hurt_body(uint8_t* f, uint8_t* attacker, int8_t kind, int8_t amount, int16_t x, int16_t y) {
-    const uint8_t* parent_class = zn::load_ptr(zn::host(kRomFerroxClassParent));
-    call_routine(zn::load32(parent_class + kClassTakeDamage), f, attacker, kind, amount, x, y);
+    call_routine(parent_routine(kRomFerroxClass, kClassTakeDamage), f, attacker, kind, amount, x, y);
     if (zn::load32(f + kFerroxBomb) != 0) zn::store8(zn::load_ptr(f + kFerroxBomb) + kBombHeld, 0);
 }
 

@@ -9,7 +9,6 @@
 
 // Class record (cartridge) and its parent (the Player record).
 inline constexpr uint32_t kRomFerroxClass = 0x11379A;
-inline constexpr uint32_t kRomFerroxClassParent = 0x11379C;  // long
 inline constexpr uint32_t kRomFerroxParams = 0x1CD99C;       // his PlayerParams
 
 // The three frame tables of his art.

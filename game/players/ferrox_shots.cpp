@@ -23,7 +23,7 @@ bool low_shot(const uint8_t* f) { return zn::load16(f + kFerroxLowShot) != 0; }
 // the default state walks on at once, and the default state runs now.
 uint16_t landed(uint8_t* f) {
     pctl::relatch_held_side(pad(f));
-    return run_now(f, default_state(f));
+    return run_state(f, default_state(f));
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ uint16_t Ferrox_AirFireUp_body(uint8_t* f) {
         aim = aim_by_facing(f, 5, 4);
     }
     set_aim(f, aim);
-    return run_now(f, zn::fn_value(Ferrox_AirAim));
+    return run_state(f, zn::fn_value(Ferrox_AirAim));
 }
 
 // B alone: up-diagonal with Up, down-diagonal with Down, else forward;
@@ -59,7 +59,7 @@ uint16_t Ferrox_AirFire_body(uint8_t* f) {
     else
         aim = aim_by_facing(f, 7, 2);
     set_aim(f, aim);
-    return run_now(f, zn::fn_value(Ferrox_AirAim));
+    return run_state(f, zn::fn_value(Ferrox_AirAim));
 }
 
 // B with Down: turns toward a held side (down-diagonal), else straight down.
@@ -76,7 +76,7 @@ uint16_t Ferrox_AirFireDown_body(uint8_t* f) {
         aim = aim_by_facing(f, 9, 0);
     }
     set_aim(f, aim);
-    return run_now(f, zn::fn_value(Ferrox_AirAim));
+    return run_state(f, zn::fn_value(Ferrox_AirAim));
 }
 
 // Notes whether the shot began in a hover (outside one the gravity
@@ -87,34 +87,34 @@ uint16_t Ferrox_AirAim_body(uint8_t* f) {
     if (!in_hover) zn::store16(f + kObjAccelY, zn::load16(pctl::params(f) + kFxParGravity));
     clear(pad(f).latch, g_PadMaskB);
     set_anim(f, Ferrox_AimPoseAnim(aim_of(f)));
-    return run_now(f, zn::fn_value(Ferrox_AirShot));
+    return run_state(f, zn::fn_value(Ferrox_AirShot));
 }
 
 // Brakes in mid-air until the aim pose ends, then fires from the airborne
 // table and plays the release pose.  Landing first drops the shot.
 uint16_t Ferrox_AirShot_body(uint8_t* f) {
-    if (!pctl::airborne(f)) return landed(f);
+    if (!airborne(f)) return landed(f);
     Ferrox_Damp(f, 0, 0);
     if (script_running(f)) return 0;
     MagneticGlob_Fire(static_cast<int32_t>(zn::load32(f + kObjX)), static_cast<int32_t>(zn::load32(f + kObjY)),
                       static_cast<uint8_t>(aim_of(f)), 1, 0, front(f), 1, kFerroxAirGlobTile);
     set_anim(f, Ferrox_ShotPoseAnim(aim_of(f)));
     zn::store16(f + kObjStateDelay, 0);
-    switch_to(f, zn::fn_value(Ferrox_AirShotEnd));
+    set_state(f, zn::fn_value(Ferrox_AirShotEnd));
     return frame_changed(f);
 }
 
 // Waits out the release pose, then back to the default state (the hover
 // goes on when the shot began in one).
 uint16_t Ferrox_AirShotEnd_body(uint8_t* f) {
-    if (!pctl::airborne(f)) return landed(f);
+    if (!airborne(f)) return landed(f);
     Ferrox_Damp(f, 0, 0);
     if (script_running(f)) return 0;
     clear(pad(f).latch, g_PadMaskB);
     zn::store16(f + kObjCountdown, kFerroxShotRest);
     if (zn::load16(f + kFerroxHoverShot)) set_anim(f, kRomFerroxHover);
     zn::store16(f + kObjStateDelay, 0);
-    switch_to(f, default_state(f));
+    set_state(f, default_state(f));
     return frame_changed(f);
 }
 
@@ -124,8 +124,8 @@ namespace {
 
 uint16_t ground_fire(uint8_t* f) {
     zn::store16(f + kFerroxLowShot, 0);
-    stop(f);
-    return run_now(f, zn::fn_value(Ferrox_GroundAimHold));
+    stop_motion_x(f);
+    return run_state(f, zn::fn_value(Ferrox_GroundAimHold));
 }
 
 }  // namespace
@@ -138,15 +138,15 @@ uint16_t Ferrox_GroundFire2_body(uint8_t* f) { return ground_fire(f); }
 // the player flags forbid it; letting go of B fires.
 uint16_t Ferrox_GroundAimHold_body(uint8_t* f) {
     const Pad p = pad(f);
-    if (pctl::airborne(f)) {
+    if (airborne(f)) {
         zn::store16(f + kObjStateDelay, 0);
-        switch_to(f, default_state(f));
+        set_state(f, default_state(f));
         return frame_changed(f);
     }
     if (any(p.pressed, g_PadMaskC) && !any(p.held, g_PadMaskDown) && !(pctl::flags(f) & kPFlagNoJump)) {
         clear(p.latch, g_PadMaskC);
-        pctl::call_slot(f, kSlotJump);
-        return run_now(f, default_state(f));
+        call_slot(f, kSlotJump);
+        return run_state(f, default_state(f));
     }
     turn_by_pad(f, p);
     uint32_t pose;
@@ -172,17 +172,17 @@ uint16_t Ferrox_GroundAimHold_body(uint8_t* f) {
         return 0;
     }
     set_aim(f, aim);
-    return run_now(f, zn::fn_value(Ferrox_GroundAim));
+    return run_state(f, zn::fn_value(Ferrox_GroundAim));
 }
 
 // Stops and plays the aim pose (the low one for a low shot); the shot
 // leaves when it ends.
 uint16_t Ferrox_GroundAim_body(uint8_t* f) {
-    stop(f);
+    stop_motion_x(f);
     clear(pad(f).latch, g_PadMaskB);
     set_anim(f, low_shot(f) ? kRomFerroxLowAim : Ferrox_AimPoseAnimB(aim_of(f)));
     zn::store16(f + kObjStateDelay, 255);
-    switch_to(f, zn::fn_value(Ferrox_GroundShot));
+    set_state(f, zn::fn_value(Ferrox_GroundShot));
     return frame_changed(f);
 }
 
@@ -194,35 +194,35 @@ uint16_t Ferrox_GroundShot_body(uint8_t* f) {
                       static_cast<uint8_t>(aim_of(f)), 1, zn::load8(f + kFerroxLowShot + 1), front(f), 0, tile);
     if (low_shot(f)) {
         set_anim(f, kRomFerroxLowRelease);
-        switch_to(f, zn::fn_value(Player_LowAttackDone));
+        set_state(f, zn::fn_value(Player_LowAttackDone));
     } else {
         set_anim(f, Ferrox_ShotPoseAnimB(aim_of(f)));
-        switch_to(f, zn::fn_value(Player_AttackDone));
+        set_state(f, zn::fn_value(Player_AttackDone));
     }
     zn::store16(f + kObjStateDelay, 255);
     return frame_changed(f);
 }
 
 uint16_t Ferrox_CrouchFire_body(uint8_t* f) {
-    stop(f);
+    stop_motion_x(f);
     set_anim(f, kRomFerroxCrouchAim);
-    return run_now(f, zn::fn_value(Ferrox_CrouchAimHold));
+    return run_state(f, zn::fn_value(Ferrox_CrouchAimHold));
 }
 
 // Crouched with B held: the pad only turns him; letting go fires low and
 // forward.
 uint16_t Ferrox_CrouchAimHold_body(uint8_t* f) {
     const Pad p = pad(f);
-    if (pctl::airborne(f)) {
+    if (airborne(f)) {
         zn::store16(f + kObjStateDelay, 0);
-        switch_to(f, default_state(f));
+        set_state(f, default_state(f));
         return frame_changed(f);
     }
     turn_by_pad(f, p);
     if (any(p.latch, g_PadMaskB)) return 0;
     zn::store16(f + kFerroxLowShot, 1);
     set_aim(f, aim_by_facing(f, 7, 2));
-    return run_now(f, zn::fn_value(Ferrox_GroundAim));
+    return run_state(f, zn::fn_value(Ferrox_GroundAim));
 }
 
 // --- Flux bomb ----------------------------------------------------------------------------
@@ -239,38 +239,38 @@ uint16_t Ferrox_BombFire_body(uint8_t* f) {
     else
         aim = aim_by_facing(f, 7, 2);
     set_aim(f, aim);
-    return run_now(f, zn::fn_value(Ferrox_BombAim));
+    return run_state(f, zn::fn_value(Ferrox_BombAim));
 }
 
 // A with Up: up-diagonal when a side is held (without turning), else up.
 uint16_t Ferrox_BombFireUp_body(uint8_t* f) {
     zn::store16(f + kFerroxLowShot, 0);
     set_aim(f, any(pad(f).held, g_PadMaskLeftRight) ? aim_by_facing(f, 6, 3) : aim_by_facing(f, 5, 4));
-    return run_now(f, zn::fn_value(Ferrox_BombAim));
+    return run_state(f, zn::fn_value(Ferrox_BombAim));
 }
 
 // A with Down: the low throw, forward.
 uint16_t Ferrox_BombFireLow_body(uint8_t* f) {
     zn::store16(f + kFerroxLowShot, 1);
     set_aim(f, aim_by_facing(f, 7, 2));
-    return run_now(f, zn::fn_value(Ferrox_BombAim));
+    return run_state(f, zn::fn_value(Ferrox_BombAim));
 }
 
 uint16_t Ferrox_BombAim_body(uint8_t* f) {
-    stop(f);
+    stop_motion_x(f);
     clear(pad(f).latch, g_PadMaskB);
     set_anim(f, low_shot(f) ? kRomFerroxLowAim : Ferrox_AimPoseAnimB(aim_of(f)));
     zn::store16(f + kObjStateDelay, 255);
-    switch_to(f, zn::fn_value(Ferrox_BombThrow));
+    set_state(f, zn::fn_value(Ferrox_BombThrow));
     return frame_changed(f);
 }
 
 // Throws the bomb (the strong one above full health) and holds it out; no
 // bomb is a refusal sound.
 uint16_t Ferrox_BombThrow_body(uint8_t* f) {
-    if (pctl::airborne(f)) {
+    if (airborne(f)) {
         zn::store16(f + kObjStateDelay, 0);
-        switch_to(f, default_state(f));
+        set_state(f, default_state(f));
         return frame_changed(f);
     }
     const uint8_t strong = s16(f + kObjHealth) >= kFerroxStrongHealth ? 1 : 0;
@@ -282,15 +282,15 @@ uint16_t Ferrox_BombThrow_body(uint8_t* f) {
     else
         zn::store32(f + kFerroxBomb, 0);
     if (!bomb) {
-        pctl::sound(kFerroxNoBombSound);
+        sound(kFerroxNoBombSound);
         zn::store16(f + kObjStateDelay, 0);
-        switch_to(f, default_state(f));
+        set_state(f, default_state(f));
         return frame_changed(f);
     }
     zn::store8(bomb + kBombHeld, 1);
     set_anim(f, low_shot(f) ? kRomFerroxLowRelease : Ferrox_ShotPoseAnimB(aim_of(f)));
     zn::store16(f + kObjStateDelay, 0);
-    switch_to(f, zn::fn_value(Ferrox_BombHold));
+    set_state(f, zn::fn_value(Ferrox_BombHold));
     return frame_changed(f);
 }
 
@@ -302,16 +302,16 @@ uint16_t Ferrox_BombHold_body(uint8_t* f) {
         if (bomb != 0) zn::store8(zn::host(bomb) + kBombHeld, 0);
         zn::store32(f + kFerroxBomb, 0);
     };
-    if (pctl::airborne(f)) {
+    if (airborne(f)) {
         release();
         zn::store16(f + kObjStateDelay, 0);
-        switch_to(f, default_state(f));
+        set_state(f, default_state(f));
         return frame_changed(f);
     }
     if (!any(pad(f).held, g_PadMaskA)) {
         release();
         put16(f + kObjStateDelay, script_running(f) ? 255 : -1);
-        switch_to(f, low_shot(f) ? zn::fn_value(Player_LowAttackDone) : zn::fn_value(Player_AttackDone));
+        set_state(f, low_shot(f) ? zn::fn_value(Player_LowAttackDone) : zn::fn_value(Player_AttackDone));
         return 0;
     }
     zn::store16(f + kObjStateDelay, 0);

@@ -9,9 +9,7 @@
 
 // Class records (cartridge) and the longs naming their parents.
 inline constexpr uint32_t kRomGlobClass = 0x159B2C;
-inline constexpr uint32_t kRomGlobClassParent = 0x159B2E;
 inline constexpr uint32_t kRomBombClass = 0x159AB4;
-inline constexpr uint32_t kRomBombClassParent = 0x159AB6;
 
 // The glob's art and direction scripts.
 inline constexpr uint32_t kRomGlobFrames = 0x14DB16;

@@ -22,12 +22,6 @@ namespace {
 uint8_t* spark(uint8_t* bomb, uint32_t i) { return bomb + kBombSparks + kSparkBytes * i; }
 bool spark_active(const uint8_t* s) { return zn::load16(s) & 1; }
 uint8_t phase(const uint8_t* bomb) { return zn::load8(bomb + kBombPhase); }
-uint16_t frame_changed(const uint8_t* bomb) { return zn::load16(bomb + kObjStateWord) & kStateRedoBoxes; }
-
-void set_state(uint8_t* bomb, uint32_t routine) {
-    zn::store16(bomb + kObjStateDelay, 0);
-    zn::store32(bomb + kObjStateRoutine, routine);
-}
 
 // The two spark tiles into the last two tiles of the bomb's VRAM block.
 void queue_spark_tiles() {
@@ -62,8 +56,7 @@ uint16_t arm(uint8_t* bomb) {
     zn::or16(bomb + kObjKind, kBombArmed);
     Obj_SetAnim(bomb, zn::host(kRomBombGathering));
     FluxBomb_StartGather(bomb);
-    set_state(bomb, zn::fn_value(FluxBomb_Gather));
-    return frame_changed(bomb);
+    return next_state(bomb, FluxBomb_Gather);
 }
 
 }  // namespace
@@ -88,7 +81,7 @@ uint8_t* FluxBomb_Spawn_body(uint32_t, uint8_t* record, int32_t x, int32_t y, ui
 }
 
 void FluxBomb_Create_body(uint8_t* bomb, int32_t x, int32_t y, uint8_t* init) {
-    call_routine(parent_routine(kRomBombClassParent, kClassCreate), bomb, x, y, init);
+    call_routine(parent_routine(kRomBombClass, kClassCreate), bomb, x, y, init);
     zn::store16(bomb + kWeaponSpeedLimit, kBombLimit);
     zn::store16(spark(bomb, 0), 0);
     zn::store16(spark(bomb, 0) + 2, 200);
@@ -101,9 +94,9 @@ void FluxBomb_Create_body(uint8_t* bomb, int32_t x, int32_t y, uint8_t* init) {
     zn::or16(bomb + kObjKind, kBombKind | (player ? kKindPlayerWeapon : 0));
     zn::store8(bomb + kBombPhase, kPhaseFlying);
     zn::store8(bomb + kBombStrong, 0);
-    copy_front_bit(g_FluxBombSpr + kSprFlags);
+    copy_player_priority(g_FluxBombSpr + kSprFlags);
     zn::store32(bomb + kObjFrameTable, 0);
-    call_routine(class_routine(bomb, kClassFrame), bomb, 255);
+    show_frame(bomb, 255);
 }
 
 // One burst step: once the burst time is out the bomb is burnt out; else
@@ -264,7 +257,7 @@ void FluxBomb_Update_body(uint8_t* bomb) {
         else if (phase(bomb) == kPhaseBursting)
             FluxBomb_BlastStep(bomb);
     }
-    call_routine(parent_routine(kRomBombClassParent, kClassUpdate), bomb);
+    call_routine(parent_routine(kRomBombClass, kClassUpdate), bomb);
 }
 
 void FluxBomb_SetFrame_body(uint8_t*, uint8_t frame) {
@@ -319,8 +312,7 @@ uint16_t FluxBomb_LaunchHeld_body(uint8_t* bomb) {
     zn::store16(bomb + kObjCountdown, kBombHeldTime);
     sound(kBombFlySound);
     Obj_SetAnim(bomb, zn::host(kRomBombFlying));
-    set_state(bomb, zn::fn_value(FluxBomb_Held));
-    return frame_changed(bomb);
+    return next_state(bomb, FluxBomb_Held);
 }
 
 // Flies on while held and within its time; else arms.
@@ -335,8 +327,7 @@ uint16_t FluxBomb_Held_body(uint8_t* bomb) {
 uint16_t FluxBomb_Launch_body(uint8_t* bomb) {
     sound(kBombFlySound);
     Obj_SetAnim(bomb, zn::host(kRomBombFlying));
-    set_state(bomb, zn::fn_value(FluxBomb_Fly));
-    return frame_changed(bomb);
+    return next_state(bomb, FluxBomb_Fly);
 }
 
 // A bomb no player threw slows as it falls and arms once slow enough, or
@@ -355,7 +346,7 @@ uint16_t FluxBomb_Fly_body(uint8_t* bomb) {
 
 uint16_t FluxBomb_Gather_body(uint8_t* bomb) {
     if (phase(bomb) == kPhaseGathered)
-        set_state(bomb, zn::fn_value(FluxBomb_Detonate));
+        next_state(bomb, FluxBomb_Detonate);
     else
         zn::store16(bomb + kObjStateDelay, 0);
     return frame_changed(bomb);
@@ -370,11 +361,10 @@ uint16_t FluxBomb_Detonate_body(uint8_t* bomb) {
 
 uint16_t FluxBomb_Explode_body(uint8_t* bomb) {
     zn::store32(bomb + kObjScript, 0);
-    call_routine(class_routine(bomb, kClassFrame), bomb, 255);
+    show_frame(bomb, 255);
     sound(kBombBurstSound);
     FluxBomb_StartBlast(bomb);
-    set_state(bomb, zn::fn_value(FluxBomb_BlastWait));
-    return frame_changed(bomb);
+    return next_state(bomb, FluxBomb_BlastWait);
 }
 
 uint16_t FluxBomb_BlastWait_body(uint8_t* bomb) {

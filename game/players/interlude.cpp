@@ -9,7 +9,6 @@
 // comes next is otherwise the scene runner's choice.
 #include "extensions/players34.h"
 #include "extensions/widescreen.h"
-#include "game/enemies/stack_record.h"
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_data.h"
@@ -19,6 +18,8 @@
 #include "game/engine/object_data.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/scopes.h"
 #include "game/players/interlude_data.h"
 #include "game/players/interlude_routines.h"
 #include "game/players/interlude_text_routines.h"
@@ -56,11 +57,6 @@ void load_palette_line(uint32_t line, uint32_t rom) {
 void text_colours() {
     for (const auto& c : kTextColours) set_colour(c[0], c[1]);
     zn::store8(g_PalBaseDirty, 1);
-}
-
-void play_song(uint8_t song) {
-    Snd_StopSong(song);
-    Snd_PlaySong(song);
 }
 
 // A player's character for the select: the character of its class record
@@ -158,7 +154,7 @@ void Interlude_Run_body() {
     if (script) {
         if (song != kNoSong) {
             Snd_StopAll();
-            play_song(static_cast<uint8_t>(song));
+            kit::sound(static_cast<uint8_t>(song));
         }
         wait_for_fade();
         text_colours();
@@ -167,7 +163,7 @@ void Interlude_Run_body() {
 
     if (select) {
         Snd_StopAll();
-        play_song(kSongSelect);
+        kit::sound(kSongSelect);
         wait_for_fade();
         Text_ClearWindow();
         text_colours();
@@ -278,7 +274,7 @@ void Scene_FinalText_body() {
 // The credits play on the closing text's song; reached any other way they
 // start song 10 themselves.  Then a new game.
 void Scene_Credits_body() {
-    if (!(zn::load16(g_ProgressFlags) & kProgressFinalTextShown)) play_song(kSongTitle);
+    if (!(zn::load16(g_ProgressFlags) & kProgressFinalTextShown)) kit::sound(kSongTitle);
     set_scene(0, 0, kRomScriptCredits);
     Interlude_Run();
     Game_NewGame();
@@ -288,7 +284,7 @@ void Scene_Credits_body() {
 // The game over: its script, then its own picture until a button is held
 // or 1,200 frames pass, then a new game.
 void Scene_Failure_body() {
-    StackRecord frame(60 + 32);
+    kit::StackRecord frame(60 + 32);
     uint8_t* map = frame.host();
     set_scene(0, 0, kRomScriptFailure);
     Interlude_Run();

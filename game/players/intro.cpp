@@ -9,13 +9,14 @@
 // record.
 #include <algorithm>
 
-#include "game/enemies/stack_record.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/sprite_data.h"
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/scopes.h"
 #include "game/players/interlude_data.h"
 #include "game/players/interlude_routines.h"
 #include "game/players/interlude_text_routines.h"
@@ -165,8 +166,8 @@ void logo_part(uint8_t* buffer, uint8_t* no_routine) {
 }  // namespace
 
 void Intro_Run_body() {
-    StackRecord frame(kIntroFrameBytes);
-    StackRecord scratch(kIntroScratchBytes);
+    kit::StackRecord frame(kIntroFrameBytes);
+    kit::StackRecord scratch(kIntroScratchBytes);
     uint8_t* portrait = frame.host() + kIntroPortrait;
     uint8_t* buffer = frame.host() + kIntroMapBuffer;
     uint8_t* title = frame.host() + kIntroSprite;
@@ -183,8 +184,7 @@ void Intro_Run_body() {
     if (!(zn::load16(g_ProgressFlags) & kProgressGameStarted)) logo_part(buffer, scratch.host());
 
     // The title picture.
-    Snd_StopSong(kSongTitle);
-    Snd_PlaySong(kSongTitle);
+    kit::sound(kSongTitle);
     Interlude_ClearScreen();
     clear_colours_16_to_63();
     zn::store8(g_PalBaseDirty, 1);

@@ -4,12 +4,14 @@
 // (moved by its parent class), bursts on the first body of its target list
 // or the first solid block at a point trailing 10 pixels behind it, and
 // leaves silently when it leaves the view's margin or starts inside a wall.
+#include "game/enemies/effects_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/tilemap_routines.h"
-#include "game/enemies/effects_routines.h"
-#include "game/enemies/stack_record.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
+#include "game/kit/scopes.h"
 #include "game/players/ferrox_weapons.h"
 #include "game/players/ferrox_weapons_routines.h"
 
@@ -22,9 +24,7 @@ uint8_t* spawn_weapon(uint32_t record, int32_t x, int32_t y, const uint16_t (&in
     zn::store16(block.host() + kInitPlayer, init[0]);
     zn::store16(block.host() + kInitFront, init[1]);
     zn::store16(block.host() + kInitTile, init[2]);
-    const uint32_t spawn = zn::load32(zn::host(record + kClassSpawn));
-    const uint32_t object = call_routine(spawn, 0, zn::host(record), x, y, block.host());
-    return object ? zn::host(object) : nullptr;
+    return spawn_object(record, x, y, block.host());
 }
 
 }  // namespace fxw
@@ -74,10 +74,9 @@ void MagneticGlob_Start_body(uint8_t* glob) {
     if (zn::load32(glob + kObjFrameTable) != 0)
         Spr_InitRecord(glob + kObjSprite, 1, zn::load_ptr(glob + kObjFrameTable), -1,
                        zn::load8(glob + kObjSpriteFlags) & 3, zn::load16(glob + kGlobTile), 0);
-    copy_front_bit(glob + kObjSpriteFlags);
+    copy_player_priority(glob + kObjSpriteFlags);
     if (zn::load32(glob + kObjTimer) != 0) Timer_Start(zn::load_ptr(glob + kObjTimer));
-    zn::RoutineCell draw;
-    zn::store32(draw.bytes, class_routine(glob, kClassDraw));
+    zn::RoutineCell draw = kit::routine_cell(class_routine(glob, kClassDraw));
     const int16_t node = Draw_AddNode(&draw, glob, zn::load8(glob + kObjSpriteFlags) & 4, zn::load8(glob + kObjLayer),
                                       zn::load16(glob + kObjKind) & kKindDrawKey, 1);
     zn::store16(glob + kObjDrawNode, static_cast<uint16_t>(node));
@@ -114,7 +113,7 @@ void MagneticGlob_Update_body(uint8_t* glob) {
         call_slot(glob, kClassExpire);
         return;
     }
-    const int16_t steps = zn::load8(g_TwoPlayerStep) ? 2 : 1;
+    const int16_t steps = frame_steps();
     call_routine(class_routine(glob, kClassMoveSteps), glob, steps);
     if (zn::load8(glob + kGlobDirFlipped)) zn::or8(glob + kObjSpriteFlags, 0x10);
     Obj_SetAnimIfNew(glob, zn::load_ptr(glob + kGlobDirScript));
@@ -122,8 +121,7 @@ void MagneticGlob_Update_body(uint8_t* glob) {
 
     int32_t px = s32(glob + kObjX) + ox * 256, py = s32(glob + kObjY) + oy * 256;
     const uint8_t* list = (zn::load16(glob + kObjKind) & kKindPlayerWeapon) ? g_HitListEnemyBody : g_HitListPlayerBody;
-    zn::RoutineCell hit;
-    zn::store32(hit.bytes, zn::fn_value(MagneticGlob_HitVictim));
+    zn::RoutineCell hit = kit::routine_cell(MagneticGlob_HitVictim);
     const uint32_t first = zn::load32(list);
     const uint8_t victim = Coll_PointInList(static_cast<int16_t>(px >> 8), static_cast<int16_t>(py >> 8),
                                             first ? zn::host(first) : nullptr, &hit, 0, zn::addr(glob));
@@ -168,7 +166,7 @@ void MagneticGlob_SetDirAnim_body(uint8_t* glob) {
 }
 
 void MagneticGlob_Create_body(uint8_t* glob, int32_t x, int32_t y, uint8_t* init) {
-    call_routine(parent_routine(kRomGlobClassParent, kClassCreate), glob, x, y, init);
+    call_routine(parent_routine(kRomGlobClass, kClassCreate), glob, x, y, init);
     zn::or16(glob + kObjKind, kGlobKind);
     zn::store32(glob + kObjFrameTable, kRomGlobFrames);
     zn::store8(glob + kObjSpriteFlags, (zn::load8(glob + kObjSpriteFlags) & ~2u) | 1u);
@@ -180,7 +178,7 @@ void MagneticGlob_Create_body(uint8_t* glob, int32_t x, int32_t y, uint8_t* init
     zn::store16(glob + kObjMaxSpeedX, static_cast<uint16_t>(limit));
     zn::store16(glob + kObjMaxSpeedY, static_cast<uint16_t>(limit));
     if (zn::load16(init + kInitTile)) zn::copy16(glob + kGlobTile, init + kInitTile);
-    call_routine(class_routine(glob, kClassFrame), glob, 255);
+    show_frame(glob, 255);
 }
 
 namespace {

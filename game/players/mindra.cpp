@@ -16,7 +16,6 @@ using namespace climb;
 namespace {
 
 // A slot of the Climber's record (Mindra's parent).
-uint32_t parent_slot(uint32_t slot) { return zn::load32(zn::host(zn::load32(zn::host(kRomMindraParent)) + slot)); }
 
 bool strong(const uint8_t* m) { return s16(m + kObjHealth) >= kMindraStrongHealth; }
 uint8_t kind_by_facing(const uint8_t* m) { return facing_left(m) ? kMindraKindLeft : kMindraKindRight; }
@@ -29,9 +28,9 @@ uint16_t strike(uint8_t* m, uint32_t normal, uint32_t strong_anim, uint32_t end)
     consume(m, g_PadMaskA);
     zn::store8(m + kObjAttackA, strong(m) ? kMindraKindStrong : kMindraKindStrike);
     Obj_SetAnim(m, zn::host(strong(m) ? strong_anim : normal));
-    switch_to(m, end);
+    set_state(m, end);
     zn::store16(m + kObjStateDelay, 255);
-    return status_result(m);
+    return frame_changed(m);
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ uint16_t strike(uint8_t* m, uint32_t normal, uint32_t strong_anim, uint32_t end)
 uint32_t Mindra_Size_body() { return kMindraBytes; }
 
 void Mindra_Create_body(uint8_t* m, int32_t x, int32_t y, uint32_t parent) {
-    const uint16_t tiles = climb::create(m, x, y, parent, kRomMindraParent, kRomMindraParams);
+    const uint16_t tiles = climb::create(m, x, y, parent, kRomMindraClass, kRomMindraParams);
     Spr_InitRecord(m + kObjSprite, 1, zn::host(kRomMindraFrames), -1, 0, tiles, 0);
     // The effect art: the last 16 tiles of the player's VRAM block, loaded
     // once here; the effect objects draw it through g_MindraFxSpr.
@@ -76,12 +75,12 @@ void Mindra_AttackHit_body(uint8_t* m, uint8_t* victim, uint8_t kind, uint8_t, i
         zn::store8(m + kObjAttackB, kind == kMindraFxKindLast ? kMindraFxPowerStrong : kMindraFxPower);
         if (!(zn::load16(victim + kObjKind) & kKindMindraFx)) return;
     }
-    call_routine(parent_slot(kClassHit), m, victim, kind, zn::load8(m + kObjAttackB), x, y);
+    call_routine(parent_routine(kRomMindraClass, kClassHit), m, victim, kind, zn::load8(m + kObjAttackB), x, y);
 }
 
-void Mindra_FrameExtras_body(uint8_t* m) { call_routine(parent_slot(kClassHookAfterLook), m); }
+void Mindra_FrameExtras_body(uint8_t* m) { call_routine(parent_routine(kRomMindraClass, kClassHookAfterLook), m); }
 
-uint16_t Mindra_EnterSlot222_body(uint8_t* m) { return run_now(m, class_routine(m, kSlotGroundA)); }
+uint16_t Mindra_EnterSlot222_body(uint8_t* m) { return run_state(m, class_routine(m, kSlotGroundA)); }
 
 // --- The slash combo ------------------------------------------------------------------------
 
@@ -93,24 +92,24 @@ uint16_t Mindra_SlashStart_body(uint8_t* m) {
     put16(m + kObjCountdown, kSlashWindow);
     Obj_SetAnim(m, zn::host(kRomMindraSlashAnim));
     zn::store16(m + kObjStateDelay, 0);
-    switch_to(m, zn::fn_value(Mindra_SlashWindow));
-    return status_result(m);
+    set_state(m, zn::fn_value(Mindra_SlashWindow));
+    return frame_changed(m);
 }
 
 // A second B while the first slash runs starts the second once the
 // combo's count has run out (the wait takes what is left of it).
 uint16_t Mindra_SlashWindow_body(uint8_t* m) {
     if (!anim_running(m)) {
-        switch_to(m, zn::fn_value(Player_LowAttackDone));
+        set_state(m, zn::fn_value(Player_LowAttackDone));
         zn::store16(m + kObjStateDelay, 0);
         return 0;
     }
-    if (!button(m, Word::latch, g_PadMaskB)) return stay(m);
+    if (!button(m, Word::latch, g_PadMaskB)) return keep_state(m);
     consume(m, g_PadMaskB);
-    if (zn::load16(m + kObjCountdown) == kSlashAtOnce) return run_now(m, zn::fn_value(Mindra_SlashTwo));
+    if (zn::load16(m + kObjCountdown) == kSlashAtOnce) return run_state(m, zn::fn_value(Mindra_SlashTwo));
     zn::copy16(m + kObjStateDelay, m + kObjCountdown);
-    switch_to(m, zn::fn_value(Mindra_SlashTwo));
-    return status_result(m);
+    set_state(m, zn::fn_value(Mindra_SlashTwo));
+    return frame_changed(m);
 }
 
 uint16_t Mindra_SlashTwo_body(uint8_t* m) {
@@ -122,9 +121,9 @@ uint16_t Mindra_SlashTwo_body(uint8_t* m) {
         face_right(m);
     consume(m, g_PadMaskB);
     Obj_SetAnim(m, zn::host(kRomMindraSlashTwoAnim));
-    switch_to(m, zn::fn_value(Player_LowAttackDone));
+    set_state(m, zn::fn_value(Player_LowAttackDone));
     zn::store16(m + kObjStateDelay, 255);
-    return status_result(m);
+    return frame_changed(m);
 }
 
 // --- Strikes and the air dash ---------------------------------------------------------------
@@ -152,14 +151,14 @@ uint16_t Mindra_AirDashStart_body(uint8_t* m) {
     zn::store8(m + kObjAttackA, strong(m) ? kMindraKindStrong : kMindraKindStrike);
     Obj_SetAnim(m, zn::host(strong(m) ? kRomMindraDashStrongAnim : kRomMindraDashAnim));
     zn::store16(m + kObjStateDelay, 0);
-    switch_to(m, zn::fn_value(Mindra_AirDash));
-    return status_result(m);
+    set_state(m, zn::fn_value(Mindra_AirDash));
+    return frame_changed(m);
 }
 
 uint16_t Mindra_AirDash_body(uint8_t* m) {
-    if (anim_running(m) && airborne(m)) return stay(m);
+    if (anim_running(m) && airborne(m)) return keep_state(m);
     consume(m, g_PadMaskA);
-    return run_now(m, default_state(m));
+    return run_state(m, default_state(m));
 }
 
 // --- Wall moves -----------------------------------------------------------------------------
@@ -170,19 +169,19 @@ uint16_t Mindra_WallGrab_body(uint8_t* m) {
     if (!snap_to_wall(m, kMindraPoseGrab)) return 0;
     if (zn::load16(m + kClimberWord) & kClimbByC) {
         put16(m + kObjStateDelay, kMindraKickWait);
-        switch_to(m, zn::fn_value(Mindra_WallKick));
+        set_state(m, zn::fn_value(Mindra_WallKick));
     } else {
         zn::store16(m + kObjStateDelay, 0);
-        switch_to(m, zn::fn_value(Mindra_WallHang));
+        set_state(m, zn::fn_value(Mindra_WallHang));
     }
-    return status_result(m);
+    return frame_changed(m);
 }
 
 // B is not consumed here: held, it slashes again each time the slash ends.
 uint16_t Mindra_WallHang_body(uint8_t* m) {
     if (button(m, Word::pressed, g_PadMaskC)) {
         jump_off_wall(m, kMindraPoseRise);
-        return status_result(m);
+        return frame_changed(m);
     }
     if (button(m, Word::latch, g_PadMaskB)) {
         sound(kSndMindraSlash);
@@ -190,10 +189,10 @@ uint16_t Mindra_WallHang_body(uint8_t* m) {
         zn::store8(m + kObjAttackA, kind_by_facing(m));
         Obj_SetAnim(m, zn::host(kRomMindraWallSlashAnim));
         zn::store16(m + kObjStateDelay, 255);
-        return status_result(m);
+        return frame_changed(m);
     }
     Obj_SetAnimIfNew(m, zn::host(kRomMindraHangAnim));
-    return stay(m);
+    return keep_state(m);
 }
 
 uint16_t Mindra_WallKick_body(uint8_t* m) { return kick_off_wall(m, kMindraPoseRise); }
@@ -202,7 +201,7 @@ uint16_t Mindra_WallKick_body(uint8_t* m) { return kick_off_wall(m, kMindraPoseR
 
 uint16_t Mindra_CrouchStart_body(uint8_t* m) {
     crouch_down(m, false, zn::fn_value(Mindra_Crouch));
-    return status_result(m);
+    return frame_changed(m);
 }
 
 uint16_t Mindra_Crouch_body(uint8_t* m) {
@@ -224,10 +223,10 @@ uint16_t Mindra_Crouch_body(uint8_t* m) {
         set_flags(m, kPFlagLowAttack);
         clear_flags(m, kMFlagKickAsked);
         zn::store16(m + kObjStateDelay, 0);
-        switch_to(m, zn::fn_value(Mindra_Slide));
-        return status_result(m);
+        set_state(m, zn::fn_value(Mindra_Slide));
+        return frame_changed(m);
     }
-    default: return status_result(m);
+    default: return frame_changed(m);
     }
 }
 
@@ -237,13 +236,13 @@ uint16_t Mindra_Crouch_body(uint8_t* m) {
 uint16_t Mindra_Slide_body(uint8_t* m) {
     if (airborne(m)) {
         consume(m, g_PadMaskC);
-        return run_now(m, zn::fn_value(Mindra_Crouch));
+        return run_state(m, zn::fn_value(Mindra_Crouch));
     }
     if (!anim_running(m)) {
         zn::store16(m + kObjAccelX, 0);
         zn::store16(m + kObjSpeedX, 0);
         consume(m, g_PadMaskC);
-        return run_now(m, zn::fn_value(Mindra_Crouch));
+        return run_state(m, zn::fn_value(Mindra_Crouch));
     }
     if (has_flags(m, kMFlagKickAsked) && s16(m + kObjCountdown) <= 0) {
         clear_flags(m, kMFlagKickAsked);
@@ -252,7 +251,7 @@ uint16_t Mindra_Slide_body(uint8_t* m) {
         sound(kSndMindraSlash);
         consume(m, g_PadMaskB);
         put16(m + kObjCountdown, kSlideKickLock);
-        return stay(m);
+        return keep_state(m);
     }
     const int16_t speed = s16(m + kObjSpeedX);
     if (facing_left(m) ? speed >= -kSlideStop : speed <= kSlideStop) {
@@ -261,5 +260,5 @@ uint16_t Mindra_Slide_body(uint8_t* m) {
     }
     if (button(m, Word::released, g_PadMaskC)) put16(m + kObjAccelX, -(s16(m + kObjSpeedX) >> 4));
     if (button(m, Word::latch, g_PadMaskB)) set_flags(m, kMFlagKickAsked);
-    return stay(m);
+    return keep_state(m);
 }

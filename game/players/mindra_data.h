@@ -9,7 +9,6 @@
 #include "game/players/climbing_moves.h"
 
 // Class record, parameter record and art (cartridge).
-inline constexpr uint32_t kRomMindraParent = 0x11359C;     // long: the parent record (the Climber)
 inline constexpr uint32_t kRomMindraParams = 0x1B9002;
 inline constexpr uint32_t kRomMindraFrames = 0x1BA020;     // poses 0-63, also the select portrait
 inline constexpr uint32_t kRomMindraFramesMid = 0x1C3B80;  // poses 64-199

@@ -20,7 +20,7 @@ uint8_t* rom(uint32_t address) { return zn::host(address); }
 void fire_crouching(uint8_t* player) {
     Optrel_FireBeam(player, kRomBeamCrouch, 0);
     Obj_SetAnim(player, rom(kRomOptrelFireCrouch));
-    next(player, zn::fn_value(Optrel_StateBeamCrouch));
+    next_state(player, zn::fn_value(Optrel_StateBeamCrouch));
 }
 
 // A ground beam that has run its time ends in the attack's end state.
@@ -36,7 +36,7 @@ void end_ground_beam(uint8_t* player, uint32_t done) {
 uint32_t Optrel_Size_body() { return kOptrelBytes; }
 
 void Optrel_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) {
-    call_routine(parent_slot(kRomOptrelClass, kClassCreate), player, x, y, parent);
+    call_routine(parent_routine(kRomOptrelClass, kClassCreate), player, x, y, parent);
     zn::and32(player + kPlayerFlags, ~kPFlagNoMeter);
     const uint16_t tile = meter_and_tile(player);
     zn::store32(player + kPlayerParams, kRomOptrelParams);
@@ -61,13 +61,13 @@ void Optrel_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) 
 // enemies are tested while the beam is active.
 void Optrel_Draw_body(uint8_t* player) {
     Optrel_DrawBeam(player, player + kBeamSprite);
-    call_routine(parent_slot(kRomOptrelClass, kClassDraw), player);
+    call_routine(parent_routine(kRomOptrelClass, kClassDraw), player);
     if (zn::load8(player + kBeamActive)) Optrel_BeamHitEnemies(player);
 }
 
 // A hit ends the beam before the knock-back takes over.
 void Optrel_Hurt_body(uint8_t* player, uint8_t* attacker, int8_t kind, int8_t damage, int16_t x, int16_t y) {
-    call_routine(parent_slot(kRomOptrelClass, kClassHurt), player, attacker, kind, damage, x, y);
+    call_routine(parent_routine(kRomOptrelClass, kClassHurt), player, attacker, kind, damage, x, y);
     if (zn::load32(player + kBeamArtTable) != 0) Optrel_ClearBeam(player);
 }
 
@@ -89,7 +89,7 @@ void Optrel_StartAirDash_body(uint8_t* player) {
     zn::store16(player + kObjStateDelay, 255);
 }
 
-void Optrel_AttackRedirect_body(uint8_t* player) { switch_to_slot(player, kClassSlotB194); }
+void Optrel_AttackRedirect_body(uint8_t* player) { run_state_in_slot(player, kClassSlotB194); }
 
 // --- Standing and crouching aim ----------------------------------------------------------
 
@@ -97,7 +97,7 @@ void Optrel_EnterAim_body(uint8_t* player) {
     zn::store16(player + kObjAccelX, 0);
     zn::store16(player + kObjSpeedX, 0);
     zn::store32(player + kObjScript, 0);
-    switch_to(player, zn::fn_value(Optrel_StateAim));
+    run_state(player, zn::fn_value(Optrel_StateAim));
 }
 
 // The hold frame follows the aim while A stays down (a change shows at most
@@ -125,19 +125,19 @@ void Optrel_StateAim_body(uint8_t* player) {
     }
     Optrel_FireBeam(player, set, flip);
     Obj_SetAnim(player, rom(animation));
-    next(player, zn::fn_value(Optrel_StateBeamGround));
+    next_state(player, zn::fn_value(Optrel_StateBeamGround));
 }
 
 void Optrel_EnterCrouchAim_body(uint8_t* player) {
     zn::store16(player + kObjAccelX, 0);
     zn::store16(player + kObjSpeedX, 0);
     Obj_SetAnim(player, rom(kRomOptrelCrouchAim));
-    switch_to(player, zn::fn_value(Optrel_StateCrouchAim));
+    run_state(player, zn::fn_value(Optrel_StateCrouchAim));
 }
 
 void Optrel_StateCrouchAim_body(uint8_t* player) {
     if (airborne(player)) {
-        next_slot(player, kClassReady);
+        next_state_in_slot(player, kClassReady);
         return;
     }
     const pctl::Pad p = pad(player);
@@ -149,8 +149,8 @@ void Optrel_StateCrouchAim_body(uint8_t* player) {
 // --- Heavy landing -------------------------------------------------------------------------
 
 void Optrel_HeavyLanding_body(uint8_t* player) {
-    call_routine(parent_slot(kRomOptrelClass, kSlotHeavyLanding), player);
-    switch_to(player, zn::fn_value(Optrel_StateLandingHold));
+    call_routine(parent_routine(kRomOptrelClass, kSlotHeavyLanding), player);
+    run_state(player, zn::fn_value(Optrel_StateLandingHold));
 }
 
 void Optrel_StateLandingHold_body(uint8_t* player) {
@@ -163,7 +163,7 @@ void Optrel_StateLandingHold_body(uint8_t* player) {
 
 // --- The air beam --------------------------------------------------------------------------
 
-void Optrel_EnterAirCharge_body(uint8_t* player) { switch_to(player, zn::fn_value(Optrel_StateAirCharge)); }
+void Optrel_EnterAirCharge_body(uint8_t* player) { run_state(player, zn::fn_value(Optrel_StateAirCharge)); }
 
 void Optrel_StateAirCharge_body(uint8_t* player) {
     air_charge(player, zn::fn_value(Optrel_StateAirBrake));
@@ -185,7 +185,7 @@ void Optrel_AirAimDirection_body(uint8_t* player) {
     }
     Optrel_FireBeam(player, set, 0);
     Obj_SetAnim(player, rom(animation));
-    switch_to(player, zn::fn_value(Optrel_StateBeamAir));
+    run_state(player, zn::fn_value(Optrel_StateBeamAir));
 }
 
 // --- The beam states -----------------------------------------------------------------------
@@ -194,12 +194,12 @@ void Optrel_AirAimDirection_body(uint8_t* player) {
 void Optrel_StateBeamAir_body(uint8_t* player) {
     if (!airborne(player)) {
         Optrel_ClearBeam(player);
-        switch_to(player, zn::fn_value(Optrel_EnterAim));
+        run_state(player, zn::fn_value(Optrel_EnterAim));
         return;
     }
     if (!Optrel_BeamTimeUp(player)) return;
     Optrel_ClearBeam(player);
-    next_slot(player, kClassReady);
+    next_state_in_slot(player, kClassReady);
 }
 
 void Optrel_StateBeamGround_body(uint8_t* player) { end_ground_beam(player, zn::fn_value(Player_AttackDone)); }
@@ -207,12 +207,12 @@ void Optrel_StateBeamCrouch_body(uint8_t* player) { end_ground_beam(player, zn::
 
 // --- Attack-slot entries and small routines ------------------------------------------------
 
-void Optrel_AttackAimA_body(uint8_t* player) { switch_to(player, zn::fn_value(Optrel_EnterAim)); }
-void Optrel_AttackAimB_body(uint8_t* player) { switch_to(player, zn::fn_value(Optrel_EnterAim)); }
-void Optrel_AttackCrouchAim_body(uint8_t* player) { switch_to(player, zn::fn_value(Optrel_EnterCrouchAim)); }
-void Optrel_AttackAirA_body(uint8_t* player) { switch_to(player, zn::fn_value(Optrel_EnterAirCharge)); }
-void Optrel_AttackAirB_body(uint8_t* player) { switch_to(player, zn::fn_value(Optrel_EnterAirCharge)); }
-void Optrel_AttackAirC_body(uint8_t* player) { switch_to(player, zn::fn_value(Optrel_EnterAirCharge)); }
+void Optrel_AttackAimA_body(uint8_t* player) { run_state(player, zn::fn_value(Optrel_EnterAim)); }
+void Optrel_AttackAimB_body(uint8_t* player) { run_state(player, zn::fn_value(Optrel_EnterAim)); }
+void Optrel_AttackCrouchAim_body(uint8_t* player) { run_state(player, zn::fn_value(Optrel_EnterCrouchAim)); }
+void Optrel_AttackAirA_body(uint8_t* player) { run_state(player, zn::fn_value(Optrel_EnterAirCharge)); }
+void Optrel_AttackAirB_body(uint8_t* player) { run_state(player, zn::fn_value(Optrel_EnterAirCharge)); }
+void Optrel_AttackAirC_body(uint8_t* player) { run_state(player, zn::fn_value(Optrel_EnterAirCharge)); }
 
 void Optrel_Nothing_body(uint8_t*) {}
 uint32_t Optrel_PortraitFrames_body() { return kRomOptrelFrames; }

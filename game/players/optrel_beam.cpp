@@ -10,11 +10,11 @@
 // the VDP shows list 1 on even V-blank counts and list 2 on odd ones.
 #include "extensions/widescreen.h"
 #include "game/enemies/direct_sprite.h"
-#include "game/enemies/player_scope.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_routines.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/kit/scopes.h"
 #include "game/players/tessan_optrel_routines.h"
 #include "game/players/tessan_optrel_util.h"
 #include "machine/vdp/vdp_ports.h"
@@ -27,7 +27,6 @@ using namespace chr;
 namespace {
 
 uint8_t* rom(uint32_t address) { return zn::host(address); }
-int32_t long_at(const uint8_t* p) { return static_cast<int32_t>(zn::load32(p)); }
 
 bool beam_left(const uint8_t* player) { return zn::load8(player + kBeamFlags) & kBeamFlagLeft; }
 
@@ -60,8 +59,8 @@ Piece piece_at(const uint8_t* p) {
 // The beam origin in world pixels.
 void origin(const uint8_t* player, const uint8_t* shape, int32_t* ox, int32_t* oy) {
     const int32_t dx = m68k::sx8(zn::load8(shape + kShapeDx));
-    *ox = (long_at(player + kObjX) >> 8) + (beam_left(player) ? -dx : dx);
-    *oy = (long_at(player + kObjY) >> 8) + m68k::sx8(zn::load8(shape + kShapeDy));
+    *ox = (s32(player + kObjX) >> 8) + (beam_left(player) ? -dx : dx);
+    *oy = (s32(player + kObjY) >> 8) + m68k::sx8(zn::load8(shape + kShapeDy));
 }
 
 uint8_t next_link() { return zn::load8(zn::load_ptr(g_SprWritePtr) + kEntryLink); }

@@ -3,6 +3,7 @@
 // character brings its own jump, attacks, walk and crouch), and its
 // companions: leaving the ground, the pose change that keeps the rear edge
 // in place, the "anything pressed" test and the HUD meter.
+#include "game/kit/fields.h"
 #include "game/players/player_control_routines.h"
 #include "extensions/players34.h"
 #include "game/players/player_routines.h"
@@ -17,25 +18,12 @@ bool ground_type(uint8_t type) {
     return type == 3 || (type >= 5 && type <= 13) || (type >= 19 && type <= 23) || type == 28;
 }
 
-// Go to a routine: stored as the state and run at once; the dispatcher answers 0.
-uint16_t go_to(uint8_t* player, uint32_t routine) {
-    switch_to(player, routine);
-    return 0;
-}
-
-// Then a slot: the next state, run on the next frame; the dispatcher
-// answers the state word's bit 3 (redo the boxes).
-uint16_t then_slot(uint8_t* player, uint32_t slot) {
-    next(player, class_routine(player, slot));
-    return zn::load16(player + kObjStateWord) & kStateRedoBoxes;
-}
-
 // Faces the held side (Right first) before a ground attack.
 void face_held_side(uint8_t* player, const Pad& p) {
     if (any(p.held, g_PadMaskRight))
-        zn::and8(player + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF);
+        face_right(player);
     else if (any(p.held, g_PadMaskLeft))
-        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        face_left(player);
 }
 
 // An attack: its power and code, then the slot of the direction held.
@@ -43,7 +31,7 @@ uint16_t attack(uint8_t* player, uint8_t power, uint8_t code, uint32_t slot) {
     zn::and32(player + kPlayerFlags, ~kPFlagTileHookHit);
     zn::store8(player + kObjAttackB, power);
     zn::store8(player + kObjAttackA, code);
-    return go_to(player, class_routine(player, slot));
+    return run_state(player, class_routine(player, slot));
 }
 
 uint8_t a_power(const uint8_t* player, uint32_t weak, uint32_t strong) {
@@ -60,8 +48,8 @@ uint16_t Player_ChooseAction_body(uint8_t* player) {
     const bool down = any(p.held, g_PadMaskDown);
 
     if (airborne(player) && (flags(player) & kPFlagLanded)) call_slot(player, kSlotLeftGround);
-    if (answered(call_slot(player, kSlotGrabTest))) return go_to(player, class_routine(player, kSlotClimbing));
-    if (zn::load16(g_FloatFallSpeed) && airborne(player)) return go_to(player, zn::fn_value(Player_EnterFloatFall));
+    if (answered(call_slot(player, kSlotGrabTest))) return run_state(player, class_routine(player, kSlotClimbing));
+    if (zn::load16(g_FloatFallSpeed) && airborne(player)) return run_state(player, zn::fn_value(Player_EnterFloatFall));
 
     if (airborne(player) && any(p.latch, g_PadMaskB)) {
         const uint8_t power = par8(player, kParAirPowerB);
@@ -83,15 +71,15 @@ uint16_t Player_ChooseAction_body(uint8_t* player) {
         clear(p.latch, g_PadMaskC);
         if (answered(call_slot(player, kSlotLanding))) {
             if (s16(player + kObjLastSpeedY) >= kHeavyLandingSpeed)
-                return go_to(player, class_routine(player, kSlotHeavyLanding));
+                return run_state(player, class_routine(player, kSlotHeavyLanding));
             stop_motion(player);
-            return then_slot(player, kClassReady);
+            return next_state_in_slot(player, kClassReady);
         }
     }
 
     if (airborne(player)) {
         if (any(p.pressed, g_PadMaskC) && answered(call_slot(player, kSlotCanDoubleJump)))
-            return go_to(player, class_routine(player, kSlotDoubleJump));
+            return run_state(player, class_routine(player, kSlotDoubleJump));
         call_slot(player, kSlotAirControl);
     }
 
@@ -122,15 +110,15 @@ uint16_t Player_ChooseAction_body(uint8_t* player) {
     }
     if (!airborne(player) && any(p.latch, g_PadMaskLeftRight) && ground_type(type)) {
         if (!(zn::load16(player + kObjStateWord) & kStateBlocked) && Player_PushTowardPartner(player) == 0)
-            return then_slot(player, kSlotWalk);
+            return next_state_in_slot(player, kSlotWalk);
         clear(p.latch, facing_left(player) ? g_PadMaskLeft : g_PadMaskRight);
     }
     if (!airborne(player)) {
-        if (down) return then_slot(player, kSlotCrouch);
+        if (down) return next_state_in_slot(player, kSlotCrouch);
         if (!any(p.latch, g_PadMaskLeftRight) && !any(p.latch, g_PadMaskB) && !any(p.pressed, g_PadMaskC))
-            return then_slot(player, kSlotStand);
+            return next_state_in_slot(player, kSlotStand);
     }
-    return then_slot(player, kClassReady);
+    return next_state_in_slot(player, kClassReady);
 }
 
 void Player_LeftGround_body(uint8_t* player) {
@@ -177,7 +165,7 @@ void Player_ChargeMeter_body(uint8_t* player) {
     const Pad p = pad(player);
     if (s16(player + kPlayerMeter) < 32 && !(flags(player) & kPFlagNoMeter) && any(p.latch, g_PadMaskA)) {
         zn::store8(g_HudDirty, 1);
-        put16(player + kPlayerMeter, s16(player + kPlayerMeter) + (zn::load8(g_TwoPlayerStep) ? 2 : 1));
+        put16(player + kPlayerMeter, s16(player + kPlayerMeter) + frame_steps());
         if (s16(player + kPlayerMeter) >= 32) zn::or32(player + kPlayerFlags, kPFlagMeterFull);
         return;
     }

@@ -11,7 +11,7 @@ void air_attack(uint8_t* player, uint32_t animation) {
     put16(player + kObjAccelY, par16(player, kParGravity));
     set_anim(player, animation);
     param_sound(player, kParAttackSound);
-    next(player, zn::fn_value(Player_StateAirAttack));
+    next_state(player, zn::fn_value(Player_StateAirAttack));
 }
 
 // A single ground attack: the player stops and the one-shot animation runs
@@ -35,11 +35,11 @@ void Player_StateAirAttack_body(uint8_t* player) {
         const Pad p = pad(player);
         clear(p.latch, g_PadMaskB);
         clear(p.latch, g_PadMaskA);
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
     } else if (answered(call_slot(player, kSlotGrabTest))) {
-        switch_to_slot(player, kSlotClimbing);
+        run_state_in_slot(player, kSlotClimbing);
     } else {
-        next(player, zn::fn_value(Player_StateAirAttack));
+        next_state(player, zn::fn_value(Player_StateAirAttack));
     }
 }
 
@@ -52,7 +52,7 @@ void Player_AttackDone_body(uint8_t* player) {
     clear(p.latch, g_PadMaskB);
     if (any(p.latch, g_PadMaskUp)) zn::or32(player + kPlayerFlags, kPFlagLookUpAgain);
     relatch_held_side(p);
-    switch_to_slot(player, kClassReady);
+    run_state_in_slot(player, kClassReady);
 }
 
 void Player_LowAttackDone_body(uint8_t* player) {
@@ -63,7 +63,7 @@ void Player_LowAttackDone_body(uint8_t* player) {
         clear(p.latch, g_PadMaskLeftRight);
     else
         relatch_held_side(p);
-    switch_to_slot(player, kClassReady);
+    run_state_in_slot(player, kClassReady);
 }
 
 void Player_ComboFinish_body(uint8_t* player) {
@@ -72,9 +72,9 @@ void Player_ComboFinish_body(uint8_t* player) {
     const Pad p = pad(player);
     clear(p.latch, g_PadMaskB);
     if (any(p.held, g_PadMaskLeft))
-        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        face_left(player);
     else if (any(p.held, g_PadMaskRight))
-        zn::and8(player + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF);
+        face_right(player);
     set_anim(player, kParAnimFinisher);
     zn::store16(player + kObjStateDelay, 255);
     zn::store32(player + kObjStateRoutine, zn::fn_value(Player_AttackDone));
@@ -85,13 +85,13 @@ void Player_ComboFinish_body(uint8_t* player) {
 void Player_StateCombo_body(uint8_t* player) {
     const Pad p = pad(player);
     if (zn::load32(player + kObjScript) == 0) {
-        next(player, zn::fn_value(Player_AttackDone));
+        next_state(player, zn::fn_value(Player_AttackDone));
     } else if (any(p.latch, g_PadMaskB)) {
         clear(p.latch, g_PadMaskB);
         zn::store16(player + kObjStateDelay, zn::load16(player + kObjCountdown));
         zn::store32(player + kObjStateRoutine, zn::fn_value(Player_ComboFinish));
     } else {
-        next(player, zn::fn_value(Player_StateCombo));
+        next_state(player, zn::fn_value(Player_StateCombo));
     }
 }
 
@@ -102,7 +102,7 @@ void Player_ComboStart_body(uint8_t* player) {
     clear(pad(player).latch, g_PadMaskB);
     zn::store16(player + kObjCountdown, par8(player, kParComboWindow));
     set_anim(player, kParAnimCombo);
-    next(player, zn::fn_value(Player_StateCombo));
+    next_state(player, zn::fn_value(Player_StateCombo));
 }
 
 void Player_GroundAttack_body(uint8_t* player) {
@@ -114,7 +114,7 @@ void Player_LowAttack_body(uint8_t* player) {
 
 void Player_StateHoldPose_body(uint8_t* player) {
     if (zn::load16(player + kObjCountdown) != 0 && !Player_AnyActionPressed(player)) return;
-    switch_to_slot(player, kClassReady);
+    run_state_in_slot(player, kClassReady);
 }
 
 void Player_HoldPose_body(uint8_t* player) {
@@ -122,7 +122,7 @@ void Player_HoldPose_body(uint8_t* player) {
     show_frame(player, par8(player, kParHoldFrame));
     stop_motion(player);
     zn::store16(player + kObjCountdown, par8(player, kParHoldTime));
-    next(player, zn::fn_value(Player_StateHoldPose));
+    next_state(player, zn::fn_value(Player_StateHoldPose));
 }
 
 // No hit lands while the knock-back runs; the protection with blinking
@@ -132,13 +132,13 @@ void Player_StateKnockBack_body(uint8_t* player) {
     const Pad p = pad(player);
     if (airborne(player)) {
         if (s16(player + kObjCountdown) > 0) {
-            next(player, zn::fn_value(Player_StateKnockBack));
+            next_state(player, zn::fn_value(Player_StateKnockBack));
             return;
         }
         zn::store16(player + kObjHitCooldown, 40);
         zn::or16(player + kObjKind, kKindBlink);
         relatch_held_side(p);
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
         return;
     }
     zn::store16(player + kObjHitCooldown, 40);
@@ -148,9 +148,9 @@ void Player_StateKnockBack_body(uint8_t* player) {
     relatch_held_side(p);
     if (s16(player + kObjLastSpeedY) < kHeavyLandingSpeed) {
         stop_motion(player);
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
     } else {
-        switch_to_slot(player, kSlotHeavyLanding);
+        run_state_in_slot(player, kSlotHeavyLanding);
     }
 }
 
@@ -158,5 +158,5 @@ void Player_KnockBack_body(uint8_t* player) {
     zn::and32(player + kPlayerFlags, ~(kPFlagLowAttack | kPFlagLookUpAgain));
     show_frame(player, par8(player, kParHurtFrame));
     zn::store16(player + kObjCountdown, par8(player, kParKnockTime));
-    next(player, zn::fn_value(Player_StateKnockBack));
+    next_state(player, zn::fn_value(Player_StateKnockBack));
 }

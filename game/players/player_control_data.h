@@ -27,7 +27,6 @@ inline constexpr uint32_t kSlotGroundB = 210;        // neither, Up, Down: +210,
 inline constexpr uint32_t kSlotGroundA = 222;        // neither, Down, Up: +222, +226, +230
 inline constexpr uint32_t kSlotHeavyLanding = 234;
 inline constexpr uint32_t kSlotStand = 238;
-inline constexpr uint32_t kCamSlotLookDown = 42;     // the camera class's look-down routine
 
 // Player flags (+144) besides those of player_data.h.
 inline constexpr uint32_t kPFlagAirMove1 = 1u << 1;

@@ -1,6 +1,6 @@
-// Small helpers the player control's routines share: the player's pad
-// words and the buttons' masks, class-record slots, the state changes
-// ("next" and "switch to"), sounds and the character's PlayerParams.
+// Small helpers the player control's routines share beyond the module kit:
+// the player's pad words and the buttons' masks, the states in class slots
+// and the character's PlayerParams.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,15 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "game/players/player_control_data.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 
 namespace pctl {
+
+using namespace kit;
 
 // The player's pad words: player 1's for player number 0, else player 2's
 // (players 3 and 4 run with their words swapped into player 2's).
@@ -40,29 +44,15 @@ inline void relatch_held_side(const Pad& p) {
         set(p.latch, g_PadMaskLeft);
 }
 
-inline bool airborne(const uint8_t* object) { return zn::load16(object + kObjStateWord) & kStateAirborne; }
-inline bool facing_left(const uint8_t* object) { return zn::load8(object + kObjSpriteFlags) & kSpriteFacingLeft; }
-inline int16_t s16(const uint8_t* p) { return static_cast<int16_t>(zn::load16(p)); }
-inline void put16(uint8_t* p, int32_t value) { zn::store16(p, static_cast<uint16_t>(value)); }
-inline void stop_motion(uint8_t* object) {
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(object + field, 0);
-}
 
-inline uint32_t call_slot(uint8_t* object, uint32_t slot) {
-    return call_routine(class_routine(object, slot), object);
+// The state routine in a class slot (the ready state +166, ...) from the
+// next frame on, or run at once: the kit's next_state and run_state.
+inline uint16_t next_state_in_slot(uint8_t* object, uint32_t slot) {
+    return next_state(object, class_routine(object, slot));
 }
-inline void show_frame(uint8_t* object, uint8_t frame) { call_routine(class_routine(object, kClassFrame), object, frame); }
-
-// Next S: run on the next frame.  Switch to S: stored and run at once.
-inline void next(uint8_t* object, uint32_t routine) {
-    zn::store16(object + kObjStateDelay, 0);
-    zn::store32(object + kObjStateRoutine, routine);
+inline uint16_t run_state_in_slot(uint8_t* object, uint32_t slot) {
+    return run_state(object, class_routine(object, slot));
 }
-inline void switch_to(uint8_t* object, uint32_t routine) {
-    zn::store32(object + kObjStateRoutine, routine);
-    call_routine(routine, object);
-}
-inline void switch_to_slot(uint8_t* object, uint32_t slot) { switch_to(object, class_routine(object, slot)); }
 
 // The character's PlayerParams record (ROM).
 inline const uint8_t* params(const uint8_t* player) { return zn::load_ptr(player + kPlayerParams); }
@@ -74,11 +64,6 @@ inline uint8_t* anim(const uint8_t* player, uint32_t entry) {
 }
 inline void set_anim(uint8_t* player, uint32_t entry) { Obj_SetAnim(player, anim(player, entry)); }
 
-// A song stopped and started again.
-inline void sound(uint8_t song) {
-    Snd_StopSong(song);
-    Snd_PlaySong(song);
-}
 // The sound in a PlayerParams byte, 255 meaning none.
 inline void param_sound(const uint8_t* player, uint32_t offset) {
     const uint8_t song = par8(player, offset);

@@ -16,17 +16,14 @@
 
 namespace {
 
-using pl::airborne;
-using pl::call_slot;
-using pl::frame_step;
-using pl::long_at;
+using namespace kit;
+using pl::default_state;
 using pl::pad_held;
 using pl::pad_latch;
-using pl::word_at;
 
 // Lowers a count by the step while it is above 0, never below 0.
 void count_down(uint8_t* count, uint16_t step) {
-    const int16_t value = word_at(count);
+    const int16_t value = s16(count);
     if (value > 0) zn::store16(count, value > step ? value - step : 0);
 }
 
@@ -60,16 +57,16 @@ void look_mode(uint8_t* player) {
     if (!(flags & kPFlagLook) || (flags & kPFlagLowAttack)) return;
     uint8_t* camera = zn::load_ptr(g_Camera);
     const uint16_t pan = zn::load16(camera + kCamFlags);
-    if (pan & kCamLookDown) {
+    if (pan & kCamShiftingDown) {
         if (!keeps_looking(player, g_PadMaskDown)) {
             zn::and32(player + kPlayerFlags, ~kPFlagLook);
             zn::and16(pad_latch(player), ~zn::load16(g_PadMaskDown) & 0xFFFF);
-            call_slot(camera, kCamEndLookDown);
+            call_slot(camera, kCamClassEndLookDown);
             return;
         }
     }
-    if ((pan & kCamLookUp) && !keeps_looking(player, g_PadMaskUp))
-        end_look(player, camera, g_PadMaskUp, kCamEndLookUp);
+    if ((pan & kCamShiftingUp) && !keeps_looking(player, g_PadMaskUp))
+        end_look(player, camera, g_PadMaskUp, kCamClassEndLookUp);
 }
 
 // The tile hooks of an attack: while the attack has power left and has not
@@ -82,8 +79,8 @@ void attack_tile_hooks(uint8_t* player) {
     const uint16_t offset = zn::load16(zn::host(table + kFrameHookList + kFrameRecordBytes * frame));
     if (offset == 0 || !zn::load8(g_TileHooksOn)) return;
     if (zn::load32(player + kPlayerFlags) & kPFlagTileHookHit) return;
-    const int16_t x = static_cast<int16_t>(long_at(player + kObjX) >> 8);
-    const int16_t y = static_cast<int16_t>(long_at(player + kObjY) >> 8);
+    const int16_t x = static_cast<int16_t>(s32(player + kObjX) >> 8);
+    const int16_t y = static_cast<int16_t>(s32(player + kObjY) >> 8);
     while (static_cast<int8_t>(zn::load8(player + kObjAttackB)) > 0) {
         if (!Map_ObjectTileHooks(player, zn::host(table + offset), x, y)) return;
         zn::store8(player + kObjAttackB, static_cast<int8_t>(zn::load8(player + kObjAttackB)) >> 1);
@@ -102,7 +99,7 @@ void Player_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t fourth) 
     const uint8_t index = zn::load8(player + kObjIndex);
     Sys_FillBytes(player + kObjStateWord, 0, static_cast<int32_t>(size) - static_cast<int32_t>(kObjStateWord));
     zn::store8(player + kObjIndex, index);
-    call_routine(zn::load32(zn::host(zn::load32(zn::host(kRomPlayerClassParent)) + kClassCreate)), player, x, y,
+    call_routine(parent_routine(kRomPlayerClass, kClassCreate), player, x, y,
                  fourth);
     zn::and16(player + kObjStateWord, ~kStateOutOfPlay & 0xFFFF);
 
@@ -126,12 +123,12 @@ void Player_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t fourth) 
     zn::store32(player + kPlayerSpare180, 0);
     zn::store32(player + kPlayerSavedSeg, 0);
     // The saved spot starts at the creation point.
-    zn::store16(player + kPlayerSavedX, static_cast<uint16_t>(long_at(player + kObjX) >> 8));
-    zn::store16(player + kPlayerSavedY, static_cast<uint16_t>(long_at(player + kObjY) >> 8));
+    zn::store16(player + kPlayerSavedX, static_cast<uint16_t>(s32(player + kObjX) >> 8));
+    zn::store16(player + kPlayerSavedY, static_cast<uint16_t>(s32(player + kObjY) >> 8));
 }
 
 void Player_SetupStartRec_body(uint8_t* spawn, uint8_t* placement) {
-    call_routine(zn::load32(zn::host(zn::load32(zn::host(kRomPlayerClassParent)) + kClassSetupRecord)), spawn,
+    call_routine(parent_routine(kRomPlayerClass, kClassSetupRecord), spawn,
                  placement);
     zn::and8(spawn + kSpawnFlags, ~kSpawnClassBit & 0xFF);
     zn::store_addr32(zn::load16(placement + kPlacementParam) == 2 ? g_P2StartRec : g_P1StartRec, placement);
@@ -142,7 +139,7 @@ void Player_Activate_body(uint8_t* player) {
     Timer_Start(zn::load_ptr(player + kObjTimer));
     zn::store_addr32(player + kObjAttackNode, Coll_HitListAdd(player, attack_list(player)));
     zn::store_addr32(player + kObjBodyNode, Coll_HitListAdd(player, body_list(player)));
-    if (word_at(player + kObjDrawNode) < 0) {
+    if (s16(player + kObjDrawNode) < 0) {
         uint8_t* draw = zn::load_ptr(player + kObjClass) + kClassDraw;
         const int16_t node = Draw_AddNode(reinterpret_cast<zn::RoutineCell*>(draw), player,
                                           zn::load8(player + kObjSpriteFlags) & kSpriteDrawKey,
@@ -164,7 +161,7 @@ void Player_Deactivate_body(uint8_t* player) {
     zn::store32(player + kObjAttackNode, 0);
     Coll_HitListRemove(zn::load_ptr(player + kObjBodyNode), body_list(player));
     zn::store32(player + kObjBodyNode, 0);
-    if (word_at(player + kObjDrawNode) >= 0) {
+    if (s16(player + kObjDrawNode) >= 0) {
         Draw_RemoveNode(zn::load16(player + kObjDrawNode));
         zn::store16(player + kObjDrawNode, 0xFFFF);
     }
@@ -172,10 +169,10 @@ void Player_Deactivate_body(uint8_t* player) {
 }
 
 void Player_Frame_body(uint8_t* player) {
-    const uint16_t step = frame_step();
+    const uint16_t step = frame_steps();
     zn::and16(player + kObjStateWord, ~kStateRedoBoxes & 0xFFFF);
-    const int32_t x = long_at(player + kObjX);
-    const int32_t y = long_at(player + kObjY);
+    const int32_t x = s32(player + kObjX);
+    const int32_t y = s32(player + kObjY);
 
     // Riders of moving segments and of parent objects are re-seated first.
     const uint16_t state = zn::load16(player + kObjStateWord);
@@ -187,15 +184,15 @@ void Player_Frame_body(uint8_t* player) {
 
     Player_Move(player, step);
     call_slot(player, kClassHookAfterMove);
-    if (Obj_StepAnimSpeed(player, step, static_cast<int16_t>(long_at(player + kObjX) - x),
-                          static_cast<int16_t>(long_at(player + kObjY) - y)))
+    if (Obj_StepAnimSpeed(player, step, static_cast<int16_t>(s32(player + kObjX) - x),
+                          static_cast<int16_t>(s32(player + kObjY) - y)))
         zn::or16(player + kObjStateWord, kStateRedoBoxes);
     for (uint32_t count : {kObjCountdown, kPlayerCount166, kPlayerCount168, kPlayerLimitX})
         count_down(player + count, step);
-    if (word_at(player + kObjHitCooldown) <= 0) zn::and16(player + kObjKind, ~kKindBlink & 0xFFFF);
+    if (s16(player + kObjHitCooldown) <= 0) zn::and16(player + kObjKind, ~kKindBlink & 0xFFFF);
 
     // The state routine, paced by the state timer.
-    const int16_t delay = word_at(player + kObjStateDelay);
+    const int16_t delay = s16(player + kObjStateDelay);
     if (delay <= 0) {
         call_routine(zn::load32(player + kObjStateRoutine), player);
         if (!(zn::load16(player + kObjStateWord) & kStateInPlay)) return;  // the state took it out of play
@@ -206,10 +203,10 @@ void Player_Frame_body(uint8_t* player) {
 
     look_mode(player);
     call_slot(player, kClassHookAfterLook);
-    if (long_at(player + kObjX) != x || long_at(player + kObjY) != y) zn::or16(player + kObjStateWord, kStateRedoBoxes);
+    if (s32(player + kObjX) != x || s32(player + kObjY) != y) zn::or16(player + kObjStateWord, kStateRedoBoxes);
     if (zn::load16(player + kObjStateWord) & kStateRedoBoxes) Obj_UpdateBoxes(player);
     // The hurt timer falls by 1 a frame whatever the step.
-    if (word_at(player + kObjHitCooldown) > 0) zn::sub16(player + kObjHitCooldown, 1);
+    if (s16(player + kObjHitCooldown) > 0) zn::sub16(player + kObjHitCooldown, 1);
     call_slot(player, kClassHookLast);
     attack_tile_hooks(player);
 }
@@ -220,15 +217,15 @@ void Player_Move_body(uint8_t* player, uint16_t step) {
         call_routine(class_routine(player, kClassMove), player, step);
     if (zn::load16(player + kObjKind) & kKindFellBehind) return;
 
-    const int32_t x = long_at(player + kObjX);
+    const int32_t x = s32(player + kObjX);
     const uint8_t layer = zn::load8(player + kObjLayer);
     zn::store8(player + kObjCollisionMark, kNoIndex);
     const uint8_t left_play = Player_KeepNearPartners(player);
     Obj_UpdateBoxA(player);
     if (!left_play) Coll_MoveObject(player);
     if (zn::load8(player + kObjParent) != kNoIndex) Seg_NotifyHook(zn::load_ptr(player + kObjSegment), player);
-    if (word_at(player + kPlayerLimitX) > 0) {
-        const int32_t now = long_at(player + kObjX);
+    if (s16(player + kPlayerLimitX) > 0) {
+        const int32_t now = s32(player + kObjX);
         if (now > x + kLimitedStepX) zn::store32(player + kObjX, x + kLimitedStepX);
         if (now < x - kLimitedStepX) zn::store32(player + kObjX, x - kLimitedStepX);
     }
@@ -238,19 +235,35 @@ void Player_Move_body(uint8_t* player, uint16_t step) {
                       new_layer, zn::load16(player + kObjKind) & kKindDrawKey);
 }
 
-uint16_t Player_EnterReady_body(uint8_t* player) { return pl::next_state_from_slot(player, kClassReady); }
-uint16_t Player_EnterReadyB_body(uint8_t* player) { return pl::next_state_from_slot(player, kClassReady); }
-uint16_t Player_EnterReadyC_body(uint8_t* player) { return pl::next_state_from_slot(player, kClassReady); }
+namespace {
+
+// The player's hand-overs below answer bit 3 set whatever the state word
+// holds (not frame_changed): the ready state from the next frame on, or
+// the state in a class slot run at once.
+uint16_t ready_next_frame(uint8_t* player) {
+    next_state(player, default_state(player));
+    return kStateRedoBoxes;
+}
+uint16_t run_slot_state(uint8_t* player, uint32_t slot) {
+    run_state(player, class_routine(player, slot));
+    return kStateRedoBoxes;
+}
+
+}  // namespace
+
+uint16_t Player_EnterReady_body(uint8_t* player) { return ready_next_frame(player); }
+uint16_t Player_EnterReadyB_body(uint8_t* player) { return ready_next_frame(player); }
+uint16_t Player_EnterReadyC_body(uint8_t* player) { return ready_next_frame(player); }
 
 uint16_t Player_EnterReadyAfterSlot138_body(uint8_t* player) {
     call_slot(player, kClassSlot138);
-    return pl::next_state_from_slot(player, kClassReady);
+    return ready_next_frame(player);
 }
 
-uint16_t Player_GotoSlot198_body(uint8_t* player) { return pl::switch_to_slot(player, kClassSlot198); }
-uint16_t Player_GotoSlot198B_body(uint8_t* player) { return pl::switch_to_slot(player, kClassSlot198); }
-uint16_t Player_GotoSlot222_body(uint8_t* player) { return pl::switch_to_slot(player, kClassSlot222); }
-uint16_t Player_GotoSlot222B_body(uint8_t* player) { return pl::switch_to_slot(player, kClassSlot222); }
+uint16_t Player_GotoSlot198_body(uint8_t* player) { return run_slot_state(player, kClassSlot198); }
+uint16_t Player_GotoSlot198B_body(uint8_t* player) { return run_slot_state(player, kClassSlot198); }
+uint16_t Player_GotoSlot222_body(uint8_t* player) { return run_slot_state(player, kClassSlot222); }
+uint16_t Player_GotoSlot222B_body(uint8_t* player) { return run_slot_state(player, kClassSlot222); }
 
 uint8_t Player_ReturnFalse_body() { return 0; }
 uint8_t Player_ReturnFalseB_body() { return 0; }

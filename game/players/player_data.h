@@ -1,19 +1,18 @@
 // The player objects' records and cartridge places: the Player class
 // record, the fields a PlayerRecord adds to the common object layout
 // (game/engine/object_data.h), the class-record slots the player logic
-// calls, the player flags, the PlayerParams entries read here and the
-// camera object's fields.
+// calls, the player flags and the PlayerParams entries read here (the
+// camera object's fields are the kit's, game/kit/camera_record.h).
 #pragma once
 
 #include <cstdint>
 
 #include "game/engine/object_data.h"
+#include "game/kit/camera_record.h"
 
 // Class records (cartridge).
 inline constexpr uint32_t kRomPlayerClass = 0x1131A0;
-inline constexpr uint32_t kRomPlayerClassParent = 0x1131A2;  // long: the Player's parent record
 inline constexpr uint32_t kRomClimberClass = 0x11329A;
-inline constexpr uint32_t kRomClimberClassParent = 0x11329C;  // long: the Climber's parent record
 // The four climbing characters' class records (derived from the Climber)
 // and Optrel's.
 inline constexpr uint32_t kRomBrunokClass = 0x11339A;
@@ -74,10 +73,6 @@ inline constexpr uint32_t kPFlagEnemySide = 1u << 24;
 inline constexpr uint16_t kStateActivateKeep = 0xB3FF;// the start clears bits 10, 11 and 14
 inline constexpr uint16_t kKindMovementOff = 0x4000;  // bit 14
 inline constexpr uint16_t kKindFellBehind = 0x0080;   // bit 7: no collision
-inline constexpr uint8_t kSpriteTilesLoaded = 0x20;   // +46 bit 5
-inline constexpr uint8_t kSpriteDrawKey = 0x04;       // +46 bit 2
-inline constexpr uint8_t kSpriteUpsideDown = 0x08;    // +46 bit 3
-inline constexpr uint8_t kSpriteFacingLeft = 0x10;    // +46 bit 4
 inline constexpr uint16_t kStateContacts = 0x0180;    // bits 7-8: contact in the last movement step
 
 // Class-record slots the player logic calls (longs holding routine
@@ -107,16 +102,6 @@ inline constexpr uint16_t kLookUpEndButtons = 0x007F;
 // Spawn and placement records.
 inline constexpr uint8_t kSpawnClassBit = 0x01;       // spawn record +4 bit 0
 inline constexpr uint32_t kPlacementParam = 6;        // word: 2 = player 2's start
-
-// The camera object g_Camera points to (its flags word kCamFlags in
-// game/engine/object_data.h).
-inline constexpr uint16_t kCamLookUp = 0x0004;        // bit 2: look-up pan running
-inline constexpr uint16_t kCamLookDown = 0x0008;      // bit 3: look-down pan running
-inline constexpr uint32_t kCamStartLookUp = 38;       // class slot (camera)
-inline constexpr uint32_t kCamEndLookUp = 46;         // class slot (camera)
-inline constexpr uint32_t kCamEndLookDown = 50;       // class slot (camera)
-inline constexpr uint16_t kCamFellBehind = 0x0002;    // bit 1: a player fell behind the view
-inline constexpr uint32_t kCamSideMargin = 104;       // word: the side margin of a climb in view
 
 // The leash, in 1/256 px: how far a player may get to the side of, above
 // or below the others.

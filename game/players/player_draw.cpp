@@ -14,21 +14,21 @@
 #include "runtime/arena.h"
 #include "runtime/m68k_ops.h"
 
+using namespace kit;
 namespace {
 
-using pl::word_at;
 
 constexpr uint32_t kTileBytes = 32;
 
 // How far (px) a player's box may lie outside the view and still be drawn.
 constexpr int32_t kCullReach = 40;
 
-int32_t box(const uint8_t* player, uint32_t field) { return word_at(player + kObjBoxA + field); }
+int32_t box(const uint8_t* player, uint32_t field) { return s16(player + kObjBoxA + field); }
 
 // Wholly more than the reach outside the view, whose sides the 16:9 view widens.
 bool out_of_view(const uint8_t* player) {
     const int32_t margin = ws_gameplay_margin();
-    const int32_t camera_x = word_at(g_CameraX), camera_y = word_at(g_CameraY);
+    const int32_t camera_x = s16(g_CameraX), camera_y = s16(g_CameraY);
     return box(player, kBoxLeft) - camera_x - kCullReach > kViewWidth + margin ||
            box(player, kBoxRight) - camera_x + kCullReach < -margin ||
            box(player, kBoxTop) - camera_y - kCullReach > kViewHeight ||
@@ -38,12 +38,12 @@ bool out_of_view(const uint8_t* player) {
 // The hit spark of the player's last strike, counting down by the step;
 // the count stops at 0 even when the step changed during the spark.
 void draw_hit_spark(uint8_t* player) {
-    const int16_t timer = word_at(player + kPlayerSparkTimer);
+    const int16_t timer = s16(player + kPlayerSparkTimer);
     if (timer == 0) return;
     const int32_t left = timer - 1 - zn::load8(g_TwoPlayerStep);
     zn::store16(player + kPlayerSparkTimer, static_cast<uint16_t>(left < 0 ? 0 : left));
-    Spr_Draw(g_HitSparkSpr, static_cast<int16_t>(word_at(player + kPlayerSparkX) - word_at(g_CameraX)),
-             static_cast<int16_t>(word_at(player + kPlayerSparkY) - word_at(g_CameraY)));
+    Spr_Draw(g_HitSparkSpr, static_cast<int16_t>(s16(player + kPlayerSparkX) - s16(g_CameraX)),
+             static_cast<int16_t>(s16(player + kPlayerSparkY) - s16(g_CameraY)));
 }
 
 // Player 1's pose as an HD tool may force it: the frame table and frame
@@ -68,7 +68,7 @@ int32_t slide(const uint8_t* player, uint8_t axis_mode) {
     const uint32_t script = zn::load32(player + kObjScript);
     if (script == 0) return 0;
     return (zn::load8(zn::host(script) + kScriptFlags) & kScriptModeMask) == axis_mode
-               ? word_at(player + kObjScriptOffset)
+               ? s16(player + kObjScriptOffset)
                : 0;
 }
 
@@ -94,10 +94,10 @@ void Player_Draw_body(uint8_t* player) {
     const uint8_t frame = zn::load8(player + kObjLoadedFrame);
     if (frame == kNoFrame) return;
 
-    const auto x = static_cast<int16_t>(((pl::long_at(player + kObjX) - slide(player, kScriptModeX)) >> 8) -
-                                        word_at(g_CameraX));
-    const auto y = static_cast<int16_t>(((pl::long_at(player + kObjY) - slide(player, kScriptModeY)) >> 8) -
-                                        word_at(g_CameraY));
+    const auto x = static_cast<int16_t>(((s32(player + kObjX) - slide(player, kScriptModeX)) >> 8) -
+                                        s16(g_CameraX));
+    const auto y = static_cast<int16_t>(((s32(player + kObjY) - slide(player, kScriptModeY)) >> 8) -
+                                        s16(g_CameraY));
     const int32_t flags = m68k::sx8(zn::load8(player + kObjSpriteFlags));
     const uint32_t table = zn::load32(player + kObjFrameTable);
     const uint16_t tile = zn::load16(player + kObjTile);

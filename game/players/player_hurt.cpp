@@ -63,7 +63,8 @@ void knock_back(uint8_t* player, const uint8_t* attacker, int8_t kind) {
 void Player_Hurt_body(uint8_t* player, uint8_t* attacker, int8_t kind, int8_t damage) {
     const bool climbing = Player_ClimbMode(player) != 0;
     if (s16(player + kObjHitCooldown) > 0) return;
-    const bool looking = !airborne(player) && (zn::load16(zn::load_ptr(g_Camera) + kCamFlags) & (kCamLookUp | kCamLookDown));
+    const bool looking =
+        !airborne(player) && (zn::load16(zn::load_ptr(g_Camera) + kCamFlags) & (kCamShiftingUp | kCamShiftingDown));
 
     // A rebound: only an airborne player in its ready state bounces up with
     // its air moves back.
@@ -147,7 +148,7 @@ void Player_StartDying_body(uint8_t* player) {
     zn::store16(player + kObjCountdown, 10);
     zn::store16(player + kPlayerCount166, kDeathBlinkFrames);
     zn::store16(player + kPlayerDeathCount, 0);
-    next(player, zn::fn_value(Player_StateDying));
+    next_state(player, zn::fn_value(Player_StateDying));
 }
 
 // Hidden for the first frames, then shown one frame in k while the count
@@ -160,7 +161,7 @@ void Player_StateDying_body(uint8_t* player) {
             put16(player + kPlayerDeathCount, s16(player + kPlayerDeathCount) + 1);
             zn::store16(player + kPlayerCount166, kDeathBlinkFrames);
             if (s16(player + kPlayerDeathCount) >= kDeathBlinks) {
-                switch_to(player, zn::fn_value(Player_DeathDone));
+                run_state(player, zn::fn_value(Player_DeathDone));
                 return;
             }
         }
@@ -187,7 +188,7 @@ void Player_DeathDone_body(uint8_t* player) {
 void Player_Freeze_body(uint8_t* player) {
     zn::or16(player + kObjKind, kKindMovementOff);
     Obj_SetAnim(player, anim(player, kParAnimStand));
-    next(player, zn::fn_value(Player_StateFrozen));
+    next_state(player, zn::fn_value(Player_StateFrozen));
     zn::store16(player + kObjHitCooldown, 20000);
 }
 

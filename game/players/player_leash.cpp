@@ -13,6 +13,7 @@
 #include "game/engine/collision_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/fields.h"
 #include "game/players/player_calls.h"
 #include "game/players/player_routines.h"
 #include "game/players/tessan_optrel_routines.h"
@@ -21,9 +22,8 @@
 
 namespace {
 
-using pl::airborne;
-using pl::long_at;
-using pl::word_at;
+using namespace kit;
+using pl::default_state;
 
 // The other of players 1 and 2.
 uint8_t* other_of_first_two(const uint8_t* player) { return player == g_Player1 ? g_Player2 : g_Player1; }
@@ -42,19 +42,19 @@ Reference reference_among(uint8_t* const* others, int count, int32_t x, int32_t 
     uint8_t *left = others[0], *right = others[0], *high = others[0], *low = others[0];
     for (int i = 1; i < count; ++i) {
         uint8_t* o = others[i];
-        if (long_at(o + kObjX) < long_at(left + kObjX)) left = o;
-        if (long_at(o + kObjX) > long_at(right + kObjX)) right = o;
-        if (long_at(o + kObjY) < long_at(high + kObjY)) high = o;
-        if (long_at(o + kObjY) > long_at(low + kObjY)) low = o;
+        if (s32(o + kObjX) < s32(left + kObjX)) left = o;
+        if (s32(o + kObjX) > s32(right + kObjX)) right = o;
+        if (s32(o + kObjY) < s32(high + kObjY)) high = o;
+        if (s32(o + kObjY) > s32(low + kObjY)) low = o;
     }
     Reference ref{x, y, others[0]};
-    if (x < long_at(right + kObjX) - kLeashAcross) ref.x = long_at(right + kObjX);
-    else if (x > long_at(left + kObjX) + kLeashAcross) ref.x = long_at(left + kObjX);
-    if (y < long_at(low + kObjY) - kLeashUpDown) {
-        ref.y = long_at(low + kObjY);
+    if (x < s32(right + kObjX) - kLeashAcross) ref.x = s32(right + kObjX);
+    else if (x > s32(left + kObjX) + kLeashAcross) ref.x = s32(left + kObjX);
+    if (y < s32(low + kObjY) - kLeashUpDown) {
+        ref.y = s32(low + kObjY);
         ref.partner = low;
-    } else if (y > long_at(high + kObjY) + kLeashUpDown) {
-        ref.y = long_at(high + kObjY);
+    } else if (y > s32(high + kObjY) + kLeashUpDown) {
+        ref.y = s32(high + kObjY);
         ref.partner = high;
     }
     return ref;
@@ -63,24 +63,23 @@ Reference reference_among(uint8_t* const* others, int count, int32_t x, int32_t 
 // In the air and not holding a segment.
 bool falling(uint8_t* player) { return airborne(player) && Player_ClimbMode(player) == 0; }
 
-uint8_t* table_entry(uint32_t index) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * index); }
 
 // The player's box A against a segment's ends (the box fields and segment
 // ends are words).
-int32_t box(const uint8_t* player, uint32_t field) { return word_at(player + kObjBoxA + field); }
-int32_t seg_word(const uint8_t* seg, uint32_t field) { return word_at(seg + field); }
+int32_t box(const uint8_t* player, uint32_t field) { return s16(player + kObjBoxA + field); }
+int32_t seg_word(const uint8_t* seg, uint32_t field) { return s16(seg + field); }
 int32_t minus(int32_t a, int32_t b) { return m68k::sx16(static_cast<uint32_t>(a - b)); }
 
 }  // namespace
 
 uint8_t Player_KeepNearPartners_body(uint8_t* player) {
-    const int32_t x = long_at(player + kObjX);
-    const int32_t y = long_at(player + kObjY);
+    const int32_t x = s32(player + kObjX);
+    const int32_t y = s32(player + kObjY);
     Reference ref{};
     if (opt_players < 3) {
         uint8_t* partner = other_of_first_two(player);
         if (!obj_in_play(partner)) return 0;
-        ref = {long_at(partner + kObjX), long_at(partner + kObjY), partner};
+        ref = {s32(partner + kObjX), s32(partner + kObjY), partner};
     } else {
         uint8_t* others[3];
         const int count = P34_OtherPlayers(player, others);
@@ -112,12 +111,13 @@ uint8_t Player_KeepNearPartners_body(uint8_t* player) {
             // view, unless it was already held up in the frame before (it
             // stays put until it lands or comes back within reach) or is dead.
             zn::or32(player + kPlayerFlags, kPFlagPinBelow);
-            if ((before & kPFlagPinBelow) || word_at(player + kObjHealth) <= 0) return 0;
+            if ((before & kPFlagPinBelow) || s16(player + kObjHealth) <= 0) return 0;
             zn::copy16(player + kObjAccelY, pl::params(player) + kParamsGravity);
             zn::store16(player + kObjStateDelay, 0);
             zn::store16(player + kObjHitCooldown, kRejoinProtection);
             zn::or16(player + kObjKind, kKindFellBehind);
-            zn::or16(zn::load_ptr(g_Camera) + kCamFlags, kCamFellBehind);
+            // The view stops following vertically while a player is behind.
+            zn::or16(zn::load_ptr(g_Camera) + kCamFlags, kCamLockY);
             zn::store_fn32(player + kObjStateRoutine, Player_StateFellBehindStart);
             return 1;
         }
@@ -161,10 +161,10 @@ uint16_t Player_StateFellBehindStart_body(uint8_t* player) {
 uint16_t Player_StateFellBehind_body(uint8_t* player) {
     zn::store16(player + kObjHitCooldown, kRejoinProtection);
     // It falls freely until its box has left the view at the bottom.
-    if (minus(box(player, kBoxTop), word_at(g_CameraY)) <= kViewHeight) return 0;
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(player + field, 0);
-    call_routine(class_routine(player, kClassFrame), player, kNoIndex);
-    zn::and16(zn::load_ptr(g_Camera) + kCamFlags, ~kCamFellBehind & 0xFFFF);
+    if (minus(box(player, kBoxTop), s16(g_CameraY)) <= kViewHeight) return 0;
+    stop_motion(player);
+    show_frame(player, kNoIndex);
+    zn::and16(zn::load_ptr(g_Camera) + kCamFlags, ~kCamLockY & 0xFFFF);
     zn::store16(player + kObjStateDelay, kRejoinHidden);
     zn::store_fn32(player + kObjStateRoutine, Player_StateRejoin);
     return kStateRedoBoxes;
@@ -188,10 +188,11 @@ uint16_t Player_StateRejoin_body(uint8_t* player) {
             zn::store16(player + kClimberWord, (zn::load16(player + kClimberWord) & ~kClimbSaved & 0xFFFF) | kept);
         }
     }
-    zn::store32(player + kObjX, static_cast<uint32_t>(word_at(player + kPlayerSavedX) * 256));
-    zn::store32(player + kObjY, static_cast<uint32_t>(word_at(player + kPlayerSavedY) * 256));
+    zn::store32(player + kObjX, static_cast<uint32_t>(s16(player + kPlayerSavedX) * 256));
+    zn::store32(player + kObjY, static_cast<uint32_t>(s16(player + kPlayerSavedY) * 256));
     zn::store8(g_CamModeSwitched, 1);
-    return pl::switch_to_slot(player, kClassRejoin);
+    run_state(player, class_routine(player, kClassRejoin));
+    return kStateRedoBoxes;
 }
 
 uint8_t Player_CanRejoinBeside_body(uint8_t* player, uint8_t* partner) {
@@ -209,28 +210,29 @@ uint16_t Player_LandOnSavedSeg_body(uint8_t* player) {
     uint8_t* segment = zn::load_ptr(player + kPlayerSavedSeg);
     if (segment) {
         const uint8_t owner = zn::load8(segment + kSegOwner);
-        if (!(owner & 0x80)) Obj_AttachTo(table_entry(owner), player);
+        if (!(owner & 0x80)) Obj_AttachTo(object_at(owner), player);
         Seg_Attach(player, segment);
     }
     zn::copy16(player + kObjAccelY, pl::params(player) + kParamsGravity);
     zn::store16(player + kObjHitCooldown, kRejoinProtection);
-    return pl::next_state_from_slot(player, kClassReady);
+    next_state(player, default_state(player));
+    return kStateRedoBoxes;
 }
 
 void Player_SaveSafeSpot_body(uint8_t* player) {
     const uint32_t segment = zn::load32(player + kObjSegment);
     if (segment == 0) return;
     zn::store32(player + kPlayerSavedSeg, segment);
-    zn::store16(player + kPlayerSavedX, static_cast<uint16_t>(long_at(player + kObjX) >> 8));
-    zn::store16(player + kPlayerSavedY, static_cast<uint16_t>(long_at(player + kObjY) >> 8));
+    zn::store16(player + kPlayerSavedX, static_cast<uint16_t>(s32(player + kObjX) >> 8));
+    zn::store16(player + kPlayerSavedY, static_cast<uint16_t>(s32(player + kObjY) >> 8));
 }
 
 uint16_t Player_LookUp_body(uint8_t* player) {
     zn::store16(player + kPlayerCount166, 0);
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(player + field, 0);
+    stop_motion(player);
     zn::or32(player + kPlayerFlags, kPFlagLook);
     uint8_t* camera = zn::load_ptr(g_Camera);
-    pl::call_slot(camera, kCamStartLookUp);
+    call_slot(camera, kCamClassLookUp);
     zn::store16(player + kObjStateDelay, 0);
     zn::store_fn32(player + kObjStateRoutine, Player_StateLookUp);
     return kStateRedoBoxes;
@@ -239,21 +241,24 @@ uint16_t Player_LookUp_body(uint8_t* player) {
 uint16_t Player_StateLookUp_body(uint8_t* player) {
     // Any of Up, Down, Left, Right, B, C and A pressed or let go ends the pose.
     const uint16_t changed = zn::load16(pl::pad_pressed(player)) | zn::load16(pl::pad_released(player));
-    if ((changed & kLookUpEndButtons) || airborne(player)) return pl::switch_to_slot(player, kClassReady);
+    if ((changed & kLookUpEndButtons) || airborne(player)) {
+        run_state(player, default_state(player));
+        return kStateRedoBoxes;
+    }
     uint8_t* params = pl::params(player);
-    Obj_SetAnimIfNew(player, params + word_at(params + kParamsLookUpAnim));
+    Obj_SetAnimIfNew(player, params + s16(params + kParamsLookUpAnim));
     return 0;
 }
 
 void Player_SetRunAccel_body(uint8_t* player, int16_t limit, int16_t acceleration, uint16_t face_right) {
     zn::store16(player + kObjMaxSpeedX, static_cast<uint16_t>(limit));
     zn::store16(player + kObjAccelX, static_cast<uint16_t>(face_right ? acceleration : -acceleration));
-    const int16_t speed = word_at(player + kObjSpeedX);
+    const int16_t speed = s16(player + kObjSpeedX);
     if (face_right) {
-        zn::and8(player + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF);
+        kit::face_right(player);
         if (speed < 0) zn::store16(player + kObjSpeedX, 0);
     } else {
-        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        kit::face_left(player);
         if (speed > 0) zn::store16(player + kObjSpeedX, 0);
     }
 }
@@ -272,7 +277,7 @@ uint8_t Player_BelowSegBottom_body(uint8_t* player, int16_t margin, uint8_t* seg
 
 uint8_t Player_PastSegEnd_body(uint8_t* player, int16_t margin, uint8_t* segment) {
     if (!segment) return 0;
-    if (zn::load8(player + kObjSpriteFlags) & kSpriteFacingLeft) {
+    if (kit::facing_left(player)) {
         const int32_t left = std::min(seg_word(segment, kSegX1), seg_word(segment, kSegX2));
         return minus(box(player, kBoxLeft), margin) < left;
     }

@@ -39,16 +39,16 @@ void Player_SetRunAccelNoTurn_body(uint8_t* player, int16_t limit, int16_t accel
 void Player_SetRunAccelFaceSpeed_body(uint8_t* player, int16_t limit, int16_t accel, uint8_t right) {
     set_drive(player, limit, accel, right);
     const int16_t speed = s16(player + kObjSpeedX);
-    if (speed < 0) zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
-    if (speed > 0) zn::and8(player + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF);
+    if (speed < 0) face_left(player);
+    if (speed > 0) face_right(player);
 }
 
 void Player_SetWalkAnim_body(uint8_t* player, uint8_t* slow, uint8_t* fast) {
     const int16_t speed = s16(player + kObjSpeedX);
     uint8_t* chosen = fast;
     if ((speed < 0 ? -speed : speed) < par16(player, kParSlowWalk)) {
-        if (speed > 0) zn::and8(player + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF);
-        if (speed < 0) zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        if (speed > 0) face_right(player);
+        if (speed < 0) face_left(player);
         chosen = slow;
     }
     Obj_SetAnimIfNew(player, chosen);
@@ -60,26 +60,26 @@ void Player_WalkStart_body(uint8_t* player) {
                                 any(p.latch, g_PadMaskRight) ? 1 : 0);
     zn::store32(player + kObjScript, 0);
     clear(p.latch, g_PadMaskLeftRight);
-    switch_to(player, zn::fn_value(Player_StateWalk));
+    run_state(player, zn::fn_value(Player_StateWalk));
 }
 
 void Player_StateWalk_body(uint8_t* player) {
     const Pad p = pad(player);
     if ((zn::load16(player + kObjStateWord) & kStateBlocked) || Player_PushTowardPartner(player) != 0) {
         clear(p.latch, facing_left(player) ? g_PadMaskLeft : g_PadMaskRight);
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
         return;
     }
     if (airborne(player) || any(p.latch, g_PadMaskB) || any(p.latch, g_PadMaskC) || a_latched(player, p) ||
         !held(p, g_PadMaskLeftRight)) {
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
         return;
     }
     // Left wins when both sides are held.
     const uint8_t right = held(p, g_PadMaskLeft) ? 0 : 1;
     Player_SetRunAccelFaceSpeed(player, par16(player, kParWalkLimit), par16(player, kParWalkAccel), right);
     Player_SetWalkAnim(player, anim(player, kParAnimStand), anim(player, kParAnimWalk));
-    next(player, zn::fn_value(Player_StateWalk));
+    next_state(player, zn::fn_value(Player_StateWalk));
 }
 
 void Player_Stop_body(uint8_t* player) {
@@ -88,11 +88,11 @@ void Player_Stop_body(uint8_t* player) {
         stop_motion(player);
         clear(p.latch, g_PadMaskB);
         set_anim(player, kParAnimStand);
-        next(player, zn::fn_value(Player_StateStand));
+        next_state(player, zn::fn_value(Player_StateStand));
         return;
     }
     relatch_held_side(p);
-    switch_to_slot(player, kClassReady);
+    run_state_in_slot(player, kClassReady);
 }
 
 void Player_StateStand_body(uint8_t* player) {
@@ -100,7 +100,7 @@ void Player_StateStand_body(uint8_t* player) {
     if (Player_AnyActionPressed(player) || airborne(player)) {
         zn::and32(player + kPlayerFlags, ~(kPFlagLookUpAgain | kPFlagLowAttack));
         relatch_held_side(p);
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
         return;
     }
     // Up held for about 48 frames looks up; an Up latched at the end of an
@@ -108,8 +108,8 @@ void Player_StateStand_body(uint8_t* player) {
     const int16_t count = s16(player + kPlayerCount166);
     if (held(p, g_PadMaskUp) && count < 3) {
         const uint16_t pan = zn::load16(zn::load_ptr(g_Camera) + kCamFlags);
-        if ((count == 1 || count == 2) && !(pan & kCamLookUp) && !(flags(player) & kPFlagLookUpAgain)) {
-            next(player, zn::fn_value(Player_LookUp));
+        if ((count == 1 || count == 2) && !(pan & kCamShiftingUp) && !(flags(player) & kPFlagLookUpAgain)) {
+            next_state(player, zn::fn_value(Player_LookUp));
             return;
         }
         zn::store16(player + kPlayerCount166, kLookUpCount);
@@ -122,28 +122,28 @@ void Player_StateStand_body(uint8_t* player) {
             idle = par16(player, kParIdleChance) < static_cast<int16_t>(Rand_Next());
         set_anim(player, idle ? kParAnimIdle : kParAnimStand);
     }
-    next(player, zn::fn_value(Player_StateStand));
+    next_state(player, zn::fn_value(Player_StateStand));
 }
 
 void Player_Crouch_body(uint8_t* player) {
     stop_motion(player);
     Obj_SetAnimIfNew(player, anim(player, kParAnimCrouch));
     zn::store16(player + kPlayerCount166, kLookDownCount);
-    switch_to(player, zn::fn_value(Player_StateCrouch));
+    run_state(player, zn::fn_value(Player_StateCrouch));
 }
 
 void Player_StateCrouch_body(uint8_t* player) {
     const Pad p = pad(player);
     if (held(p, g_PadMaskRight))
-        zn::and8(player + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF);
+        face_right(player);
     else if (held(p, g_PadMaskLeft))
-        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        face_left(player);
     uint8_t* camera = zn::load_ptr(g_Camera);
-    if (s16(player + kPlayerCount166) < 1 && !(zn::load16(camera + kCamFlags) & kCamLookDown) &&
+    if (s16(player + kPlayerCount166) < 1 && !(zn::load16(camera + kCamFlags) & kCamShiftingDown) &&
         zn::load8(player + kObjParent) == kNoIndex && !(flags(player) & kPFlagLowAttack)) {
         zn::or32(player + kPlayerFlags, kPFlagLook);
-        call_slot(camera, kCamSlotLookDown);
-        next(player, zn::fn_value(Player_StateLookDown));
+        call_slot(camera, kCamClassLookDown);
+        next_state(player, zn::fn_value(Player_StateLookDown));
         return;
     }
     if (!any(p.latch, g_PadMaskB) && !any(p.latch, g_PadMaskC) && held(p, g_PadMaskDown) && !a_latched(player, p) &&
@@ -152,7 +152,7 @@ void Player_StateCrouch_body(uint8_t* player) {
     zn::and32(player + kPlayerFlags, ~kPFlagLowAttack);
     zn::store16(player + kPlayerCount166, 0);
     clear(p.latch, g_PadMaskLeftRight);
-    switch_to_slot(player, kClassReady);
+    run_state_in_slot(player, kClassReady);
 }
 
 void Player_StateLookDown_body(uint8_t* player) {
@@ -161,7 +161,7 @@ void Player_StateLookDown_body(uint8_t* player) {
         Obj_SetAnimIfNew(player, anim(player, kParAnimLookDown));
         return;
     }
-    switch_to_slot(player, kClassReady);
+    run_state_in_slot(player, kClassReady);
 }
 
 void Player_Jump_body(uint8_t* player) {
@@ -225,18 +225,18 @@ void Player_DoubleJump_body(uint8_t* player) {
     param_sound(player, kParDoubleJumpSound);
     put16(player + kObjSpeedY, s16(player + kObjSpeedY) - par16(player, kParDoubleJumpPush));
     put16(player + kObjAccelY, par16(player, kParGravity));
-    next(player, zn::fn_value(Player_StateDoubleJump));
+    next_state(player, zn::fn_value(Player_StateDoubleJump));
 }
 
 void Player_StateDoubleJump_body(uint8_t* player) {
     const Pad p = pad(player);
     if (!airborne(player)) {
         zn::or32(player + kPlayerFlags, kPFlagDoubleJumped);
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
         return;
     }
     if (answered(call_slot(player, kSlotGrabTest))) {
-        switch_to_slot(player, kSlotClimbing);
+        run_state_in_slot(player, kSlotClimbing);
         return;
     }
     if (zn::load32(player + kObjScript) != 0 && !any(p.latch, g_PadMaskB) && !a_latched(player, p)) {
@@ -254,13 +254,13 @@ void Player_StateDoubleJump_body(uint8_t* player) {
     zn::or32(player + kPlayerFlags, kPFlagDoubleJumped);
     put16(player + kObjMaxSpeedX, par16(player, kParAirLimit));
     zn::store16(player + kObjAccelX, 0);
-    switch_to_slot(player, kClassReady);
+    run_state_in_slot(player, kClassReady);
 }
 
 void Player_EnterFloatFall_body(uint8_t* player) {
     zn::store16(player + kObjMaxSpeedY, zn::load16(g_FloatFallSpeed));
     set_anim(player, kParAnimFloat);
-    switch_to(player, zn::fn_value(Player_StateFloatFall));
+    run_state(player, zn::fn_value(Player_StateFloatFall));
 }
 
 // The slow fall never turns the player: a drive against the facing shows
@@ -269,7 +269,7 @@ void Player_StateFloatFall_body(uint8_t* player) {
     if (!airborne(player)) {
         zn::store16(g_FloatFallSpeed, 0);
         put16(player + kObjMaxSpeedY, par16(player, kParFallLimit));
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
         return;
     }
     if (zn::load32(player + kObjScript) == 0) set_anim(player, kParAnimFloat);

@@ -6,6 +6,8 @@
 #include "extensions/players34.h"
 #include "extensions/players34_window.h"
 #include "game/engine/object_calls.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "game/players/interlude_text_routines.h"
 #include "game/players/player_select_calls.h"
 #include "game/players/player_select_data.h"
@@ -13,16 +15,13 @@
 #include "runner/options.h"
 #include "runtime/mem_helpers.h"
 
+using namespace kit;
+
 namespace {
 
 uint8_t* cursor(const uint8_t* panel) { return zn::load_ptr(panel + kPaCursor); }
 int player_of(const uint8_t* c) { return zn::load8(c + kCurPlayer); }
 bool extra_player(const uint8_t* c) { return player_of(c) >= 3; }
-
-void next_state(uint8_t* panel, uint32_t state) {
-    zn::store32(panel + kObjStateRoutine, state);
-    zn::store16(panel + kObjStateDelay, 0);
-}
 
 // The player's newly-pressed and latched pad words, and lives.
 uint8_t* pressed_word(const uint8_t* c) {
@@ -66,14 +65,13 @@ void step(uint8_t* panel, int16_t (*scan)(int16_t)) {
     if (zn::load8(c + kCurChange) == 0) zn::store8(c + kCurBusy, 0);
 }
 
-uint32_t parent_slot(uint32_t slot) { return zn::load32(zn::load_ptr(zn::host(kRomPanelClass + kClassParentSlot)) + slot); }
 
 }  // namespace
 
 uint32_t PlayerPanel_Size_body() { return kPanelSize; }
 
 void PlayerPanel_Create_body(uint8_t* panel, int32_t x, int32_t y, uint8_t* cur) {
-    call_routine(parent_slot(kClassCreate), panel, x, y, 0u);
+    call_routine(parent_routine(kRomPanelClass, kClassCreate), panel, x, y, 0u);
     zn::store_fn32(panel + kObjNormalRoutine, PlayerPanel_Input);
     zn::store_fn32(panel + kObjStateRoutine, PlayerPanel_Input);
     zn::store16(panel + kObjHealth, 1);
@@ -81,14 +79,14 @@ void PlayerPanel_Create_body(uint8_t* panel, int32_t x, int32_t y, uint8_t* cur)
     zn::store32(panel + kObjFrameTable, 0);
     zn::store8(panel + kObjSpriteFlags, (zn::load8(panel + kObjSpriteFlags) & 0xFD) | 1);
     zn::or16(panel + kObjKind, kChKindFlags);
-    for (uint32_t f : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(panel + f, 0);
+    stop_motion(panel);
     zn::store_addr32(panel + kPaCursor, cur);
 }
 
 uint8_t PlayerPanel_Never_body(uint8_t*) { return 0; }
 
 void PlayerPanel_Still_body(uint8_t* panel) {
-    for (uint32_t f : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(panel + f, 0);
+    stop_motion(panel);
 }
 
 // The cursor icon of a player with a character: the game's own for player
@@ -110,13 +108,13 @@ void PlayerPanel_Input_body(uint8_t* panel) {
     const bool start = (zn::load16(pressed_word(c)) & kPadStart) != 0;
     if (opt_players > 2 && P34_TakeStartLatch(c, start ? 1 : 0, sel::anyone_busy() ? 1 : 0)) {
         zn::store8(c + kCurBusy, 1);
-        next_state(panel, zn::fn_value(PlayerPanel_Start));
+        next_state(panel, PlayerPanel_Start);
         return;
     }
     if (zn::load8(c + kCurReady) != 0 || sel::anyone_busy()) return;
     if (!extra_player(c) && start) {
         zn::store8(c + kCurBusy, 1);
-        next_state(panel, zn::fn_value(PlayerPanel_Start));
+        next_state(panel, PlayerPanel_Start);
         return;
     }
     if (zn::load8(c + kCurHold) && zn::load8(c + kCurDelay) != 0) {
@@ -133,12 +131,12 @@ void PlayerPanel_Input_body(uint8_t* panel) {
 
 void PlayerPanel_Left_body(uint8_t* panel) {
     step(panel, Select_PrevFreeChar);
-    next_state(panel, zn::fn_value(PlayerPanel_Input));
+    next_state(panel, PlayerPanel_Input);
 }
 
 void PlayerPanel_Right_body(uint8_t* panel) {
     step(panel, Select_NextFreeChar);
-    next_state(panel, zn::fn_value(PlayerPanel_Input));
+    next_state(panel, PlayerPanel_Input);
 }
 
 // Start: a player with a character confirms it, one without joins.
@@ -172,5 +170,5 @@ void PlayerPanel_Start_body(uint8_t* panel) {
     zn::store16(g_TextWinLeft, window[1]);
     zn::store16(g_TextWinBottom, window[2]);
     zn::store16(g_TextWinRight, window[3]);
-    next_state(panel, zn::fn_value(PlayerPanel_Input));
+    next_state(panel, PlayerPanel_Input);
 }

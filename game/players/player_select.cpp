@@ -16,6 +16,8 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "game/players/interlude_text_routines.h"
 #include "game/players/player_select.h"
 #include "game/players/player_select_calls.h"
@@ -168,15 +170,17 @@ void frame() {
 bool counted_out() {
     const int32_t timer = m68k::sx16(zn::load16(g_SceneExitTimer));
     if (frozen() || timer <= 0) return false;
-    const int32_t left = timer - (zn::load8(g_TwoPlayerStep) ? 2 : 1);
+    const int32_t left = timer - kit::frame_steps();
     zn::store16(g_SceneExitTimer, static_cast<uint16_t>(left));
     return left <= 0;
 }
 
 }  // namespace
 
+// The slot named is always the class record's spawn slot (+14), the one the
+// kit's spawn calls.
 uint32_t PlayerSelect_CallSpawn(uint32_t spawn_slot, uint32_t class_record, uint8_t* cursor) {
-    return call_routine(zn::load32(zn::host(spawn_slot)), 0u, class_record, 0u, 0u, cursor);
+    return zn::addr(kit::spawn_object(class_record, 0, 0, cursor));
 }
 
 void PlayerSelect_Run() {
@@ -212,10 +216,10 @@ void PlayerSelect_Run() {
     }
     zn::store16(g_SceneVar3B02, 7);
 
-    PlayerSelect_CallSpawn(kRomPanelClass + kClassSpawnSlot, kRomPanelClass, cursor1);
-    PlayerSelect_CallSpawn(kRomPanelClass + kClassSpawnSlot, kRomPanelClass, cursor2);
-    PlayerSelect_CallSpawn(kRomChooserClass + kClassSpawnSlot, kRomChooserClass, cursor1);
-    PlayerSelect_CallSpawn(kRomChooserClass + kClassSpawnSlot, kRomChooserClass, cursor2);
+    PlayerSelect_CallSpawn(kRomPanelClass + kClassSpawn, kRomPanelClass, cursor1);
+    PlayerSelect_CallSpawn(kRomPanelClass + kClassSpawn, kRomPanelClass, cursor2);
+    PlayerSelect_CallSpawn(kRomChooserClass + kClassSpawn, kRomChooserClass, cursor1);
+    PlayerSelect_CallSpawn(kRomChooserClass + kClassSpawn, kRomChooserClass, cursor2);
 
     if (!more_players()) {
         if (zn::load16(g_P1Lives) != 0 || zn::load8(g_P1CharIndex) != kNoChar) print_label(kRomLabelP1, 5, 2);

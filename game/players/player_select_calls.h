@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-// Calls the routine stored at `spawn_slot` (a class record's +14) through
-// call_native with the five spawn arguments 0, the class record, 0, 0 and
-// the cursor record; returns D0 (the object).
+// Spawns an object of the class whose spawn slot (+14) is `spawn_slot`
+// with the five spawn arguments 0, the class record, 0, 0 and the cursor
+// record; returns the object's address (0 for none).
 uint32_t PlayerSelect_CallSpawn(uint32_t spawn_slot, uint32_t class_record, uint8_t* cursor);
 
 namespace sel {

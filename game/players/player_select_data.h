@@ -84,8 +84,6 @@ inline constexpr uint32_t kRomReadyP1 = 0x06824E;
 inline constexpr uint32_t kRomReadyP2 = 0x068242;
 inline constexpr uint32_t kRomChooserClass = 0x06A05C;  // class records; spawn slot at +14
 inline constexpr uint32_t kRomPanelClass = 0x06A0D8;
-inline constexpr uint32_t kClassSpawnSlot = 14;
-inline constexpr uint32_t kClassParentSlot = 2;
 inline constexpr uint32_t kClassStartSlot = 62;
 
 // Per character (0 brunok, 1 optrel, 2 tessan, 3 porvine, 4 mindra, 5 varko, 6 ferrox).

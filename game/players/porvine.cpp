@@ -13,19 +13,12 @@ using namespace climbing;
 namespace {
 
 uint8_t* rom(uint32_t address) { return zn::host(address); }
-uint32_t parent_routine(uint32_t slot) { return zn::load32(rom(zn::load32(rom(kRomPorvineParent)) + slot)); }
 
 void normal_physics(uint8_t* p) {
-    set16(p + kObjAccelY, par16(p, kPorvineParGravity));
+    put16(p + kObjAccelY, par16(p, kPorvineParGravity));
     zn::store16(p + kObjAccelX, 0);
-    set16(p + kObjMaxSpeedX, par16(p, kPorvineParAirLimit));
-    set16(p + kObjMaxSpeedY, par16(p, kPorvineParFallLimit));
-}
-
-uint16_t go(uint8_t* p, uint32_t routine) {
-    zn::store16(p + kObjStateDelay, 0);
-    switch_to(p, routine);
-    return result(p);
+    put16(p + kObjMaxSpeedX, par16(p, kPorvineParAirLimit));
+    put16(p + kObjMaxSpeedY, par16(p, kPorvineParFallLimit));
 }
 
 }  // namespace
@@ -33,19 +26,19 @@ uint16_t go(uint8_t* p, uint32_t routine) {
 uint32_t Porvine_Size_body() { return kPorvineBytes; }
 
 uint16_t Porvine_Create_body(uint8_t* p, int32_t x, int32_t y, uint32_t parent) {
-    call_routine(parent_routine(kClassCreate), p, x, y, parent);
+    call_routine(parent_routine(kRomPorvineClass, kClassCreate), p, x, y, parent);
     zn::and32(p + kPlayerFlags, ~kPorvineFlag13);
     zn::store8(p == g_Player1 ? g_P1HasMeter : g_P2HasMeter, 1);  // the HUD shows his charge
-    pl::call_slot(p, kPorvineSlotCreateHook);
+    call_slot(p, kPorvineSlotCreateHook);
     zn::store32(p + kPlayerParams, kRomPorvineParams);
     const uint32_t ready = default_state(p);
     zn::store32(p + kObjStateRoutine, ready);
     zn::store32(p + kObjNormalRoutine, ready);
     zn::store_fn32(p + kObjHealthRoutine, Player_KnockBack);
     for (uint32_t field : {kObjSpeedX, kObjSpeedY, kObjAccelX}) zn::store16(p + field, 0);
-    set16(p + kObjAccelY, par16(p, kPorvineParGravity));
-    set16(p + kObjMaxSpeedX, par16(p, kPorvineParFallLimit));
-    set16(p + kObjMaxSpeedY, par16(p, kPorvineParFallLimit));
+    put16(p + kObjAccelY, par16(p, kPorvineParGravity));
+    put16(p + kObjMaxSpeedX, par16(p, kPorvineParFallLimit));
+    put16(p + kObjMaxSpeedY, par16(p, kPorvineParFallLimit));
     zn::store16(p + kPorvineTeleportDir, 0);
     zn::store16(p + kPorvineTeleportBudget, 0);
     zn::or16(p + kClimberWord, kClimbMayHang);
@@ -61,31 +54,31 @@ void Porvine_SetPose_body(uint8_t* p, uint16_t pose) {
 }
 
 void Porvine_AirPose_body(uint8_t* p) {
-    const int16_t v = word_at(p + kObjSpeedY);
+    const int16_t v = s16(p + kObjSpeedY);
     pose(p, v < -438 ? 33 : v <= 329 ? 200 : 34);
 }
 
 void Porvine_Jump_body(uint8_t* p) {
-    call_routine(parent_routine(kSlotJump), p);
-    set16(p + kObjSpeedY, par16(p, kPorvineParJumpSpeed));
+    call_routine(parent_routine(kRomPorvineClass, kSlotJump), p);
+    put16(p + kObjSpeedY, par16(p, kPorvineParJumpSpeed));
 }
 
 void Porvine_DropThrough_body(uint8_t* p) {
-    call_routine(parent_routine(kSlotDropThrough), p);
+    call_routine(parent_routine(kRomPorvineClass, kSlotDropThrough), p);
     zn::store16(p + kObjSpeedY, kPorvineDropSpeed);
 }
 
 // A dive's attack that lands bounces him up and gives the dive back.
 void Porvine_AttackHit_body(uint8_t* p, uint8_t* victim, uint8_t kind, uint8_t amount, int16_t x, int16_t y) {
-    call_routine(parent_routine(kClassHit), p, victim, kind, amount, x, y);
-    if (!pl::airborne(p) || !(pl::flags(p) & kPorvineDiving)) return;
+    call_routine(parent_routine(kRomPorvineClass, kClassHit), p, victim, kind, amount, x, y);
+    if (!airborne(p) || !(pl::flags(p) & kPorvineDiving)) return;
     Snd_StopSong(kPorvineSoundDive);
     sound(kPorvineSoundBounce);
-    set16(p + kObjSpeedY, kPorvineBounceSpeed);
-    set16(p + kObjAccelY, par16(p, kPorvineParGravity));
+    put16(p + kObjSpeedY, kPorvineBounceSpeed);
+    put16(p + kObjAccelY, par16(p, kPorvineParGravity));
     zn::store16(p + kObjStateDelay, 2);
-    set16(p + kObjMaxSpeedY, par16(p, kPorvineParFallLimit));
-    switch_to(p, default_state(p));
+    put16(p + kObjMaxSpeedY, par16(p, kPorvineParFallLimit));
+    set_state(p, default_state(p));
     zn::store16(p + kObjSpeedX, 0);
     zn::and32(p + kPlayerFlags, ~(kPorvineAirMoveUsed | kPorvineDiving));
     consume(p, g_PadMaskB);
@@ -97,7 +90,7 @@ void Porvine_Empty_body(uint8_t*) {}
 
 // A dive, straight down or slanting forward while Left or Right is held.
 uint16_t Porvine_DiveStart_body(uint8_t* p) {
-    if (pl::flags(p) & kPorvineAirMoveUsed) return go(p, default_state(p));
+    if (pl::flags(p) & kPorvineAirMoveUsed) return next_state(p, default_state(p));
     sound(kPorvineSoundDive);
     zn::store16(p + kObjSpeedY, 0);
     zn::store16(p + kObjAccelY, kPorvineDiveGravity);
@@ -107,51 +100,51 @@ uint16_t Porvine_DiveStart_body(uint8_t* p) {
     zn::store8(g_CamModeSwitched, 1);
     if (held(p, g_PadMaskLeftRight)) {
         Obj_SetAnim(p, rom(kRomPorvineAnimDiveSlant));
-        set16(p + kObjAccelX, facing_left(p) ? -kPorvineSlantAccel : kPorvineSlantAccel);
+        put16(p + kObjAccelX, facing_left(p) ? -kPorvineSlantAccel : kPorvineSlantAccel);
         zn::store16(p + kObjMaxSpeedX, kPorvineSlantLimit);
     } else {
-        stop_x(p);
+        stop_motion_x(p);
         Obj_SetAnim(p, rom(kRomPorvineAnimDive));
     }
-    return go(p, zn::fn_value(Porvine_Dive));
+    return next_state(p, zn::fn_value(Porvine_Dive));
 }
 
 // Landing in a dive gives it back at once.
 uint16_t Porvine_Dive_body(uint8_t* p) {
-    if (!pl::airborne(p)) {
+    if (!airborne(p)) {
         normal_physics(p);
         consume(p, g_PadMaskB);
         zn::store32(p + kObjScript, 0);
         zn::and32(p + kPlayerFlags, ~(kPorvineDiving | kPorvineAirMoveUsed));
-        return run_now(p, default_state(p));
+        return run_state(p, default_state(p));
     }
-    if (held(p, g_PadMaskB) && !(zn::load16(p + kObjStateWord) & kPorvineWallContact)) return stay(p);
-    return go(p, zn::fn_value(Porvine_DiveEnd));
+    if (held(p, g_PadMaskB) && !(zn::load16(p + kObjStateWord) & kPorvineWallContact)) return keep_state(p);
+    return next_state(p, zn::fn_value(Porvine_DiveEnd));
 }
 
 // A dive let go: its physics until the 6-frame countdown runs out or he
 // lands; the air move stays used.
 uint16_t Porvine_DiveEnd_body(uint8_t* p) {
-    if (pl::airborne(p) && word_at(p + kObjCountdown) >= 1) return stay(p);
+    if (airborne(p) && s16(p + kObjCountdown) >= 1) return keep_state(p);
     normal_physics(p);
     zn::store16(p + kObjCountdown, 0);
     consume(p, g_PadMaskB);
     zn::store32(p + kObjScript, 0);
     zn::and32(p + kPlayerFlags, ~kPorvineDiving);
     zn::or32(p + kPlayerFlags, kPorvineAirMoveUsed);
-    return run_now(p, default_state(p));
+    return run_state(p, default_state(p));
 }
 
 uint16_t Porvine_AirDash_body(uint8_t* p) {
-    if (pl::flags(p) & kPorvineAirMoveUsed) return go(p, default_state(p));
+    if (pl::flags(p) & kPorvineAirMoveUsed) return next_state(p, default_state(p));
     zn::or32(p + kPlayerFlags, kPorvineAirMoveUsed);
-    set16(p + kObjAccelY, par16(p, kPorvineParGravity));
+    put16(p + kObjAccelY, par16(p, kPorvineParGravity));
     Obj_SetAnim(p, par_anim(p, kPorvineParDashAnim));
     sound(par8(p, kPorvineParSound));
     if (held(p, g_PadMaskLeft)) {
         face_left(p);
         zn::store16(p + kObjMaxSpeedX, kPorvineDashSpeed);
-        set16(p + kObjSpeedX, -kPorvineDashSpeed);
+        put16(p + kObjSpeedX, -kPorvineDashSpeed);
         zn::store16(p + kObjAccelX, 0);
     } else if (held(p, g_PadMaskRight)) {
         face_right(p);
@@ -159,7 +152,7 @@ uint16_t Porvine_AirDash_body(uint8_t* p) {
         zn::store16(p + kObjSpeedX, kPorvineDashSpeed);
         zn::store16(p + kObjAccelX, 0);
     }
-    switch_to(p, zn::fn_value(Player_StateAirAttack));
+    set_state(p, zn::fn_value(Player_StateAirAttack));
     zn::store16(p + kObjStateDelay, 255);
     return 0;
 }

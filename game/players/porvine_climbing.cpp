@@ -34,17 +34,11 @@ void still_y(uint8_t* p) {
     zn::store16(p + kObjAccelY, 0);
 }
 
-uint16_t go(uint8_t* p, uint32_t routine, uint16_t delay = 0) {
-    zn::store16(p + kObjStateDelay, delay);
-    switch_to(p, routine);
-    return result(p);
-}
-
 // Back on the wall with a script (upright or head-down).
 uint16_t hang_on_wall(uint8_t* p, uint32_t anim) {
     still_y(p);
     Obj_SetAnim(p, rom(anim));
-    return go(p, zn::fn_value(Porvine_WallHang));
+    return next_state(p, zn::fn_value(Porvine_WallHang));
 }
 
 // Faces the side of the wall of a mode and puts box A's edge on it.
@@ -68,7 +62,7 @@ uint16_t Porvine_Grab_body(uint8_t* p) {
     zn::store8(g_CamModeSwitched, 1);
     zn::store16(p + kPlayerCount166, 0);
     zn::store16(p + kPlayerCount168, 0);
-    stop(p);
+    stop_motion(p);
     zn::store32(p + kObjScript, 0);
     consume(p, g_PadMaskB);
     sound(kPorvineSoundGrip);
@@ -79,7 +73,7 @@ uint16_t Porvine_Grab_body(uint8_t* p) {
         Obj_SetAnim(p, rom(kRomPorvineAnimBar));
         Obj_UpdateBoxA(p);
         snap(p, kBoxTop, seg_word(seg, kSegY2));
-        return go(p, zn::fn_value(Porvine_BarHang));
+        return next_state(p, zn::fn_value(Porvine_BarHang));
     }
     if (mode == kClimbWallLeft)
         face_left(p);
@@ -89,7 +83,7 @@ uint16_t Porvine_Grab_body(uint8_t* p) {
     Obj_UpdateBoxA(p);
     zn::or16(p + kObjKind, kPorvineHoldsWall);
     onto_wall(p, mode, seg);
-    return go(p, zn::fn_value(Porvine_WallHang));
+    return next_state(p, zn::fn_value(Porvine_WallHang));
 }
 
 // On a wall, in this order: C kicks off (upright again first), a floor or
@@ -103,32 +97,32 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
         zn::store32(p + kObjScript, 0);
         zn::and8(p + kObjSpriteFlags, ~kSpriteUpsideDown & 0xFF);
         pose(p, 33);
-        set16(p + kObjSpeedY, (pl::flags(p) & kPFlagPinAbove) ? 0 : kPorvineKickSpeed);
-        set16(p + kObjMaxSpeedX, par16(p, kPorvineParAirLimit));
-        set16(p + kObjAccelY, par16(p, kPorvineParGravity));
+        put16(p + kObjSpeedY, (pl::flags(p) & kPFlagPinAbove) ? 0 : kPorvineKickSpeed);
+        put16(p + kObjMaxSpeedX, par16(p, kPorvineParAirLimit));
+        put16(p + kObjAccelY, par16(p, kPorvineParGravity));
         set_climb_mode(p, 0);
         zn::and16(p + kObjKind, ~kPorvineHoldsWall & 0xFFFF);
-        return go(p, default_state(p));
+        return next_state(p, default_state(p));
     }
     if (state_word(p) & kPorvineFloorContact) {
         const int32_t old_x = x_px(p);
         uint8_t* seg = contacted(p);
         if (!seg) {
             still_y(p);
-            return stay(p);
+            return keep_state(p);
         }
         const uint16_t mode = seg_mode(p, seg);
         zn::store32(p + kObjScript, 0);
         if (mode != kClimbHang) {
             still_y(p);
-            return stay(p);
+            return keep_state(p);
         }
         // Under the overhead segment, turned away from the wall, the edge
         // that touched the wall kept in place.
         zn::store_addr32(p + kClimberSeg, seg);
         set_climb_mode(p, kClimbHang);
         zn::and16(p + kObjKind, ~kPorvineHoldsWall & 0xFFFF);
-        stop(p);
+        stop_motion(p);
         zn::store8(g_CamModeSwitched, 1);
         if (facing_left(p)) {
             const int32_t edge = box(p, kBoxLeft);
@@ -144,23 +138,23 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
             zn::store32(p + kObjX, static_cast<uint32_t>(old_x + edge - box(p, kBoxRight)) << 8);
         }
         set_whole_y(p, seg_word(seg, kSegY2) - box(p, kBoxTop));
-        return go(p, zn::fn_value(Porvine_WallToBar), 7);
+        return next_state(p, zn::fn_value(Porvine_WallToBar), 7);
     }
     if (held(p, g_PadMaskUp) && !Player_AboveSegTop(p, kPorvineEndMargin, held_seg) &&
         !(pl::flags(p) & kPFlagPinAbove)) {
-        set16(p + kObjSpeedY, -kPorvineClimbSpeed);
-        if (!upside_down(p)) return stay(p);
+        put16(p + kObjSpeedY, -kPorvineClimbSpeed);
+        if (!upside_down(p)) return keep_state(p);
         turn_over(p, false);
         Obj_SetAnim(p, rom(kRomPorvineAnimFlip));
-        return go(p, zn::fn_value(Porvine_WallFlip));
+        return next_state(p, zn::fn_value(Porvine_WallFlip));
     }
     if (held(p, g_PadMaskDown) && !Player_BelowSegBottom(p, -kPorvineEndMargin, held_seg) &&
         !(pl::flags(p) & kPFlagPinBelow)) {
         zn::store16(p + kObjSpeedY, kPorvineClimbSpeed);
-        if (upside_down(p)) return stay(p);
+        if (upside_down(p)) return keep_state(p);
         turn_over(p, true);
         Obj_SetAnim(p, rom(kRomPorvineAnimFlip));
-        return go(p, zn::fn_value(Porvine_WallFlip));
+        return next_state(p, zn::fn_value(Porvine_WallFlip));
     }
     if (latched(p, g_PadMaskB)) {
         consume(p, g_PadMaskB);
@@ -168,10 +162,10 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
         Obj_SetAnim(p, rom(kRomPorvineAnimWallSlash));
         sound(par8(p, kPorvineParSound));
         still_y(p);
-        return go(p, zn::fn_value(Porvine_WallSlashEnd), 255);
+        return next_state(p, zn::fn_value(Porvine_WallSlashEnd), 255);
     }
     still_y(p);
-    return stay(p);
+    return keep_state(p);
 }
 
 // Climbing while turned over: back to hanging at a segment end, when the
@@ -185,30 +179,30 @@ uint16_t Porvine_WallFlip_body(uint8_t* p) {
         still_y(p);
         zn::or16(p + kObjStateWord, kPorvineFloorContact);
         Obj_SetAnim(p, rom(kRomPorvineAnimWall));
-        return go(p, zn::fn_value(Porvine_WallHang));
+        return next_state(p, zn::fn_value(Porvine_WallHang));
     }
-    if (zn::load32(p + kObjScript) != 0) return stay(p);
+    if (zn::load32(p + kObjScript) != 0) return keep_state(p);
     Obj_SetAnim(p, rom(upside_down(p) ? kRomPorvineAnimWallDown : kRomPorvineAnimWall));
-    return go(p, zn::fn_value(Porvine_WallHang));
+    return next_state(p, zn::fn_value(Porvine_WallHang));
 }
 
 uint16_t Porvine_WallSlashEnd_body(uint8_t* p) {
     Obj_SetAnim(p, rom(kRomPorvineAnimWall));
-    return go(p, zn::fn_value(Porvine_WallHang));
+    return next_state(p, zn::fn_value(Porvine_WallHang));
 }
 
 // Waits for a direction still held from before to be let go.
 uint16_t Porvine_WallHoldUp_body(uint8_t* p) {
-    if (held(p, g_PadMaskUp)) return stay(p);
-    return go(p, zn::fn_value(Porvine_WallHang));
+    if (held(p, g_PadMaskUp)) return keep_state(p);
+    return next_state(p, zn::fn_value(Porvine_WallHang));
 }
 uint16_t Porvine_BarHoldLeft_body(uint8_t* p) {
-    if (held(p, g_PadMaskLeft)) return stay(p);
-    return go(p, zn::fn_value(Porvine_BarHang));
+    if (held(p, g_PadMaskLeft)) return keep_state(p);
+    return next_state(p, zn::fn_value(Porvine_BarHang));
 }
 uint16_t Porvine_BarHoldRight_body(uint8_t* p) {
-    if (held(p, g_PadMaskRight)) return stay(p);
-    return go(p, zn::fn_value(Porvine_BarHang));
+    if (held(p, g_PadMaskRight)) return keep_state(p);
+    return next_state(p, zn::fn_value(Porvine_BarHang));
 }
 
 // Settled under the overhead segment met while climbing; the direction
@@ -218,9 +212,9 @@ uint16_t Porvine_WallToBar_body(uint8_t* p) {
     Obj_SetAnim(p, rom(kRomPorvineAnimBar));
     Obj_UpdateBoxA(p);
     snap(p, kBoxTop, seg_word(held_segment(p), kSegY2));
-    if (facing_left(p) && held(p, g_PadMaskRight)) return go(p, zn::fn_value(Porvine_BarHoldRight));
-    if (!facing_left(p) && held(p, g_PadMaskLeft)) return go(p, zn::fn_value(Porvine_BarHoldLeft));
-    return go(p, zn::fn_value(Porvine_BarHang));
+    if (facing_left(p) && held(p, g_PadMaskRight)) return next_state(p, zn::fn_value(Porvine_BarHoldRight));
+    if (!facing_left(p) && held(p, g_PadMaskLeft)) return next_state(p, zn::fn_value(Porvine_BarHoldLeft));
+    return next_state(p, zn::fn_value(Porvine_BarHang));
 }
 
 // Under an overhead segment, its top kept at the segment's y2: C lets go, a
@@ -230,8 +224,8 @@ uint16_t Porvine_BarHang_body(uint8_t* p) {
     uint8_t* held_seg = held_segment(p);
     snap(p, kBoxTop, seg_word(held_seg, kSegY2));
     if (latched(p, g_PadMaskC)) {
-        set16(p + kObjMaxSpeedX, par16(p, kPorvineParAirLimit));
-        set16(p + kObjAccelY, par16(p, kPorvineParGravity));
+        put16(p + kObjMaxSpeedX, par16(p, kPorvineParAirLimit));
+        put16(p + kObjAccelY, par16(p, kPorvineParGravity));
         zn::store32(p + kObjScript, 0);
         zn::store8(g_CamModeSwitched, 1);
         zn::and16(p + kObjKind, ~kPorvineHoldsWall & 0xFFFF);
@@ -240,7 +234,7 @@ uint16_t Porvine_BarHang_body(uint8_t* p) {
         pose(p, 200);
         Obj_UpdateBoxA(p);
         keep_top(p, top);
-        return go(p, default_state(p));
+        return next_state(p, default_state(p));
     }
     if (state_word(p) & kPorvineWallContact) {
         if (uint8_t* seg = contacted(p)) {
@@ -259,9 +253,9 @@ uint16_t Porvine_BarHang_body(uint8_t* p) {
                     snap(p, kBoxLeft, seg_word(seg, kSegX2));
                 else
                     snap(p, kBoxRight, seg_word(seg, kSegX1));
-                return go(p, zn::fn_value(Porvine_BarToWall), 7);
+                return next_state(p, zn::fn_value(Porvine_BarToWall), 7);
             }
-            stop_x(p);
+            stop_motion_x(p);
         }
     }
     // Moving on the way he faces, or turning about first.
@@ -273,24 +267,24 @@ uint16_t Porvine_BarHang_body(uint8_t* p) {
             else
                 face_left(p);
             if (Player_PastSegEnd(p, kPorvineTurnMargin, held_seg)) {
-                stop_x(p);
-                return stay(p);
+                stop_motion_x(p);
+                return keep_state(p);
             }
-            set16(p + kObjSpeedX, speed);
+            put16(p + kObjSpeedX, speed);
             Obj_SetAnim(p, rom(kRomPorvineAnimBarTurn));
             zn::store8(g_CamModeSwitched, 1);
-            return go(p, zn::fn_value(Porvine_BarTurn));
+            return next_state(p, zn::fn_value(Porvine_BarTurn));
         }
         if (Player_PastSegEnd(p, kPorvineEndMargin, held_seg))
-            stop_x(p);
+            stop_motion_x(p);
         else
-            set16(p + kObjSpeedX, speed);
-        return stay(p);
+            put16(p + kObjSpeedX, speed);
+        return keep_state(p);
     };
     if (held(p, g_PadMaskRight)) return move_or_turn(true);
     if (held(p, g_PadMaskLeft)) return move_or_turn(false);
-    stop_x(p);
-    return stay(p);
+    stop_motion_x(p);
+    return keep_state(p);
 }
 
 // Turning about under the overhead segment; a wall met ahead goes back to
@@ -301,14 +295,14 @@ uint16_t Porvine_BarTurn_body(uint8_t* p) {
         if (const uint8_t* seg = contacted(p)) {
             const int32_t x = x_px(p);
             const bool behind = facing_left(p) ? x < seg_left(seg) : x > seg_right(seg);
-            if (behind) return result(p);
+            if (behind) return frame_changed(p);
             zn::or16(p + kObjStateWord, kPorvineWallContact);
-            return go(p, zn::fn_value(Porvine_BarHang));
+            return next_state(p, zn::fn_value(Porvine_BarHang));
         }
     }
-    if (zn::load32(p + kObjScript) != 0) return result(p);
+    if (zn::load32(p + kObjScript) != 0) return frame_changed(p);
     Obj_SetAnim(p, rom(kRomPorvineAnimBar));
-    return go(p, zn::fn_value(Porvine_BarHang));
+    return next_state(p, zn::fn_value(Porvine_BarHang));
 }
 
 // Onto the wall met at the end of an overhead segment, head-down.
@@ -320,6 +314,6 @@ uint16_t Porvine_BarToWall_body(uint8_t* p) {
     Obj_SetAnim(p, rom(kRomPorvineAnimWallDown));
     onto_wall(p, climb_mode(p), held_segment(p));
     set_whole_y(p, top - box(p, kBoxTop));
-    if (held(p, g_PadMaskUp)) return go(p, zn::fn_value(Porvine_WallHoldUp));
-    return go(p, zn::fn_value(Porvine_WallHang));
+    if (held(p, g_PadMaskUp)) return next_state(p, zn::fn_value(Porvine_WallHoldUp));
+    return next_state(p, zn::fn_value(Porvine_WallHang));
 }

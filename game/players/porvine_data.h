@@ -9,7 +9,6 @@
 #include "game/players/player_data.h"
 
 // Records (cartridge).
-inline constexpr uint32_t kRomPorvineParent = 0x113498;   // long: the Climber record
 inline constexpr uint32_t kRomPorvineParams = 0x1A6180;   // his PlayerParams
 inline constexpr uint32_t kRomPorvineFrames = 0x1A7CC6;   // poses 0-127
 inline constexpr uint32_t kRomPorvineFramesB = 0x1B0A56;  // poses 128-199
@@ -63,7 +62,6 @@ inline constexpr uint32_t kPorvineTeleportUsed = 1u << 23;
 inline constexpr uint16_t kPorvineHoldsWall = 0x2000;     // +6 bit 13
 inline constexpr uint16_t kPorvineFloorContact = 0x0080;
 inline constexpr uint16_t kPorvineWallContact = 0x0100;
-inline constexpr uint16_t kCamShiftedY = 0x0010;          // camera +74 bit 4
 
 // Numbers of his moves.
 inline constexpr int16_t kPorvineClimbSpeed = 700;

@@ -22,15 +22,9 @@ uint32_t direction(const uint8_t* p) { return zn::load16(p + kPorvineTeleportDir
 
 // The ground he stands on may be dropped through (a layer byte above 0).
 bool over_platform(const uint8_t* p) {
-    if (pl::airborne(p) || !held(p, g_PadMaskDown)) return false;
+    if (airborne(p) || !held(p, g_PadMaskDown)) return false;
     const uint8_t* ridden = zn::load_ptr(p + kObjSegment);
     return (ridden ? static_cast<int8_t>(zn::load8(ridden + kSegLayer)) : -59) > 0;
-}
-
-uint16_t go(uint8_t* p, uint32_t routine, uint16_t delay) {
-    zn::store16(p + kObjStateDelay, delay);
-    switch_to(p, routine);
-    return result(p);
 }
 
 // One colour component of the console's format, raised and capped at 7.
@@ -43,8 +37,8 @@ uint16_t raise(uint16_t colour, int shift, int by) {
 
 void Porvine_TeleportCharge_body(uint8_t* p) {
     if (!(pl::flags(p) & kPorvineTeleportUsed) && held(p, g_PadMaskA) &&
-        word_at(p + kPlayerMeter) < kPorvineChargeMax) {
-        set16(p + kPlayerMeter, word_at(p + kPlayerMeter) + twice_step());
+        s16(p + kPlayerMeter) < kPorvineChargeMax) {
+        put16(p + kPlayerMeter, s16(p + kPlayerMeter) + twice_step());
         zn::store8(g_HudDirty, 1);
         return;
     }
@@ -54,39 +48,39 @@ void Porvine_TeleportCharge_body(uint8_t* p) {
     }
 }
 
-uint16_t Porvine_TeleportEnterA_body(uint8_t* p) { return run_now(p, zn::fn_value(Porvine_TeleportStart)); }
-uint16_t Porvine_TeleportEnterB_body(uint8_t* p) { return run_now(p, zn::fn_value(Porvine_TeleportStart)); }
+uint16_t Porvine_TeleportEnterA_body(uint8_t* p) { return run_state(p, zn::fn_value(Porvine_TeleportStart)); }
+uint16_t Porvine_TeleportEnterB_body(uint8_t* p) { return run_state(p, zn::fn_value(Porvine_TeleportStart)); }
 
 uint16_t Porvine_TeleportStart_body(uint8_t* p) {
     const bool through = over_platform(p);
-    if (pl::flags(p) & kPorvineTeleportUsed) return go(p, default_state(p), 0);
+    if (pl::flags(p) & kPorvineTeleportUsed) return next_state(p, default_state(p), 0);
     zn::store16(p + kPorvineTeleporting, 1);
     zn::or32(p + kPlayerFlags, kPorvineTeleportUsed);
     zn::store16(p + kObjHitCooldown, kPorvineUnhurt);
-    stop(p);
+    stop_motion(p);
     Obj_Detach(p);
     zn::or32(p + kPlayerFlags, kPorvineFlag3 | kPorvineFlag6);
     zn::store8(p + kObjAttackB, 0);
     sound(kPorvineSoundVanish);
     Obj_SetAnim(p, rom(kRomPorvineAnimVanish));
     if (through) {
-        set16(p + kPlayerMeter, word_at(p + kPlayerMeter) - kPorvineDropCost);
+        put16(p + kPlayerMeter, s16(p + kPlayerMeter) - kPorvineDropCost);
         // As on the cartridge: bits 2 and 3 of the player-number byte, which
         // nothing sets, are cleared; the direction keeps Left and Right.
         zn::and8(p + kPlayerNumber, 0xF3);
     }
-    set16(p + kPorvineTeleportBudget, std::max<int32_t>(word_at(p + kPlayerMeter), kPorvineBudgetMin));
+    put16(p + kPorvineTeleportBudget, std::max<int32_t>(s16(p + kPlayerMeter), kPorvineBudgetMin));
     zn::store16(p + kPorvineTeleportDir, zn::load16(pl::pad_held(p)) & 0xF);
-    if (direction(p) == 0) return go(p, zn::fn_value(Porvine_TeleportArrive), 255);
+    if (direction(p) == 0) return next_state(p, zn::fn_value(Porvine_TeleportArrive), 255);
     zn::or32(p + kPlayerFlags, kPorvineDirected);
-    return go(p, zn::fn_value(through ? Porvine_TeleportDown : Porvine_TeleportVanish), 255);
+    return next_state(p, zn::fn_value(through ? Porvine_TeleportDown : Porvine_TeleportVanish), 255);
 }
 
 // Below the platform first: 40 px down, one layer lower.
 uint16_t Porvine_TeleportDown_body(uint8_t* p) {
     add_y(p, 40);
     zn::sub8(p + kObjLayer, 1);
-    return run_now(p, zn::fn_value(Porvine_TeleportVanish));
+    return run_state(p, zn::fn_value(Porvine_TeleportVanish));
 }
 
 uint16_t Porvine_TeleportVanish_body(uint8_t* p) {
@@ -94,7 +88,7 @@ uint16_t Porvine_TeleportVanish_body(uint8_t* p) {
     zn::store16(p + kObjHitCooldown, kPorvineUnhurt);
     pose(p, kNoIndex);
     Porvine_TeleportVelocity(p);
-    return go(p, zn::fn_value(Porvine_TeleportTravel), 0);
+    return next_state(p, zn::fn_value(Porvine_TeleportTravel), 0);
 }
 
 // 2560 a frame straight, 1792 on each axis diagonally; Left before Right
@@ -105,18 +99,18 @@ void Porvine_TeleportVelocity_body(uint8_t* p) {
     zn::store16(p + kObjMaxSpeedX, static_cast<uint16_t>(speed));
     if (d & 0xC) {
         const bool left = d & 0x4;
-        set16(p + kObjSpeedX, left ? -speed : speed);
+        put16(p + kObjSpeedX, left ? -speed : speed);
         uint8_t* cam = camera();
         if (!Cam_IsPanning(cam)) {
             zn::copy16(cam + kCamVelX, p + kObjSpeedX);
-            const int16_t accel = word_at(cam + kCamAccelLimitX);
-            set16(cam + kCamAccelX, left ? -accel : accel);
+            const int16_t accel = s16(cam + kCamAccelLimitX);
+            put16(cam + kCamAccelX, left ? -accel : accel);
         }
     }
     if (d & 0x1)
-        set16(p + kObjSpeedY, -speed);
+        put16(p + kObjSpeedY, -speed);
     else if (d & 0x2)
-        set16(p + kObjSpeedY, speed);
+        put16(p + kObjSpeedY, speed);
 }
 
 // Unseen and unhurt until the first contact, 175 px above or below where
@@ -124,40 +118,40 @@ void Porvine_TeleportVelocity_body(uint8_t* p) {
 uint16_t Porvine_TeleportTravel_body(uint8_t* p) {
     zn::store16(p + kObjHitCooldown, kPorvineUnhurt);
     Cam_ClampShiftY(camera());
-    set16(p + kPorvineTeleportBudget, word_at(p + kPorvineTeleportBudget) - twice_step());
-    const int32_t height = m68k::sx16(static_cast<uint32_t>(word_at(p + kPlayerSavedY) - y_px(p)));
+    put16(p + kPorvineTeleportBudget, s16(p + kPorvineTeleportBudget) - twice_step());
+    const int32_t height = m68k::sx16(static_cast<uint32_t>(s16(p + kPlayerSavedY) - y_px(p)));
     if (zn::load8(p + kObjCollisionMark) == kNoIndex && std::abs(height) <= kPorvineTravelHeight &&
-        word_at(p + kPorvineTeleportBudget) > 0)
-        return result(p);
-    stop(p);
-    return run_now(p, zn::fn_value(Porvine_TeleportArrive));
+        s16(p + kPorvineTeleportBudget) > 0)
+        return frame_changed(p);
+    stop_motion(p);
+    return run_state(p, zn::fn_value(Porvine_TeleportArrive));
 }
 
 uint16_t Porvine_TeleportArrive_body(uint8_t* p) {
     zn::store16(p + kObjHitCooldown, kPorvineUnhurt);
-    if (word_at(p + kObjHealth) <= kPorvineStrongHealth) {
+    if (s16(p + kObjHealth) <= kPorvineStrongHealth) {
         zn::store8(p + kObjAttackB, par8(p, kPorvineParArrive));
         sound(kPorvineSoundArrive);
         Obj_SetAnim(p, rom(kRomPorvineAnimArrive));
-        return go(p, zn::fn_value(Porvine_TeleportEnd), 255);
+        return next_state(p, zn::fn_value(Porvine_TeleportEnd), 255);
     }
     zn::store8(p + kObjAttackB, par8(p, kPorvineParArriveStrong));
     sound(kPorvineSoundArriveStrong);
     Obj_SetAnim(p, rom(kRomPorvineAnimArriveStrong));
     zn::store16(p + kPorvineFlashStep, 0);
-    return go(p, zn::fn_value(Porvine_TeleportFlash), 2);
+    return next_state(p, zn::fn_value(Porvine_TeleportFlash), 2);
 }
 
 // The flash waits for a running palette fade; when it is over (or a fade
 // runs) the working colours come back from the base ones.
 uint16_t Porvine_TeleportFlash_body(uint8_t* p) {
     if (!zn::load8(g_PalFadeActive)) {
-        const bool over = Porvine_FlashPalette(word_at(p + kPorvineFlashStep));
-        set16(p + kPorvineFlashStep, word_at(p + kPorvineFlashStep) + 1 + zn::load8(g_TwoPlayerStep));
+        const bool over = Porvine_FlashPalette(s16(p + kPorvineFlashStep));
+        put16(p + kPorvineFlashStep, s16(p + kPorvineFlashStep) + 1 + zn::load8(g_TwoPlayerStep));
         if (!over) return 0;
     }
     zn::store8(g_PalBaseDirty, 1);
-    return go(p, zn::fn_value(Porvine_TeleportEnd), zn::load32(p + kObjScript) ? 255 : 0);
+    return next_state(p, zn::fn_value(Porvine_TeleportEnd), zn::load32(p + kObjScript) ? 255 : 0);
 }
 
 // One step of the arrival flash: the whole palette raised toward white,
@@ -181,8 +175,8 @@ uint16_t Porvine_TeleportEnd_body(uint8_t* p) {
     zn::store16(p + kObjHitCooldown, 0);
     zn::and32(p + kPlayerFlags, ~kPorvineFlag6);
     zn::store16(p + kPorvineTeleporting, 0);
-    if (!pl::airborne(p)) zn::and32(p + kPlayerFlags, ~kPorvineTeleportUsed);
+    if (!airborne(p)) zn::and32(p + kPlayerFlags, ~kPorvineTeleportUsed);
     zn::and32(p + kPlayerFlags, ~kPorvineDirected);
-    zn::and16(camera() + kCamFlags, ~kCamShiftedY & 0xFFFF);
-    return run_now(p, default_state(p));
+    zn::and16(camera() + kCamFlags, ~kCamShiftClamped & 0xFFFF);
+    return run_state(p, default_state(p));
 }

@@ -10,6 +10,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/levels_data.h"
 #include "game/engine/object_data.h"
+#include "game/kit/calls.h"
 #include "game/players/stage_music_routines.h"
 #include "runner/options.h"
 #include "runtime/mem_helpers.h"
@@ -55,8 +56,7 @@ void Music_StartStage_body(uint16_t song) {
     Music_PlayerParams();
     zn::store16(g_MusicTrack, song);
     Snd_SetChannelParam(kSettingSong, static_cast<uint8_t>(song));
-    Snd_StopSong(static_cast<uint8_t>(song));
-    Snd_PlaySong(static_cast<uint8_t>(song));
+    kit::sound(static_cast<uint8_t>(song));
 }
 
 void Music_StopStage_body() {

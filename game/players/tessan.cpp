@@ -3,9 +3,9 @@
 // in the air; with her own air pose, frame setter over three frame tables,
 // a horizontal air dash once per jump, and a per-frame hook that runs the
 // cards (tessan_cards.cpp).
-#include "game/enemies/stack_record.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/scopes.h"
 #include "game/players/player_control_routines.h"
 #include "game/players/tessan_optrel_routines.h"
 #include "game/players/tessan_optrel_util.h"
@@ -19,7 +19,7 @@ uint8_t* rom(uint32_t address) { return zn::host(address); }
 void start_throw(uint8_t* player, uint32_t animation, uint8_t kind) {
     Obj_SetAnim(player, rom(animation));
     zn::store8(player + kTessanThrowKind, kind);
-    next(player, zn::fn_value(Tessan_StateThrow));
+    next_state(player, zn::fn_value(Tessan_StateThrow));
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ void start_throw(uint8_t* player, uint32_t animation, uint8_t kind) {
 uint32_t Tessan_Size_body() { return kTessanBytes; }
 
 void Tessan_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) {
-    call_routine(parent_slot(kRomTessanClass, kClassCreate), player, x, y, parent);
+    call_routine(parent_routine(kRomTessanClass, kClassCreate), player, x, y, parent);
     zn::and32(player + kPlayerFlags, ~kPFlagNoMeter);
     const uint16_t tile = meter_and_tile(player);
     zn::store32(player + kPlayerParams, kRomTessanParams);
@@ -107,7 +107,7 @@ void Tessan_AirPose_body(uint8_t* player) {
 
 // The Player's own per-frame hook, then every card in flight.
 void Tessan_FrameExtra_body(uint8_t* player) {
-    call_routine(parent_slot(kRomTessanClass, kClassHookAfterLook), player);
+    call_routine(parent_routine(kRomTessanClass, kClassHookAfterLook), player);
     uint8_t* cards = zn::load_ptr(player + kTessanCardsPtr);
     for (uint32_t i = 0; i < kCardCount; ++i) {
         uint8_t* card = cards + kCardBytes * i;
@@ -120,7 +120,7 @@ void Tessan_FrameExtra_body(uint8_t* player) {
 void Tessan_EnterAim_body(uint8_t* player) {
     zn::store16(player + kObjAccelX, 0);
     zn::store16(player + kObjSpeedX, 0);
-    switch_to(player, zn::fn_value(Tessan_StateAim));
+    run_state(player, zn::fn_value(Tessan_StateAim));
 }
 
 // The hold animation follows the aim while A stays down (a change shows at
@@ -155,12 +155,12 @@ void Tessan_EnterCrouchAim_body(uint8_t* player) {
     zn::store16(player + kObjAccelX, 0);
     zn::store16(player + kObjSpeedX, 0);
     Obj_SetAnim(player, rom(kRomTessanCrouchAim));
-    switch_to(player, zn::fn_value(Tessan_StateCrouchAim));
+    run_state(player, zn::fn_value(Tessan_StateCrouchAim));
 }
 
 void Tessan_StateCrouchAim_body(uint8_t* player) {
     if (airborne(player)) {
-        next_slot(player, kClassReady);
+        next_state_in_slot(player, kClassReady);
         return;
     }
     const pctl::Pad p = pad(player);
@@ -175,7 +175,7 @@ void Tessan_StateCrouchAim_body(uint8_t* player) {
 // later.
 void Tessan_StateThrow_body(uint8_t* player) {
     if (airborne(player)) {
-        switch_to(player, zn::fn_value(Tessan_StateAirThrow));
+        run_state(player, zn::fn_value(Tessan_StateAirThrow));
         return;
     }
     zn::store16(player + kObjStateDelay, kTessanThrowDelay);
@@ -193,21 +193,21 @@ void Tessan_StateGroundThrow_body(uint8_t* player) {
 
 void Tessan_StateAirThrow_body(uint8_t* player) {
     if (!airborne(player)) {
-        switch_to(player, zn::fn_value(Tessan_EnterAim));
+        run_state(player, zn::fn_value(Tessan_EnterAim));
         return;
     }
     Tessan_ThrowCards(player);
-    next(player, zn::fn_value(Tessan_StateAirThrowEnd));
+    next_state(player, zn::fn_value(Tessan_StateAirThrowEnd));
 }
 
 void Tessan_StateAirThrowEnd_body(uint8_t* player) {
     if (airborne(player) && zn::load32(player + kObjScript) != 0) return;
-    switch_to_slot(player, kClassReady);
+    run_state_in_slot(player, kClassReady);
 }
 
 // --- The air throw -------------------------------------------------------------------------
 
-void Tessan_EnterAirCharge_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_StateAirCharge)); }
+void Tessan_EnterAirCharge_body(uint8_t* player) { run_state(player, zn::fn_value(Tessan_StateAirCharge)); }
 
 void Tessan_StateAirCharge_body(uint8_t* player) {
     air_charge(player, zn::fn_value(Tessan_StateAirBrake));
@@ -232,14 +232,14 @@ void Tessan_AirAimDirection_body(uint8_t* player) {
     }
     Obj_SetAnim(player, rom(animation));
     zn::store8(player + kTessanThrowKind, kind);
-    switch_to(player, zn::fn_value(Tessan_StateThrow));
+    run_state(player, zn::fn_value(Tessan_StateThrow));
 }
 
 // --- Heavy landing -------------------------------------------------------------------------
 
 void Tessan_HeavyLanding_body(uint8_t* player) {
-    call_routine(parent_slot(kRomTessanClass, kSlotHeavyLanding), player);
-    switch_to(player, zn::fn_value(Tessan_StateLandingHold));
+    call_routine(parent_routine(kRomTessanClass, kSlotHeavyLanding), player);
+    run_state(player, zn::fn_value(Tessan_StateLandingHold));
 }
 
 void Tessan_StateLandingHold_body(uint8_t* player) {
@@ -262,16 +262,16 @@ void Tessan_AttackAirDash_body(uint8_t* player) {
             put16(player + kObjSpeedY, vy + kBrakeStep);
             return;
         }
-        next(player, zn::fn_value(Tessan_StartAirDash));
+        next_state(player, zn::fn_value(Tessan_StartAirDash));
         return;
     }
     clear(pad(player).latch, g_PadMaskB);
-    switch_to_slot(player, kClassReady);
+    run_state_in_slot(player, kClassReady);
 }
 
 void Tessan_StartAirDash_body(uint8_t* player) {
     if (!airborne(player)) {
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
         return;
     }
     pctl::set_anim(player, kParDashAnim);
@@ -280,23 +280,23 @@ void Tessan_StartAirDash_body(uint8_t* player) {
     sound(pctl::par8(player, kParDashSound));
     dash_direction(player, p, kTessanDashSpeed);
     zn::store16(player + kPlayerCount168, kTessanDashFrames);
-    next(player, zn::fn_value(Tessan_StateAirDash));
+    next_state(player, zn::fn_value(Tessan_StateAirDash));
 }
 
 void Tessan_StateAirDash_body(uint8_t* player) {
     if (airborne(player) && s16(player + kPlayerCount168) > 0) return;
     zn::or32(player + kPlayerFlags, kPFlagDashUsed);
-    switch_to_slot(player, kClassReady);
+    run_state_in_slot(player, kClassReady);
 }
 
 // --- Attack-slot entries and small routines ------------------------------------------------
 
-void Tessan_AttackAimA_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_EnterAim)); }
-void Tessan_AttackAimB_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_EnterAim)); }
-void Tessan_AttackCrouchAim_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_EnterCrouchAim)); }
-void Tessan_AttackAirA_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_EnterAirCharge)); }
-void Tessan_AttackAirB_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_EnterAirCharge)); }
-void Tessan_AttackAirC_body(uint8_t* player) { switch_to(player, zn::fn_value(Tessan_EnterAirCharge)); }
+void Tessan_AttackAimA_body(uint8_t* player) { run_state(player, zn::fn_value(Tessan_EnterAim)); }
+void Tessan_AttackAimB_body(uint8_t* player) { run_state(player, zn::fn_value(Tessan_EnterAim)); }
+void Tessan_AttackCrouchAim_body(uint8_t* player) { run_state(player, zn::fn_value(Tessan_EnterCrouchAim)); }
+void Tessan_AttackAirA_body(uint8_t* player) { run_state(player, zn::fn_value(Tessan_EnterAirCharge)); }
+void Tessan_AttackAirB_body(uint8_t* player) { run_state(player, zn::fn_value(Tessan_EnterAirCharge)); }
+void Tessan_AttackAirC_body(uint8_t* player) { run_state(player, zn::fn_value(Tessan_EnterAirCharge)); }
 
 void Tessan_Nothing_body() {}
 uint32_t Tessan_PortraitFrames_body() { return kRomTessanFrames0; }

@@ -9,6 +9,8 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "game/players/tessan_optrel_routines.h"
 #include "game/players/tessan_optrel_util.h"
 #include "runtime/m68k_ops.h"
@@ -18,7 +20,6 @@ using namespace chr;
 namespace {
 
 uint8_t* rom(uint32_t address) { return zn::host(address); }
-int32_t long_at(const uint8_t* p) { return static_cast<int32_t>(zn::load32(p)); }
 
 // Solid blocks and hooked blocks, on the map solidity is tested on.
 uint8_t wall_at(int32_t x, int32_t y, uint8_t run_hook) {
@@ -27,15 +28,15 @@ uint8_t wall_at(int32_t x, int32_t y, uint8_t run_hook) {
 }
 
 // A card's position in whole pixels.
-int16_t card_px(const uint8_t* card) { return static_cast<int16_t>(long_at(card + kCardX) >> 8); }
-int16_t card_py(const uint8_t* card) { return static_cast<int16_t>(long_at(card + kCardY) >> 8); }
+int16_t card_px(const uint8_t* card) { return pixels(card + kCardX); }
+int16_t card_py(const uint8_t* card) { return pixels(card + kCardY); }
 
 // One or two speed steps (the two-player step moves twice, tested once).
 void move_card(uint8_t* card) {
-    const int passes = zn::load8(g_TwoPlayerStep) ? 2 : 1;
+    const int passes = frame_steps();
     for (int i = 0; i < passes; ++i) {
-        zn::store32(card + kCardX, static_cast<uint32_t>(long_at(card + kCardX) + s16(card + kCardSpeedX)));
-        zn::store32(card + kCardY, static_cast<uint32_t>(long_at(card + kCardY) + s16(card + kCardSpeedY)));
+        zn::store32(card + kCardX, static_cast<uint32_t>(s32(card + kCardX) + s16(card + kCardSpeedX)));
+        zn::store32(card + kCardY, static_cast<uint32_t>(s32(card + kCardY) + s16(card + kCardSpeedY)));
     }
 }
 
@@ -111,8 +112,7 @@ void Tessan_ThrowCards_body(uint8_t* player) {
         spawn(a + 10, 4);
     }
     Snd_StopSong(kSoundThrowA);
-    Snd_StopSong(kSoundThrowB);
-    Snd_PlaySong(kSoundThrowB);
+    sound(kSoundThrowB);
     zn::and32(player + kPlayerFlags, ~kPFlagCharged);
 }
 
@@ -126,8 +126,8 @@ uint8_t* Tessan_SpawnCard_body(uint8_t* player, uint8_t kind, uint8_t damage, in
         static_cast<int32_t>(static_cast<uint32_t>(speed) * static_cast<uint32_t>(Math_SinDeg(angle))) >> 8);
     uint8_t* record = Tessan_FindFreeCard(player);
     const bool left = facing_left(player);
-    const auto sx = static_cast<int16_t>((long_at(player + kObjX) >> 8) + (left ? -dx : dx));
-    const auto sy = static_cast<int16_t>((long_at(player + kObjY) >> 8) + dy);
+    const auto sx = static_cast<int16_t>((s32(player + kObjX) >> 8) + (left ? -dx : dx));
+    const auto sy = static_cast<int16_t>((s32(player + kObjY) >> 8) + dy);
     if (wall_at(sx, sy, 1)) return nullptr;
     if (wall_at(left ? sx + kSpawnBackTest : sx - kSpawnBackTest, sy, 1)) return nullptr;
     if (!record) return nullptr;
@@ -221,8 +221,7 @@ void Tessan_UpdateCard_body(uint8_t* player, uint8_t* card) {
 // where it is free again.
 uint8_t Tessan_CardCollide_body(uint8_t* card) {
     const int16_t px = card_px(card), py = card_py(card);
-    zn::RoutineCell hit;
-    zn::store32(hit.bytes, zn::fn_value(Tessan_CardHitEnemy));
+    zn::RoutineCell hit = kit::routine_cell(Tessan_CardHitEnemy);
     if (Coll_PointInList(px, py, zn::load_ptr(g_HitListEnemyBody), &hit, 0, zn::addr(card))) return 1;
     if (!wall_at(px, py, 1)) return 0;
 
@@ -231,7 +230,7 @@ uint8_t Tessan_CardCollide_body(uint8_t* card) {
     // reaches the map's edge could back out for ever: those burst where
     // the card stands.
     const int32_t qx = s16(card + kCardSpeedX) >> 2, qy = s16(card + kCardSpeedY) >> 2;
-    int32_t x = long_at(card + kCardX), y = long_at(card + kCardY);
+    int32_t x = s32(card + kCardX), y = s32(card + kCardY);
     if (qx != 0 || qy != 0) {
         int32_t bx = x, by = y;
         for (int steps = 0; steps < kBackOutLimit; ++steps) {

@@ -1,7 +1,6 @@
-// What the two characters' routines share: the player control's helpers
-// (pad words, state changes, PlayerParams, sounds), their parent class's own
-// slot routines, the aim directions read from the pad and the braking of an
-// air attack.
+// What the two characters' routines share beyond the module kit: the player
+// control's helpers (pad words, state changes, PlayerParams), the aim
+// directions read from the pad and the braking of an air attack.
 #pragma once
 
 #include <cstdint>
@@ -11,27 +10,13 @@
 
 namespace chr {
 
-using pctl::airborne;
+using namespace kit;
 using pctl::any;
-using pctl::call_slot;
 using pctl::clear;
-using pctl::facing_left;
-using pctl::next;
 using pctl::pad;
 using pctl::par16;
-using pctl::put16;
-using pctl::s16;
-using pctl::show_frame;
-using pctl::sound;
-using pctl::switch_to;
-using pctl::switch_to_slot;
-
-// A routine in a slot of the parent class (the Player) of a character's
-// class record, called with the object.
-inline uint32_t parent_slot(uint32_t class_record, uint32_t slot) {
-    const uint32_t parent = zn::load32(zn::host(class_record + 2));
-    return zn::load32(zn::host(parent + slot));
-}
+using pctl::next_state_in_slot;
+using pctl::run_state_in_slot;
 
 // The directions held, as the aim states read them.
 struct Aim {
@@ -44,9 +29,9 @@ inline Aim aim_of(const pctl::Pad& p) {
 // The facing from the pad: Left held faces left, else Right held faces right.
 inline void face_from_pad(uint8_t* player, const pctl::Pad& p) {
     if (any(p.held, g_PadMaskLeft))
-        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        face_left(player);
     else if (any(p.held, g_PadMaskRight))
-        zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteFacingLeft));
+        face_right(player);
 }
 
 // The C press that makes the standing aim jump: not with Down held, not
@@ -71,22 +56,19 @@ inline bool braking(uint8_t* player) {
     return false;
 }
 
-// The state routine in a slot of the player's class, from the next frame on.
-inline void next_slot(uint8_t* player, uint32_t slot) { next(player, class_routine(player, slot)); }
-
 // The start of each frame of the standing aim: the ready state when the
 // player is off the ground, a jump on C (as the aim allows it), else the
 // player turns the way the pad points.  True when the aim was left.
 inline bool aim_left_or_turned(uint8_t* player) {
     if (airborne(player)) {
-        next_slot(player, kClassReady);
+        next_state_in_slot(player, kClassReady);
         return true;
     }
     const pctl::Pad p = pad(player);
     if (aim_jump(player, p)) {
         clear(p.latch, g_PadMaskC);
         call_slot(player, kSlotJump);
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
         return true;
     }
     face_from_pad(player, p);
@@ -97,12 +79,12 @@ inline bool aim_left_or_turned(uint8_t* player) {
 // the player's air control meanwhile, and the brake (`brake`) once A is let go.
 inline void air_charge(uint8_t* player, uint32_t brake) {
     if (!airborne(player)) {
-        switch_to_slot(player, kClassReady);
+        run_state_in_slot(player, kClassReady);
         return;
     }
     call_slot(player, kSlotAirControl);
     if (any(pad(player).held, g_PadMaskA)) return;
-    switch_to(player, brake);
+    run_state(player, brake);
 }
 
 // The brake before an air attack: the standing aim (`on_landing`) when the
@@ -110,12 +92,12 @@ inline void air_charge(uint8_t* player, uint32_t brake) {
 // aim (`aim`).
 inline void air_brake(uint8_t* player, uint32_t on_landing, uint32_t aim) {
     if (!airborne(player)) {
-        switch_to(player, on_landing);
+        run_state(player, on_landing);
         return;
     }
     if (braking(player)) return;
     put16(player + kObjAccelY, par16(player, kParGravity));
-    switch_to(player, aim);
+    run_state(player, aim);
 }
 
 // The air dash's direction: Left or Right held sets the facing, the speed
@@ -123,10 +105,10 @@ inline void air_brake(uint8_t* player, uint32_t on_landing, uint32_t aim) {
 inline bool dash_direction(uint8_t* player, const pctl::Pad& p, int16_t speed) {
     int16_t vx;
     if (any(p.held, g_PadMaskLeft)) {
-        zn::or8(player + kObjSpriteFlags, kSpriteFacingLeft);
+        face_left(player);
         vx = static_cast<int16_t>(-speed);
     } else if (any(p.held, g_PadMaskRight)) {
-        zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteFacingLeft));
+        face_right(player);
         vx = speed;
     } else {
         return false;

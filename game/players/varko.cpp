@@ -12,16 +12,16 @@ using namespace climbing;
 
 namespace {
 
-bool strong(const uint8_t* p) { return word_at(p + kObjHealth) > kVarkoStrongHealth; }
+bool strong(const uint8_t* p) { return s16(p + kObjHealth) > kVarkoStrongHealth; }
 int16_t forward(const uint8_t* p, int16_t speed) { return facing_left(p) ? static_cast<int16_t>(-speed) : speed; }
 uint8_t* rom(uint32_t address) { return zn::host(address); }
 
 // The physics of the air outside a dive.
 void normal_physics(uint8_t* p) {
-    set16(p + kObjAccelY, par16(p, kVarkoParGravity));
+    put16(p + kObjAccelY, par16(p, kVarkoParGravity));
     zn::store16(p + kObjAccelX, 0);
-    set16(p + kObjMaxSpeedX, par16(p, kVarkoParAirLimit));
-    set16(p + kObjMaxSpeedY, par16(p, kVarkoParFallLimit));
+    put16(p + kObjMaxSpeedX, par16(p, kVarkoParAirLimit));
+    put16(p + kObjMaxSpeedY, par16(p, kVarkoParFallLimit));
 }
 
 // A dive over: normal physics, B consumed, no animation, the default state now.
@@ -29,13 +29,13 @@ uint16_t end_dive(uint8_t* p) {
     normal_physics(p);
     consume(p, g_PadMaskB);
     zn::store32(p + kObjScript, 0);
-    return run_now(p, default_state(p));
+    return run_state(p, default_state(p));
 }
 
 // Up into the leap: detached, rising, forward.
 void leap_off(uint8_t* p) {
     Obj_Detach(p);
-    set16(p + kObjSpeedY, kVarkoLeapSpeedY);
+    put16(p + kObjSpeedY, kVarkoLeapSpeedY);
     zn::store16(p + kObjAccelY, kVarkoLeapGravity);
     zn::store16(p + kObjMaxSpeedX, kVarkoLeapSpeedX);
 }
@@ -48,12 +48,12 @@ uint8_t* crouch_anim(const uint8_t* p) { return par_anim(p, kVarkoParCrouchAnim)
 uint32_t Varko_Size_body() { return kVarkoBytes; }
 
 void Varko_AirPose_body(uint8_t* p) {
-    const int16_t v = word_at(p + kObjSpeedY);
+    const int16_t v = s16(p + kObjSpeedY);
     pose(p, v < -640 ? 49 : v < 640 ? 50 : v < 768 ? 51 : 52);
 }
 
 uint16_t Varko_Create_body(uint8_t* p, int32_t x, int32_t y, uint32_t parent) {
-    call_routine(zn::load32(rom(zn::load32(rom(kRomVarkoParent)) + kClassCreate)), p, x, y, parent);
+    call_routine(parent_routine(kRomVarkoClass, kClassCreate), p, x, y, parent);
     call_routine(zn::load32(rom(kRomVarkoClass + kClassSlot106)), p);
     zn::store32(p + kPlayerParams, kRomVarkoParams);
     const uint32_t ready = zn::load32(rom(kRomVarkoClass + kClassReady));
@@ -61,9 +61,9 @@ uint16_t Varko_Create_body(uint8_t* p, int32_t x, int32_t y, uint32_t parent) {
     zn::store32(p + kObjNormalRoutine, ready);
     zn::store_fn32(p + kObjHealthRoutine, Player_KnockBack);
     for (uint32_t field : {kObjSpeedX, kObjSpeedY, kObjAccelX}) zn::store16(p + field, 0);
-    set16(p + kObjAccelY, par16(p, kVarkoParGravity));
-    set16(p + kObjMaxSpeedX, par16(p, kVarkoParFallLimit));
-    set16(p + kObjMaxSpeedY, par16(p, kVarkoParFallLimit));
+    put16(p + kObjAccelY, par16(p, kVarkoParGravity));
+    put16(p + kObjMaxSpeedX, par16(p, kVarkoParFallLimit));
+    put16(p + kObjMaxSpeedY, par16(p, kVarkoParFallLimit));
     zn::or16(p + kClimberWord, kClimbMayHang);
     zn::store16(p + kVarkoHealTimer, kVarkoHealEvery);
     return Spr_InitRecord(p + kObjSprite, 1, rom(kRomVarkoFrames), -1, 1, vram_tile_base(p), 0);
@@ -79,17 +79,17 @@ void Varko_SetPose_body(uint8_t* p, uint16_t pose) {
 // two-player step) a health below 768 but not 0 rises to the next step of
 // 256 past the one it is in.
 void Varko_Update_body(uint8_t* p) {
-    call_routine(zn::load32(rom(zn::load32(rom(kRomVarkoParent)) + kClassUpdate)), p);
-    const int16_t count = word_at(p + kVarkoHealTimer);
+    call_routine(parent_routine(kRomVarkoClass, kClassUpdate), p);
+    const int16_t count = s16(p + kVarkoHealTimer);
     if (count >= 1) {
-        set16(p + kVarkoHealTimer, count - pl::frame_step());
+        put16(p + kVarkoHealTimer, count - frame_steps());
         return;
     }
     zn::store16(p + kVarkoHealTimer, kVarkoHealEvery);
-    const int16_t health = word_at(p + kObjHealth);
+    const int16_t health = s16(p + kObjHealth);
     if (health < 1 || health >= kVarkoHealBelow) return;
     sound(kVarkoSoundHeal);
-    set16(p + kObjHealth, (((health - 1) >> 8) + 2) * 256);
+    put16(p + kObjHealth, (((health - 1) >> 8) + 2) * 256);
     zn::store8(g_HudDirty, 1);
 }
 
@@ -101,8 +101,8 @@ void Varko_Empty_body(uint8_t*) {}
 uint16_t Varko_DiveStart_body(uint8_t* p) {
     if (pl::flags(p) & kVarkoDiveUsed) {
         zn::store16(p + kObjStateDelay, 0);
-        switch_to(p, default_state(p));
-        return result(p);
+        set_state(p, default_state(p));
+        return frame_changed(p);
     }
     Obj_SetAnim(p, rom(kRomVarkoAnimDive));
     sound(kVarkoSoundDive);
@@ -113,33 +113,33 @@ uint16_t Varko_DiveStart_body(uint8_t* p) {
     zn::or32(p + kPlayerFlags, kVarkoDiveUsed);
     zn::store8(g_CamModeSwitched, 1);
     zn::store16(p + kObjStateDelay, 0);
-    switch_to(p, zn::fn_value(Varko_Dive));
-    return result(p);
+    set_state(p, zn::fn_value(Varko_Dive));
+    return frame_changed(p);
 }
 
 uint16_t Varko_Dive_body(uint8_t* p) {
-    if (!pl::airborne(p)) return end_dive(p);
-    if (held(p, g_PadMaskB) && !(zn::load16(p + kObjStateWord) & kStateWallContact)) return stay(p);
+    if (!airborne(p)) return end_dive(p);
+    if (held(p, g_PadMaskB) && !(zn::load16(p + kObjStateWord) & kStateWallContact)) return keep_state(p);
     zn::store16(p + kObjStateDelay, 0);
-    switch_to(p, zn::fn_value(Varko_DiveEnd));
-    return result(p);
+    set_state(p, zn::fn_value(Varko_DiveEnd));
+    return frame_changed(p);
 }
 
 // The dive's physics last until the 6-frame countdown runs out or he lands.
 uint16_t Varko_DiveEnd_body(uint8_t* p) {
-    if (pl::airborne(p) && word_at(p + kObjCountdown) >= 1) return stay(p);
+    if (airborne(p) && s16(p + kObjCountdown) >= 1) return keep_state(p);
     return end_dive(p);
 }
 
 uint16_t Varko_LungeStart_body(uint8_t* p) {
-    set16(p + kObjSpeedX, forward(p, kVarkoLungeSpeed));
+    put16(p + kObjSpeedX, forward(p, kVarkoLungeSpeed));
     zn::store16(p + kObjAccelX, 0);
     zn::store16(p + kObjMaxSpeedX, kVarkoLungeSpeed);
     sound(strong(p) ? kVarkoSoundStrong : kVarkoSoundDive);
     Obj_SetAnim(p, rom(strong(p) ? kRomVarkoAnimLungeStrong : kRomVarkoAnimLunge));
     zn::store16(p + kObjStateDelay, 0);
-    switch_to(p, zn::fn_value(Varko_Lunge));
-    return result(p);
+    set_state(p, zn::fn_value(Varko_Lunge));
+    return frame_changed(p);
 }
 
 // The lunge: rising slows toward -768 in the air; back on the ground early
@@ -147,55 +147,55 @@ uint16_t Varko_LungeStart_body(uint8_t* p) {
 uint16_t Varko_Lunge_body(uint8_t* p) {
     if (zn::load32(p + kObjScript) == 0) {
         consume(p, g_PadMaskA);
-        return run_now(p, default_state(p));
+        return run_state(p, default_state(p));
     }
-    if (pl::airborne(p)) {
-        const int16_t v = word_at(p + kObjSpeedY);
-        if (v < -768) set16(p + kObjSpeedY, v + 256);
+    if (airborne(p)) {
+        const int16_t v = s16(p + kObjSpeedY);
+        if (v < -768) put16(p + kObjSpeedY, v + 256);
         return 0;
     }
     zn::store32(p + kObjScript, strong(p) ? kRomVarkoAnimLeapStrong : kRomVarkoAnimLeap);
-    set16(p + kObjScriptEntry, word_at(p + kObjScriptEntry) + 2);
-    if (word_at(p + kObjScriptEntry) < 5) {
+    put16(p + kObjScriptEntry, s16(p + kObjScriptEntry) + 2);
+    if (s16(p + kObjScriptEntry) < 5) {
         leap_off(p);
-        set16(p + kObjSpeedX, forward(p, kVarkoLeapSpeedX));
+        put16(p + kObjSpeedX, forward(p, kVarkoLeapSpeedX));
         zn::store16(p + kObjStateDelay, 20);
-        switch_to(p, zn::fn_value(Varko_Leap));
-        return result(p);
+        set_state(p, zn::fn_value(Varko_Leap));
+        return frame_changed(p);
     }
     zn::store16(p + kObjStateDelay, 0);
-    switch_to(p, zn::fn_value(Varko_LungeEnd));
-    return result(p);
+    set_state(p, zn::fn_value(Varko_LungeEnd));
+    return frame_changed(p);
 }
 
 uint16_t Varko_LungeEnd_body(uint8_t* p) {
-    if (zn::load32(p + kObjScript) != 0 && word_at(p + kObjScriptEntry) <= 140) return result(p);
+    if (zn::load32(p + kObjScript) != 0 && s16(p + kObjScriptEntry) <= 140) return frame_changed(p);
     consume(p, g_PadMaskA);
-    return run_now(p, default_state(p));
+    return run_state(p, default_state(p));
 }
 
 uint16_t Varko_LeapStart_body(uint8_t* p) {
     leap_off(p);
     zn::store16(p + kObjAccelX, 0);
-    set16(p + kObjSpeedX, forward(p, kVarkoLeapSpeedX));
+    put16(p + kObjSpeedX, forward(p, kVarkoLeapSpeedX));
     sound(strong(p) ? kVarkoSoundStrong : kVarkoSoundDive);
     Obj_SetAnim(p, rom(strong(p) ? kRomVarkoAnimLeapStrong : kRomVarkoAnimLeap));
     zn::store16(p + kObjStateDelay, 20);
-    switch_to(p, zn::fn_value(Varko_Leap));
-    return result(p);
+    set_state(p, zn::fn_value(Varko_Leap));
+    return frame_changed(p);
 }
 
 // The rest of the leap is the shared airborne code's, once its animation
 // has run out.
 uint16_t Varko_Leap_body(uint8_t* p) {
     consume(p, g_PadMaskA);
-    switch_to(p, zn::fn_value(Player_AttackDone));
+    set_state(p, zn::fn_value(Player_AttackDone));
     zn::store16(p + kObjStateDelay, zn::load32(p + kObjScript) ? 255 : 0);
-    return result(p);
+    return frame_changed(p);
 }
 
 uint16_t Varko_CrouchStart_body(uint8_t* p) {
-    stop(p);
+    stop_motion(p);
     Obj_SetAnimIfNew(p, crouch_anim(p));
     if (held(p, g_PadMaskRight))
         face_right(p);
@@ -203,33 +203,33 @@ uint16_t Varko_CrouchStart_body(uint8_t* p) {
         face_left(p);
     zn::store16(p + kPlayerCount166, 20);
     zn::store16(p + kObjStateDelay, 0);
-    switch_to(p, zn::fn_value(Varko_Crouch));
-    return result(p);
+    set_state(p, zn::fn_value(Varko_Crouch));
+    return frame_changed(p);
 }
 
 // Crouched: after a while the camera looks down; C drops through a
 // platform that allows it; Left and Right turn him.
 uint16_t Varko_Crouch_body(uint8_t* p) {
     uint8_t* camera = zn::load_ptr(g_Camera);
-    if (word_at(p + kPlayerCount166) <= 0 && !(zn::load16(camera + kCamFlags) & kCamLookingDown) &&
+    if (s16(p + kPlayerCount166) <= 0 && !(zn::load16(camera + kCamFlags) & kCamShiftingDown) &&
         zn::load8(p + kObjParent) == kNoIndex && !(pl::flags(p) & kVarkoCrouchLook)) {
         zn::or32(p + kPlayerFlags, kVarkoLook);
         call_routine(class_routine(camera, kCamClassLookDown), camera);
     }
-    if (pl::airborne(p) || !held(p, g_PadMaskDown) || latched(p, g_PadMaskB) || latched(p, g_PadMaskA)) {
+    if (airborne(p) || !held(p, g_PadMaskDown) || latched(p, g_PadMaskB) || latched(p, g_PadMaskA)) {
         zn::and32(p + kPlayerFlags, ~kVarkoCrouchLook);
-        return run_now(p, default_state(p));
+        return run_state(p, default_state(p));
     }
     if (latched(p, g_PadMaskC) && !held(p, g_PadMaskLeftRight)) {
         const uint8_t* ridden = zn::load_ptr(p + kObjSegment);
         const int8_t layer = ridden ? static_cast<int8_t>(zn::load8(ridden + kSegLayer)) : -59;
         if (layer > 0) {
             consume(p, g_PadMaskC);
-            pl::call_slot(p, kSlotDropThrough);
+            call_slot(p, kSlotDropThrough);
             zn::and32(p + kPlayerFlags, ~kVarkoCrouchLook);
             zn::store16(p + kObjStateDelay, 0);
-            switch_to(p, default_state(p));
-            return result(p);
+            set_state(p, default_state(p));
+            return frame_changed(p);
         }
     }
     if (latched(p, g_PadMaskRight)) {
@@ -241,5 +241,5 @@ uint16_t Varko_Crouch_body(uint8_t* p) {
         consume(p, g_PadMaskLeft);
     }
     Obj_SetAnimIfNew(p, crouch_anim(p));
-    return stay(p);
+    return keep_state(p);
 }

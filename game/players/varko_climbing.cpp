@@ -29,18 +29,12 @@ void clear_up_down(uint8_t* p) { zn::and16(pl::pad_latch(p), 0xFFFC); }
 // Letting go of a wall or an overhead segment: the air's physics back, no
 // climb mode, no wall mark, no end marks.
 void let_go(uint8_t* p) {
-    set16(p + kObjMaxSpeedX, par16(p, kVarkoParAirLimit));
-    set16(p + kObjAccelY, par16(p, kVarkoParGravity));
+    put16(p + kObjMaxSpeedX, par16(p, kVarkoParAirLimit));
+    put16(p + kObjAccelY, par16(p, kVarkoParGravity));
     zn::store8(g_CamModeSwitched, 1);
     set_climb_mode(p, 0);
     zn::and16(p + kObjKind, ~kKindHoldsWall & 0xFFFF);
     clear_flags(p, kVarkoBarLeftEnd | kVarkoBarRightEnd);
-}
-
-uint16_t go(uint8_t* p, uint32_t routine, uint16_t delay) {
-    zn::store16(p + kObjStateDelay, delay);
-    switch_to(p, routine);
-    return result(p);
 }
 
 }  // namespace
@@ -55,7 +49,7 @@ uint16_t Varko_Grab_body(uint8_t* p) {
     zn::store8(g_CamModeSwitched, 1);
     zn::store16(p + kPlayerCount166, 0);
     zn::store16(p + kPlayerCount168, 0);
-    stop(p);
+    stop_motion(p);
     zn::store32(p + kObjScript, 0);
     const uint8_t* seg = held_segment(p);
     switch (climb_mode(p)) {
@@ -65,19 +59,19 @@ uint16_t Varko_Grab_body(uint8_t* p) {
         Obj_UpdateBoxA(p);
         clear_flags(p, kVarkoBarLeftEnd | kVarkoBarRightEnd);
         snap(p, kBoxTop, seg_word(seg, kSegY2));
-        return go(p, zn::fn_value(Varko_BarHang), 0);
+        return next_state(p, zn::fn_value(Varko_BarHang), 0);
     case kClimbWallLeft:
         face_left(p);
         pose(p, 27);
         zn::store8(p + kVarkoHand, 0);
         snap(p, kBoxLeft, seg_word(seg, kSegX2));
-        return go(p, zn::fn_value(Varko_WallHang), 0);
+        return next_state(p, zn::fn_value(Varko_WallHang), 0);
     case kClimbWallRight:
         face_right(p);
         pose(p, 27);
         zn::store8(p + kVarkoHand, 0);
         snap(p, kBoxRight, seg_word(seg, kSegX1));
-        return go(p, zn::fn_value(Varko_WallHang), 0);
+        return next_state(p, zn::fn_value(Varko_WallHang), 0);
     default: return 0;
     }
 }
@@ -97,19 +91,19 @@ uint16_t Varko_WallHang_body(uint8_t* p) {
         else
             set_whole_x(p, seg_word(seg, kSegX1) - box(p, kBoxRight));
         turn_about(p);
-        set16(p + kObjSpeedY, (pl::flags(p) & kPFlagPinAbove) ? 0 : kVarkoKickSpeed);
+        put16(p + kObjSpeedY, (pl::flags(p) & kPFlagPinAbove) ? 0 : kVarkoKickSpeed);
         let_go(p);
-        return go(p, default_state(p), 0);
+        return next_state(p, default_state(p), 0);
     }
     if (latched(p, g_PadMaskUp) && !Player_AboveSegTop(p, 0, seg)) {
         Obj_SetAnim(p, rom(flip_hand(p) ? kRomVarkoAnimClimbUp1 : kRomVarkoAnimClimbUp0));
-        set16(p + kObjSpeedY, kVarkoStepUp);
-        return go(p, zn::fn_value(Varko_ClimbStep), 0);
+        put16(p + kObjSpeedY, kVarkoStepUp);
+        return next_state(p, zn::fn_value(Varko_ClimbStep), 0);
     }
     if (latched(p, g_PadMaskDown) && !Player_BelowSegBottom(p, kVarkoWallBottomMargin, seg)) {
         Obj_SetAnim(p, rom(flip_hand(p) ? kRomVarkoAnimClimbDown1 : kRomVarkoAnimClimbDown0));
-        set16(p + kObjSpeedY, kVarkoStepDown);
-        return go(p, zn::fn_value(Varko_ClimbStep), 0);
+        put16(p + kObjSpeedY, kVarkoStepDown);
+        return next_state(p, zn::fn_value(Varko_ClimbStep), 0);
     }
     if (latched(p, g_PadMaskB)) {
         consume(p, g_PadMaskB);
@@ -117,10 +111,10 @@ uint16_t Varko_WallHang_body(uint8_t* p) {
         sound(par8(p, kVarkoParSlashSound));
         Obj_SetAnim(p, rom(kRomVarkoAnimWallSlash));
         zn::store16(p + kObjStateDelay, 255);
-        return result(p);
+        return frame_changed(p);
     }
-    stop_x(p);
-    return stay(p);
+    stop_motion_x(p);
+    return keep_state(p);
 }
 
 // One step: the climb speed moves him until the step's animation ends; the
@@ -128,17 +122,17 @@ uint16_t Varko_WallHang_body(uint8_t* p) {
 // there is taken).
 uint16_t Varko_ClimbStep_body(uint8_t* p) {
     if (zn::load32(p + kObjScript) == 0) {
-        stop(p);
+        stop_motion(p);
         pose(p, hand(p) ? 32 : 27);
         clear_flags(p, kVarkoAttackHit);
         sound(kVarkoSoundGrip);
-        return go(p, zn::fn_value(Varko_WallHang), 14);
+        return next_state(p, zn::fn_value(Varko_WallHang), 14);
     }
     if (held_by_leash(p)) {
         clear_up_down(p);
         zn::store32(p + kObjScript, 0);
         flip_hand(p);
-        return go(p, zn::fn_value(Varko_WallHang), 0);
+        return next_state(p, zn::fn_value(Varko_WallHang), 0);
     }
     uint8_t* seg = contacted(p);
     if ((zn::load16(p + kObjStateWord) & kStateFloorContact) && seg) {
@@ -146,12 +140,12 @@ uint16_t Varko_ClimbStep_body(uint8_t* p) {
         clear_up_down(p);
         zn::store32(p + kObjScript, 0);
         flip_hand(p);
-        if (mode == kClimbHang) return run_now(p, zn::fn_value(Varko_WallToBar));
+        if (mode == kClimbHang) return run_state(p, zn::fn_value(Varko_WallToBar));
         zn::store16(p + kObjSpeedY, 0);
         zn::store16(p + kObjAccelY, 0);
-        return go(p, zn::fn_value(Varko_WallHang), 0);
+        return next_state(p, zn::fn_value(Varko_WallHang), 0);
     }
-    return stay(p);
+    return keep_state(p);
 }
 
 // Onto a wall from an overhead segment: the box's top 10 px below where it
@@ -160,7 +154,7 @@ uint16_t Varko_WallSettle_body(uint8_t* p) {
     const int32_t top = box(p, kBoxTop);
     const uint8_t* seg = held_segment(p);
     zn::store8(g_CamModeSwitched, 1);
-    stop(p);
+    stop_motion(p);
     zn::or16(p + kObjKind, kKindHoldsWall);
     Obj_SetAnim(p, rom(hand(p) ? kRomVarkoAnimSettle1 : kRomVarkoAnimSettle0));
     if (climb_mode(p) == kClimbWallLeft) {
@@ -171,8 +165,8 @@ uint16_t Varko_WallSettle_body(uint8_t* p) {
         snap(p, kBoxRight, seg_word(seg, kSegX1));
     }
     set_whole_y(p, top - box(p, kBoxTop) + 10);
-    set16(p + kObjSpeedY, kVarkoStepDown);
-    return go(p, zn::fn_value(Varko_ClimbStep), 0);
+    put16(p + kObjSpeedY, kVarkoStepDown);
+    return next_state(p, zn::fn_value(Varko_ClimbStep), 0);
 }
 
 // Under an overhead segment: C lets go; Right (first) or Left starts a
@@ -180,12 +174,12 @@ uint16_t Varko_WallSettle_body(uint8_t* p) {
 uint16_t Varko_BarHang_body(uint8_t* p) {
     if (latched(p, g_PadMaskC)) {
         let_go(p);
-        return go(p, default_state(p), 0);
+        return next_state(p, default_state(p), 0);
     }
     const uint32_t flags = pl::flags(p);
     if (held(p, g_PadMaskRight)) {
         if (flags & kVarkoBarRightEnd) {
-            stop_x(p);
+            stop_motion_x(p);
         } else {
             face_right(p);
             zn::store16(p + kObjSpeedX, kVarkoHandSpeed);
@@ -193,33 +187,33 @@ uint16_t Varko_BarHang_body(uint8_t* p) {
         }
     } else if (held(p, g_PadMaskLeft) && !(flags & kVarkoBarLeftEnd)) {
         face_left(p);
-        set16(p + kObjSpeedX, -kVarkoHandSpeed);
+        put16(p + kObjSpeedX, -kVarkoHandSpeed);
         clear_flags(p, kVarkoBarRightEnd);
     } else {
-        stop_x(p);
+        stop_motion_x(p);
     }
     if (zn::load16(p + kObjSpeedX) != 0 && !Player_PastSegEnd(p, 0, held_segment(p))) {
         Obj_SetAnim(p, rom(flip_hand(p) ? kRomVarkoAnimHand1 : kRomVarkoAnimHand0));
-        return go(p, zn::fn_value(Varko_BarMove), 0);
+        return next_state(p, zn::fn_value(Varko_BarMove), 0);
     }
-    stop_x(p);
-    return stay(p);
+    stop_motion_x(p);
+    return keep_state(p);
 }
 
 // One hand-over-hand step.  A wall met ahead is taken when it can be
 // climbed; any other marks that end of the overhead segment.
 uint16_t Varko_BarMove_body(uint8_t* p) {
     if (zn::load32(p + kObjScript) == 0) {
-        stop_x(p);
+        stop_motion_x(p);
         pose(p, hand(p) ? 48 : 45);
         sound(kVarkoSoundGrip);
         clear_flags(p, kVarkoAttackHit);
-        return go(p, zn::fn_value(Varko_BarHang), 10);
+        return next_state(p, zn::fn_value(Varko_BarHang), 10);
     }
     if (held_by_leash(p)) {
         zn::store32(p + kObjScript, 0);
         flip_hand(p);
-        return go(p, zn::fn_value(Varko_BarHang), 0);
+        return next_state(p, zn::fn_value(Varko_BarHang), 0);
     }
     uint8_t* seg = contacted(p);
     if ((zn::load16(p + kObjStateWord) & kStateWallContact) && seg) {
@@ -227,16 +221,16 @@ uint16_t Varko_BarMove_body(uint8_t* p) {
         const int32_t x = x_px(p);
         const bool ahead = facing_left(p) ? x >= seg_left(seg) : seg_right(seg) >= x;
         if (ahead) {
-            if (mode != 0) return run_now(p, zn::fn_value(Varko_BarToWall));
-            stop_x(p);
+            if (mode != 0) return run_state(p, zn::fn_value(Varko_BarToWall));
+            stop_motion_x(p);
             zn::store32(p + kObjScript, 0);
             zn::or32(p + kPlayerFlags, facing_left(p) ? kVarkoBarLeftEnd : kVarkoBarRightEnd);
             pose(p, hand(p) ? 45 : 48);
             flip_hand(p);
-            return go(p, zn::fn_value(Varko_BarHang), 0);
+            return next_state(p, zn::fn_value(Varko_BarHang), 0);
         }
     }
-    return stay(p);
+    return keep_state(p);
 }
 
 // A climb met an overhead segment: he takes it and turns under it.
@@ -247,15 +241,15 @@ uint16_t Varko_WallToBar_body(uint8_t* p) {
     set_climb_mode(p, mode);
     zn::store8(g_CamModeSwitched, 1);
     pose(p, hand(p) ? 30 : 35);
-    stop(p);
-    return go(p, zn::fn_value(Varko_BarTurn), 6);
+    stop_motion(p);
+    return next_state(p, zn::fn_value(Varko_BarTurn), 6);
 }
 
 // Turned away from the wall under the overhead segment: the edge that
 // touched the wall stays, and he moves off along the segment.
 uint16_t Varko_BarTurn_body(uint8_t* p) {
     zn::store8(g_CamModeSwitched, 1);
-    stop(p);
+    stop_motion(p);
     zn::and16(p + kObjKind, ~kKindHoldsWall & 0xFFFF);
     clear_flags(p, kVarkoBarLeftEnd | kVarkoBarRightEnd);
     const int32_t edge = box(p, facing_left(p) ? kBoxLeft : kBoxRight);
@@ -265,12 +259,12 @@ uint16_t Varko_BarTurn_body(uint8_t* p) {
     snap(p, kBoxTop, seg_word(held_segment(p), kSegY2));
     if (facing_left(p)) {
         add_x(p, edge - box(p, kBoxRight));
-        set16(p + kObjSpeedX, -kVarkoHandSpeed);
+        put16(p + kObjSpeedX, -kVarkoHandSpeed);
     } else {
         add_x(p, edge - box(p, kBoxLeft));
         zn::store16(p + kObjSpeedX, kVarkoHandSpeed);
     }
-    return go(p, zn::fn_value(Varko_BarMove), 0);
+    return next_state(p, zn::fn_value(Varko_BarMove), 0);
 }
 
 // A hand-over-hand step met a climbable wall: he takes it.
@@ -282,6 +276,6 @@ uint16_t Varko_BarToWall_body(uint8_t* p) {
     set_climb_mode(p, mode);
     zn::store8(g_CamModeSwitched, 1);
     pose(p, hand(p) ? 46 : 43);
-    stop(p);
-    return go(p, zn::fn_value(Varko_WallSettle), 0);
+    stop_motion(p);
+    return next_state(p, zn::fn_value(Varko_WallSettle), 0);
 }

@@ -9,7 +9,6 @@
 #include "game/players/player_data.h"
 
 // Records (cartridge).
-inline constexpr uint32_t kRomVarkoParent = 0x11369C;   // long: the Climber record
 inline constexpr uint32_t kRomVarkoParams = 0x1964F4;   // his PlayerParams
 inline constexpr uint32_t kRomVarkoFrames = 0x197C44;   // poses 0-127
 inline constexpr uint32_t kRomVarkoFramesB = 0x1A3654;  // poses 128 and up
@@ -37,7 +36,6 @@ inline constexpr uint32_t kVarkoHealTimer = 196; // word: frames to the next hea
 
 // Class-record slots.
 inline constexpr uint32_t kClassSlot106 = 106;   // (object): called by the create
-inline constexpr uint32_t kCamClassLookDown = 42;
 
 // PlayerParams entries he reads.
 inline constexpr uint32_t kVarkoParSlash = 4;        // byte: the wall slash's strength
@@ -59,7 +57,6 @@ inline constexpr uint32_t kVarkoCrouchLook = 1u << 21;
 inline constexpr uint16_t kKindHoldsWall = 0x2000;   // +6 bit 13
 inline constexpr uint16_t kStateFloorContact = 0x0080;
 inline constexpr uint16_t kStateWallContact = 0x0100;
-inline constexpr uint16_t kCamLookingDown = 0x0008;  // camera +74 bit 3
 
 // Numbers of his moves.
 inline constexpr int16_t kVarkoHealEvery = 900;

@@ -1,7 +1,8 @@
-// What the climbing characters' own modules share (Varko and Porvine): the
-// player's buttons, sounds, poses through the record, stopping, snapping
-// box A's edges to a coordinate, the segments held and contacted with their
-// ends and climb mode, and the state hand-overs.  Internal to game/players.
+// What the climbing characters' own modules share (Varko and Porvine)
+// beyond the module kit: the player's buttons, poses through the record,
+// snapping box A's edges to a coordinate, the segments held and contacted
+// with their ends and climb mode, and the state hand-overs.  Internal to
+// game/players.
 #pragma once
 
 #include <algorithm>
@@ -19,7 +20,8 @@
 
 namespace climbing {
 
-using pl::word_at;
+using namespace kit;
+using pl::default_state;
 
 // Buttons: held and latched test the player's own words against an action
 // mask; to consume is to clear the mask's bits from the latch word.
@@ -32,33 +34,14 @@ inline void consume(const uint8_t* p, const uint8_t* mask) {
     zn::and16(pl::pad_latch(p), ~zn::load16(mask) & 0xFFFF);
 }
 
-// A game sound: stopped, then played.
-inline void sound(uint8_t song) {
-    Snd_StopSong(song);
-    Snd_PlaySong(song);
-}
-
 // A pose through the record's slot +86.
 inline void pose(uint8_t* p, uint16_t pose) { call_routine(class_routine(p, kClassFrame), p, pose); }
 
-// Speeds and accelerations to 0, in the cartridge's order.
-inline void stop(uint8_t* p) {
-    for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY}) zn::store16(p + field, 0);
-}
-inline void stop_x(uint8_t* p) {
-    zn::store16(p + kObjAccelX, 0);
-    zn::store16(p + kObjSpeedX, 0);
-}
-inline void set16(uint8_t* p, int32_t value) { zn::store16(p, static_cast<uint16_t>(value)); }
-
-inline bool facing_left(const uint8_t* p) { return zn::load8(p + kObjSpriteFlags) & kSpriteFacingLeft; }
-inline void face_left(uint8_t* p) { zn::or8(p + kObjSpriteFlags, kSpriteFacingLeft); }
-inline void face_right(uint8_t* p) { zn::and8(p + kObjSpriteFlags, ~kSpriteFacingLeft & 0xFF); }
 inline void turn_about(uint8_t* p) { zn::store8(p + kObjSpriteFlags, zn::load8(p + kObjSpriteFlags) ^ kSpriteFacingLeft); }
 
-inline int32_t box(const uint8_t* p, uint32_t edge) { return word_at(p + kObjBoxA + edge); }
-inline int32_t x_px(const uint8_t* p) { return pl::long_at(p + kObjX) >> 8; }
-inline int32_t y_px(const uint8_t* p) { return pl::long_at(p + kObjY) >> 8; }
+inline int32_t box(const uint8_t* p, uint32_t edge) { return s16(p + kObjBoxA + edge); }
+inline int32_t x_px(const uint8_t* p) { return s32(p + kObjX) >> 8; }
+inline int32_t y_px(const uint8_t* p) { return s32(p + kObjY) >> 8; }
 inline void add_x(uint8_t* p, int32_t pixels) { zn::add32(p + kObjX, static_cast<uint32_t>(pixels) << 8); }
 inline void add_y(uint8_t* p, int32_t pixels) { zn::add32(p + kObjY, static_cast<uint32_t>(pixels) << 8); }
 // The position with its fraction dropped, then moved by whole pixels.
@@ -88,7 +71,7 @@ inline uint8_t* contacted(const uint8_t* p) {
 }
 // A missing segment reads as the cartridge's bytes at address 0, as a null
 // reference does on the console.
-inline int32_t seg_word(const uint8_t* s, uint32_t field) { return word_at(s ? s + field : zn::host(field)); }
+inline int32_t seg_word(const uint8_t* s, uint32_t field) { return s16(s ? s + field : zn::host(field)); }
 inline int32_t seg_left(const uint8_t* s) { return std::min(seg_word(s, kSegX1), seg_word(s, kSegX2)); }
 inline int32_t seg_right(const uint8_t* s) { return std::max(seg_word(s, kSegX1), seg_word(s, kSegX2)); }
 inline uint16_t seg_mode(uint8_t* p, uint8_t* s) {
@@ -99,24 +82,9 @@ inline void set_climb_mode(uint8_t* p, uint16_t mode) {
     zn::store16(p + kClimberWord, (zn::load16(p + kClimberWord) & ~kClimbMode & 0xFFFF) | (mode & kClimbMode));
 }
 
-// State hand-overs: a state routine answers the state word's bit 3, or 0
-// when it ran another state at once.
-inline uint16_t result(const uint8_t* p) { return zn::load16(p + kObjStateWord) & kStateRedoBoxes; }
-inline uint16_t stay(uint8_t* p) {
-    zn::store16(p + kObjStateDelay, 0);
-    return result(p);
-}
-inline void switch_to(uint8_t* p, uint32_t routine) { zn::store32(p + kObjStateRoutine, routine); }
-inline uint16_t run_now(uint8_t* p, uint32_t routine) {
-    switch_to(p, routine);
-    call_routine(routine, p);
-    return 0;
-}
-inline uint32_t default_state(const uint8_t* p) { return class_routine(p, kClassReady); }
-
 // The character's PlayerParams (ROM).
 inline uint8_t par8(const uint8_t* p, uint32_t offset) { return zn::load8(pl::params(p) + offset); }
-inline int16_t par16(const uint8_t* p, uint32_t offset) { return word_at(pl::params(p) + offset); }
+inline int16_t par16(const uint8_t* p, uint32_t offset) { return s16(pl::params(p) + offset); }
 // The animation script an entry names by its offset from the record.
 inline uint8_t* par_anim(const uint8_t* p, uint32_t entry) {
     return zn::host(zn::load32(p + kPlayerParams) + static_cast<uint32_t>(par16(p, entry)));

@@ -130,7 +130,7 @@ TEST_F(Fight, FromTheIntroToTheEndAndReplayed) {
         // Key frames.
         if (f == 5) {
             EXPECT_TRUE(u16(b + kObjKind) & kBigBioArenaClosed);
-            EXPECT_EQ(fx.calls_to(camera->routine(kCameraLock)).size(), 1u);
+            EXPECT_EQ(fx.calls_to(camera->routine(kCamClassStartPan)).size(), 1u);
         }
         if (f == 10) { EXPECT_EQ(palette(), kWounded); }
         if (f >= 191 && f <= 201 && state(b) == BigBio_StateSpitOpen_addr) spat.push_back(u16(g_BigBioSpitCount));

@@ -83,14 +83,14 @@ TEST_F(Boss, TheArenaClosesOnceNoPlayerStandsAtItsRightEnd) {
         if (!c.out) player(c.who, c.x, 300);
         uint8_t* b = after_intro();
         uint8_t* cam = camera->object();
-        set16(cam + kCameraWord96, 0x55);
+        set16(cam + kCamShiftSpeed, 0x55);
         set16(g_CameraY, 77);
         set_palette(0);
         fx.clear();
         Obj_Update(b);
         if (!c.closes) {
             EXPECT_EQ(state(b), BigBio_StateCloseArena_addr);
-            EXPECT_TRUE(fx.calls_to(camera->routine(kCameraLock)).empty());
+            EXPECT_TRUE(fx.calls_to(camera->routine(kCamClassStartPan)).empty());
             Obj_Delete(b);
             continue;
         }
@@ -105,10 +105,10 @@ TEST_F(Boss, TheArenaClosesOnceNoPlayerStandsAtItsRightEnd) {
             EXPECT_EQ(s16(seg + kSegY2), kFloorY - 5);
         }
         EXPECT_TRUE(u16(b + kObjKind) & kBigBioArenaClosed);
-        const auto lock = fx.calls_to(camera->routine(kCameraLock));
+        const auto lock = fx.calls_to(camera->routine(kCamClassStartPan));
         ASSERT_EQ(lock.size(), 1u);
         EXPECT_EQ(lock[0].args, (std::vector<uint32_t>{zn::addr(cam), kArena + 40, 77, 2, 2, 1, 0}));
-        EXPECT_EQ(u16(cam + kCameraWord96), 0u);
+        EXPECT_EQ(u16(cam + kCamShiftSpeed), 0u);
         EXPECT_EQ(palette(0), kFull);
         EXPECT_EQ(palette(15), kFull + 15);
         EXPECT_EQ(s16(b + kObjSpeedX), kWalkInSpeed);

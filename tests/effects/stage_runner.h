@@ -143,8 +143,8 @@ protected:
             (sx < et::s16(c + kCamWinLeft) - slack || sx > et::s16(c + kCamWinRight) + slack))
             out << "x " << sx << " outside " << et::s16(c + kCamWinLeft) << ".." << et::s16(c + kCamWinRight) << " ";
         if (cy > et::s16(g_CamMinY) && cy < et::s16(g_CamMaxY) &&
-            (sy < et::s16(c + kCamTopMargin) - slack || sy > et::s16(c + kCamBottomMargin) + slack))
-            out << "y " << sy << " outside " << et::s16(c + kCamTopMargin) << ".." << et::s16(c + kCamBottomMargin);
+            (sy < et::s16(c + kCamWinTop) - slack || sy > et::s16(c + kCamWinBottom) + slack))
+            out << "y " << sy << " outside " << et::s16(c + kCamWinTop) << ".." << et::s16(c + kCamWinBottom);
         return out.str();
     }
 

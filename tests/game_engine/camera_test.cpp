@@ -101,8 +101,8 @@ TEST_F(Camera, InitPicksTheWindowByPlayers) {
                                    two ? int16_t{64} : int16_t{90}, 192};
         EXPECT_EQ(s16(c + kCamWinLeft), expect[0]);
         EXPECT_EQ(s16(c + kCamWinRight), expect[1]);
-        EXPECT_EQ(s16(c + kCamTopMargin), expect[2]);
-        EXPECT_EQ(s16(c + kCamBottomMargin), expect[3]);
+        EXPECT_EQ(s16(c + kCamWinTop), expect[2]);
+        EXPECT_EQ(s16(c + kCamWinBottom), expect[3]);
         EXPECT_EQ(u32(c + kCamMode), two ? Cam_FollowTwo_addr : Cam_FollowOne_addr);
         EXPECT_EQ(u32(c + kCamTarget) & 0xFFFFFF, two ? 0u : g_Player1.address & 0xFFFFFF);
         if (!two) {

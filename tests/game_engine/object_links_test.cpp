@@ -7,6 +7,7 @@
 
 #include "game/engine/collision_routines.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/camera_record.h"
 #include "runner/options.h"
 #include "tests/game_engine/object_fixture.h"
 
@@ -233,8 +234,8 @@ TEST_F(ObjectLinks, NearestPlayers) {
 TEST_F(ObjectLinks, TheCamerasShiftIsClamped) {
     uint8_t* cam = zn::host(0xFF9000);
     et::set32(g_Camera, 0xFF9000);
-    et::set16(cam + kCamTopMargin, 20);
-    et::set16(cam + kCamBottomMargin, 180);
+    et::set16(cam + kCamWinTop, 20);
+    et::set16(cam + kCamWinBottom, 180);
     struct Case {
         int16_t shift;
         int32_t p1_y, p2_y;  // players' y in pixels (0: not in play)

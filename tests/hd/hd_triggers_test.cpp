@@ -17,6 +17,7 @@
 #include "machine/machine_block.h"
 #include "runner/options.h"
 #include "runtime/arena.h"
+#include "runtime/big_endian.h"
 #include "tests/hd/hd_fixture.h"
 #include "tests/machine_vdp/vdp_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -40,7 +41,7 @@ protected:
         zn::slow_store(0xEAB0, 4, uint32_t(x) << 8 | 0x80);
         zn::slow_store(0xEAB4, 4, uint32_t(y) << 8 | 0x40);
     }
-    static int player(uint32_t offset) { return int32_t(uint32_t(hd_read16(0xFF0000 | offset)) << 16 | hd_read16(0xFF0000 | (offset + 2))) >> 8; }
+    static int player(uint32_t offset) { return int32_t(zn::peek_game32(0xFF0000 | offset)) >> 8; }
 };
 
 TEST_F(HdTriggers, FrameListsReadNumbersWithOneSeparatorEach) {
@@ -177,7 +178,7 @@ TEST_F(HdTriggers, TheWarpWalksPlayer1ToItsTargetAndLogsOnce) {
     EXPECT_EQ(path.back(), std::make_pair(100, 50));
     EXPECT_EQ(err, "[warp] f606 p1 at 100,50\n");
     // Written back as whole pixels.
-    EXPECT_EQ(hd_read16(0xFFEAB2) & 0xFF, 0);
+    EXPECT_EQ(zn::peek_game16(0xFFEAB2) & 0xFF, 0);
 }
 
 TEST_F(HdTriggers, TheWarpRunsOnlyInHdFrames) {

@@ -37,8 +37,8 @@ protected:
 TEST_F(P34Select, SetUpSpawnsTheExtraCursorsObjectsAndPromptsEveryoneWhoCanPlay) {
     fx.add(et::fixture(0), 5).add(et::fixture(1), 5);
     fx.install();
-    et::rom_put(kRomPanelClass + kClassSpawnSlot, {0x00, 0x3F, 0x00, 0x00});
-    et::rom_put(kRomChooserClass + kClassSpawnSlot, {0x00, 0x3F, 0x00, 0x10});
+    et::rom_put(kRomPanelClass + kClassSpawn, {0x00, 0x3F, 0x00, 0x00});
+    et::rom_put(kRomChooserClass + kClassSpawn, {0x00, 0x3F, 0x00, 0x10});
     set16(g_PlayerTiles, 40);
     set16(g_P1VramTile, 300);
     set16(g_P2VramTile, 400);

@@ -26,8 +26,8 @@ protected:
         fx.add(et::fixture(3), 0);
         fx.install();
         portraits();
-        et::rom_put_words(kRomPanelClass + kClassSpawnSlot, {0x003F, 0x0000});
-        et::rom_put_words(kRomChooserClass + kClassSpawnSlot, {0x003F, 0x0010});
+        et::rom_put_words(kRomPanelClass + kClassSpawn, {0x003F, 0x0000});
+        et::rom_put_words(kRomChooserClass + kClassSpawn, {0x003F, 0x0010});
         set32(g_SceneFrameHook, et::fixture(2));
         set32(g_SceneDrawHook, et::fixture(3));
         put_text(kRomLabelP1, "AB");

@@ -3,15 +3,14 @@
 // the crouch's look is Mindra's too.
 #include "tests/players/brunok_fixture.h"
 
+namespace bkf {
 namespace {
-
-using namespace bkf;
 
 constexpr uint32_t kRidden = 0xFF9400;  // a segment record: its layer byte +2
 
 class Crouch : public CharacterTest {
 protected:
-    uint32_t look_calls() const { return static_cast<uint32_t>(fx.calls_to(camera->routine(kCamSlotLookDown)).size()); }
+    uint32_t look_calls() const { return static_cast<uint32_t>(fx.calls_to(camera->routine(kCamClassLookDown)).size()); }
 };
 
 TEST_F(Crouch, PosesAroundTheBoxCentre) {
@@ -42,7 +41,7 @@ TEST_F(Crouch, CameraLookConditions) {
         bool look;
     };
     const Case cases[] = {{0, 0, 255, 0, true},          {-2, 0, 255, 0, true},   {1, 0, 255, 0, false},
-                          {0, kCamLookDown, 255, 0, false}, {0, 0, 3, 0, false},     {0, 0, 255, kPFlagLowAttack, false}};
+                          {0, kCamShiftingDown, 255, 0, false}, {0, 0, 3, 0, false},     {0, 0, 255, kPFlagLowAttack, false}};
     for (uint32_t cls : {kBrunokClass, kMindraClass})
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << std::hex << cls << std::dec << " count " << c.count << " parent "
@@ -279,3 +278,4 @@ TEST_F(Crouch, TossBoostsThePartnerWhileThePointIsInItsBox) {
 }
 
 }  // namespace
+}  // namespace bkf

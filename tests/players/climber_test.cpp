@@ -7,9 +7,8 @@
 
 #include "tests/players/player_fixture.h"
 
+namespace pt {
 namespace {
-
-using namespace pt;
 
 constexpr uint32_t kClimbers[] = {kRomBrunokClass, kRomPorvineClass, kRomMindraClass, kRomVarkoClass};
 
@@ -309,7 +308,7 @@ TEST_F(Climber, Queries) {
 // right (its right end within 320 - margin).
 TEST_F(Climber, SegmentInView) {
     install();
-    et::set16(camera->object() + kCamSideMargin, 48);
+    et::set16(camera->object() + kCamClimbX, 48);
     et::set16(g_CameraX, 1000);
     put_seg(10, 4, 1300, 50, 1048, 50);
     uint8_t* p = climber(kRomPorvineClass, 1100, 100);
@@ -328,3 +327,4 @@ TEST_F(Climber, SegmentInView) {
 }
 
 }  // namespace
+}  // namespace pt

@@ -12,9 +12,8 @@
 #include "tests/support/level_maps.h"
 #include "tests/support/sprite_art.h"
 
+namespace pt {
 namespace {
-
-using namespace pt;
 
 using PlayerCore = PlayerTest;
 
@@ -157,13 +156,13 @@ TEST_F(PlayerCore, LookModeEnds) {
         uint32_t ended;  // camera slot called, 0 none
     };
     const Case cases[] = {
-        {kCamLookDown, 2, 0, 0x8000, 0},
-        {kCamLookDown, 0, 0, 0x8000, kCamEndLookDown},
-        {kCamLookDown, 2, 1, 0x8000, kCamEndLookDown},
-        {kCamLookDown, 2, 0, 0x9000, kCamEndLookDown},
-        {kCamLookUp, 1, 0, 0x8000, 0},
-        {kCamLookUp, 0, 0, 0x8000, kCamEndLookUp},
-        {kCamLookUp, 1, -1, 0x8000, kCamEndLookUp},
+        {kCamShiftingDown, 2, 0, 0x8000, 0},
+        {kCamShiftingDown, 0, 0, 0x8000, kCamClassEndLookDown},
+        {kCamShiftingDown, 2, 1, 0x8000, kCamClassEndLookDown},
+        {kCamShiftingDown, 2, 0, 0x9000, kCamClassEndLookDown},
+        {kCamShiftingUp, 1, 0, 0x8000, 0},
+        {kCamShiftingUp, 0, 0, 0x8000, kCamClassEndLookUp},
+        {kCamShiftingUp, 1, -1, 0x8000, kCamClassEndLookUp},
         {0, 0, 0, 0x8000, 0},
     };
     for (const Case& c : cases) {
@@ -175,10 +174,10 @@ TEST_F(PlayerCore, LookModeEnds) {
         fx.clear();
         Player_Frame(p);
         SCOPED_TRACE(testing::Message() << c.pan << " " << c.held << " " << c.speed << " " << c.state);
-        EXPECT_EQ(fx.calls_to(camera->routine(kCamEndLookDown)).size(), c.ended == kCamEndLookDown ? 1u : 0u);
-        EXPECT_EQ(fx.calls_to(camera->routine(kCamEndLookUp)).size(), c.ended == kCamEndLookUp ? 1u : 0u);
+        EXPECT_EQ(fx.calls_to(camera->routine(kCamClassEndLookDown)).size(), c.ended == kCamClassEndLookDown ? 1u : 0u);
+        EXPECT_EQ(fx.calls_to(camera->routine(kCamClassEndLookUp)).size(), c.ended == kCamClassEndLookUp ? 1u : 0u);
         EXPECT_EQ((u32(p + kPlayerFlags) & kPFlagLook) != 0, c.ended == 0);
-        const uint16_t consumed = c.ended == kCamEndLookDown ? 2 : c.ended == kCamEndLookUp ? 1 : 0;
+        const uint16_t consumed = c.ended == kCamClassEndLookDown ? 2 : c.ended == kCamClassEndLookUp ? 1 : 0;
         EXPECT_EQ(zt::pads_of(1).latch, 3 & ~consumed);
     }
 }
@@ -208,9 +207,6 @@ TEST_F(PlayerCore, MoveSteps) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 // While +170 runs, the x change made after the speed step (by the leash
 // and the collision step) is held to 2 px either way.  The speed step's own
@@ -301,3 +297,4 @@ TEST_F(PlayerCore, TileHooksHalveTheAttack) {
 }
 
 }  // namespace
+}  // namespace pt

@@ -5,9 +5,8 @@
 #include "runner/options.h"
 #include "tests/players/control_fixture.h"
 
+namespace ctl {
 namespace {
-
-using namespace ctl;
 
 class Hurt : public ControlTest {
 protected:
@@ -54,7 +53,7 @@ TEST_F(Hurt, KindsAndDamage) {
         uint8_t* p = ready(c.air);
         et::set16(p + kObjHealth, static_cast<uint16_t>(c.health));
         et::set16(p + kObjHitCooldown, static_cast<uint16_t>(c.cooldown));
-        camera->set_flags(c.looking ? kCamLookUp : 0);
+        camera->set_flags(c.looking ? kCamShiftingUp : 0);
         const uint32_t x = u32(p + kObjX);
         sounds->take();
         Player_Hurt(p, nullptr, c.kind, c.damage);
@@ -244,3 +243,4 @@ TEST_F(Hurt, Freeze) {
 }
 
 }  // namespace
+}  // namespace ctl

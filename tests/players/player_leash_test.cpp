@@ -8,9 +8,8 @@
 #include "runner/options.h"
 #include "tests/players/player_fixture.h"
 
+namespace pt {
 namespace {
-
-using namespace pt;
 
 constexpr int32_t kPx = 256;
 
@@ -128,7 +127,7 @@ TEST_F(Leash, TooLow) {
         EXPECT_EQ(u32(p + kPlayerFlags), reached ? kPFlagPinBelow : 0u);
         EXPECT_EQ(y_of(p), c.held ? 324 * kPx : 330 * kPx);
         EXPECT_EQ((u16(p + kObjKind) & kKindFellBehind) != 0, c.fell);
-        EXPECT_EQ(u16(camera->object() + kCamFlags), c.fell ? kCamFellBehind : 0u);
+        EXPECT_EQ(u16(camera->object() + kCamFlags), c.fell ? kCamLockY : 0u);
         if (c.fell) {
             EXPECT_EQ(s16(p + kObjAccelY), kGravity);
             EXPECT_EQ(s16(p + kObjStateDelay), 0);
@@ -224,7 +223,7 @@ TEST_F(Leash, FallBehindAndRejoinBesideThePartner) {
     et::set16(p + kObjHitCooldown, 3);
     et::set16(p + kObjStateDelay, 9);
     et::set16(g_CameraY, 500);
-    camera->set_flags(kCamFellBehind | 1);
+    camera->set_flags(kCamLockY | 1);
     Player_StateFellBehindStart(p);
     EXPECT_EQ(s16(p + kObjHitCooldown), 60);
     EXPECT_EQ(s16(p + kObjStateDelay), 0);
@@ -319,7 +318,7 @@ TEST_F(Leash, LookUp) {
     for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY, kPlayerCount166})
         et::set16(p + field, 0x33);
     Player_LookUp(p);
-    EXPECT_EQ(fx.calls_to(camera->routine(kCamStartLookUp)).size(), 1u);
+    EXPECT_EQ(fx.calls_to(camera->routine(kCamClassLookUp)).size(), 1u);
     for (uint32_t field : {kObjAccelX, kObjSpeedX, kObjSpeedY, kObjAccelY, kPlayerCount166})
         EXPECT_EQ(u16(p + field), 0u);
     EXPECT_EQ(u32(p + kPlayerFlags), kPFlagLook);
@@ -396,3 +395,4 @@ TEST_F(Leash, SegmentEndTests) {
 }
 
 }  // namespace
+}  // namespace pt

@@ -7,9 +7,8 @@
 #include "runner/options.h"
 #include "tests/players/control_fixture.h"
 
+namespace ctl {
 namespace {
-
-using namespace ctl;
 
 class Movement : public ControlTest {
 protected:
@@ -113,7 +112,7 @@ TEST_F(Movement, CrouchPansDown) {
             ++frames;
         }
         EXPECT_EQ(frames, variant == 0 ? 60 : 100);
-        EXPECT_EQ(fx.calls_to(camera->routine(kCamSlotLookDown)).size(), variant == 0 ? 1u : 0u);
+        EXPECT_EQ(fx.calls_to(camera->routine(kCamClassLookDown)).size(), variant == 0 ? 1u : 0u);
         if (variant == 0) {
             EXPECT_EQ(state(p), Player_StateLookDown_addr);
             EXPECT_NE(u32(p + kPlayerFlags) & kPFlagLook, 0u);
@@ -128,7 +127,7 @@ TEST_F(Movement, CrouchPansDown) {
         et::set16(p + kPlayerCount166, 0);
         fx.clear();
         Player_StateCrouch(p);
-        EXPECT_TRUE(fx.calls_to(camera->routine(kCamSlotLookDown)).empty());
+        EXPECT_TRUE(fx.calls_to(camera->routine(kCamClassLookDown)).empty());
         EXPECT_EQ(state(p), Player_StateCrouch_addr);
     }
     // Letting go of Down stands up, clearing the side latches and bit 21.
@@ -338,3 +337,4 @@ TEST_F(Movement, IdleChance) {
 }
 
 }  // namespace
+}  // namespace ctl

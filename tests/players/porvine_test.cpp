@@ -9,9 +9,8 @@
 #include "game/players/player_control_routines.h"
 #include "tests/players/climbers_fixture.h"
 
+namespace vpt {
 namespace {
-
-using namespace vpt;
 
 class Porvine : public ClimbersTest {
 protected:
@@ -552,7 +551,7 @@ TEST_F(Porvine, TeleportEnd) {
         // on the ground.
         EXPECT_TRUE(u16(p + kObjStateWord) & kStateAirborne);
         if (!air) zn::and16(p + kObjStateWord, ~kStateAirborne & 0xFFFF);
-        camera->set_flags(kCamShiftedY | 1);
+        camera->set_flags(kCamShiftClamped | 1);
         Porvine_TeleportEnd(p);
         EXPECT_EQ(u16(camera->object() + kCamFlags), 1);
         EXPECT_EQ(u16(p + kObjHitCooldown), 0);
@@ -614,3 +613,4 @@ TEST_F(Porvine, StrongArrivalFlash) {
 }
 
 }  // namespace
+}  // namespace vpt

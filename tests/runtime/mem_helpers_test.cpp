@@ -1,5 +1,6 @@
-// The helper family's idioms and the argument records of stored-address
-// calls, as tables of cases.
+// The helper family's idioms, the field reads in the 68000's widths, the
+// argument records of stored-address calls and the host-side big-endian
+// reads, as tables of cases.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +8,7 @@
 
 #include "runtime/arena.h"
 #include "runtime/arg_record.h"
+#include "runtime/big_endian.h"
 #include "runtime/mem_helpers.h"
 #include "tests/support/game_memory.h"
 
@@ -138,6 +140,59 @@ TEST_F(Helpers, ArgumentRecordsFromPointers) {
     EXPECT_EQ(zn::arg_value(int8_t(-1)).value, 0xFFFFFFFFu);
     EXPECT_EQ(zn::arg_value(int16_t(-2)).value, 0xFFFFFFFEu);
     EXPECT_EQ(zn::arg_value(uint16_t(0xFFFE)).value, 0x0000FFFEu);
+}
+
+// The signed reads extend the sign of the width read; the writes keep the
+// low bits of whatever integer they are given.
+TEST_F(Helpers, FieldReadsAndWritesInTheWidths) {
+    zn::put32(p(), -2);
+    EXPECT_EQ(zn::u32(p()), 0xFFFFFFFEu);
+    EXPECT_EQ(zn::s32(p()), -2);
+    EXPECT_EQ(zn::u16(p()), 0xFFFFu);  // the high word of -2
+    EXPECT_EQ(zn::s16(p() + 2), -2);
+    EXPECT_EQ(zn::s8(p() + 3), -2);
+    EXPECT_EQ(zn::u8(p() + 3), 0xFEu);
+    zn::put16(q(), 0x12345678u);
+    EXPECT_EQ(zn::u16(q()), 0x5678u);
+    zn::put8(q(), -1);
+    EXPECT_EQ(zn::s16(q()), static_cast<int16_t>(0xFF78));
+}
+
+// Host-side reads see the bytes the console sees: ROM, players-3/4 RAM and
+// work RAM whatever cell form the accessors left it in, the bus's top byte
+// ignored, 0 where nothing is mapped; VRAM words wrap at 64 KB.
+TEST_F(Helpers, HostSideBigEndianReads) {
+    zn::rom_image[0x1000] = 0x12;
+    zn::rom_image[0x1001] = 0x34;
+    zn::rom_image[0x1002] = 0x56;
+    zn::rom_image[0x1003] = 0x78;
+    zn::store32(zn::host(0x00FE0010), 0xCAFEF00D);
+    zn::store32(p(), 0xA1B2C3D4);  // a host-order long cell
+    zn::store8(q(), 0x9F);         // a plain byte
+    struct Case {
+        const char* what;
+        uint32_t got, want;
+    };
+    const Case cases[] = {
+        {"ROM word", zn::peek_game16(0x1000), 0x1234},
+        {"ROM long, top byte ignored", zn::peek_game32(0xFF001000), 0x12345678},
+        {"players-3/4 RAM", zn::peek_game32(0xFE0010), 0xCAFEF00D},
+        {"work RAM long cell", zn::peek_game32(0xFFFF0100), 0xA1B2C3D4},
+        {"inside the cell", zn::peek_game16(0xFF0101), 0xB2C3},
+        {"signed word, sign-extended", static_cast<uint32_t>(zn::peek_game_s16(0xFF0101)), 0xFFFFB2C3},
+        {"work RAM byte", zn::peek_game8(0x00FF0200), 0x9F},
+        {"nothing mapped", zn::peek_game16(0x800000), 0},
+        {"bytes", zn::be32(zn::rom_image + 0x1000), 0x12345678},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.got, c.want);
+    }
+    uint8_t vram[0x10000] = {};
+    zn::put_vram16(vram, 0x1FFFF, 0xABCD);  // the address wraps: $FFFF, then $0000
+    EXPECT_EQ(vram[0xFFFF], 0xAB);
+    EXPECT_EQ(vram[0], 0xCD);
+    EXPECT_EQ(zn::vram16(vram, 0xFFFF), 0xABCD);
 }
 
 }  // namespace

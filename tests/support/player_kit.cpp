@@ -1,6 +1,7 @@
 #include "tests/support/player_kit.h"
 
 #include "game/engine/object_data.h"
+#include "game/kit/camera_record.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 #include "tests/support/sprite_art.h"

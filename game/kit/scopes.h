@@ -1,0 +1,96 @@
+// The module kit: scopes that undo on every path out.
+//
+// Extra players' contexts.  Players 3 and 4 run the game's player-2 code
+// with their own copies of player 2's variables swapped in (P34_Enter ...
+// P34_Leave, extensions/players34.h).  Two rules decide whether a piece of
+// code enters a context, one scope for each:
+//
+//   ExtraPlayerScope scope(P34_PlayerOfObject(player));
+//     The game's routines that read or hurt a player: enter player n's
+//     context (n 3 or 4) only when no extra player's context is in, or n's
+//     own is (then it nests); otherwise run in the context that is in.
+//
+//   PlayerContextScope scope(P34_PlayerOfObject(owner));
+//     The engine's dispatch of an owner's routines (timers, draw list, hit
+//     routines) and the engine's own player-n code: enter the context of
+//     any nonzero player number (0: none, nothing entered).  Another extra
+//     player's context being in is then a fault that P34_Enter reports.
+//
+// ExtraPlayerScope takes any player number: players 1 and 2 (and 0 for
+// none) have no context and enter nothing.
+//
+// Stack records.  A record the cartridge builds on its stack (a placement
+// handed to a spawn slot, a temporary sprite record, a routine's contact
+// list) is carved below A7 so that the routines it is handed to see a game
+// address they can store and pass on; the bytes stay in work RAM after the
+// scope, as the cartridge's frame leaves them.
+//
+//   StackRecord placement(16);
+//   zn::store16(placement.host() + 6, lifetime);
+//   spawn_object(cls, x, y, placement.host());
+#pragma once
+
+#include <cstdint>
+
+#include "extensions/players34.h"
+#include "game/engine/frame_data.h"
+#include "runtime/cpu_context.h"
+#include "runtime/mem_helpers.h"
+
+namespace kit {
+
+// P34State's active word: the extra player whose context is in, else 0.
+inline uint16_t p34_active_player() { return static_cast<uint16_t>(zn::load16(zn::host(kP34SpriteListSel))); }
+
+// Leaves the context it entered (if any) when it goes out of scope.
+class ContextScopeBase {
+public:
+    ContextScopeBase(const ContextScopeBase&) = delete;
+    ContextScopeBase& operator=(const ContextScopeBase&) = delete;
+    ~ContextScopeBase() {
+        if (entered_) P34_Leave(entered_);
+    }
+    bool entered() const { return entered_ != 0; }
+
+protected:
+    explicit ContextScopeBase(int n) : entered_(n) {
+        if (entered_) P34_Enter(entered_);
+    }
+
+private:
+    int entered_;
+};
+
+class ExtraPlayerScope : public ContextScopeBase {
+public:
+    explicit ExtraPlayerScope(uint32_t n) : ContextScopeBase(enters(n) ? static_cast<int>(n) : 0) {}
+
+private:
+    static bool enters(uint32_t n) {
+        if (n != 3 && n != 4) return false;
+        const uint16_t active = p34_active_player();
+        return active == 0 || active == n;
+    }
+};
+
+class PlayerContextScope : public ContextScopeBase {
+public:
+    explicit PlayerContextScope(uint32_t n) : ContextScopeBase(static_cast<int>(n)) {}
+};
+
+class StackRecord {
+public:
+    explicit StackRecord(uint32_t bytes) : saved_a7_(zn::a7_get()), address_(zn::a7_alloc(bytes)) {}
+    ~StackRecord() { zn::a7_set(saved_a7_); }
+    StackRecord(const StackRecord&) = delete;
+    StackRecord& operator=(const StackRecord&) = delete;
+
+    uint32_t address() const { return address_; }
+    uint8_t* host() const { return zn::host(address_); }
+
+private:
+    uint32_t saved_a7_;
+    uint32_t address_;
+};
+
+}  // namespace kit
