@@ -36,9 +36,10 @@ P34Video initial_video() {
 // Work RAM as the console sees it, whatever form the accessors keep it in.
 uint16_t ram_word(const GameGlobal& g) { return zn::peek_game16(g.address); }
 
-// Eight pixels as bytes: pens_of puts the pen of pixel k (the first in the
-// top nibble of the 32 bits) in byte k; byte_mask gives 0xFF for every byte
-// that is not 0.
+// Eight pixels as bytes: a row of a tile is 4 bytes of two pixels each,
+// the left one in the high nibble; pens_of puts the pen of the row's pixel
+// k in byte k (pixel 7 - k when mirrored); byte_mask gives 0xFF for every
+// byte that is not 0.
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 uint64_t load_bytes(const uint8_t* p) {
     uint64_t v;
@@ -46,21 +47,29 @@ uint64_t load_bytes(const uint8_t* p) {
     return v;
 }
 void store_bytes(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
-uint64_t spread_bytes(uint32_t v) {
-    uint64_t x = v;
-    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
-    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+// A byte's two pens as two bytes in drawing order, as read and mirrored.
+struct PenPairs {
+    uint16_t straight[256], mirrored[256];
+};
+constexpr PenPairs make_pen_pairs() {
+    PenPairs t{};
+    for (int b = 0; b < 256; ++b) {
+        t.straight[b] = static_cast<uint16_t>((b >> 4) | (b & 15) << 8);
+        t.mirrored[b] = static_cast<uint16_t>((b & 15) | (b >> 4) << 8);
+    }
+    return t;
 }
-uint64_t pens_of(uint32_t bits) {
-    const uint32_t b = __builtin_bswap32(bits);
-    return spread_bytes((b >> 4) & 0x0F0F0F0Fu) | (spread_bytes(b & 0x0F0F0F0Fu) << 8);
+constexpr PenPairs kPenPairs = make_pen_pairs();
+uint64_t pens_of(const uint8_t* row, bool mirrored) {
+    if (mirrored) {
+        const uint16_t* t = kPenPairs.mirrored;
+        return uint64_t{t[row[3]]} | uint64_t{t[row[2]]} << 16 | uint64_t{t[row[1]]} << 32 | uint64_t{t[row[0]]} << 48;
+    }
+    const uint16_t* t = kPenPairs.straight;
+    return uint64_t{t[row[0]]} | uint64_t{t[row[1]]} << 16 | uint64_t{t[row[2]]} << 32 | uint64_t{t[row[3]]} << 48;
 }
 uint64_t byte_mask(uint64_t pens) {
     return (((pens + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull) >> 7) * 0xFF;
-}
-uint32_t reverse_nibbles(uint32_t v) {
-    v = __builtin_bswap32(v);
-    return ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
 }
 
 bool is_hud_tile(uint16_t tile) { return tile >= kTileHudFirst && tile <= kTileHudLast; }
@@ -237,44 +246,73 @@ int p34_sprite_chain(int player, uint8_t out[80]) {
     return count;
 }
 
-void p34_draw_sprite_line(const uint8_t* entry, int player, const uint8_t* vram, const VdpLineInfo* line,
-                          uint32_t start, uint32_t end) {
-    const int y = (zn::be16(entry) & 0x1FF) - 128;
-    int x = (zn::be16(entry + 6) & 0x1FF) - 128;
-    const int width = ((entry[2] >> 2) & 3) + 1, height = (entry[2] & 3) + 1;
+namespace {
+
+// One sprite entry as the hook draws it, decoded once: where it lies, how it
+// is drawn and, for every cell, where its tile's bytes are.  Every memory
+// range a tile can come from (the players' tile range, the HUD panel tiles,
+// VRAM's 64 KB) begins and ends on a whole tile, so one pointer per tile
+// finds all eight of its rows; the bytes themselves are read when drawn.
+struct DecodedSprite {
+    int16_t top, x;  // picture position; x before the 16:9 shift
+    uint8_t rows, width, height;
+    bool hud, vflip, hflip;
+    uint8_t palette, priority;
+    const uint8_t* tiles[16];  // [cell * 4 + tile row], cells left to right as drawn
+};
+static_assert(kVramHudTiles % 32 == 0 && kVramHudTilesEnd % 32 == 0, "HUD tiles begin and end on a tile");
+
+DecodedSprite decode_sprite(const uint8_t* entry, int player, const uint8_t* vram, uint32_t start, uint32_t end) {
+    DecodedSprite d{};
+    d.top = static_cast<int16_t>((zn::be16(entry) & 0x1FF) - 128);
+    d.x = static_cast<int16_t>((zn::be16(entry + 6) & 0x1FF) - 128);
+    d.width = static_cast<uint8_t>(((entry[2] >> 2) & 3) + 1);
+    d.height = static_cast<uint8_t>((entry[2] & 3) + 1);
+    d.rows = static_cast<uint8_t>(d.height * 8);
     const uint16_t attribute = zn::be16(entry + 4);
     const uint32_t tile = attribute & 0x7FF;
-    int row = line->line - y;
-    if (row < 0 || row >= height * 8) return;
     const bool own = player == 3 || player == 4;
-    const bool hud = own && is_hud_tile(static_cast<uint16_t>(tile));
     // The HUD stays put over everything; the rest gives way to what is
     // drawn already and moves with the 16:9 view's shift.
-    if (!hud) x -= ws_current_shift();
-    if (attribute & 0x1000) row = height * 8 - 1 - row;
-    const bool hflip = attribute & 0x0800;
-    const uint8_t palette = static_cast<uint8_t>(((attribute >> 13) & 3) * 16);
-    const uint8_t priority = static_cast<uint8_t>(attribute >> 15);
+    d.hud = own && is_hud_tile(static_cast<uint16_t>(tile));
+    d.vflip = attribute & 0x1000;
+    d.hflip = attribute & 0x0800;
+    d.palette = static_cast<uint8_t>(((attribute >> 13) & 3) * 16);
+    d.priority = static_cast<uint8_t>(attribute >> 15);
     const uint8_t* pattern = own ? p34v.patterns[player - 3] : nullptr;
     const uint8_t* hud_tiles = own ? p34v.hud_tiles[player - 3] : nullptr;
-    const int left = line->active_offset + x;
-    for (int cell = 0; cell < width; ++cell) {
+    for (int cell = 0; cell < d.width; ++cell) {
+        // Sprite tiles run down each column of cells first.
+        const int column = d.hflip ? d.width - 1 - cell : cell;
+        for (int tile_row = 0; tile_row < d.height; ++tile_row) {
+            const uint32_t a = (tile + static_cast<uint32_t>(column * d.height + tile_row)) * 32 & 0xFFFF;
+            const uint8_t* bytes;
+            if (pattern && a >= start && a < end) bytes = pattern + (a - start);
+            else if (hud_tiles && a >= kVramHudTiles && a < kVramHudTilesEnd) bytes = hud_tiles + (a - kVramHudTiles);
+            else bytes = vram + a;
+            d.tiles[cell * 4 + tile_row] = bytes;
+        }
+    }
+    return d;
+}
+
+// Row `row` (0 at the sprite's top) of a decoded sprite into the line's
+// sprite buffers, `shift` being the 16:9 view's.
+inline __attribute__((always_inline)) void draw_decoded_line(const DecodedSprite& d, int row, int shift,
+                                                         const VdpLineInfo* line) {
+    if (d.vflip) row = d.rows - 1 - row;
+    const int left = line->active_offset + (d.hud ? d.x : d.x - shift);
+    const int tile_row = row >> 3, byte = (row & 7) * 4;
+    const bool hud = d.hud, hflip = d.hflip;
+    for (int cell = 0; cell < d.width; ++cell) {
         const int cell_pos = left + cell * 8;
         if (cell_pos + 8 <= 0 || cell_pos >= line->width) continue;
-        // Sprite tiles run down each column of cells first; one cell row
-        // is 4 bytes of one tile, so all of them come from the same memory.
-        const int column = hflip ? width - 1 - cell : cell;
-        const uint32_t a = ((tile + static_cast<uint32_t>(column * height + (row >> 3))) * 8 +
-                            static_cast<uint32_t>(row & 7)) * 4 & 0xFFFF;
-        const uint8_t* bytes;
-        if (pattern && a >= start && a < end) bytes = pattern + (a - start);
-        else if (hud_tiles && a >= kVramHudTiles && a < kVramHudTilesEnd) bytes = hud_tiles + (a - kVramHudTiles);
-        else bytes = vram + a;
+        const uint8_t* bytes = d.tiles[cell * 4 + tile_row] + byte;
         const uint32_t bits = zn::be32(bytes);
         if (bits == 0) continue;
         if (cell_pos >= 0 && cell_pos + 8 <= line->width) {
             // The whole cell inside the line: its eight pixels at once.
-            const uint64_t pens = pens_of(hflip ? reverse_nibbles(bits) : bits);
+            const uint64_t pens = pens_of(bytes, hflip);
             const uint64_t opaque = byte_mask(pens);
             const uint64_t taken = hud ? 0 : load_bytes(line->sprite_present + cell_pos) * 0xFF;
             const uint64_t draw = opaque & ~taken;
@@ -282,9 +320,9 @@ void p34_draw_sprite_line(const uint8_t* entry, int player, const uint8_t* vram,
             uint8_t* colour = line->sprite_colour + cell_pos;
             uint8_t* present = line->sprite_present + cell_pos;
             uint8_t* priorities = line->sprite_priority + cell_pos;
-            store_bytes(colour, (load_bytes(colour) & ~draw) | ((pens + kOnes * palette) & draw));
+            store_bytes(colour, (load_bytes(colour) & ~draw) | ((pens + kOnes * d.palette) & draw));
             store_bytes(present, (load_bytes(present) & ~draw) | (kOnes & draw));
-            store_bytes(priorities, (load_bytes(priorities) & ~draw) | (kOnes * priority & draw));
+            store_bytes(priorities, (load_bytes(priorities) & ~draw) | (kOnes * d.priority & draw));
             continue;
         }
         for (int k = 0; k < 8; ++k) {
@@ -295,11 +333,21 @@ void p34_draw_sprite_line(const uint8_t* entry, int player, const uint8_t* vram,
             const int col = hflip ? 7 - k : k;
             const uint8_t pen = static_cast<uint8_t>((bits >> (28 - 4 * col)) & 15);
             if (pen == 0) continue;
-            line->sprite_colour[pos] = static_cast<uint8_t>(palette + pen);
+            line->sprite_colour[pos] = static_cast<uint8_t>(d.palette + pen);
             line->sprite_present[pos] = 1;
-            line->sprite_priority[pos] = priority;
+            line->sprite_priority[pos] = d.priority;
         }
     }
+}
+
+}  // namespace
+
+void p34_draw_sprite_line(const uint8_t* entry, int player, const uint8_t* vram, const VdpLineInfo* line,
+                          uint32_t start, uint32_t end) {
+    const DecodedSprite d = decode_sprite(entry, player, vram, start, end);
+    const int row = line->line - d.top;
+    if (row < 0 || row >= d.rows) return;
+    draw_decoded_line(d, row, ws_current_shift(), line);
 }
 
 namespace {
@@ -307,39 +355,36 @@ namespace {
 // The lists cannot change while a picture renders, so the entries the hook
 // draws are gathered once per render, in drawing order (the main list's
 // entries 80-159, then player 3's list, then player 4's), and sorted into
-// the rows they cover.  A new render begins with the picture step, or with
-// a line at or above the last one drawn.
-struct HookSprite {
-    const uint8_t* entry;
-    int player;
-};
+// the rows they cover, each decoded once.  A new render begins with the
+// picture step, or with a line at or above the last one drawn.
 constexpr int kHookRows = 512;
 constexpr int kHookSprites = 160 + 2 * 80;
 struct HookFrame {
     bool valid = false;
     int last_line = 0;
     bool active = false;
+    const uint8_t* vram = nullptr;
     uint32_t start = 0, end = 0;
     int count = 0;
-    HookSprite sprites[kHookSprites];
+    DecodedSprite sprites[kHookSprites];
     uint16_t row_count[kHookRows];
     uint16_t rows[kHookRows][kHookSprites];
 };
 HookFrame hook_frame;
 
-void gather_hook_sprites() {
+void gather_hook_sprites(const uint8_t* vram) {
     HookFrame& f = hook_frame;
     f.valid = true;
+    f.vram = vram;
     f.start = p34_pattern_start();
     f.end = p34_pattern_end();
     f.count = 0;
     std::memset(f.row_count, 0, sizeof f.row_count);
-    const auto add = [&f](const uint8_t* e, int player) {
+    const auto add = [&f, vram](const uint8_t* e, int player) {
         const int k = f.count++;
-        f.sprites[k] = {e, player};
-        const int top = (zn::be16(e) & 0x1FF) - 128;
-        const int bottom = std::min(top + ((e[2] & 3) + 1) * 8, kHookRows);
-        for (int r = std::max(top, 0); r < bottom; ++r) f.rows[r][f.row_count[r]++] = static_cast<uint16_t>(k);
+        const DecodedSprite& d = f.sprites[k] = decode_sprite(e, player, vram, f.start, f.end);
+        const int bottom = std::min(d.top + d.rows, kHookRows);
+        for (int r = std::max<int>(d.top, 0); r < bottom; ++r) f.rows[r][f.row_count[r]++] = static_cast<uint16_t>(k);
     };
     if (opt_players > 2) {
         int index = 0;
@@ -367,13 +412,14 @@ void p34_line_hook_new_picture() { hook_frame.valid = false; }
 
 bool p34_line_callback(void*, VdpState* vdp, const VdpLineInfo* line, uint8_t*) {
     HookFrame& f = hook_frame;
-    if (!f.valid || line->line <= f.last_line) gather_hook_sprites();
+    if (!f.valid || line->line <= f.last_line || f.vram != vdp->vram) gather_hook_sprites(vdp->vram);
     f.last_line = line->line;
     if (line->line < 0 || line->line >= kHookRows) return f.active;
     const uint16_t* row = f.rows[line->line];
+    const int shift = ws_current_shift();
     for (int k = 0; k < f.row_count[line->line]; ++k) {
-        const HookSprite& s = f.sprites[row[k]];
-        p34_draw_sprite_line(s.entry, s.player, vdp->vram, line, f.start, f.end);
+        const DecodedSprite& d = f.sprites[row[k]];
+        draw_decoded_line(d, line->line - d.top, shift, line);
     }
     return f.active;
 }

@@ -161,26 +161,27 @@ uint8_t plane_b_line[512 + 8];
 uint32_t plane_a_tags[512 + 8];
 uint32_t plane_b_tags[512 + 8];
 
-// Stored plane pixels for one byte of tile data (two pens), by the cell's
-// priority and palette (name word bits 13-15) and by horizontal flip:
+// Stored plane pixels for one byte of tile data (two pens), by the name
+// word's top five bits (priority, palette, vertical and horizontal flip;
+// the vertical flip does not change a row, so its two halves are alike):
 // the first screen pixel in the low byte.
 struct PixelPairs {
-    uint16_t pair[2][8][256];
+    uint16_t pair[32][256];
 };
 
 constexpr PixelPairs make_pixel_pairs() {
     PixelPairs t{};
-    for (int flip = 0; flip < 2; ++flip)
-        for (int attr = 0; attr < 8; ++attr)
-            for (int byte = 0; byte < 256; ++byte) {
-                const int first = flip ? byte & 15 : byte >> 4;
-                const int second = flip ? byte >> 4 : byte & 15;
-                const int bits = ((attr >> 2) << 6) | ((attr & 3) << 4);
-                const int clear = (attr >> 2) << 7;
-                const int p0 = first ? bits | first : clear;
-                const int p1 = second ? bits | second : clear;
-                t.pair[flip][attr][byte] = static_cast<uint16_t>(p0 | (p1 << 8));
-            }
+    for (int key = 0; key < 32; ++key)
+        for (int byte = 0; byte < 256; ++byte) {
+            const int flip = key & 1, attr = key >> 2;
+            const int first = flip ? byte & 15 : byte >> 4;
+            const int second = flip ? byte >> 4 : byte & 15;
+            const int bits = ((attr >> 2) << 6) | ((attr & 3) << 4);
+            const int clear = (attr >> 2) << 7;
+            const int p0 = first ? bits | first : clear;
+            const int p1 = second ? bits | second : clear;
+            t.pair[key][byte] = static_cast<uint16_t>(p0 | (p1 << 8));
+        }
     return t;
 }
 
@@ -190,11 +191,10 @@ constexpr PixelPairs pixel_pairs = make_pixel_pairs();
 // in byte k of the result.  A flipped row is the same bytes in the other
 // order through the flipped table, chosen without a branch.
 inline uint64_t cell_row_pixels(const uint8_t* row, uint32_t name) {
-    const uint32_t flip = (name >> 11) & 1;
     uint32_t bytes;
     std::memcpy(&bytes, row, 4);  // row[0] in the low byte
-    bytes = flip ? __builtin_bswap32(bytes) : bytes;
-    const uint16_t* t = pixel_pairs.pair[flip][(name >> 13) & 7];
+    bytes = (name & 0x0800) ? __builtin_bswap32(bytes) : bytes;
+    const uint16_t* t = pixel_pairs.pair[(name >> 11) & 31];
     return uint64_t(t[bytes & 0xFF]) | (uint64_t(t[(bytes >> 8) & 0xFF]) << 16) |
            (uint64_t(t[(bytes >> 16) & 0xFF]) << 32) | (uint64_t(t[bytes >> 24]) << 48);
 }
@@ -466,14 +466,22 @@ using LineBody = void (*)(const VdpState& s, const LineSetup& L, uint8_t* index_
 
 void to_colours(const uint8_t* __restrict index, const uint32_t* __restrict palette,
                 uint32_t* __restrict argb, int width) {
+    // Eight pixels a step, each index read as a byte: fewer instructions
+    // than taking four indexes out of one word.
     int x = 0;
-    for (; x + 4 <= width; x += 4) {
-        uint32_t packed;
-        std::memcpy(&packed, index + x, 4);
-        argb[x] = palette[packed & 0xFF];
-        argb[x + 1] = palette[(packed >> 8) & 0xFF];
-        argb[x + 2] = palette[(packed >> 16) & 0xFF];
-        argb[x + 3] = palette[packed >> 24];
+    for (; x + 8 <= width; x += 8) {
+        const uint32_t c0 = palette[index[x]], c1 = palette[index[x + 1]];
+        const uint32_t c2 = palette[index[x + 2]], c3 = palette[index[x + 3]];
+        const uint32_t c4 = palette[index[x + 4]], c5 = palette[index[x + 5]];
+        const uint32_t c6 = palette[index[x + 6]], c7 = palette[index[x + 7]];
+        argb[x] = c0;
+        argb[x + 1] = c1;
+        argb[x + 2] = c2;
+        argb[x + 3] = c3;
+        argb[x + 4] = c4;
+        argb[x + 5] = c5;
+        argb[x + 6] = c6;
+        argb[x + 7] = c7;
     }
     for (; x < width; ++x) argb[x] = palette[index[x]];
 }

@@ -265,4 +265,42 @@ TEST_F(LineHook, FlipsAndWideSpritesReadTilesDownEachColumn) {
     EXPECT_EQ(p.at(4, 100), vt::colour(12));
 }
 
+// Many sprites of mixed pens over each other: every size, both flips, every
+// palette and priority, cells across either edge, the players' tile range,
+// the HUD tiles and tile numbers that wrap past VRAM's end.  The picture's
+// digest was taken from the hook that read each entry on every line.
+TEST_F(LineHook, MixedSpritesKeepTheirPicture) {
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 0x10000; ++i) machine.vdp.vram[i] = next() % 3 == 0 ? 0 : static_cast<uint8_t>(next());
+    for (int p = 0; p < 2; ++p) {
+        for (size_t b = 0; b < kP34PatternBytes; ++b) p34v.patterns[p][b] = static_cast<uint8_t>(next());
+        for (uint8_t& b : p34v.hud_tiles[p]) b = static_cast<uint8_t>(next());
+    }
+    const auto attribute = [&next] {
+        const uint32_t pick = next() % 4;
+        const uint32_t tile = pick == 0   ? pv::kRangeTile + next() % 64
+                              : pick == 1 ? 2000 + next() % 24
+                              : pick == 2 ? 0x7F8 + next() % 8
+                                          : next() % 0x800;
+        return static_cast<uint16_t>((next() & 0xF800) | tile);
+    };
+    const auto place = [&next](uint8_t* e, int link, uint16_t a) {
+        put_entry(e, static_cast<int>(next() % 380) - 40, static_cast<int>(next() % 260) - 30,
+                  static_cast<int>(1 + next() % 4), static_cast<int>(1 + next() % 4), link, a);
+    };
+    for (int k = 0; k < 160; ++k) place(pv::wide_entry(k), k == 159 ? 0 : k + 1, attribute());
+    for (int player = 3; player <= 4; ++player) {
+        for (int k = 0; k < 80; ++k) place(pv::player_entry(player, k), k + 1, attribute());
+        pv::set_saved_last(player, 79);
+    }
+    const vt::Picture p = vt::render_picture();
+    uint64_t digest = 0xCBF29CE484222325ull;
+    for (uint32_t pixel : p.pixels) digest = (digest ^ pixel) * 0x100000001B3ull;
+    EXPECT_EQ(digest, 0x1135CECEB666069Full);
+}
+
 }  // namespace

@@ -2,8 +2,10 @@
 // lost and wrapped sprites, the HUD's places, the screens met, and the
 // report.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +19,28 @@
 #include "tests/widescreen/ws_fixture.h"
 
 namespace {
+
+// A fault in how the check walks its columns can leave it going round
+// forever; while a watchdog is up, such a test ends the program with a
+// message after the given time instead of hanging the run.
+class Watchdog {
+public:
+    explicit Watchdog(unsigned seconds) : previous_(std::signal(SIGALRM, &Watchdog::expire)) { alarm(seconds); }
+    ~Watchdog() {
+        alarm(0);
+        std::signal(SIGALRM, previous_);
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    static void expire(int) {
+        static const char text[] = "watchdog: the check did not finish in time\n";
+        if (write(STDERR_FILENO, text, sizeof text - 1) < 0) _exit(1);
+        _exit(1);
+    }
+    void (*previous_)(int);
+};
 
 constexpr uint32_t kPlaneA = 0xC000;  // the fixture's plane A (64 x 32 cells)
 
@@ -81,6 +105,7 @@ TEST_F(WsChecks, WrongCellsAndTheFullCheck) {
 // (which hides plane A in the 4:3 columns it covers).  Every cell is wrong,
 // so the errors count the checked cells and the first names the first one.
 TEST_F(WsChecks, CheckedCellsFollowScrollAndWindow) {
+    const Watchdog watchdog(30);
     VdpState& s = machine.vdp;
     const uint32_t hscroll = uint32_t(s.regs[13]) * 1024;
     for (int y = 0; y < 224; ++y) {
