@@ -107,7 +107,7 @@ uint8_t Climber_TryGrab_body(uint8_t* object) {
     set_climb_bits(object, kClimbMode, 0);
 
     // The button window: opened by B, or by C for the characters that grab with C too.
-    const uint16_t pressed = zn::load16(pl::pad_pressed(object));
+    const uint16_t pressed = zn::load16(ck::pad(object).pressed);
     if (pressed & zn::load16(g_PadMaskB)) {
         zn::store16(object + kPlayerCount168, kWindowAfterB);
         set_climb_bits(object, kClimbByC, 0);
@@ -125,7 +125,7 @@ uint8_t Climber_TryGrab_body(uint8_t* object) {
             call_routine(class_routine(object, kClassSegClimbMode), object, segment) & kClimbMode;
         set_climb_bits(object, kClimbOffered, static_cast<uint16_t>(mode << 2));
         const bool hang = mode == kClimbHang && (climb_word(object) & kClimbMayHang) &&
-                          (zn::load16(pl::pad_held(object)) & zn::load16(g_PadMaskUp));
+                          ck::held(object, g_PadMaskUp);
         if (hang || mode == kClimbWallLeft || mode == kClimbWallRight) {
             zn::store16(object + kPlayerCount166, kContactWindow);
             zn::store_addr32(object + kClimberSeg, segment);

@@ -16,6 +16,7 @@
 namespace climb {
 
 using namespace kit;
+using namespace ck;
 using pl::default_state;
 
 // Numbers both characters use.
@@ -26,13 +27,6 @@ inline constexpr int16_t kCrouchLookWait = 60;     // frames of crouching before
 inline constexpr int8_t kNoSegmentLayer = -59;     // the layer read when riding nothing
 inline constexpr uint16_t kClimbAbility = 0x0100;  // the climb word's kick-off bit, set at create
 inline constexpr uint8_t kSndWallHang = 129;
-
-// Pads: the player's own words; a button is latched, held or pressed when
-// a bit of its action mask is set in that word; consuming clears the mask
-// bits from the latch word.
-enum class Word { held, latch, pressed, released };
-bool button(const uint8_t* player, Word word, const uint8_t* mask);
-void consume(const uint8_t* player, const uint8_t* mask);
 
 // The player flags (fields, facing and the airborne bit are the kit's).
 void set_flags(uint8_t* player, uint32_t bits);

@@ -31,7 +31,7 @@ void Ferrox_Damp_body(uint8_t* f, uint8_t stop_x, uint8_t steer) {
         put16(f + kObjAccelY, 1);
     else if (vy > kFerroxBobBand)
         put16(f + kObjAccelY, -1);
-    if (steer) turn_by_pad(f, pad(f));
+    if (steer) face_held_side_left_first(f);
 }
 
 // One airborne frame.  A latched toggles the hover; while it runs he floats

@@ -148,7 +148,7 @@ uint16_t Ferrox_GroundAimHold_body(uint8_t* f) {
         call_slot(f, kSlotJump);
         return run_state(f, default_state(f));
     }
-    turn_by_pad(f, p);
+    face_held_side_left_first(f);
     uint32_t pose;
     uint16_t aim;
     if (any(p.held, g_PadMaskUp) && any(p.held, g_PadMaskLeftRight)) {
@@ -218,7 +218,7 @@ uint16_t Ferrox_CrouchAimHold_body(uint8_t* f) {
         set_state(f, default_state(f));
         return frame_changed(f);
     }
-    turn_by_pad(f, p);
+    face_held_side_left_first(f);
     if (any(p.latch, g_PadMaskB)) return 0;
     zn::store16(f + kFerroxLowShot, 1);
     set_aim(f, aim_by_facing(f, 7, 2));

@@ -141,7 +141,7 @@ void Optrel_StateCrouchAim_body(uint8_t* player) {
         return;
     }
     const pctl::Pad p = pad(player);
-    face_from_pad(player, p);
+    face_held_side_left_first(player);
     if (any(p.latch, g_PadMaskA)) return;
     fire_crouching(player);
 }

@@ -1,5 +1,5 @@
-// Small helpers the player control's routines share beyond the module kit:
-// the player's pad words and the buttons' masks, the states in class slots
+// Small helpers the player control's routines share beyond the character
+// kit: the states in class slots
 // and the character's PlayerParams.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_control_data.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
@@ -17,19 +18,7 @@
 namespace pctl {
 
 using namespace kit;
-
-// The player's pad words: player 1's for player number 0, else player 2's
-// (players 3 and 4 run with their words swapped into player 2's).
-struct Pad {
-    uint8_t *held, *latch, *pressed, *released;
-};
-inline Pad pad(const uint8_t* player) {
-    if (zn::load8(player + kPlayerNumber)) return {g_Pad2Held, g_Pad2Latch, g_Pad2Pressed, g_Pad2Released};
-    return {g_Pad1Held, g_Pad1Latch, g_Pad1Pressed, g_Pad1Released};
-}
-inline bool any(const uint8_t* word, const uint8_t* mask) { return (zn::load16(word) & zn::load16(mask)) != 0; }
-inline void clear(uint8_t* word, const uint8_t* mask) { zn::and16(word, ~zn::load16(mask) & 0xFFFF); }
-inline void set(uint8_t* word, const uint8_t* mask) { zn::or16(word, zn::load16(mask)); }
+using namespace ck;
 
 inline uint32_t flags(const uint8_t* player) { return zn::load32(player + kPlayerFlags); }
 // A is latched: the Released word with the A-on-release flag, else the Latch word.

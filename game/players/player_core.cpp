@@ -18,8 +18,8 @@ namespace {
 
 using namespace kit;
 using pl::default_state;
-using pl::pad_held;
-using pl::pad_latch;
+using ck::consume;
+using ck::held;
 
 // Lowers a count by the step while it is above 0, never below 0.
 void count_down(uint8_t* count, uint16_t step) {
@@ -38,14 +38,14 @@ uint8_t* body_list(const uint8_t* player) {
 // A look pan goes on while its button is held, the player stands still and
 // it is on the ground.
 bool keeps_looking(const uint8_t* player, const uint8_t* mask) {
-    return (zn::load16(pad_held(player)) & zn::load16(mask)) && zn::load16(player + kObjSpeedX) == 0 &&
+    return held(player, mask) && zn::load16(player + kObjSpeedX) == 0 &&
            !airborne(player);
 }
 
 // Ends a look pan: the button's press consumed, the look flag cleared and
 // the camera's end routine for the pan called.
 void end_look(uint8_t* player, uint8_t* camera, const uint8_t* mask, uint32_t camera_slot) {
-    zn::and16(pad_latch(player), ~zn::load16(mask) & 0xFFFF);
+    consume(player, mask);
     zn::and32(player + kPlayerFlags, ~kPFlagLook);
     call_slot(camera, camera_slot);
 }
@@ -60,7 +60,7 @@ void look_mode(uint8_t* player) {
     if (pan & kCamShiftingDown) {
         if (!keeps_looking(player, g_PadMaskDown)) {
             zn::and32(player + kPlayerFlags, ~kPFlagLook);
-            zn::and16(pad_latch(player), ~zn::load16(g_PadMaskDown) & 0xFFFF);
+            consume(player, g_PadMaskDown);
             call_slot(camera, kCamClassEndLookDown);
             return;
         }

@@ -144,7 +144,7 @@ uint8_t Player_PushTowardPartner_body(uint8_t* player) {
         if (P34_OtherPlayers(player, others) == 0) return 0;
     }
     const uint32_t flags = pl::flags(player);
-    const uint16_t latch = zn::load16(pl::pad_latch(player));
+    const uint16_t latch = zn::load16(ck::pad(player).latch);
     if (flags & kPFlagPinRight) return static_cast<uint8_t>(latch & zn::load16(g_PadMaskRight));
     if (flags & kPFlagPinLeft) return static_cast<uint8_t>(latch & zn::load16(g_PadMaskLeft));
     return 0;
@@ -240,7 +240,7 @@ uint16_t Player_LookUp_body(uint8_t* player) {
 
 uint16_t Player_StateLookUp_body(uint8_t* player) {
     // Any of Up, Down, Left, Right, B, C and A pressed or let go ends the pose.
-    const uint16_t changed = zn::load16(pl::pad_pressed(player)) | zn::load16(pl::pad_released(player));
+    const uint16_t changed = zn::load16(ck::pad(player).pressed) | zn::load16(ck::pad(player).released);
     if ((changed & kLookUpEndButtons) || airborne(player)) {
         run_state(player, default_state(player));
         return kStateRedoBoxes;

@@ -134,10 +134,7 @@ void Player_Crouch_body(uint8_t* player) {
 
 void Player_StateCrouch_body(uint8_t* player) {
     const Pad p = pad(player);
-    if (held(p, g_PadMaskRight))
-        face_right(player);
-    else if (held(p, g_PadMaskLeft))
-        face_left(player);
+    face_held_side_right_first(player);
     uint8_t* camera = zn::load_ptr(g_Camera);
     if (s16(player + kPlayerCount166) < 1 && !(zn::load16(camera + kCamFlags) & kCamShiftingDown) &&
         zn::load8(player + kObjParent) == kNoIndex && !(flags(player) & kPFlagLowAttack)) {

@@ -70,7 +70,7 @@ uint16_t Porvine_TeleportStart_body(uint8_t* p) {
         zn::and8(p + kPlayerNumber, 0xF3);
     }
     put16(p + kPorvineTeleportBudget, std::max<int32_t>(s16(p + kPlayerMeter), kPorvineBudgetMin));
-    zn::store16(p + kPorvineTeleportDir, zn::load16(pl::pad_held(p)) & 0xF);
+    zn::store16(p + kPorvineTeleportDir, zn::load16(pad(p).held) & 0xF);
     if (direction(p) == 0) return next_state(p, zn::fn_value(Porvine_TeleportArrive), 255);
     zn::or32(p + kPlayerFlags, kPorvineDirected);
     return next_state(p, zn::fn_value(through ? Porvine_TeleportDown : Porvine_TeleportVanish), 255);

@@ -164,7 +164,7 @@ void Tessan_StateCrouchAim_body(uint8_t* player) {
         return;
     }
     const pctl::Pad p = pad(player);
-    face_from_pad(player, p);
+    face_held_side_left_first(player);
     if (any(p.latch, g_PadMaskA)) return;
     start_throw(player, kRomTessanThrowCrouch, kThrowKindCrouch);
 }

@@ -11,9 +11,7 @@
 namespace chr {
 
 using namespace kit;
-using pctl::any;
-using pctl::clear;
-using pctl::pad;
+using namespace ck;
 using pctl::par16;
 using pctl::next_state_in_slot;
 using pctl::run_state_in_slot;
@@ -22,21 +20,13 @@ using pctl::run_state_in_slot;
 struct Aim {
     bool up, down, side;
 };
-inline Aim aim_of(const pctl::Pad& p) {
+inline Aim aim_of(const Pad& p) {
     return {any(p.held, g_PadMaskUp), any(p.held, g_PadMaskDown), any(p.held, g_PadMaskLeftRight)};
-}
-
-// The facing from the pad: Left held faces left, else Right held faces right.
-inline void face_from_pad(uint8_t* player, const pctl::Pad& p) {
-    if (any(p.held, g_PadMaskLeft))
-        face_left(player);
-    else if (any(p.held, g_PadMaskRight))
-        face_right(player);
 }
 
 // The C press that makes the standing aim jump: not with Down held, not
 // while the leash holds the player down.
-inline bool aim_jump(const uint8_t* player, const pctl::Pad& p) {
+inline bool aim_jump(const uint8_t* player, const Pad& p) {
     return any(p.pressed, g_PadMaskC) && !any(p.held, g_PadMaskDown) &&
            !(pctl::flags(player) & kPFlagPinAbove);
 }
@@ -64,14 +54,14 @@ inline bool aim_left_or_turned(uint8_t* player) {
         next_state_in_slot(player, kClassReady);
         return true;
     }
-    const pctl::Pad p = pad(player);
+    const Pad p = pad(player);
     if (aim_jump(player, p)) {
         clear(p.latch, g_PadMaskC);
         call_slot(player, kSlotJump);
         run_state_in_slot(player, kClassReady);
         return true;
     }
-    face_from_pad(player, p);
+    face_held_side_left_first(player);
     return false;
 }
 
@@ -102,7 +92,7 @@ inline void air_brake(uint8_t* player, uint32_t on_landing, uint32_t aim) {
 
 // The air dash's direction: Left or Right held sets the facing, the speed
 // limit and the x speed (and stops the x acceleration); neither keeps them.
-inline bool dash_direction(uint8_t* player, const pctl::Pad& p, int16_t speed) {
+inline bool dash_direction(uint8_t* player, const Pad& p, int16_t speed) {
     int16_t vx;
     if (any(p.held, g_PadMaskLeft)) {
         face_left(player);

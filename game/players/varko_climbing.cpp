@@ -24,7 +24,7 @@ bool flip_hand(uint8_t* p) {
 uint8_t* rom(uint32_t address) { return zn::host(address); }
 bool held_by_leash(const uint8_t* p) { return pl::flags(p) & kPFlagPins; }
 void clear_flags(uint8_t* p, uint32_t bits) { zn::and32(p + kPlayerFlags, ~bits); }
-void clear_up_down(uint8_t* p) { zn::and16(pl::pad_latch(p), 0xFFFC); }
+void clear_up_down(uint8_t* p) { zn::and16(pad(p).latch, 0xFFFC); }
 
 // Letting go of a wall or an overhead segment: the air's physics back, no
 // climb mode, no wall mark, no end marks.

@@ -1,5 +1,5 @@
 // What the climbing characters' own modules share (Varko and Porvine)
-// beyond the module kit: the player's buttons, poses through the record,
+// beyond the character kit: poses through the record,
 // snapping box A's edges to a coordinate, the segments held and contacted
 // with their ends and climb mode, and the state hand-overs.  Internal to
 // game/players.
@@ -21,18 +21,8 @@
 namespace climbing {
 
 using namespace kit;
+using namespace ck;
 using pl::default_state;
-
-// Buttons: held and latched test the player's own words against an action
-// mask; to consume is to clear the mask's bits from the latch word.
-inline bool held(const uint8_t* p, const uint8_t* mask) { return zn::load16(pl::pad_held(p)) & zn::load16(mask); }
-inline bool latched(const uint8_t* p, const uint8_t* mask) { return zn::load16(pl::pad_latch(p)) & zn::load16(mask); }
-inline bool released(const uint8_t* p, const uint8_t* mask) {
-    return zn::load16(pl::pad_released(p)) & zn::load16(mask);
-}
-inline void consume(const uint8_t* p, const uint8_t* mask) {
-    zn::and16(pl::pad_latch(p), ~zn::load16(mask) & 0xFFFF);
-}
 
 // A pose through the record's slot +86.
 inline void pose(uint8_t* p, uint16_t pose) { call_routine(class_routine(p, kClassFrame), p, pose); }

@@ -1,0 +1,69 @@
+// What the six characters' routines share beyond the module kit: the
+// player's pad words, the tests of a button in them and the facing from
+// the pad (internal to
+// game/players).
+//
+//   if (latched(player, g_PadMaskB)) { consume(player, g_PadMaskB); ... }
+//
+// The characters' own helper sets (pl, pctl, climb, climbing, fxr, chr) use
+// this set and never keep a copy of what it has.
+#pragma once
+
+#include <cstdint>
+
+#include "game/engine/object_data.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
+#include "game/players/player_data.h"
+#include "runtime/mem_helpers.h"
+#include "runtime/zarn2_globals.h"
+
+namespace ck {
+
+using namespace kit;
+
+// --- Pads -------------------------------------------------------------------------------------
+//
+// The player's pad words: player 1's for player number 0, else player 2's
+// (players 3 and 4 run with their words swapped into player 2's).  A button
+// is down in a word when a bit of its action mask (g_PadMaskA, ...) is set
+// there; consuming a button clears its mask bits from the latch word.
+struct Pad {
+    uint8_t *held, *latch, *pressed, *released;
+};
+inline Pad pad(const uint8_t* player) {
+    if (zn::load8(player + kPlayerNumber)) return {g_Pad2Held, g_Pad2Latch, g_Pad2Pressed, g_Pad2Released};
+    return {g_Pad1Held, g_Pad1Latch, g_Pad1Pressed, g_Pad1Released};
+}
+inline bool any(const uint8_t* word, const uint8_t* mask) { return (zn::load16(word) & zn::load16(mask)) != 0; }
+inline void clear(uint8_t* word, const uint8_t* mask) { zn::and16(word, ~zn::load16(mask) & 0xFFFF); }
+inline void set(uint8_t* word, const uint8_t* mask) { zn::or16(word, zn::load16(mask)); }
+
+// A button in one of the player's own words.
+inline bool held(const uint8_t* player, const uint8_t* mask) { return any(pad(player).held, mask); }
+inline bool latched(const uint8_t* player, const uint8_t* mask) { return any(pad(player).latch, mask); }
+inline bool pressed(const uint8_t* player, const uint8_t* mask) { return any(pad(player).pressed, mask); }
+inline bool released(const uint8_t* player, const uint8_t* mask) { return any(pad(player).released, mask); }
+inline void consume(const uint8_t* player, const uint8_t* mask) { clear(pad(player).latch, mask); }
+
+// --- Facing from the pad ----------------------------------------------------------------------
+//
+// The player turns to the side held; with neither held the facing stays.
+// The routines test the sides in two orders, which matters when both are
+// held: the ground attacks and the crouches of the player control and of
+// the climbing characters test Right first, the characters' own aims and
+// the combo's finisher Left first.
+inline void face_held_side_right_first(uint8_t* player) {
+    if (held(player, g_PadMaskRight))
+        face_right(player);
+    else if (held(player, g_PadMaskLeft))
+        face_left(player);
+}
+inline void face_held_side_left_first(uint8_t* player) {
+    if (held(player, g_PadMaskLeft))
+        face_left(player);
+    else if (held(player, g_PadMaskRight))
+        face_right(player);
+}
+
+}  // namespace ck
