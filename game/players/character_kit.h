@@ -1,6 +1,6 @@
 // What the six characters' routines share beyond the module kit: the
-// player's pad words, the tests of a button in them and the facing from
-// the pad (internal to
+// player's pad words, the tests of a button in them, the facing from the
+// pad and the parameter record (internal to
 // game/players).
 //
 //   if (latched(player, g_PadMaskB)) { consume(player, g_PadMaskB); ... }
@@ -45,6 +45,18 @@ inline bool latched(const uint8_t* player, const uint8_t* mask) { return any(pad
 inline bool pressed(const uint8_t* player, const uint8_t* mask) { return any(pad(player).pressed, mask); }
 inline bool released(const uint8_t* player, const uint8_t* mask) { return any(pad(player).released, mask); }
 inline void consume(const uint8_t* player, const uint8_t* mask) { clear(pad(player).latch, mask); }
+
+// --- The character's parameters -------------------------------------------------------------
+//
+// A character's PlayerParams record (cartridge, +94 of the player): its
+// bytes and signed words, and the animation scripts it names by a word
+// offset from the record's start.
+inline uint8_t* params(const uint8_t* player) { return zn::load_ptr(player + kPlayerParams); }
+inline uint8_t par8(const uint8_t* player, uint32_t offset) { return zn::load8(params(player) + offset); }
+inline int16_t par16(const uint8_t* player, uint32_t offset) { return s16(params(player) + offset); }
+inline uint8_t* par_anim(const uint8_t* player, uint32_t entry) {
+    return zn::host(zn::load32(player + kPlayerParams) + static_cast<uint32_t>(par16(player, entry)));
+}
 
 // --- Facing from the pad ----------------------------------------------------------------------
 //

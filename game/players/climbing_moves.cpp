@@ -25,10 +25,6 @@ void clear_flags(uint8_t* player, uint32_t bits) {
 bool has_flags(const uint8_t* player, uint32_t bits) { return (zn::load32(player + kPlayerFlags) & bits) != 0; }
 bool anim_running(const uint8_t* object) { return zn::load32(object + kObjScript) != 0; }
 
-int16_t par16(const uint8_t* player, uint32_t offset) { return pctl::par16(player, offset); }
-uint8_t par8(const uint8_t* player, uint32_t offset) { return pctl::par8(player, offset); }
-uint8_t* par_anim(const uint8_t* player, uint32_t entry) { return pctl::anim(player, entry); }
-
 void pose(uint8_t* object, uint16_t p) { call_routine(class_routine(object, kClassFrame), object, p); }
 
 

@@ -33,11 +33,6 @@ void set_flags(uint8_t* player, uint32_t bits);
 void clear_flags(uint8_t* player, uint32_t bits);
 bool has_flags(const uint8_t* player, uint32_t bits);
 bool anim_running(const uint8_t* object);
-// The parameter record's values and the animation scripts it points to
-// (a word offset from the record).
-int16_t par16(const uint8_t* player, uint32_t offset);
-uint8_t par8(const uint8_t* player, uint32_t offset);
-uint8_t* par_anim(const uint8_t* player, uint32_t entry);
 
 // Pose p through the record's slot +86.
 void pose(uint8_t* object, uint16_t p);

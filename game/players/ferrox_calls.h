@@ -14,7 +14,6 @@ namespace fxr {
 using namespace kit;
 using namespace ck;
 using pl::default_state;
-using pctl::par16;
 // Step a when facing right, b when facing left.
 inline uint16_t aim_by_facing(const uint8_t* f, uint16_t a, uint16_t b) { return facing_left(f) ? b : a; }
 

@@ -84,7 +84,7 @@ uint16_t Ferrox_AirFireDown_body(uint8_t* f) {
 uint16_t Ferrox_AirAim_body(uint8_t* f) {
     const bool in_hover = hovering(f);
     zn::store16(f + kFerroxHoverShot, in_hover ? 1 : 0);
-    if (!in_hover) zn::store16(f + kObjAccelY, zn::load16(pctl::params(f) + kFxParGravity));
+    if (!in_hover) zn::store16(f + kObjAccelY, zn::load16(ck::params(f) + kFxParGravity));
     clear(pad(f).latch, g_PadMaskB);
     set_anim(f, Ferrox_AimPoseAnim(aim_of(f)));
     return run_state(f, zn::fn_value(Ferrox_AirShot));

@@ -1,5 +1,5 @@
 // What the player module's routines share beyond the character
-// kit: the player's flags, the default state and the parameter record
+// kit: the player's flags, and the default state
 // (internal to game/players).
 #pragma once
 
@@ -22,8 +22,5 @@ inline uint32_t flags(const uint8_t* player) { return zn::load32(player + kPlaye
 
 // The character's default state: the routine in its class's slot +166.
 inline uint32_t default_state(const uint8_t* player) { return class_routine(player, kClassReady); }
-
-// The character's PlayerParams record (cartridge).
-inline uint8_t* params(const uint8_t* player) { return zn::load_ptr(player + kPlayerParams); }
 
 }  // namespace pl

@@ -43,15 +43,8 @@ inline uint16_t run_state_in_slot(uint8_t* object, uint32_t slot) {
     return run_state(object, class_routine(object, slot));
 }
 
-// The character's PlayerParams record (ROM).
-inline const uint8_t* params(const uint8_t* player) { return zn::load_ptr(player + kPlayerParams); }
-inline uint8_t par8(const uint8_t* player, uint32_t offset) { return zn::load8(params(player) + offset); }
-inline int16_t par16(const uint8_t* player, uint32_t offset) { return s16(params(player) + offset); }
-// The animation script of an entry: an offset from the record's start.
-inline uint8_t* anim(const uint8_t* player, uint32_t entry) {
-    return zn::host(zn::load32(player + kPlayerParams) + static_cast<uint32_t>(par16(player, entry)));
-}
-inline void set_anim(uint8_t* player, uint32_t entry) { Obj_SetAnim(player, anim(player, entry)); }
+// The animation script a PlayerParams entry names, started.
+inline void set_anim(uint8_t* player, uint32_t entry) { Obj_SetAnim(player, par_anim(player, entry)); }
 
 // The sound in a PlayerParams byte, 255 meaning none.
 inline void param_sound(const uint8_t* player, uint32_t offset) {

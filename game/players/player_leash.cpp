@@ -112,7 +112,7 @@ uint8_t Player_KeepNearPartners_body(uint8_t* player) {
             // stays put until it lands or comes back within reach) or is dead.
             zn::or32(player + kPlayerFlags, kPFlagPinBelow);
             if ((before & kPFlagPinBelow) || s16(player + kObjHealth) <= 0) return 0;
-            zn::copy16(player + kObjAccelY, pl::params(player) + kParamsGravity);
+            zn::copy16(player + kObjAccelY, ck::params(player) + kParamsGravity);
             zn::store16(player + kObjStateDelay, 0);
             zn::store16(player + kObjHitCooldown, kRejoinProtection);
             zn::or16(player + kObjKind, kKindFellBehind);
@@ -213,7 +213,7 @@ uint16_t Player_LandOnSavedSeg_body(uint8_t* player) {
         if (!(owner & 0x80)) Obj_AttachTo(object_at(owner), player);
         Seg_Attach(player, segment);
     }
-    zn::copy16(player + kObjAccelY, pl::params(player) + kParamsGravity);
+    zn::copy16(player + kObjAccelY, ck::params(player) + kParamsGravity);
     zn::store16(player + kObjHitCooldown, kRejoinProtection);
     next_state(player, default_state(player));
     return kStateRedoBoxes;
@@ -245,7 +245,7 @@ uint16_t Player_StateLookUp_body(uint8_t* player) {
         run_state(player, default_state(player));
         return kStateRedoBoxes;
     }
-    uint8_t* params = pl::params(player);
+    uint8_t* params = ck::params(player);
     Obj_SetAnimIfNew(player, params + s16(params + kParamsLookUpAnim));
     return 0;
 }

@@ -78,7 +78,7 @@ void Player_StateWalk_body(uint8_t* player) {
     // Left wins when both sides are held.
     const uint8_t right = held(p, g_PadMaskLeft) ? 0 : 1;
     Player_SetRunAccelFaceSpeed(player, par16(player, kParWalkLimit), par16(player, kParWalkAccel), right);
-    Player_SetWalkAnim(player, anim(player, kParAnimStand), anim(player, kParAnimWalk));
+    Player_SetWalkAnim(player, par_anim(player, kParAnimStand), par_anim(player, kParAnimWalk));
     next_state(player, zn::fn_value(Player_StateWalk));
 }
 
@@ -127,7 +127,7 @@ void Player_StateStand_body(uint8_t* player) {
 
 void Player_Crouch_body(uint8_t* player) {
     stop_motion(player);
-    Obj_SetAnimIfNew(player, anim(player, kParAnimCrouch));
+    Obj_SetAnimIfNew(player, par_anim(player, kParAnimCrouch));
     zn::store16(player + kPlayerCount166, kLookDownCount);
     run_state(player, zn::fn_value(Player_StateCrouch));
 }
@@ -155,7 +155,7 @@ void Player_StateCrouch_body(uint8_t* player) {
 void Player_StateLookDown_body(uint8_t* player) {
     const Pad p = pad(player);
     if (!((zn::load16(p.pressed) | zn::load16(p.released)) & kPadDirectionsAndButtons) && !airborne(player)) {
-        Obj_SetAnimIfNew(player, anim(player, kParAnimLookDown));
+        Obj_SetAnimIfNew(player, par_anim(player, kParAnimLookDown));
         return;
     }
     run_state_in_slot(player, kClassReady);
@@ -272,7 +272,7 @@ void Player_StateFloatFall_body(uint8_t* player) {
     if (zn::load32(player + kObjScript) == 0) set_anim(player, kParAnimFloat);
     put16(player + kObjAccelY, par16(player, kParGravity));
     const Pad p = pad(player);
-    const bool back_drift = zn::load32(player + kObjScript) == zn::addr(anim(player, kParAnimFloatBack));
+    const bool back_drift = zn::load32(player + kObjScript) == zn::addr(par_anim(player, kParAnimFloatBack));
     if (held(p, g_PadMaskLeft)) {
         if (!facing_left(player) && !back_drift) set_anim(player, kParAnimFloatBack);
         Player_SetRunAccelNoTurn(player, par16(player, kParAirLimit), par16(player, kParAirAccel), 0);

@@ -38,8 +38,8 @@ void Tessan_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) 
     zn::store16(player + kObjSpeedY, 0);
     zn::store16(player + kObjAccelX, 0);
     zn::store16(player + kObjAccelY, 92);
-    zn::store16(player + kObjMaxSpeedX, zn::load16(pctl::params(player) + kParFallLimit));
-    zn::store16(player + kObjMaxSpeedY, zn::load16(pctl::params(player) + kParFallLimit));
+    zn::store16(player + kObjMaxSpeedX, zn::load16(ck::params(player) + kParFallLimit));
+    zn::store16(player + kObjMaxSpeedY, zn::load16(ck::params(player) + kParFallLimit));
     Spr_InitRecord(player + kObjSprite, 1, rom(kRomTessanFrames0), -1, 1, tile, 0);
 
     // The card art after the player's own tiles: twelve card tiles, then
@@ -277,7 +277,7 @@ void Tessan_StartAirDash_body(uint8_t* player) {
     pctl::set_anim(player, kParDashAnim);
     const pctl::Pad p = pad(player);
     clear(p.latch, g_PadMaskB);
-    sound(pctl::par8(player, kParDashSound));
+    sound(par8(player, kParDashSound));
     dash_direction(player, p, kTessanDashSpeed);
     zn::store16(player + kPlayerCount168, kTessanDashFrames);
     next_state(player, zn::fn_value(Tessan_StateAirDash));

@@ -12,7 +12,6 @@ namespace chr {
 
 using namespace kit;
 using namespace ck;
-using pctl::par16;
 using pctl::next_state_in_slot;
 using pctl::run_state_in_slot;
 

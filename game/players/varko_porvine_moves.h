@@ -72,14 +72,6 @@ inline void set_climb_mode(uint8_t* p, uint16_t mode) {
     zn::store16(p + kClimberWord, (zn::load16(p + kClimberWord) & ~kClimbMode & 0xFFFF) | (mode & kClimbMode));
 }
 
-// The character's PlayerParams (ROM).
-inline uint8_t par8(const uint8_t* p, uint32_t offset) { return zn::load8(pl::params(p) + offset); }
-inline int16_t par16(const uint8_t* p, uint32_t offset) { return s16(pl::params(p) + offset); }
-// The animation script an entry names by its offset from the record.
-inline uint8_t* par_anim(const uint8_t* p, uint32_t entry) {
-    return zn::host(zn::load32(p + kPlayerParams) + static_cast<uint32_t>(par16(p, entry)));
-}
-
 // A set-pose routine of a character: the frame table and frame a pose
 // selects (table 0 keeps the current one), then the frame as Obj_SetFrame
 // marks it.
