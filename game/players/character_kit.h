@@ -1,6 +1,6 @@
 // What the six characters' routines share beyond the module kit: the
 // player's pad words, the tests of a button in them, the facing from the
-// pad and the parameter record (internal to
+// pad, the player flags and the parameter record (internal to
 // game/players).
 //
 //   if (latched(player, g_PadMaskB)) { consume(player, g_PadMaskB); ... }
@@ -45,6 +45,18 @@ inline bool latched(const uint8_t* player, const uint8_t* mask) { return any(pad
 inline bool pressed(const uint8_t* player, const uint8_t* mask) { return any(pad(player).pressed, mask); }
 inline bool released(const uint8_t* player, const uint8_t* mask) { return any(pad(player).released, mask); }
 inline void consume(const uint8_t* player, const uint8_t* mask) { clear(pad(player).latch, mask); }
+
+// --- The player flags ------------------------------------------------------------------------
+//
+// The player's flag long (+144).  has_flags is true when any of the bits
+// is set.
+inline uint32_t flags(const uint8_t* player) { return zn::load32(player + kPlayerFlags); }
+inline void set_flags(uint8_t* player, uint32_t bits) { zn::or32(player + kPlayerFlags, bits); }
+inline void clear_flags(uint8_t* player, uint32_t bits) { zn::and32(player + kPlayerFlags, ~bits); }
+inline bool has_flags(const uint8_t* player, uint32_t bits) { return (flags(player) & bits) != 0; }
+
+// An animation script is running (+56 not 0).
+inline bool anim_running(const uint8_t* object) { return zn::load32(object + kObjScript) != 0; }
 
 // --- The character's parameters -------------------------------------------------------------
 //

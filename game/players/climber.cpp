@@ -136,7 +136,7 @@ uint8_t Climber_TryGrab_body(uint8_t* object) {
     if (s16(object + kPlayerCount166) <= 0 || s16(object + kPlayerCount168) <= 0) return 0;
 
     // Held by the leash: no grab beyond the saved height.
-    const uint32_t flags = pl::flags(object);
+    const uint32_t flags = ck::flags(object);
     const int32_t y = m68k::sx16(static_cast<uint32_t>(s32(object + kObjY) >> 8));
     const int32_t saved_y = s16(object + kPlayerSavedY);
     if ((flags & kPFlagPinAbove) && y < saved_y) return 0;

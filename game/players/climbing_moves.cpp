@@ -18,12 +18,6 @@ uint16_t climb_word(const uint8_t* object) { return zn::load16(object + kClimber
 }  // namespace
 
 
-void set_flags(uint8_t* player, uint32_t bits) { zn::store32(player + kPlayerFlags, zn::load32(player + kPlayerFlags) | bits); }
-void clear_flags(uint8_t* player, uint32_t bits) {
-    zn::store32(player + kPlayerFlags, zn::load32(player + kPlayerFlags) & ~bits);
-}
-bool has_flags(const uint8_t* player, uint32_t bits) { return (zn::load32(player + kPlayerFlags) & bits) != 0; }
-bool anim_running(const uint8_t* object) { return zn::load32(object + kObjScript) != 0; }
 
 void pose(uint8_t* object, uint16_t p) { call_routine(class_routine(object, kClassFrame), object, p); }
 

@@ -29,10 +29,6 @@ inline constexpr uint16_t kClimbAbility = 0x0100;  // the climb word's kick-off 
 inline constexpr uint8_t kSndWallHang = 129;
 
 // The player flags (fields, facing and the airborne bit are the kit's).
-void set_flags(uint8_t* player, uint32_t bits);
-void clear_flags(uint8_t* player, uint32_t bits);
-bool has_flags(const uint8_t* player, uint32_t bits);
-bool anim_running(const uint8_t* object);
 
 // Pose p through the record's slot +86.
 void pose(uint8_t* object, uint16_t p);

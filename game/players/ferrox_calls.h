@@ -17,7 +17,6 @@ using pl::default_state;
 // Step a when facing right, b when facing left.
 inline uint16_t aim_by_facing(const uint8_t* f, uint16_t a, uint16_t b) { return facing_left(f) ? b : a; }
 
-inline bool script_running(const uint8_t* f) { return zn::load32(f + kObjScript) != 0; }
 inline bool hovering(const uint8_t* f) { return zn::load32(f + kObjScript) == kRomFerroxHover; }
 
 // A script of the cartridge by its address (0: none).

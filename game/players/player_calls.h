@@ -1,5 +1,5 @@
 // What the player module's routines share beyond the character
-// kit: the player's flags, and the default state
+// kit: and the default state
 // (internal to game/players).
 #pragma once
 
@@ -18,7 +18,6 @@ namespace pl {
 using namespace kit;
 using namespace ck;
 
-inline uint32_t flags(const uint8_t* player) { return zn::load32(player + kPlayerFlags); }
 
 // The character's default state: the routine in its class's slot +166.
 inline uint32_t default_state(const uint8_t* player) { return class_routine(player, kClassReady); }

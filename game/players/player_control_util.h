@@ -20,7 +20,6 @@ namespace pctl {
 using namespace kit;
 using namespace ck;
 
-inline uint32_t flags(const uint8_t* player) { return zn::load32(player + kPlayerFlags); }
 // A is latched: the Released word with the A-on-release flag, else the Latch word.
 inline bool a_latched(const uint8_t* player, const Pad& p) {
     return any((flags(player) & kPFlagAOnRelease) ? p.released : p.latch, g_PadMaskA);

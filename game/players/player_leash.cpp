@@ -87,7 +87,7 @@ uint8_t Player_KeepNearPartners_body(uint8_t* player) {
         ref = reference_among(others, count, x, y);
     }
 
-    const uint32_t before = pl::flags(player);
+    const uint32_t before = ck::flags(player);
     zn::and32(player + kPlayerFlags, ~kPFlagPins);
 
     if (x < ref.x - kLeashAcross) Player_SetCoordPinned(player, player + kObjX, ref.x - kLeashAcross, kPFlagPinLeft);
@@ -96,7 +96,7 @@ uint8_t Player_KeepNearPartners_body(uint8_t* player) {
 
     if (y < ref.y - kLeashUpDown) {
         // Too high: held down, unless the partner below is itself held up.
-        if (pl::flags(ref.partner) & kPFlagPinBelow) return 0;
+        if (ck::flags(ref.partner) & kPFlagPinBelow) return 0;
         zn::store16(player + kObjSpeedY, 0);
         Player_SetCoordPinned(player, player + kObjY, ref.y - kLeashUpDown, kPFlagPinAbove);
         return 0;
@@ -143,7 +143,7 @@ uint8_t Player_PushTowardPartner_body(uint8_t* player) {
         uint8_t* others[3];
         if (P34_OtherPlayers(player, others) == 0) return 0;
     }
-    const uint32_t flags = pl::flags(player);
+    const uint32_t flags = ck::flags(player);
     const uint16_t latch = zn::load16(ck::pad(player).latch);
     if (flags & kPFlagPinRight) return static_cast<uint8_t>(latch & zn::load16(g_PadMaskRight));
     if (flags & kPFlagPinLeft) return static_cast<uint8_t>(latch & zn::load16(g_PadMaskLeft));

@@ -36,7 +36,7 @@ uint16_t raise(uint16_t colour, int shift, int by) {
 }  // namespace
 
 void Porvine_TeleportCharge_body(uint8_t* p) {
-    if (!(pl::flags(p) & kPorvineTeleportUsed) && held(p, g_PadMaskA) &&
+    if (!(ck::flags(p) & kPorvineTeleportUsed) && held(p, g_PadMaskA) &&
         s16(p + kPlayerMeter) < kPorvineChargeMax) {
         put16(p + kPlayerMeter, s16(p + kPlayerMeter) + twice_step());
         zn::store8(g_HudDirty, 1);
@@ -53,7 +53,7 @@ uint16_t Porvine_TeleportEnterB_body(uint8_t* p) { return run_state(p, zn::fn_va
 
 uint16_t Porvine_TeleportStart_body(uint8_t* p) {
     const bool through = over_platform(p);
-    if (pl::flags(p) & kPorvineTeleportUsed) return next_state(p, default_state(p), 0);
+    if (ck::flags(p) & kPorvineTeleportUsed) return next_state(p, default_state(p), 0);
     zn::store16(p + kPorvineTeleporting, 1);
     zn::or32(p + kPlayerFlags, kPorvineTeleportUsed);
     zn::store16(p + kObjHitCooldown, kPorvineUnhurt);

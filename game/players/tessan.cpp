@@ -256,7 +256,7 @@ void Tessan_StateLandingHold_body(uint8_t* player) {
 // dash used, B only clears its latch.
 void Tessan_AttackAirDash_body(uint8_t* player) {
     put16(player + kObjAccelY, par16(player, kParGravity));
-    if (airborne(player) && !(pctl::flags(player) & kPFlagDashUsed)) {
+    if (airborne(player) && !(ck::flags(player) & kPFlagDashUsed)) {
         const int16_t vy = s16(player + kObjSpeedY);
         if (vy < kBrakeLow) {
             put16(player + kObjSpeedY, vy + kBrakeStep);

@@ -27,7 +27,7 @@ inline Aim aim_of(const Pad& p) {
 // while the leash holds the player down.
 inline bool aim_jump(const uint8_t* player, const Pad& p) {
     return any(p.pressed, g_PadMaskC) && !any(p.held, g_PadMaskDown) &&
-           !(pctl::flags(player) & kPFlagPinAbove);
+           !(ck::flags(player) & kPFlagPinAbove);
 }
 
 // One frame of the braking before an air attack: true while the y speed is
@@ -109,7 +109,7 @@ inline bool dash_direction(uint8_t* player, const Pad& p, int16_t speed) {
 }
 
 inline bool strong_health(const uint8_t* player) { return s16(player + kObjHealth) >= kStrongHealth; }
-inline bool charged(const uint8_t* player) { return pctl::flags(player) & kPFlagCharged; }
+inline bool charged(const uint8_t* player) { return ck::flags(player) & kPFlagCharged; }
 
 // The meter and the VRAM tile base of a character's player: player 1's, or
 // player 2's for any other record (players 3 and 4 inside their context).

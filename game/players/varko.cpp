@@ -99,7 +99,7 @@ void Varko_Empty_body(uint8_t*) {}
 
 // The dive, once an airtime (the mark goes at a landing or a grab).
 uint16_t Varko_DiveStart_body(uint8_t* p) {
-    if (pl::flags(p) & kVarkoDiveUsed) {
+    if (ck::flags(p) & kVarkoDiveUsed) {
         zn::store16(p + kObjStateDelay, 0);
         set_state(p, default_state(p));
         return frame_changed(p);
@@ -212,7 +212,7 @@ uint16_t Varko_CrouchStart_body(uint8_t* p) {
 uint16_t Varko_Crouch_body(uint8_t* p) {
     uint8_t* camera = zn::load_ptr(g_Camera);
     if (s16(p + kPlayerCount166) <= 0 && !(zn::load16(camera + kCamFlags) & kCamShiftingDown) &&
-        zn::load8(p + kObjParent) == kNoIndex && !(pl::flags(p) & kVarkoCrouchLook)) {
+        zn::load8(p + kObjParent) == kNoIndex && !(ck::flags(p) & kVarkoCrouchLook)) {
         zn::or32(p + kPlayerFlags, kVarkoLook);
         call_routine(class_routine(camera, kCamClassLookDown), camera);
     }
