@@ -36,7 +36,7 @@ void Brunok_Create_body(uint8_t* b, int32_t x, int32_t y, uint32_t parent) {
 
 void Brunok_SetPose_body(uint8_t* b, uint16_t pose) {
     if (pose == kNoIndex)
-        show_pose(b, zn::load32(b + kObjFrameTable), kNoIndex);
+        show_no_pose(b);
     else if (pose < kBrunokPoseSplit)
         show_pose(b, kRomBrunokFrames, static_cast<uint8_t>(pose));
     else

@@ -1,6 +1,6 @@
 // What the six characters' routines share beyond the module kit: the
 // player's pad words, the tests of a button in them, the facing from the
-// pad, the player flags and the parameter record (internal to
+// pad, the player flags, the poses and the parameter record (internal to
 // game/players).
 //
 //   if (latched(player, g_PadMaskB)) { consume(player, g_PadMaskB); ... }
@@ -57,6 +57,35 @@ inline bool has_flags(const uint8_t* player, uint32_t bits) { return (flags(play
 
 // An animation script is running (+56 not 0).
 inline bool anim_running(const uint8_t* object) { return zn::load32(object + kObjScript) != 0; }
+
+// --- Poses ----------------------------------------------------------------------------------
+//
+// Pose p (a word) through the slot +86 of the object's own record, the
+// character's set-pose routine.
+inline void pose(uint8_t* object, uint16_t p) { call_routine(class_routine(object, kClassFrame), object, p); }
+
+// What a set-pose routine does with the frame table and frame its pose
+// selects: a table other than the current one (+48) is stored, with the
+// tiles-loaded bit (+46 bit 5) cleared and the loaded frame (+56) 255;
+// then the frame (+47).  A frame of 255 or one other than the loaded frame
+// clears the tiles-loaded bit and sets the frame-changed status bit;
+// otherwise the tiles are already in VRAM and the bit is set.
+inline void show_pose(uint8_t* object, uint32_t table, uint8_t frame) {
+    if (zn::load32(object + kObjFrameTable) != table) {
+        zn::store32(object + kObjFrameTable, table);
+        zn::and8(object + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
+        zn::store8(object + kObjLoadedFrame, kNoIndex);
+    }
+    zn::store8(object + kObjFrame, frame);
+    if (frame == kNoIndex || frame != zn::load8(object + kObjLoadedFrame)) {
+        zn::and8(object + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
+        zn::or16(object + kObjStateWord, kStateRedoBoxes);
+    } else {
+        zn::or8(object + kObjSpriteFlags, kSpriteTilesLoaded);
+    }
+}
+// Pose 255: no frame, the frame table kept.
+inline void show_no_pose(uint8_t* object) { show_pose(object, zn::load32(object + kObjFrameTable), kNoIndex); }
 
 // --- The character's parameters -------------------------------------------------------------
 //

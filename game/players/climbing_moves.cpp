@@ -19,23 +19,6 @@ uint16_t climb_word(const uint8_t* object) { return zn::load16(object + kClimber
 
 
 
-void pose(uint8_t* object, uint16_t p) { call_routine(class_routine(object, kClassFrame), object, p); }
-
-
-void show_pose(uint8_t* object, uint32_t table, uint8_t frame) {
-    if (zn::load32(object + kObjFrameTable) != table) {
-        zn::store32(object + kObjFrameTable, table);
-        zn::and8(object + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
-        zn::store8(object + kObjLoadedFrame, kNoIndex);
-    }
-    zn::store8(object + kObjFrame, frame);
-    if (frame == kNoIndex || frame != zn::load8(object + kObjLoadedFrame)) {
-        zn::and8(object + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
-        zn::or16(object + kObjStateWord, kStateRedoBoxes);
-    } else {
-        zn::or8(object + kObjSpriteFlags, kSpriteTilesLoaded);
-    }
-}
 
 uint16_t create(uint8_t* object, int32_t x, int32_t y, uint32_t parent, uint32_t class_record, uint32_t params) {
     const uint16_t tiles = zn::load16(object == g_Player1 ? g_P1VramTile : g_P2VramTile);

@@ -28,15 +28,6 @@ inline constexpr int8_t kNoSegmentLayer = -59;     // the layer read when riding
 inline constexpr uint16_t kClimbAbility = 0x0100;  // the climb word's kick-off bit, set at create
 inline constexpr uint8_t kSndWallHang = 129;
 
-// The player flags (fields, facing and the airborne bit are the kit's).
-
-// Pose p through the record's slot +86.
-void pose(uint8_t* object, uint16_t p);
-
-// Sets a pose from frame tables: the table and the frame in it (frame 255
-// no frame), with the tiles-loaded bit and the frame-changed status bit.
-void show_pose(uint8_t* object, uint32_t table, uint8_t frame);
-
 // The create of a climbing character (its class record given) after its
 // parent's: the parameter
 // record, the default and landing states, still speeds and gravity, limits

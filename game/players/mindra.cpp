@@ -50,7 +50,7 @@ void Mindra_Create_body(uint8_t* m, int32_t x, int32_t y, uint32_t parent) {
 
 void Mindra_SetPose_body(uint8_t* m, uint16_t pose) {
     if (pose == kNoIndex)
-        show_pose(m, zn::load32(m + kObjFrameTable), kNoIndex);
+        show_no_pose(m);
     else if (pose < kMindraPoseSplit1)
         show_pose(m, kRomMindraFrames, static_cast<uint8_t>(pose));
     else if (pose < kMindraPoseSplit2)

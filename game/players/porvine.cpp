@@ -47,7 +47,7 @@ uint16_t Porvine_Create_body(uint8_t* p, int32_t x, int32_t y, uint32_t parent) 
 }
 
 void Porvine_SetPose_body(uint8_t* p, uint16_t pose) {
-    if (pose == kNoIndex) return show_pose(p, 0, kNoIndex);
+    if (pose == kNoIndex) return show_no_pose(p);
     if (pose >= 200) return show_pose(p, kRomPorvineFramesC, static_cast<uint8_t>(pose - 200));
     if (pose >= 128) return show_pose(p, kRomPorvineFramesB, static_cast<uint8_t>(pose - 128));
     show_pose(p, kRomPorvineFrames, static_cast<uint8_t>(pose));

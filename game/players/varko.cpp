@@ -70,7 +70,7 @@ uint16_t Varko_Create_body(uint8_t* p, int32_t x, int32_t y, uint32_t parent) {
 }
 
 void Varko_SetPose_body(uint8_t* p, uint16_t pose) {
-    if (pose == kNoIndex) return show_pose(p, 0, kNoIndex);
+    if (pose == kNoIndex) return show_no_pose(p);
     if (pose < 128) return show_pose(p, kRomVarkoFrames, static_cast<uint8_t>(pose));
     show_pose(p, kRomVarkoFramesB, static_cast<uint8_t>(pose - 128));
 }

@@ -1,7 +1,6 @@
 // What the climbing characters' own modules share (Varko and Porvine)
-// beyond the character kit: poses through the record,
-// snapping box A's edges to a coordinate, the segments held and contacted
-// with their ends and climb mode, and the state hand-overs.  Internal to
+// beyond the character kit: snapping box A's edges to a coordinate, the
+// segments held and contacted with their ends and climb mode.  Internal to
 // game/players.
 #pragma once
 
@@ -23,9 +22,6 @@ namespace climbing {
 using namespace kit;
 using namespace ck;
 using pl::default_state;
-
-// A pose through the record's slot +86.
-inline void pose(uint8_t* p, uint16_t pose) { call_routine(class_routine(p, kClassFrame), p, pose); }
 
 inline void turn_about(uint8_t* p) { zn::store8(p + kObjSpriteFlags, zn::load8(p + kObjSpriteFlags) ^ kSpriteFacingLeft); }
 
@@ -70,24 +66,6 @@ inline uint16_t seg_mode(uint8_t* p, uint8_t* s) {
 inline uint16_t climb_mode(const uint8_t* p) { return zn::load16(p + kClimberWord) & kClimbMode; }
 inline void set_climb_mode(uint8_t* p, uint16_t mode) {
     zn::store16(p + kClimberWord, (zn::load16(p + kClimberWord) & ~kClimbMode & 0xFFFF) | (mode & kClimbMode));
-}
-
-// A set-pose routine of a character: the frame table and frame a pose
-// selects (table 0 keeps the current one), then the frame as Obj_SetFrame
-// marks it.
-inline void show_pose(uint8_t* p, uint32_t table, uint8_t frame) {
-    if (table != 0 && table != zn::load32(p + kObjFrameTable)) {
-        zn::store32(p + kObjFrameTable, table);
-        zn::and8(p + kObjSpriteFlags, ~kSpriteTilesLoaded & 0xFF);
-        zn::store8(p + kObjLoadedFrame, kNoIndex);
-    }
-    zn::store8(p + kObjFrame, frame);
-    if (frame == kNoIndex || frame != zn::load8(p + kObjLoadedFrame)) {
-        zn::and8(p + kObjSpriteFlags, ~kSpriteTilesLoaded & 0xFF);
-        zn::or16(p + kObjStateWord, kStateRedoBoxes);
-    } else {
-        zn::or8(p + kObjSpriteFlags, kSpriteTilesLoaded);
-    }
 }
 
 // The VRAM tile base of player 1 or of the other player.
