@@ -1,6 +1,7 @@
 // What the six characters' routines share beyond the module kit: the
 // player's pad words, the tests of a button in them, the facing from the
-// pad, the player flags, the poses and the parameter record (internal to
+// pad, the player flags, the states in class slots, the poses and the
+// parameter record (internal to
 // game/players).
 //
 //   if (latched(player, g_PadMaskB)) { consume(player, g_PadMaskB); ... }
@@ -57,6 +58,20 @@ inline bool has_flags(const uint8_t* player, uint32_t bits) { return (flags(play
 
 // An animation script is running (+56 not 0).
 inline bool anim_running(const uint8_t* object) { return zn::load32(object + kObjScript) != 0; }
+
+// --- States in class slots --------------------------------------------------------------------
+//
+// The character's default state is the routine in its class's slot +166
+// (the ready state).  A state in a class slot is handed over with the
+// kit's next_state (from the next frame on) or run_state (at once), and
+// answers as they do.
+inline uint32_t default_state(const uint8_t* player) { return class_routine(player, kClassReady); }
+inline uint16_t next_state_in_slot(uint8_t* object, uint32_t slot) {
+    return next_state(object, class_routine(object, slot));
+}
+inline uint16_t run_state_in_slot(uint8_t* object, uint32_t slot) {
+    return run_state(object, class_routine(object, slot));
+}
 
 // --- Poses ----------------------------------------------------------------------------------
 //

@@ -9,7 +9,7 @@
 #include "game/engine/collision_data.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/sprite_data.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_routines.h"
 #include "runtime/m68k_ops.h"
 

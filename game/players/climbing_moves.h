@@ -8,7 +8,7 @@
 
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_control_data.h"
 #include "game/players/player_data.h"
 #include "runtime/mem_helpers.h"
@@ -17,7 +17,6 @@ namespace climb {
 
 using namespace kit;
 using namespace ck;
-using pl::default_state;
 
 // Numbers both characters use.
 inline constexpr int16_t kWallJumpSpeed = -2100;   // y speed on jumping off a wall

@@ -6,14 +6,13 @@
 
 #include "game/engine/object_routines.h"
 #include "game/players/ferrox_data.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_control_util.h"
 
 namespace fxr {
 
 using namespace kit;
 using namespace ck;
-using pl::default_state;
 // Step a when facing right, b when facing left.
 inline uint16_t aim_by_facing(const uint8_t* f, uint16_t a, uint16_t b) { return facing_left(f) ? b : a; }
 

@@ -33,15 +33,6 @@ inline void relatch_held_side(const Pad& p) {
 }
 
 
-// The state routine in a class slot (the ready state +166, ...) from the
-// next frame on, or run at once: the kit's next_state and run_state.
-inline uint16_t next_state_in_slot(uint8_t* object, uint32_t slot) {
-    return next_state(object, class_routine(object, slot));
-}
-inline uint16_t run_state_in_slot(uint8_t* object, uint32_t slot) {
-    return run_state(object, class_routine(object, slot));
-}
-
 // The animation script a PlayerParams entry names, started.
 inline void set_anim(uint8_t* player, uint32_t entry) { Obj_SetAnim(player, par_anim(player, entry)); }
 

@@ -8,7 +8,7 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_routines.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_data.h"
 #include "game/players/player_routines.h"
 #include "runtime/m68k_ops.h"
@@ -17,8 +17,8 @@
 namespace {
 
 using namespace kit;
-using pl::default_state;
 using ck::consume;
+using ck::default_state;
 using ck::held;
 
 // Lowers a count by the step while it is above 0, never below 0.
@@ -241,11 +241,11 @@ namespace {
 // holds (not frame_changed): the ready state from the next frame on, or
 // the state in a class slot run at once.
 uint16_t ready_next_frame(uint8_t* player) {
-    next_state(player, default_state(player));
+    ck::next_state_in_slot(player, kClassReady);
     return kStateRedoBoxes;
 }
 uint16_t run_slot_state(uint8_t* player, uint32_t slot) {
-    run_state(player, class_routine(player, slot));
+    ck::run_state_in_slot(player, slot);
     return kStateRedoBoxes;
 }
 

@@ -14,7 +14,7 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
 #include "game/kit/fields.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_routines.h"
 #include "game/players/tessan_optrel_routines.h"
 #include "runner/options.h"
@@ -23,7 +23,7 @@
 namespace {
 
 using namespace kit;
-using pl::default_state;
+using ck::default_state;
 
 // The other of players 1 and 2.
 uint8_t* other_of_first_two(const uint8_t* player) { return player == g_Player1 ? g_Player2 : g_Player1; }

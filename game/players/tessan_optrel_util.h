@@ -12,8 +12,6 @@ namespace chr {
 
 using namespace kit;
 using namespace ck;
-using pctl::next_state_in_slot;
-using pctl::run_state_in_slot;
 
 // The directions held, as the aim states read them.
 struct Aim {

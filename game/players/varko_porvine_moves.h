@@ -11,7 +11,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_data.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
@@ -21,7 +21,6 @@ namespace climbing {
 
 using namespace kit;
 using namespace ck;
-using pl::default_state;
 
 inline void turn_about(uint8_t* p) { zn::store8(p + kObjSpriteFlags, zn::load8(p + kObjSpriteFlags) ^ kSpriteFacingLeft); }
 
