@@ -22,8 +22,6 @@ namespace climbing {
 using namespace kit;
 using namespace ck;
 
-inline void turn_about(uint8_t* p) { zn::store8(p + kObjSpriteFlags, zn::load8(p + kObjSpriteFlags) ^ kSpriteFacingLeft); }
-
 inline int32_t box(const uint8_t* p, uint32_t edge) { return s16(p + kObjBoxA + edge); }
 inline int32_t x_px(const uint8_t* p) { return s32(p + kObjX) >> 8; }
 inline int32_t y_px(const uint8_t* p) { return s32(p + kObjY) >> 8; }
