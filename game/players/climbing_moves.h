@@ -1,7 +1,7 @@
-// The steps Brunok and Mindra share: their pads and states, the pose from
-// frame tables, the create, the wall grab, hang and kick, and the crouch
-// with its camera look.  Each character's routines call these from their
-// own bodies (internal to game/players).
+// The steps Brunok and Mindra share beyond the character kit: the create,
+// the wall grab, hang and kick, and the crouch with its camera look.  Each
+// character's routines call these from their own bodies (internal to
+// game/players).
 #pragma once
 
 #include <cstdint>
