@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Configures and builds the whole tree into build/.  ZARN2_CMAKE_ARGS (for
 # example -DZARN2_ROM_SHA1=...) are passed to CMake; the tree is configured
-# again whenever they are given.
+# again whenever they are given.  "build.sh configure" only configures (when
+# needed), "build.sh compile" only builds what is configured.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZARN2_BUILD_DIR:-$root/build}"
-if [ ! -f "$build/build.ninja" ] || [ -n "${ZARN2_CMAKE_ARGS:-}" ]; then
-  # shellcheck disable=SC2086  # the arguments are split on purpose
-  cmake -S "$root" -B "$build" -G Ninja ${ZARN2_CMAKE_ARGS:-}
+step="${1:-all}"
+if [ "$step" != compile ]; then
+  if [ ! -f "$build/build.ninja" ] || [ -n "${ZARN2_CMAKE_ARGS:-}" ]; then
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    cmake -S "$root" -B "$build" -G Ninja ${ZARN2_CMAKE_ARGS:-}
+  fi
 fi
-cmake --build "$build"
+if [ "$step" != configure ]; then
+  cmake --build "$build"
+fi

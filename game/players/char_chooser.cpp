@@ -185,7 +185,7 @@ void CharChooser_PortraitGeometry_body(uint8_t* ch) {
         return;
     }
     Portrait_LoadCharacter(c);
-    const uint8_t* record = zn::host(table + kFrameRecordBytes * index);
+    const uint8_t* record = zn::host(table + kFrameRecordSize * index);
     uint8_t* scaler = zn::load_ptr(c + kCurParams);
     if (mirrored(ch)) {
         zn::store8(scaler + kScMirrorX, 1);

@@ -84,9 +84,9 @@ inline constexpr int kCharacters = 7;
 inline constexpr uint32_t kImageHeaderBytes = 38;
 inline constexpr uint32_t kImageLeft = 2, kImageTop = 3, kImageRight = 4, kImageBottom = 5;
 
-// A frame record's box in a frame table: table + 36 + 20 x frame.
+// A frame record's box in a frame table: table + 36 + 20 x frame (the
+// record's size is the engine's kFrameRecordSize, game/engine/sprite_data.h).
 inline constexpr uint32_t kFrameTableHeader = 36;
-inline constexpr uint32_t kFrameRecordBytes = 20;
 
 inline constexpr uint32_t kTagPortraitTiles = 0x0647CE;
 inline constexpr uint32_t kTagPortraitImage = 0x0647CC;

@@ -61,7 +61,7 @@ uint16_t Portrait_AllocBuffers_body() {
     int32_t most_tiles = 0, largest_area = -1, width = 0, height = 0;
     for (int c = 0; c < kCharacters; ++c) {
         const SelectFrame f = select_frame(c);
-        const uint8_t* box = zn::host(f.table + kFrameTableHeader + kFrameRecordBytes * f.frame);
+        const uint8_t* box = zn::host(f.table + kFrameTableHeader + kFrameRecordSize * f.frame);
         const auto edge = [&](uint32_t i) { return m68k::sx8(zn::load8(box + i)); };
         const int32_t w = even_up(edge(2) - edge(0)), h = edge(3) - edge(1);
         most_tiles = std::max(most_tiles, ((h + 7) / 8) * ((w + 7) / 8));

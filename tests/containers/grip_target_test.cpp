@@ -9,6 +9,7 @@
 #include "tests/containers/containers_fixture.h"
 
 namespace {
+namespace grip_target_test {
 
 using namespace ct;
 using ft::play;
@@ -204,4 +205,5 @@ TEST_F(Grip, OtherCodesGoToTheParent) {
     EXPECT_TRUE(songs().empty());
 }
 
+}  // namespace grip_target_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/containers/containers_fixture.h"
 
 namespace {
+namespace thrown_test {
 
 using namespace ct;
 using ft::play;
@@ -215,4 +216,5 @@ TEST_F(Thrown, ObjectDropsThenSlides) {
     EXPECT_EQ(u32(g_Explosions + kExplTimer), 0u);
 }
 
+}  // namespace thrown_test
 }  // namespace

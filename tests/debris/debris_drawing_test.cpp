@@ -11,6 +11,7 @@
 #include "tests/effects/enemy_kit.h"
 
 namespace {
+namespace debris_drawing_test {
 
 using namespace dbt;
 
@@ -147,4 +148,5 @@ TEST_F(Drawing, PiecesGoToTheListTheHelperSelects) {
     EXPECT_EQ(u16(g_SprIndex), 79u);
 }
 
+}  // namespace debris_drawing_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/debris/debris_fixture.h"
 
 namespace {
+namespace debris_kinds_test {
 
 using namespace dbt;
 using ft::play;
@@ -469,4 +470,5 @@ TEST_F(Kinds, AClusterWithoutATimerEndsAtOnceAndOneWithoutANodeUnseen) {
     EXPECT_EQ(updates_to_end(obj) + 1, 42);
 }
 
+}  // namespace debris_kinds_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/player_kit.h"
 
 namespace {
+namespace debris_script_test {
 
 using namespace dbt;
 
@@ -279,4 +280,5 @@ TEST_F(Hurting, TheHitRoutineHurtsEachPlayerInItsContext) {
     EXPECT_EQ(u16(et::kSelector), 0u);
 }
 
+}  // namespace debris_script_test
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/sprite_art.h"
 
 namespace {
+namespace particles_test {
 
 using namespace dbt;
 
@@ -292,4 +293,5 @@ TEST_F(Particles, APoolWithoutArtStaysFrozenAndUnseen) {
     EXPECT_EQ(written().size(), 2u);
 }
 
+}  // namespace particles_test
 }  // namespace

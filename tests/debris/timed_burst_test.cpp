@@ -10,6 +10,7 @@
 #include "tests/debris/debris_fixture.h"
 
 namespace {
+namespace timed_burst_test {
 
 using namespace dbt;
 
@@ -147,4 +148,5 @@ TEST_F(Timed, EachKindBreaksIntoItsDebris) {
     }
 }
 
+}  // namespace timed_burst_test
 }  // namespace

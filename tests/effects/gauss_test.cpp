@@ -11,6 +11,7 @@
 #include "tests/support/player_kit.h"
 
 namespace {
+namespace gauss_test {
 
 using et::u16;
 using et::u32;
@@ -280,4 +281,5 @@ TEST_F(Gauss, WithoutATimerFiredBulletsNeverMove) {
     EXPECT_EQ(bx(0), 200);
 }
 
+}  // namespace gauss_test
 }  // namespace

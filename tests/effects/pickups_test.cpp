@@ -16,6 +16,7 @@
 #include "tests/support/player_kit.h"
 
 namespace {
+namespace pickups_test {
 
 using et::u16;
 using et::u32;
@@ -293,4 +294,5 @@ TEST_F(Pickups, TheSpawnerHandsAStackPlacementToTheSpawnSlot) {
     for (uint32_t offset = 8; offset < 16; offset += 2) EXPECT_EQ(u16(placement + offset), 0u);
 }
 
+}  // namespace pickups_test
 }  // namespace

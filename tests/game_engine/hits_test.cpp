@@ -11,6 +11,7 @@
 #include "tests/game_engine/object_fixture.h"
 
 namespace {
+namespace hits_test {
 
 using et::kClassA;
 using et::kClassB;
@@ -422,4 +423,5 @@ TEST_F(HitPass, PointInListAsksEachObjectThatHoldsThePoint) {
     }
 }
 
+}  // namespace hits_test
 }  // namespace

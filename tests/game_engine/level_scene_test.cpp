@@ -21,6 +21,7 @@
 #include "tests/support/sprite_art.h"
 
 namespace {
+namespace level_scene_test {
 
 using et::s16;
 using et::u16;
@@ -284,4 +285,5 @@ TEST_F(LevelScene, ObjectsFollowTheWindowsAsTheCameraGoesRightAndBack) {
     EXPECT_EQ(s16(g_CameraX), 0);
 }
 
+}  // namespace level_scene_test
 }  // namespace

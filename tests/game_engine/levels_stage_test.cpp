@@ -23,6 +23,7 @@
 #include "tests/support/segment_list.h"
 
 namespace {
+namespace levels_stage_test {
 
 using et::set16;
 using et::set32;
@@ -147,4 +148,5 @@ TEST_F(LevelStage, SixHundredFramesAreDeterministicAcrossASnapshot) {
     EXPECT_EQ(machine_digest(), digest);
 }
 
+}  // namespace levels_stage_test
 }  // namespace

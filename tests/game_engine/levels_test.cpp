@@ -20,6 +20,7 @@
 #include "tests/support/sound_driver_image.h"
 
 namespace {
+namespace levels_test {
 
 using et::fixture;
 using et::s16;
@@ -423,4 +424,5 @@ TEST_F(LevelLoop, LevelRunKeepsAStagesOwnCamera) {
     }
 }
 
+}  // namespace levels_test
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/game_engine/levels_fixture.h"
 
 namespace {
+namespace new_game_test {
 
 using et::fixture;
 using et::s16;
@@ -302,4 +303,5 @@ TEST_F(Pause, LeftBWithoutAnEarlierBriefingChangesNothing) {
     EXPECT_EQ(u16(g_SceneExitTimer), 1u);
 }
 
+}  // namespace new_game_test
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/game_engine/engine_fixture.h"
 
 namespace {
+namespace random_bits_test {
 
 using et::u16;
 using et::u8;
@@ -116,4 +117,5 @@ TEST_F(Bits, WordsRemapReplacesTheMaskedBits) {
     EXPECT_EQ(u16(kWords), 0x133Cu);
 }
 
+}  // namespace random_bits_test
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/game_engine/sprite_fixture.h"
 
 namespace {
+namespace scaler_test {
 
 using et::u16;
 using et::u32;
@@ -378,4 +379,5 @@ TEST_F(Scaler, TheImageAsSprites) {
     EXPECT_EQ(u16(g_SprIndex), 79u);
 }
 
+}  // namespace scaler_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/game_engine/sprite_fixture.h"
 
 namespace {
+namespace sprite_draw_test {
 
 using et::u16;
 using et::u8;
@@ -243,4 +244,5 @@ TEST_F(SpriteDraw, WhatSprDrawDraws) {
     }
 }
 
+}  // namespace sprite_draw_test
 }  // namespace

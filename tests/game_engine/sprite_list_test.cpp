@@ -8,6 +8,7 @@
 #include "tests/game_engine/sprite_fixture.h"
 
 namespace {
+namespace sprite_list_test {
 
 using et::u16;
 using et::u32;
@@ -115,4 +116,5 @@ TEST_F(SpriteList, ACursorOutsideTheListIsFatal) {
                 et::fatal("Spr_BeginFrame: entry 161 is outside the sprite list's 82 entries"));
 }
 
+}  // namespace sprite_list_test
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/support/routine_harness.h"
 
 namespace {
+namespace tilemap_edit_test {
 
 using et::s16;
 using et::set16;
@@ -368,4 +369,5 @@ TEST_F(TileHooks, BlockPriorityAndPalette) {
     }
 }
 
+}  // namespace tilemap_edit_test
 }  // namespace

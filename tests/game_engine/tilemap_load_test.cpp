@@ -13,6 +13,7 @@
 #include "tests/support/level_maps.h"
 
 namespace {
+namespace tilemap_load_test {
 
 using et::s16;
 using et::set16;
@@ -352,4 +353,5 @@ TEST_F(MapLoad, DefinitionsMayNotReachTheVariables) {
                 ::testing::ExitedWithCode(5), et::fatal(message));
 }
 
+}  // namespace tilemap_load_test
 }  // namespace

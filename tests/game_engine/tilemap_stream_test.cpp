@@ -15,6 +15,7 @@
 #include "tests/support/level_maps.h"
 
 namespace {
+namespace tilemap_stream_test {
 
 using et::s16;
 using et::set16;
@@ -258,4 +259,5 @@ TEST_P(MapStreamInvariant, WindowsHoldTheMapsAlongACameraPath) {
 INSTANTIATE_TEST_SUITE_P(NarrowAndWide, MapStreamInvariant, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Narrow" : "Wide"; });
 
+}  // namespace tilemap_stream_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/packers.h"
 
 namespace {
+namespace unpack_test {
 
 using et::u16;
 using et::u32;
@@ -255,4 +256,5 @@ TEST_F(Unpack, EnigmaRoundTripsATileMap) {
     }
 }
 
+}  // namespace unpack_test
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/routine_harness.h"
 
 namespace {
+namespace vdp_math_heap_test {
 
 using et::u16;
 using et::u32;
@@ -261,4 +262,5 @@ TEST_F(ClassList, AListWithoutClassesIsDropped) {
     EXPECT_EQ(u32(g_HeapTop), 0x00FF0000u);
 }
 
+}  // namespace vdp_math_heap_test
 }  // namespace

@@ -37,6 +37,7 @@
 #include "tests/support/stage_characters.h"
 
 namespace {
+namespace world_stage_test {
 
 using et::s16;
 using et::u16;
@@ -345,4 +346,5 @@ INSTANTIATE_TEST_SUITE_P(
                     Character{"Optrel", zt::StageCharacter::optrel, Optrel_StateBeamGround_addr}),
     [](const testing::TestParamInfo<Character>& i) { return std::string(i.param.name); });
 
+}  // namespace world_stage_test
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/support/thread_stacks.h"
 
 namespace {
+namespace hd_art_by_map_test {
 
 constexpr uint32_t kGrass = 0xFF208020u;
 
@@ -211,4 +212,5 @@ TEST_F(HdArtByMap, ArtLoadsInTheBackgroundWhileTheLoadingScreenHolds) {
     hd_position_hold_loading(false);
 }
 
+}  // namespace hd_art_by_map_test
 }  // namespace

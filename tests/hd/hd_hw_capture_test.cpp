@@ -25,6 +25,7 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+namespace hd_hw_capture_test {
 
 namespace fs = std::filesystem;
 
@@ -222,4 +223,5 @@ TEST_F(HdHwCapture, TheCognaraSwitchCapturesOnlyOnCognaraScreens) {
     EXPECT_EQ(files_in(out.path()), 0u);
 }
 
+}  // namespace hd_hw_capture_test
 }  // namespace

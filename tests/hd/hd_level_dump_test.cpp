@@ -25,6 +25,7 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+namespace hd_level_dump_test {
 
 namespace fs = std::filesystem;
 using testing::internal::CaptureStderr;
@@ -193,4 +194,5 @@ TEST_F(HdLevelDump, ThePlaneDumpWritesEachSpaceNameTableOnce) {
     hd_plane_art(1).patches.clear();
 }
 
+}  // namespace hd_level_dump_test
 }  // namespace

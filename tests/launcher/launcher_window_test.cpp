@@ -10,16 +10,19 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "frontend/launcher_state.h"
 #include "tests/launcher/launcher_program.h"
 #include "tests/launcher/x11_close.h"
+#include "tests/menu/frame_watch.h"
 #include "tests/support/shell.h"
 
 namespace {
@@ -57,6 +60,11 @@ protected:
                                                 {"SDL_RENDER_DRIVER", "software"},
                                                 {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
         e.insert(env.begin(), env.end());
+        // The pointer starts where a new display has it, in the middle of
+        // the screen over no control.  The window opens under it; left over
+        // a button by the test before, the pointer stayed there for the
+        // launcher while xdotool moved it, and the clicks went to that button.
+        shell(xdo() + "mousemove 640 360");
         zt::RunOptions o = options(e);
         std::vector<std::string> words;
         if (!wrapper.empty()) {
@@ -64,36 +72,56 @@ protected:
             words.push_back(o.program.string());
             o.program = wrapper.front();
         }
-        runner_ = std::thread([this, o, words] { result_ = zt::run_program(words, o); });
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (window_.empty() && std::chrono::steady_clock::now() < give_up) {
+        done_ = false;
+        window_.clear();
+        watch_.reset();
+        runner_ = std::thread([this, o, words] {
+            result_ = zt::run_program(words, o);
+            done_ = true;
+        });
+        // The launcher draws frame after frame: its window is the one that
+        // keeps being redrawn.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done_ && std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            window_ = shell(xdo() + "search --onlyvisible --name '^Zarn 2: Vorthane$' | head -n 1");
+            window_ = shell(xdo() + "search --onlyvisible --name '^Zarn 2: Vorthane$' | tail -n 1");
+            if (window_.empty()) continue;
+            watch_ = std::make_unique<FrameWatch>(display_, std::stoul(window_));
+            if (watch_->ok() && watch_->wait(2, [this] { return bool(done_); }, std::chrono::seconds(2))) break;
+            watch_.reset();
         }
-        ASSERT_FALSE(window_.empty()) << "the launcher's window did not appear";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(watch_) << "the launcher's window did not appear or is not drawn: " << (done_ ? result_.err : "");
         shell(xdo() + "windowfocus --sync " + window_);
+        frames(3);
     }
     // Waits for the program to end.
     const zt::RunResult& finish() {
         runner_.join();
         return result_;
     }
+    // Waits until the launcher has drawn a few frames after what was just
+    // sent (or has ended): it took the input in, however busy the machine.
+    void frames(int count) {
+        EXPECT_TRUE(watch_->wait(count, [this] { return bool(done_); }, std::chrono::seconds(20)))
+            << "the launcher stopped drawing";
+    }
 
     std::string xdo() const { return "DISPLAY=" + display_ + " xdotool "; }
     void click(Place p) {
         shell(xdo() + "mousemove --window " + window_ + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
               " sleep 0.1 click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        frames(3);
     }
     void type(const std::string& text) {
         shell(xdo() + "type --delay 40 '" + text + "'");
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        frames(3);
     }
 
     std::thread runner_;
+    std::atomic<bool> done_{false};
     zt::RunResult result_;
     std::string window_;
+    std::unique_ptr<FrameWatch> watch_;
 };
 
 TEST_F(LauncherWindow, ClicksAndTypingJoinLikeTheTestScript) {
@@ -182,14 +210,23 @@ TEST_F(LauncherWindow, CopyPutsTheAddressAndPortOnTheClipboard) {
     }
     ASSERT_NO_FATAL_FAILURE(start(wrapper));
     click(kOnlineTab);
-    // The clipboard is asked until it answers (the program serves it from
-    // its event loop); clicking "Copy" again does no harm.
-    std::string copied;
-    for (int tries = 0; tries < 20 && copied != expected; ++tries) {
+    // "Copy" makes the program the clipboard's owner; on a busy machine the
+    // page may not be drawn yet when the first click comes, so "Copy" is
+    // clicked again (which does no harm) until the owner changes.  The owner
+    // then serves the text from its event loop, which xclip waits for.
+    const unsigned long before = x11_clipboard_owner(display_);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+    unsigned long owner = before;
+    while (owner == before && std::chrono::steady_clock::now() < give_up) {
         click(kCopyButton);
-        copied = shell("DISPLAY=" + display_ + " timeout 5 xclip -o -selection clipboard");
+        const auto next_click = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while ((owner = x11_clipboard_owner(display_)) == before && std::chrono::steady_clock::now() < next_click)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(copied, expected);
+    EXPECT_NE(owner, before) << "the launcher never took the clipboard";
+    if (owner != before) {
+        EXPECT_EQ(shell("DISPLAY=" + display_ + " timeout 20 xclip -o -selection clipboard"), expected);
+    }
     click(kQuitButton);
     const zt::RunResult& r = finish();
     EXPECT_EQ(r.exit_code, 0) << r.err;

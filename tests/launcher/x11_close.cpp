@@ -17,3 +17,11 @@ bool x11_close_window(const std::string& display, unsigned long window) {
     XCloseDisplay(d);
     return sent;
 }
+
+unsigned long x11_clipboard_owner(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return 0;
+    const Window owner = XGetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False));
+    XCloseDisplay(d);
+    return owner;
+}

@@ -310,15 +310,24 @@ TEST(NoDevice, OpenFailsAndEverythingElseDoesNothing) {
 
 TEST_F(DeviceTest, DevicePlaysTheDeliveredToneAfterThePreroll) {
     // SDL's disk driver writes what the device thread pulled to a file, in
-    // real time.
+    // real time.  How many buffers that thread pulls while the test runs
+    // depends on how busy the machine is, so the preroll is checked on the
+    // bridge itself and the device is given time to play what it holds.
     zt::TempDir dir;
     std::string raw = (dir / "device.raw").string();
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     open_device("disk");
     ASSERT_EQ(audio_dev.device_rate, 48000);
+    const auto bridge = [](auto read) {
+        audio_device_lock();
+        const auto value = read(audio_bridge);
+        audio_device_unlock();
+        return value;
+    };
 
     // 0.7 s of a 1 kHz tone, one video frame at a time at the game's pace.
     const double frame_s = 896040.0 / 53693175.0;
+    const uint64_t preroll = kAudioInternalRate / 5;  // 200 ms
     std::vector<int16_t> psg(3734);
     uint64_t made = 0;
     auto start = std::chrono::steady_clock::now();
@@ -328,8 +337,22 @@ TEST_F(DeviceTest, DevicePlaysTheDeliveredToneAfterThePreroll) {
             psg[i] = static_cast<int16_t>(std::lrint(32000 * std::sin(2 * kPi * 1000 * (made + i) / kAudioInternalRate)));
         audio_deliver(f, nullptr, 0, psg.data(), due);
         made += due;
+        // Silence until the 200 ms preroll was buffered, however often the
+        // device thread asked.
+        if (made < preroll) {
+            EXPECT_FALSE(bridge([](const RabState& b) { return b.started; })) << "started after " << made << " frames";
+        }
         std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>((f + 1) * frame_s * 1e6)));
     }
+    // The device plays what the bridge still holds before it closes (at
+    // once on a quiet machine, later on a busy one).
+    const auto caught_up = [](const RabState& b) {
+        return b.started && std::floor(b.read_pos) + b.half >= static_cast<double>(b.write_count);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!bridge(caught_up) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(bridge(caught_up)) << "the device did not play what was delivered within 30 s";
     audio_close();
     unsetenv("SDL_DISKAUDIOFILE");
 
@@ -339,9 +362,6 @@ TEST_F(DeviceTest, DevicePlaysTheDeliveredToneAfterThePreroll) {
     size_t frames = out.size() / 2, first = 0;
     while (first < frames && out[2 * first] == 0) first++;
     ASSERT_LT(first + 4800, frames) << "the device played less than 0.1 s of the tone";
-    // Silence until the 200 ms preroll was buffered (the device pulled at
-    // least 100 ms of it, allowing for a busy machine).
-    EXPECT_GT(first, 4800u);
     // Past the 3 ms fade-in: 4,000 / 1 kHz with the PSG scaled by 1/8.
     size_t from = first + 200, crossings = 0;
     int peak = 0;

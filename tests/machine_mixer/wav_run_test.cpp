@@ -15,6 +15,7 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+namespace wav_run_test {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -78,4 +79,5 @@ TEST(WavRun, TheFixtureGameRecordsEveryFrameItRuns) {
     }
 }
 
+}  // namespace wav_run_test
 }  // namespace

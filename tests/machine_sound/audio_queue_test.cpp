@@ -1,8 +1,10 @@
 // The timed write queue: order, overflow accounting, requeue, whole frames
 // in and out, blobs and the write log.  The queue is one static instance: each test drains it first and
-// reads the overflow count as a difference.
+// reads the overflow count as a difference (the one that needs the first overflows of a run has a
+// process of its own).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -64,26 +66,32 @@ TEST(AudioQueue, PopsInPushOrderAndSavesOldestFirst) {
     EXPECT_EQ(audio_queue_pop(&w), 0);
 }
 
+// The first nine overflows of a run are reported, so the run must be this
+// test's own: its statement runs in a copy of the program started afresh
+// (the threadsafe style), whatever the tests before it overflowed, and tells
+// its counts on stderr after the reports, between < and >.
 TEST(AudioQueue, FullRingDropsCountsAndReportsTheFirstNine) {
-    drain();
-    // The first nine overflows of the run are reported: this test must own them.
-    ASSERT_EQ(audio_queue_overflows(), 0u) << "run this test in a process of its own";
-    for (uint64_t i = 0; i < kAudioQueueSlots - 1; i++) ASSERT_TRUE(audio_queue_push(static_cast<uint32_t>(i), 1, 0));
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(audio_queue_push(7, 1, 0x55));
-    std::string first = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(first, "[audio-queue] OVERFLOW cap=262144 head=262143 tail=0\n");
-    testing::internal::CaptureStderr();
-    for (int i = 0; i < 11; i++) audio_queue_push(7, 1, 0x55);
-    std::string more = testing::internal::GetCapturedStderr();
-    size_t lines = 0;
-    for (char c : more) lines += c == '\n';
-    EXPECT_EQ(lines, 8u);  // overflows 2 to 9; the tenth and later say nothing
-    EXPECT_EQ(audio_queue_overflows(), 12u);
-    EXPECT_EQ(audio_queue_size(), kAudioQueueSlots - 1);
-    TimedWrite w;
-    audio_queue_pop(&w);
-    EXPECT_EQ(w.clock, 0u);  // the held writes are the first ones
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::fputc('<', stderr);
+            for (uint64_t i = 0; i < kAudioQueueSlots - 1; i++)
+                if (!audio_queue_push(static_cast<uint32_t>(i), 1, 0)) std::exit(1);
+            const bool taken = audio_queue_push(7, 1, 0x55);
+            for (int i = 0; i < 11; i++) audio_queue_push(7, 1, 0x55);
+            const uint64_t size = audio_queue_size();
+            TimedWrite w;
+            audio_queue_pop(&w);
+            std::fprintf(stderr, "taken=%d overflows=%llu size=%llu first=%u>", taken,
+                         (unsigned long long)audio_queue_overflows(), (unsigned long long)size, w.clock);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        // Overflows 2 to 9 are reported too; the tenth and later say nothing.
+        // The held writes are the first ones.
+        "<\\[audio-queue\\] OVERFLOW cap=262144 head=262143 tail=0\n"
+        "(\\[audio-queue\\] OVERFLOW [^\n]*\n){8}"
+        "taken=0 overflows=12 size=262143 first=0>");
 }
 
 TEST(AudioQueue, RequeueAppendsAndCountsEveryWriteThatDoesNotFit) {

@@ -12,6 +12,7 @@
 #include "tests/support/busy_picture.h"
 
 namespace {
+namespace vdp_sprites_test {
 
 using vt::colour;
 using vt::name;
@@ -458,4 +459,5 @@ TEST(BusyPicture, MatchesItsGolden) {
     EXPECT_TRUE(vt::matches_golden(vt::render_picture(), "busy"));
 }
 
+}  // namespace vdp_sprites_test
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/menu/menu_fixture.h"
 
 namespace {
+namespace menu_screen_test {
 
 constexpr int kW = 1066, kH = 600;  // a 16:9 window: the compact hero block, u = 6
 
@@ -296,4 +297,5 @@ TEST_F(MainScreen, LanguageMenuOpensChoosesAndCloses) {
     menu_language = 1;
 }
 
+}  // namespace menu_screen_test
 }  // namespace

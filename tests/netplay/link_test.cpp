@@ -239,16 +239,16 @@ TEST_F(LinkTest, TooLongADatagramIsAFailureUnlessAHeldOneIsDue) {
     rnet_link_close(&link);
 
     // With the simulator, a held datagram that is due wins over the failure.
-    nt::SimEnv env("1", "0");
+    // The delay is long enough that a busy machine's pause between the
+    // arrival and the first receive does not make it due already.
+    nt::SimEnv env("200", "0");
     CaptureStderr();
     ASSERT_EQ(rnet_link_open_lan(&link, "127.0.0.1:0", peer.text().c_str()), 0);
     const sockaddr_in again = link_address(link);
     peer.send(ready(0), again);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(rnet_link_recv(&link, buffer, sizeof buffer), 0);  // held, not yet due
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(recv_within(link, buffer, sizeof buffer, 20), 0);  // held, not yet due
     peer.send(huge, again);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     EXPECT_EQ(rnet_link_recv(&link, buffer, sizeof buffer), 18);
     EXPECT_EQ(rnet_link_recv(&link, buffer, sizeof buffer), 0);
     rnet_link_close(&link);

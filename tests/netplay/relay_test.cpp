@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -36,7 +37,16 @@ std::set<uint32_t> survivors(uint32_t seed) {
     rnet_address_from_text(relay.leg_text(relay.add_leg(target.address())).c_str(), &leg);
     relay.start();
     for (uint32_t n = 0; n < 200; ++n) rnet_udp_sendto(client.fd, &n, 4, &leg);
-    std::set<uint32_t> got = target.numbers(100);
+    // The relay's thread may start late on a busy machine: wait until it has
+    // carried all 200 and every one it kept has arrived.
+    std::set<uint32_t> got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        got.merge(target.numbers(10));
+        const zt::RelayCounts counts = relay.counts();
+        if (counts.carried == 200 && got.size() + counts.dropped >= 200) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
     EXPECT_EQ(relay.counts().carried, 200u);
     EXPECT_EQ(relay.counts().dropped, 200u - got.size());
     return got;

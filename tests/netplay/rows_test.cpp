@@ -12,6 +12,7 @@
 #include "tests/support/udp_relay.h"
 
 namespace {
+namespace rows_test {
 
 // A running session with a manual clock whose link sends to a socket the
 // test reads, without the link simulator.
@@ -265,4 +266,5 @@ TEST(NetplayRows, DelayChangesAtAnAgreedTick) {
     EXPECT_EQ(rnet_request_delay(r.s, 9), 0);
 }
 
+}  // namespace rows_test
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/netplay/sim_env.h"
 
 namespace {
+namespace services_test {
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -332,4 +333,5 @@ TEST(NetplayStats, TransferFieldsFollowARunningBlob) {
     EXPECT_EQ(stats.target_mask, 0u);
 }
 
+}  // namespace services_test
 }  // namespace

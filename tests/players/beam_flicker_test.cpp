@@ -10,9 +10,8 @@
 #include "machine/machine_block.h"
 #include "tests/players/optrel_beam_fixture.h"
 
+namespace obt {
 namespace {
-
-using namespace obt;
 
 constexpr uint32_t kTableBytes = 8 * kVramSpriteEntries;
 
@@ -210,3 +209,4 @@ TEST_F(Flicker, ResetClearsItsState) {
 }
 
 }  // namespace
+}  // namespace obt

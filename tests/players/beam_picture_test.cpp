@@ -8,9 +8,8 @@
 #include "tests/machine_vdp/vdp_fixture.h"
 #include "tests/players/optrel_beam_fixture.h"
 
+namespace obt {
 namespace {
-
-using namespace obt;
 
 constexpr uint16_t kArtTile = 0x100 + 43;  // the beam art's first tile
 constexpr int kList1Art = 16, kList2Art = 24;  // tile offsets of the pieces, past the art the fire uploads
@@ -100,3 +99,4 @@ TEST_F(BeamPicture, ListsOnAlternateVBlanks) {
 }
 
 }  // namespace
+}  // namespace obt

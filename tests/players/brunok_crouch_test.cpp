@@ -3,9 +3,8 @@
 // the crouch's look is Mindra's too.
 #include "tests/players/brunok_fixture.h"
 
+namespace bkf {
 namespace {
-
-using namespace bkf;
 
 constexpr uint32_t kRidden = 0xFF9400;  // a segment record: its layer byte +2
 
@@ -279,3 +278,4 @@ TEST_F(Crouch, TossBoostsThePartnerWhileThePointIsInItsBox) {
 }
 
 }  // namespace
+}  // namespace bkf

@@ -8,9 +8,8 @@
 #include "tests/players/brunok_fixture.h"
 #include "tests/support/level_maps.h"
 
+namespace bkf {
 namespace {
-
-using namespace bkf;
 
 constexpr uint32_t kEnemyClass = 0x236000;
 constexpr uint32_t kEnemyHurt = fixture(75);
@@ -192,3 +191,4 @@ TEST_F(Slam, FrontStep) {
 }
 
 }  // namespace
+}  // namespace bkf

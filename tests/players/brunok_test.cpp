@@ -3,9 +3,8 @@
 #include "game/engine/sprite_data.h"
 #include "tests/players/brunok_fixture.h"
 
+namespace bkf {
 namespace {
-
-using namespace bkf;
 
 class Brunok : public CharacterTest {};
 
@@ -314,3 +313,4 @@ TEST_F(Brunok, AirSpinOncePerAirtime) {
 }
 
 }  // namespace
+}  // namespace bkf

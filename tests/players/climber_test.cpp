@@ -7,9 +7,8 @@
 
 #include "tests/players/player_fixture.h"
 
+namespace pt {
 namespace {
-
-using namespace pt;
 
 constexpr uint32_t kClimbers[] = {kRomBrunokClass, kRomPorvineClass, kRomMindraClass, kRomVarkoClass};
 
@@ -328,3 +327,4 @@ TEST_F(Climber, SegmentInView) {
 }
 
 }  // namespace
+}  // namespace pt

@@ -20,9 +20,8 @@
 #include "tests/support/pad_script.h"
 #include "tests/support/game_memory_copy.h"
 
+namespace bkf {
 namespace {
-
-using namespace bkf;
 
 constexpr uint32_t kRunReady = fixture(80);
 constexpr uint32_t kFloorStep = fixture(81);
@@ -197,3 +196,4 @@ TEST_F(ClimbersRun, MovesAndSameMemoryAfterRestore) {
 }
 
 }  // namespace
+}  // namespace bkf

@@ -20,9 +20,8 @@
 #include "tests/players/ferrox_fixture.h"
 #include "tests/support/game_memory_copy.h"
 
+namespace fxt {
 namespace {
-
-using namespace fxt;
 
 constexpr uint32_t kReady = fixture(50);
 constexpr uint32_t kAirA = fixture(51);
@@ -190,3 +189,4 @@ TEST_F(FerroxRun, MovesShotsAndBombReplayTheSame) {
 }
 
 }  // namespace
+}  // namespace fxt

@@ -10,9 +10,8 @@
 #include "runner/options.h"
 #include "tests/players/ferrox_fixture.h"
 
+namespace fxt {
 namespace {
-
-using namespace fxt;
 
 class Ferrox : public FerroxTest {
 protected:
@@ -560,3 +559,4 @@ TEST_F(Ferrox, NoBombIsARefusalSoundAndAirborneThrowsNothing) {
 }
 
 }  // namespace
+}  // namespace fxt

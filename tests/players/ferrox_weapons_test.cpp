@@ -17,9 +17,8 @@
 #include "runner/options.h"
 #include "tests/players/ferrox_fixture.h"
 
+namespace fxt {
 namespace {
-
-using namespace fxt;
 using Point = std::pair<int32_t, int32_t>;
 
 class Weapons : public FerroxTest {
@@ -585,3 +584,4 @@ TEST_F(Weapons, ABossBombArmsWhenSlowOrAtTheFloor) {
 }
 
 }  // namespace
+}  // namespace fxt

@@ -4,9 +4,8 @@
 #include "game/engine/sprite_data.h"
 #include "tests/players/brunok_fixture.h"
 
+namespace bkf {
 namespace {
-
-using namespace bkf;
 
 class Mindra : public CharacterTest {};
 
@@ -331,3 +330,4 @@ TEST_F(Mindra, StrikesAndDashByHealth) {
 }
 
 }  // namespace
+}  // namespace bkf

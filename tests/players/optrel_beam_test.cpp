@@ -6,9 +6,8 @@
 #include "game/engine/frame_routines.h"
 #include "tests/players/optrel_beam_fixture.h"
 
+namespace obt {
 namespace {
-
-using namespace obt;
 
 class Beam : public BeamTest {
 protected:
@@ -302,3 +301,4 @@ TEST_F(Beam, CancelBeam) {
 }
 
 }  // namespace
+}  // namespace obt

@@ -4,9 +4,8 @@
 #include "game/engine/frame_routines.h"
 #include "tests/players/optrel_beam_fixture.h"
 
+namespace obt {
 namespace {
-
-using namespace obt;
 
 class Optrel : public BeamTest {
 protected:
@@ -269,3 +268,4 @@ TEST_F(Optrel, AirDash) {
 }
 
 }  // namespace
+}  // namespace obt

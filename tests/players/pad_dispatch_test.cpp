@@ -6,9 +6,8 @@
 #include "tests/players/control_fixture.h"
 #include "tests/support/sprite_art.h"
 
+namespace ctl {
 namespace {
-
-using namespace ctl;
 
 constexpr uint32_t kSegment = 0xFF9400;  // the ridden segment's record
 
@@ -293,3 +292,4 @@ TEST_F(Dispatcher, ChargeMeter) {
 }
 
 }  // namespace
+}  // namespace ctl

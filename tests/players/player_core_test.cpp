@@ -12,9 +12,8 @@
 #include "tests/support/level_maps.h"
 #include "tests/support/sprite_art.h"
 
+namespace pt {
 namespace {
-
-using namespace pt;
 
 using PlayerCore = PlayerTest;
 
@@ -208,9 +207,6 @@ TEST_F(PlayerCore, MoveSteps) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 // While +170 runs, the x change made after the speed step (by the leash
 // and the collision step) is held to 2 px either way.  The speed step's own
@@ -301,3 +297,4 @@ TEST_F(PlayerCore, TileHooksHalveTheAttack) {
 }
 
 }  // namespace
+}  // namespace pt

@@ -17,9 +17,8 @@
 #include "tests/support/sprite_art.h"
 #include "tests/support/temp_dir.h"
 
+namespace pt {
 namespace {
-
-using namespace pt;
 
 constexpr uint32_t kFrames = 0x240000;  // the player's frame table (format 24)
 constexpr uint32_t kSpark = 0x241000;   // the hit spark's
@@ -383,3 +382,4 @@ TEST_F(Draw, UploadFrameTiles) {
 }
 
 }  // namespace
+}  // namespace pt

@@ -5,9 +5,8 @@
 #include "runner/options.h"
 #include "tests/players/control_fixture.h"
 
+namespace ctl {
 namespace {
-
-using namespace ctl;
 
 class Hurt : public ControlTest {
 protected:
@@ -244,3 +243,4 @@ TEST_F(Hurt, Freeze) {
 }
 
 }  // namespace
+}  // namespace ctl

@@ -8,9 +8,8 @@
 #include "runner/options.h"
 #include "tests/players/player_fixture.h"
 
+namespace pt {
 namespace {
-
-using namespace pt;
 
 constexpr int32_t kPx = 256;
 
@@ -396,3 +395,4 @@ TEST_F(Leash, SegmentEndTests) {
 }
 
 }  // namespace
+}  // namespace pt

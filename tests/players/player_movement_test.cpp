@@ -7,9 +7,8 @@
 #include "runner/options.h"
 #include "tests/players/control_fixture.h"
 
+namespace ctl {
 namespace {
-
-using namespace ctl;
 
 class Movement : public ControlTest {
 protected:
@@ -338,3 +337,4 @@ TEST_F(Movement, IdleChance) {
 }
 
 }  // namespace
+}  // namespace ctl

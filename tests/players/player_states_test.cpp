@@ -6,9 +6,8 @@
 
 #include "tests/players/control_fixture.h"
 
+namespace ctl {
 namespace {
-
-using namespace ctl;
 
 class States : public ControlTest {
 protected:
@@ -231,3 +230,4 @@ TEST_F(States, JumpTableEntries) {
 }
 
 }  // namespace
+}  // namespace ctl

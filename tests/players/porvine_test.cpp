@@ -9,9 +9,8 @@
 #include "game/players/player_control_routines.h"
 #include "tests/players/climbers_fixture.h"
 
+namespace vpt {
 namespace {
-
-using namespace vpt;
 
 class Porvine : public ClimbersTest {
 protected:
@@ -614,3 +613,4 @@ TEST_F(Porvine, StrongArrivalFlash) {
 }
 
 }  // namespace
+}  // namespace vpt

@@ -17,9 +17,8 @@
 #include "tests/players/control_fixture.h"
 #include "tests/support/game_memory_copy.h"
 
+namespace ctl {
 namespace {
-
-using namespace ctl;
 
 constexpr uint32_t kReady = fixture(60);
 constexpr uint32_t kShowFrame = fixture(61);
@@ -227,3 +226,4 @@ TEST_F(ScriptedRun, KeyFramesAndDigest) {
 }
 
 }  // namespace
+}  // namespace ctl

@@ -4,9 +4,8 @@
 #include "game/engine/frame_routines.h"
 #include "tests/players/tessan_optrel_fixture.h"
 
+namespace tof {
 namespace {
-
-using namespace tof;
 
 // Throw kinds of the fixture's table: direction, card kind, dx, dy, angle
 // and speed.
@@ -336,3 +335,4 @@ TEST_F(Cards, CullWindows) {
 }
 
 }  // namespace
+}  // namespace tof

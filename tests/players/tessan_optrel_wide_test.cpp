@@ -8,9 +8,8 @@
 #include "runner/options.h"
 #include "tests/players/optrel_beam_fixture.h"
 
+namespace obt {
 namespace {
-
-using namespace obt;
 
 class Wide : public BeamTest {
 protected:
@@ -115,3 +114,4 @@ TEST_F(Wide, BeamPiecesToTheWidenedEdges) {
 }
 
 }  // namespace
+}  // namespace obt

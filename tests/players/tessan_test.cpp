@@ -4,9 +4,8 @@
 #include "game/engine/frame_routines.h"
 #include "tests/players/tessan_optrel_fixture.h"
 
+namespace tof {
 namespace {
-
-using namespace tof;
 
 class Tessan : public CharacterTest {
 protected:
@@ -347,3 +346,4 @@ TEST_F(Tessan, PortraitGetters) {
 }
 
 }  // namespace
+}  // namespace tof

@@ -17,9 +17,8 @@
 #include "runtime/arena.h"
 #include "tests/players/climbers_fixture.h"
 
+namespace vpt {
 namespace {
-
-using namespace vpt;
 
 constexpr uint32_t kDispatcher = fixture(61);
 constexpr uint32_t kMoveStep = 0x1F4C56;  // Obj_MoveStep
@@ -202,3 +201,4 @@ TEST_F(VarkoPorvineRun, Porvine) {
 }
 
 }  // namespace
+}  // namespace vpt

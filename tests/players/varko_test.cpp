@@ -7,9 +7,8 @@
 #include "game/players/player_control_routines.h"
 #include "tests/players/climbers_fixture.h"
 
+namespace vpt {
 namespace {
-
-using namespace vpt;
 
 class Varko : public ClimbersTest {};
 
@@ -534,3 +533,4 @@ TEST_F(Varko, WallToOverhead) {
 }
 
 }  // namespace
+}  // namespace vpt

@@ -19,6 +19,7 @@ using zn::ArgRecord;
 using zt::literal;
 
 namespace {
+namespace routines_test {
 
 class Routines : public ::testing::Test {
 protected:
@@ -409,4 +410,5 @@ TEST_F(Routines, BrokenTablesAreRefused) {
                 fatal("call_native: $200000 has 17 parameters"));
 }
 
+}  // namespace routines_test
 }  // namespace

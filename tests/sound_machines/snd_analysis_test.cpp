@@ -3,6 +3,7 @@
 // song, the JSON reports and the key-on log.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -209,26 +210,35 @@ TEST(SndAnalysis, SoundStatisticsReport) {
               dac_zero + ", \"parts34\": " + dac_zero + "}}");
 }
 
+// The log's file is chosen at a process's first key-on, from
+// ZARN2_KEYON_LOG as it is then.  Each case runs in a copy of this program
+// started afresh (the threadsafe style), so the key-ons of the tests before
+// it have decided nothing there; the log it wrote comes back on stderr.
 TEST(SndAnalysis, KeyOnLog) {
-    GTEST_FLAG_SET(death_test_style, "fast");
-    zt::TempDir dir;
-    const std::string path = (dir / "keyons.csv").string();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            setenv("ZARN2_KEYON_LOG", path.c_str(), 1);
-            frame_counter = 42;
-            DriverRam d;
-            d.entry(0x1772, 0, 0x00, 1).slot_song(1, 0x25);
-            SndAnalysis r = fresh_record();
-            snd_analysis_fm(r, "snd_music", d.ram, 0, 0x28, 0);
-            snd_analysis_fm(r, "snd_music", d.ram, 1, 0xF0, 0);
-            snd_analysis_psg(r, "m1", d.ram, 0x93, 0);
+            std::string log;
+            {
+                zt::TempDir dir;
+                const std::string path = (dir / "keyons.csv").string();
+                setenv("ZARN2_KEYON_LOG", path.c_str(), 1);
+                frame_counter = 42;
+                DriverRam d;
+                d.entry(0x1772, 0, 0x00, 1).slot_song(1, 0x25);
+                SndAnalysis r = fresh_record();
+                snd_analysis_fm(r, "snd_music", d.ram, 0, 0x28, 0);
+                snd_analysis_fm(r, "snd_music", d.ram, 1, 0xF0, 0);
+                snd_analysis_psg(r, "m1", d.ram, 0x93, 0);
+                std::fflush(nullptr);
+                log = zt::read_file(path);
+            }
+            std::fprintf(stderr, "<%s>", log.c_str());
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "");
-    EXPECT_EQ(zt::read_file(path), "snd_music,42,fm,37\nm1,42,psg,-1\n");
+        testing::ExitedWithCode(0), zt::literal("<snd_music,42,fm,37\nm1,42,psg,-1\n>"));
 
-    const std::string bad = (dir / "missing" / "keyons.csv").string();
+    const std::string bad = "/dev/null/keyons.csv";  // never a folder
     EXPECT_EXIT(
         {
             setenv("ZARN2_KEYON_LOG", bad.c_str(), 1);

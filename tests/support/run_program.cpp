@@ -41,6 +41,10 @@ std::vector<std::string> child_environment(const RunOptions& o) {
                                  starts_with(name, "RNET_") || starts_with(name, "RBE_")))
             continue;
         if (o.env.count(name)) continue;
+        // ctest hands each shard of a test program its share through these; a
+        // child started from a test (often the same program with a filter)
+        // must run all it is asked for, not the parent's share of it.
+        if (name == "GTEST_TOTAL_SHARDS" || name == "GTEST_SHARD_INDEX" || name == "GTEST_SHARD_STATUS_FILE") continue;
         bool drop = false;
         for (const auto& u : o.unset_env) drop |= (u == name);
         if (!drop) env.push_back(entry);

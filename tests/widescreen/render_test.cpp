@@ -15,6 +15,7 @@
 #include "tests/widescreen/ws_fixture.h"
 
 namespace {
+namespace render_test {
 
 using wt::set_level;
 
@@ -217,4 +218,5 @@ TEST_F(WsRender, TurningTheViewOffRestoresTheLine) {
     EXPECT_EQ(ws.left_bar + ws.right_bar, 0);
 }
 
+}  // namespace render_test
 }  // namespace
