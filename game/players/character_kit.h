@@ -109,7 +109,7 @@ inline void show_no_pose(uint8_t* object) { show_pose(object, zn::load32(object 
 // offset from the record's start.
 inline uint8_t* params(const uint8_t* player) { return zn::load_ptr(player + kPlayerParams); }
 inline uint8_t par8(const uint8_t* player, uint32_t offset) { return zn::load8(params(player) + offset); }
-inline int16_t par16(const uint8_t* player, uint32_t offset) { return s16(params(player) + offset); }
+inline int16_t par16(const uint8_t* player, uint32_t offset) { return zn::s16(params(player) + offset); }
 inline uint8_t* par_anim(const uint8_t* player, uint32_t entry) {
     return zn::host(zn::load32(player + kPlayerParams) + static_cast<uint32_t>(par16(player, entry)));
 }
