@@ -21,9 +21,6 @@ SpriteList sprite_list() {
 
 namespace {
 
-// The entry that the link byte of the entry written last names.
-uint32_t next_index() { return zn::load8(zn::load_ptr(g_SprWritePtr) + kEntryLink); }
-
 // An entry named by a cursor variable or a link byte.  The game keeps them
 // within the list (cap + 2 entries); one outside it would be written over
 // the variables after the list, so it ends the program instead.
@@ -51,12 +48,12 @@ void put_entry(uint8_t* entry, uint16_t y, uint8_t size, uint16_t attribute, uin
 
 void sprite_append(uint16_t y, uint8_t size, uint16_t attribute, uint16_t x) {
     const SpriteList list = sprite_list();
-    put_entry(take_entry(list, next_index(), "sprite append"), y, size, attribute, x);
+    put_entry(take_entry(list, next_sprite_link(), "sprite append"), y, size, attribute, x);
 }
 
 bool sprite_append_unless_full(uint16_t y, uint8_t size, uint16_t attribute, uint16_t x, bool store_link) {
     const SpriteList list = sprite_list();
-    const uint32_t index = next_index();
+    const uint32_t index = next_sprite_link();
     if (index == list.cap) {
         P34_CountDroppedSprites(1);
         return false;

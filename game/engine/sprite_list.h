@@ -19,6 +19,8 @@
 #include <cstdint>
 
 #include "game/engine/sprite_data.h"
+#include "runtime/mem_helpers.h"
+#include "runtime/zarn2_globals.h"
 
 struct SpriteList {
     uint8_t* first;  // entry 0
@@ -28,6 +30,10 @@ struct SpriteList {
 
 // The current list and its capacity.
 SpriteList sprite_list();
+
+// The entry the next append takes: the one the link byte of the entry
+// written last names.
+inline uint8_t next_sprite_link() { return zn::load8(zn::load_ptr(g_SprWritePtr) + kEntryLink); }
 
 // The single append of the game's inline code: the entry that the link byte
 // of the entry written last names becomes the entry written last and gets

@@ -71,6 +71,8 @@ inline bool facing_left(const uint8_t* obj) { return zn::load8(obj + kObjSpriteF
 inline void face_left(uint8_t* obj) { zn::or8(obj + kObjSpriteFlags, kSpriteFacingLeft); }
 inline void face_right(uint8_t* obj) { zn::and8(obj + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteFacingLeft)); }
 inline void set_facing_left(uint8_t* obj, bool left) { left ? face_left(obj) : face_right(obj); }
+// Turned about: the facing bit flipped.
+inline void turn_about(uint8_t* obj) { zn::store8(obj + kObjSpriteFlags, zn::load8(obj + kObjSpriteFlags) ^ kSpriteFacingLeft); }
 // Turned toward another object: left when its x is less than this one's
 // (an equal x faces right).
 inline void face_toward(uint8_t* obj, const uint8_t* other) {

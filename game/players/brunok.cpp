@@ -36,7 +36,7 @@ void Brunok_Create_body(uint8_t* b, int32_t x, int32_t y, uint32_t parent) {
 
 void Brunok_SetPose_body(uint8_t* b, uint16_t pose) {
     if (pose == kNoIndex)
-        show_pose(b, zn::load32(b + kObjFrameTable), kNoIndex);
+        show_no_pose(b);
     else if (pose < kBrunokPoseSplit)
         show_pose(b, kRomBrunokFrames, static_cast<uint8_t>(pose));
     else
@@ -98,11 +98,11 @@ uint16_t Brunok_WallGrab_body(uint8_t* b) {
 }
 
 uint16_t Brunok_WallHang_body(uint8_t* b) {
-    if (button(b, Word::pressed, g_PadMaskC)) {
+    if (pressed(b, g_PadMaskC)) {
         jump_off_wall(b, kBrunokPoseRise);
         return frame_changed(b);
     }
-    if (button(b, Word::latch, g_PadMaskB)) {
+    if (latched(b, g_PadMaskB)) {
         consume(b, g_PadMaskB);
         zn::store8(b + kObjAttackB, par8(b, kParGroundPowerB));
         sound(par8(b, kParAttackSound));
@@ -142,7 +142,7 @@ uint16_t Brunok_Dive_body(uint8_t* b) {
         Brunok_DiveBounce(b);
         return 0;
     }
-    if (button(b, Word::held, g_PadMaskB) && !(zn::load16(b + kObjStateWord) & kStateBlocked)) return keep_state(b);
+    if (held(b, g_PadMaskB) && !(zn::load16(b + kObjStateWord) & kStateBlocked)) return keep_state(b);
     zn::store16(b + kObjStateDelay, 0);
     set_state(b, zn::fn_value(Brunok_DiveRelease));
     return frame_changed(b);

@@ -91,10 +91,7 @@ uint8_t Brunok_CanPounce_body(uint8_t* b) {
 
 uint16_t Brunok_PounceStart_body(uint8_t* b) {
     zn::store32(b + kObjScript, 0);
-    if (button(b, Word::held, g_PadMaskLeft))
-        face_left(b);
-    else if (button(b, Word::held, g_PadMaskRight))
-        face_right(b);
+    face_held_side_left_first(b);
     if (Brunok_CanPounce(b)) {
         sound(kSndSlash);
         pose(b, kBrunokPosePounce);

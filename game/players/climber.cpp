@@ -9,7 +9,7 @@
 #include "game/engine/collision_data.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/sprite_data.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_routines.h"
 #include "runtime/m68k_ops.h"
 
@@ -107,7 +107,7 @@ uint8_t Climber_TryGrab_body(uint8_t* object) {
     set_climb_bits(object, kClimbMode, 0);
 
     // The button window: opened by B, or by C for the characters that grab with C too.
-    const uint16_t pressed = zn::load16(pl::pad_pressed(object));
+    const uint16_t pressed = zn::load16(ck::pad(object).pressed);
     if (pressed & zn::load16(g_PadMaskB)) {
         zn::store16(object + kPlayerCount168, kWindowAfterB);
         set_climb_bits(object, kClimbByC, 0);
@@ -125,7 +125,7 @@ uint8_t Climber_TryGrab_body(uint8_t* object) {
             call_routine(class_routine(object, kClassSegClimbMode), object, segment) & kClimbMode;
         set_climb_bits(object, kClimbOffered, static_cast<uint16_t>(mode << 2));
         const bool hang = mode == kClimbHang && (climb_word(object) & kClimbMayHang) &&
-                          (zn::load16(pl::pad_held(object)) & zn::load16(g_PadMaskUp));
+                          ck::held(object, g_PadMaskUp);
         if (hang || mode == kClimbWallLeft || mode == kClimbWallRight) {
             zn::store16(object + kPlayerCount166, kContactWindow);
             zn::store_addr32(object + kClimberSeg, segment);
@@ -136,7 +136,7 @@ uint8_t Climber_TryGrab_body(uint8_t* object) {
     if (s16(object + kPlayerCount166) <= 0 || s16(object + kPlayerCount168) <= 0) return 0;
 
     // Held by the leash: no grab beyond the saved height.
-    const uint32_t flags = pl::flags(object);
+    const uint32_t flags = ck::flags(object);
     const int32_t y = m68k::sx16(static_cast<uint32_t>(s32(object + kObjY) >> 8));
     const int32_t saved_y = s16(object + kPlayerSavedY);
     if ((flags & kPFlagPinAbove) && y < saved_y) return 0;

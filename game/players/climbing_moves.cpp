@@ -13,51 +13,12 @@ namespace climb {
 
 namespace {
 
-uint8_t* pad_word(const uint8_t* player, Word word) {
-    const pctl::Pad pad = pctl::pad(player);
-    switch (word) {
-    case Word::held: return pad.held;
-    case Word::latch: return pad.latch;
-    case Word::pressed: return pad.pressed;
-    default: return pad.released;
-    }
-}
-
 uint16_t climb_word(const uint8_t* object) { return zn::load16(object + kClimberWord); }
 
 }  // namespace
 
-bool button(const uint8_t* player, Word word, const uint8_t* mask) { return pctl::any(pad_word(player, word), mask); }
-void consume(const uint8_t* player, const uint8_t* mask) { pctl::clear(pad_word(player, Word::latch), mask); }
-
-void set_flags(uint8_t* player, uint32_t bits) { zn::store32(player + kPlayerFlags, zn::load32(player + kPlayerFlags) | bits); }
-void clear_flags(uint8_t* player, uint32_t bits) {
-    zn::store32(player + kPlayerFlags, zn::load32(player + kPlayerFlags) & ~bits);
-}
-bool has_flags(const uint8_t* player, uint32_t bits) { return (zn::load32(player + kPlayerFlags) & bits) != 0; }
-bool anim_running(const uint8_t* object) { return zn::load32(object + kObjScript) != 0; }
-
-int16_t par16(const uint8_t* player, uint32_t offset) { return pctl::par16(player, offset); }
-uint8_t par8(const uint8_t* player, uint32_t offset) { return pctl::par8(player, offset); }
-uint8_t* par_anim(const uint8_t* player, uint32_t entry) { return pctl::anim(player, entry); }
-
-void pose(uint8_t* object, uint16_t p) { call_routine(class_routine(object, kClassFrame), object, p); }
 
 
-void show_pose(uint8_t* object, uint32_t table, uint8_t frame) {
-    if (zn::load32(object + kObjFrameTable) != table) {
-        zn::store32(object + kObjFrameTable, table);
-        zn::and8(object + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
-        zn::store8(object + kObjLoadedFrame, kNoIndex);
-    }
-    zn::store8(object + kObjFrame, frame);
-    if (frame == kNoIndex || frame != zn::load8(object + kObjLoadedFrame)) {
-        zn::and8(object + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
-        zn::or16(object + kObjStateWord, kStateRedoBoxes);
-    } else {
-        zn::or8(object + kObjSpriteFlags, kSpriteTilesLoaded);
-    }
-}
 
 uint16_t create(uint8_t* object, int32_t x, int32_t y, uint32_t parent, uint32_t class_record, uint32_t params) {
     const uint16_t tiles = zn::load16(object == g_Player1 ? g_P1VramTile : g_P2VramTile);
@@ -131,10 +92,7 @@ void crouch_down(uint8_t* object, bool stop_vertical, uint32_t crouch_state) {
         zn::store16(object + kObjAccelY, 0);
     }
     Obj_SetAnimIfNew(object, par_anim(object, kParAnimCrouch));
-    if (button(object, Word::held, g_PadMaskRight))
-        face_right(object);
-    else if (button(object, Word::held, g_PadMaskLeft))
-        face_left(object);
+    face_held_side_right_first(object);
     put16(object + kPlayerCount166, kCrouchLookWait);
     zn::store16(object + kObjStateDelay, 0);
     set_state(object, crouch_state);
@@ -150,11 +108,11 @@ void crouch_look(uint8_t* object) {
 }
 
 Crouch crouch_pads(uint8_t* object) {
-    if (airborne(object) || !button(object, Word::held, g_PadMaskDown) || button(object, Word::latch, g_PadMaskB) ||
-        button(object, Word::latch, g_PadMaskA))
+    if (airborne(object) || !held(object, g_PadMaskDown) || latched(object, g_PadMaskB) ||
+        latched(object, g_PadMaskA))
         return Crouch::leave;
-    if (button(object, Word::latch, g_PadMaskC)) {
-        if (button(object, Word::held, g_PadMaskLeftRight)) return Crouch::direction;
+    if (latched(object, g_PadMaskC)) {
+        if (held(object, g_PadMaskLeftRight)) return Crouch::direction;
         const uint8_t* segment = zn::load_ptr(object + kObjSegment);
         const int32_t layer = segment ? m68k::sx8(zn::load8(segment + kSegLayerByte)) : kNoSegmentLayer;
         if (layer > 0) {
@@ -165,10 +123,10 @@ Crouch crouch_pads(uint8_t* object) {
             set_state(object, default_state(object));
             return Crouch::dropped;
         }
-    } else if (button(object, Word::latch, g_PadMaskRight)) {
+    } else if (latched(object, g_PadMaskRight)) {
         face_right(object);
         consume(object, g_PadMaskRight);
-    } else if (button(object, Word::latch, g_PadMaskLeft)) {
+    } else if (latched(object, g_PadMaskLeft)) {
         face_left(object);
         consume(object, g_PadMaskLeft);
     }

@@ -1,14 +1,14 @@
-// The steps Brunok and Mindra share: their pads and states, the pose from
-// frame tables, the create, the wall grab, hang and kick, and the crouch
-// with its camera look.  Each character's routines call these from their
-// own bodies (internal to game/players).
+// The steps Brunok and Mindra share beyond the character kit: the create,
+// the wall grab, hang and kick, and the crouch with its camera look.  Each
+// character's routines call these from their own bodies (internal to
+// game/players).
 #pragma once
 
 #include <cstdint>
 
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_control_data.h"
 #include "game/players/player_data.h"
 #include "runtime/mem_helpers.h"
@@ -16,7 +16,7 @@
 namespace climb {
 
 using namespace kit;
-using pl::default_state;
+using namespace ck;
 
 // Numbers both characters use.
 inline constexpr int16_t kWallJumpSpeed = -2100;   // y speed on jumping off a wall
@@ -26,31 +26,6 @@ inline constexpr int16_t kCrouchLookWait = 60;     // frames of crouching before
 inline constexpr int8_t kNoSegmentLayer = -59;     // the layer read when riding nothing
 inline constexpr uint16_t kClimbAbility = 0x0100;  // the climb word's kick-off bit, set at create
 inline constexpr uint8_t kSndWallHang = 129;
-
-// Pads: the player's own words; a button is latched, held or pressed when
-// a bit of its action mask is set in that word; consuming clears the mask
-// bits from the latch word.
-enum class Word { held, latch, pressed, released };
-bool button(const uint8_t* player, Word word, const uint8_t* mask);
-void consume(const uint8_t* player, const uint8_t* mask);
-
-// The player flags (fields, facing and the airborne bit are the kit's).
-void set_flags(uint8_t* player, uint32_t bits);
-void clear_flags(uint8_t* player, uint32_t bits);
-bool has_flags(const uint8_t* player, uint32_t bits);
-bool anim_running(const uint8_t* object);
-// The parameter record's values and the animation scripts it points to
-// (a word offset from the record).
-int16_t par16(const uint8_t* player, uint32_t offset);
-uint8_t par8(const uint8_t* player, uint32_t offset);
-uint8_t* par_anim(const uint8_t* player, uint32_t entry);
-
-// Pose p through the record's slot +86.
-void pose(uint8_t* object, uint16_t p);
-
-// Sets a pose from frame tables: the table and the frame in it (frame 255
-// no frame), with the tiles-loaded bit and the frame-changed status bit.
-void show_pose(uint8_t* object, uint32_t table, uint8_t frame);
 
 // The create of a climbing character (its class record given) after its
 // parent's: the parameter

@@ -31,7 +31,7 @@ void Ferrox_Damp_body(uint8_t* f, uint8_t stop_x, uint8_t steer) {
         put16(f + kObjAccelY, 1);
     else if (vy > kFerroxBobBand)
         put16(f + kObjAccelY, -1);
-    if (steer) turn_by_pad(f, pad(f));
+    if (steer) face_held_side_left_first(f);
 }
 
 // One airborne frame.  A latched toggles the hover; while it runs he floats
@@ -108,8 +108,8 @@ void Ferrox_Create_body(uint8_t* f, int32_t x, int32_t y, uint32_t parent) {
     zn::store32(f + kObjNormalRoutine, ready);
     zn::store32(f + kObjHealthRoutine, zn::fn_value(Player_KnockBack));
     for (uint32_t field : {kObjSpeedX, kObjSpeedY, kObjAccelX}) zn::store16(f + field, 0);
-    zn::store16(f + kObjMaxSpeedX, zn::load16(pctl::params(f) + kFxParSpeedLimit));
-    zn::store16(f + kObjMaxSpeedY, zn::load16(pctl::params(f) + kFxParSpeedLimit));
+    zn::store16(f + kObjMaxSpeedX, zn::load16(ck::params(f) + kFxParSpeedLimit));
+    zn::store16(f + kObjMaxSpeedY, zn::load16(ck::params(f) + kFxParSpeedLimit));
     const uint16_t tiles = zn::load16(f == g_Player1 ? g_P1VramTile : g_P2VramTile);
     Spr_InitRecord(f + kObjSprite, 1, zn::host(kRomFerroxFramesMid), -1, 1, tiles, 0);
 }

@@ -1,5 +1,4 @@
-// What Ferrox's two files share beyond the module kit: his pad words and
-// parameters, aim steps by facing and the scripts by address (internal to
+// What Ferrox's two files share beyond the character kit: his parameters, aim steps by facing and the scripts by address (internal to
 // game/players).
 #pragma once
 
@@ -7,29 +6,16 @@
 
 #include "game/engine/object_routines.h"
 #include "game/players/ferrox_data.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_control_util.h"
 
 namespace fxr {
 
 using namespace kit;
-using pctl::any;
-using pl::default_state;
-using pctl::clear;
-using pctl::Pad;
-using pctl::pad;
-using pctl::par16;
-// Left held faces left, else Right held faces right.
-inline void turn_by_pad(uint8_t* f, const Pad& p) {
-    if (any(p.held, g_PadMaskLeft))
-        face_left(f);
-    else if (any(p.held, g_PadMaskRight))
-        face_right(f);
-}
+using namespace ck;
 // Step a when facing right, b when facing left.
 inline uint16_t aim_by_facing(const uint8_t* f, uint16_t a, uint16_t b) { return facing_left(f) ? b : a; }
 
-inline bool script_running(const uint8_t* f) { return zn::load32(f + kObjScript) != 0; }
 inline bool hovering(const uint8_t* f) { return zn::load32(f + kObjScript) == kRomFerroxHover; }
 
 // A script of the cartridge by its address (0: none).

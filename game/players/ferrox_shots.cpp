@@ -84,7 +84,7 @@ uint16_t Ferrox_AirFireDown_body(uint8_t* f) {
 uint16_t Ferrox_AirAim_body(uint8_t* f) {
     const bool in_hover = hovering(f);
     zn::store16(f + kFerroxHoverShot, in_hover ? 1 : 0);
-    if (!in_hover) zn::store16(f + kObjAccelY, zn::load16(pctl::params(f) + kFxParGravity));
+    if (!in_hover) zn::store16(f + kObjAccelY, zn::load16(ck::params(f) + kFxParGravity));
     clear(pad(f).latch, g_PadMaskB);
     set_anim(f, Ferrox_AimPoseAnim(aim_of(f)));
     return run_state(f, zn::fn_value(Ferrox_AirShot));
@@ -95,7 +95,7 @@ uint16_t Ferrox_AirAim_body(uint8_t* f) {
 uint16_t Ferrox_AirShot_body(uint8_t* f) {
     if (!airborne(f)) return landed(f);
     Ferrox_Damp(f, 0, 0);
-    if (script_running(f)) return 0;
+    if (anim_running(f)) return 0;
     MagneticGlob_Fire(static_cast<int32_t>(zn::load32(f + kObjX)), static_cast<int32_t>(zn::load32(f + kObjY)),
                       static_cast<uint8_t>(aim_of(f)), 1, 0, front(f), 1, kFerroxAirGlobTile);
     set_anim(f, Ferrox_ShotPoseAnim(aim_of(f)));
@@ -109,7 +109,7 @@ uint16_t Ferrox_AirShot_body(uint8_t* f) {
 uint16_t Ferrox_AirShotEnd_body(uint8_t* f) {
     if (!airborne(f)) return landed(f);
     Ferrox_Damp(f, 0, 0);
-    if (script_running(f)) return 0;
+    if (anim_running(f)) return 0;
     clear(pad(f).latch, g_PadMaskB);
     zn::store16(f + kObjCountdown, kFerroxShotRest);
     if (zn::load16(f + kFerroxHoverShot)) set_anim(f, kRomFerroxHover);
@@ -143,12 +143,12 @@ uint16_t Ferrox_GroundAimHold_body(uint8_t* f) {
         set_state(f, default_state(f));
         return frame_changed(f);
     }
-    if (any(p.pressed, g_PadMaskC) && !any(p.held, g_PadMaskDown) && !(pctl::flags(f) & kPFlagNoJump)) {
+    if (any(p.pressed, g_PadMaskC) && !any(p.held, g_PadMaskDown) && !(ck::flags(f) & kPFlagNoJump)) {
         clear(p.latch, g_PadMaskC);
         call_slot(f, kSlotJump);
         return run_state(f, default_state(f));
     }
-    turn_by_pad(f, p);
+    face_held_side_left_first(f);
     uint32_t pose;
     uint16_t aim;
     if (any(p.held, g_PadMaskUp) && any(p.held, g_PadMaskLeftRight)) {
@@ -218,7 +218,7 @@ uint16_t Ferrox_CrouchAimHold_body(uint8_t* f) {
         set_state(f, default_state(f));
         return frame_changed(f);
     }
-    turn_by_pad(f, p);
+    face_held_side_left_first(f);
     if (any(p.latch, g_PadMaskB)) return 0;
     zn::store16(f + kFerroxLowShot, 1);
     set_aim(f, aim_by_facing(f, 7, 2));
@@ -310,7 +310,7 @@ uint16_t Ferrox_BombHold_body(uint8_t* f) {
     }
     if (!any(pad(f).held, g_PadMaskA)) {
         release();
-        put16(f + kObjStateDelay, script_running(f) ? 255 : -1);
+        put16(f + kObjStateDelay, anim_running(f) ? 255 : -1);
         set_state(f, low_shot(f) ? zn::fn_value(Player_LowAttackDone) : zn::fn_value(Player_AttackDone));
         return 0;
     }

@@ -50,7 +50,7 @@ void Mindra_Create_body(uint8_t* m, int32_t x, int32_t y, uint32_t parent) {
 
 void Mindra_SetPose_body(uint8_t* m, uint16_t pose) {
     if (pose == kNoIndex)
-        show_pose(m, zn::load32(m + kObjFrameTable), kNoIndex);
+        show_no_pose(m);
     else if (pose < kMindraPoseSplit1)
         show_pose(m, kRomMindraFrames, static_cast<uint8_t>(pose));
     else if (pose < kMindraPoseSplit2)
@@ -104,7 +104,7 @@ uint16_t Mindra_SlashWindow_body(uint8_t* m) {
         zn::store16(m + kObjStateDelay, 0);
         return 0;
     }
-    if (!button(m, Word::latch, g_PadMaskB)) return keep_state(m);
+    if (!latched(m, g_PadMaskB)) return keep_state(m);
     consume(m, g_PadMaskB);
     if (zn::load16(m + kObjCountdown) == kSlashAtOnce) return run_state(m, zn::fn_value(Mindra_SlashTwo));
     zn::copy16(m + kObjStateDelay, m + kObjCountdown);
@@ -115,10 +115,7 @@ uint16_t Mindra_SlashWindow_body(uint8_t* m) {
 uint16_t Mindra_SlashTwo_body(uint8_t* m) {
     sound(kSndMindraSlash);
     zn::store16(m + kObjCountdown, 0);
-    if (button(m, Word::held, g_PadMaskLeft))
-        face_left(m);
-    else if (button(m, Word::held, g_PadMaskRight))
-        face_right(m);
+    face_held_side_left_first(m);
     consume(m, g_PadMaskB);
     Obj_SetAnim(m, zn::host(kRomMindraSlashTwoAnim));
     set_state(m, zn::fn_value(Player_LowAttackDone));
@@ -138,8 +135,8 @@ uint16_t Mindra_StrikeTwo_body(uint8_t* m) {
 
 uint16_t Mindra_AirDashStart_body(uint8_t* m) {
     put16(m + kObjAccelY, par16(m, kParGravity));
-    const bool left = button(m, Word::held, g_PadMaskLeft);
-    if (left || button(m, Word::held, g_PadMaskRight)) {
+    const bool left = held(m, g_PadMaskLeft);
+    if (left || held(m, g_PadMaskRight)) {
         if (left)
             face_left(m);
         else
@@ -179,11 +176,11 @@ uint16_t Mindra_WallGrab_body(uint8_t* m) {
 
 // B is not consumed here: held, it slashes again each time the slash ends.
 uint16_t Mindra_WallHang_body(uint8_t* m) {
-    if (button(m, Word::pressed, g_PadMaskC)) {
+    if (pressed(m, g_PadMaskC)) {
         jump_off_wall(m, kMindraPoseRise);
         return frame_changed(m);
     }
-    if (button(m, Word::latch, g_PadMaskB)) {
+    if (latched(m, g_PadMaskB)) {
         sound(kSndMindraSlash);
         zn::store8(m + kObjAttackB, par8(m, kParGroundPowerB));
         zn::store8(m + kObjAttackA, kind_by_facing(m));
@@ -210,7 +207,7 @@ uint16_t Mindra_Crouch_body(uint8_t* m) {
     case Crouch::leave: return leave_crouch(m);
     case Crouch::direction: {
         // C with a direction: a low slide that way, braking as it goes.
-        const bool right = button(m, Word::held, g_PadMaskRight);
+        const bool right = held(m, g_PadMaskRight);
         if (right)
             face_right(m);
         else
@@ -258,7 +255,7 @@ uint16_t Mindra_Slide_body(uint8_t* m) {
         zn::store16(m + kObjAccelX, 0);
         zn::store16(m + kObjSpeedX, 0);
     }
-    if (button(m, Word::released, g_PadMaskC)) put16(m + kObjAccelX, -(s16(m + kObjSpeedX) >> 4));
-    if (button(m, Word::latch, g_PadMaskB)) set_flags(m, kMFlagKickAsked);
+    if (released(m, g_PadMaskC)) put16(m + kObjAccelX, -(s16(m + kObjSpeedX) >> 4));
+    if (latched(m, g_PadMaskB)) set_flags(m, kMFlagKickAsked);
     return keep_state(m);
 }

@@ -83,7 +83,7 @@ void Optrel_AirPose_body(uint8_t* player) {
 void Optrel_StartAirDash_body(uint8_t* player) {
     put16(player + kObjAccelY, par16(player, kParGravity));
     pctl::set_anim(player, kParDashAnim);
-    sound(pctl::par8(player, kParDashSound));
+    sound(par8(player, kParDashSound));
     if (dash_direction(player, pad(player), kOptrelDashSpeed)) zn::store16(player + kObjSpeedY, 0);
     zn::store32(player + kObjStateRoutine, zn::fn_value(Player_StateAirAttack));
     zn::store16(player + kObjStateDelay, 255);
@@ -141,7 +141,7 @@ void Optrel_StateCrouchAim_body(uint8_t* player) {
         return;
     }
     const pctl::Pad p = pad(player);
-    face_from_pad(player, p);
+    face_held_side_left_first(player);
     if (any(p.latch, g_PadMaskA)) return;
     fire_crouching(player);
 }

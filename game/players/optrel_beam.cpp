@@ -63,8 +63,6 @@ void origin(const uint8_t* player, const uint8_t* shape, int32_t* ox, int32_t* o
     *oy = (s32(player + kObjY) >> 8) + m68k::sx8(zn::load8(shape + kShapeDy));
 }
 
-uint8_t next_link() { return zn::load8(zn::load_ptr(g_SprWritePtr) + kEntryLink); }
-
 // Walks from the origin along the shape's direction until a wall, giving up
 // past the shape's reach; stores the reaches found (0 until measured,
 // $FFFF for no limit).
@@ -241,20 +239,20 @@ void Optrel_DrawBeam_body(uint8_t* player, uint8_t*) {
 
     // Where the beam starts in the list: the entry written last, and the
     // first entry of list 1.
-    const uint8_t first = next_link();
+    const uint8_t first = next_sprite_link();
     zn::store8(g_BeamFlickerNew + 1, first);
     zn::store8(g_BeamFlickerNew + 0, static_cast<uint8_t>(first - 1));
 
     zn::store8(player + kBeamCount1,
                draw_list(player, shape + zn::load16(shape + kShapeList1), m68k::sx8(zn::load8(shape + kShapeCount1)),
                          ox, oy, attr));
-    zn::store8(g_BeamFlickerNew + 2, next_link());
+    zn::store8(g_BeamFlickerNew + 2, next_sprite_link());
     zn::store8(player + kBeamCount2,
                draw_list(player, shape + zn::load16(shape + kShapeList2), m68k::sx8(zn::load8(shape + kShapeCount2)),
                          ox, oy, attr));
 
     // The entry after list 2, and a blank entry there when there is room.
-    zn::store8(g_BeamFlickerSpr + 3, next_link());
+    zn::store8(g_BeamFlickerSpr + 3, next_sprite_link());
     direct_sprite(0xFFFF, 0, 0, 0xFFFF, {.step_on = true});
 
     zn::store8(g_BeamFlickerNew + 3, 255);

@@ -18,13 +18,6 @@ bool ground_type(uint8_t type) {
     return type == 3 || (type >= 5 && type <= 13) || (type >= 19 && type <= 23) || type == 28;
 }
 
-// Faces the held side (Right first) before a ground attack.
-void face_held_side(uint8_t* player, const Pad& p) {
-    if (any(p.held, g_PadMaskRight))
-        face_right(player);
-    else if (any(p.held, g_PadMaskLeft))
-        face_left(player);
-}
 
 // An attack: its power and code, then the slot of the direction held.
 uint16_t attack(uint8_t* player, uint8_t power, uint8_t code, uint32_t slot) {
@@ -84,14 +77,14 @@ uint16_t Player_ChooseAction_body(uint8_t* player) {
     }
 
     if (!airborne(player) && any(p.latch, g_PadMaskB)) {
-        face_held_side(player, p);
+        face_held_side_right_first(player);
         const uint8_t power = par8(player, kParGroundPowerB);
         if (up) return attack(player, power, 12, kSlotGroundB + 4);
         if (down) return attack(player, power, 9, kSlotGroundB + 8);
         return attack(player, power, 9, kSlotGroundB);
     }
     if (!airborne(player) && a_latched(player, p)) {
-        face_held_side(player, p);
+        face_held_side_right_first(player);
         const uint8_t power = a_power(player, kParGroundPowerA, kParGroundPowerAStrong);
         if (up) return attack(player, power, 12, kSlotGroundA + 8);
         if (down) return attack(player, power, 9, kSlotGroundA + 4);

@@ -71,10 +71,7 @@ void Player_ComboFinish_body(uint8_t* player) {
     zn::store16(player + kObjCountdown, 0);
     const Pad p = pad(player);
     clear(p.latch, g_PadMaskB);
-    if (any(p.held, g_PadMaskLeft))
-        face_left(player);
-    else if (any(p.held, g_PadMaskRight))
-        face_right(player);
+    face_held_side_left_first(player);
     set_anim(player, kParAnimFinisher);
     zn::store16(player + kObjStateDelay, 255);
     zn::store32(player + kObjStateRoutine, zn::fn_value(Player_AttackDone));

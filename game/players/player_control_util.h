@@ -1,5 +1,5 @@
-// Small helpers the player control's routines share beyond the module kit:
-// the player's pad words and the buttons' masks, the states in class slots
+// Small helpers the player control's routines share beyond the character
+// kit: the states in class slots
 // and the character's PlayerParams.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_control_data.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
@@ -17,21 +18,8 @@
 namespace pctl {
 
 using namespace kit;
+using namespace ck;
 
-// The player's pad words: player 1's for player number 0, else player 2's
-// (players 3 and 4 run with their words swapped into player 2's).
-struct Pad {
-    uint8_t *held, *latch, *pressed, *released;
-};
-inline Pad pad(const uint8_t* player) {
-    if (zn::load8(player + kPlayerNumber)) return {g_Pad2Held, g_Pad2Latch, g_Pad2Pressed, g_Pad2Released};
-    return {g_Pad1Held, g_Pad1Latch, g_Pad1Pressed, g_Pad1Released};
-}
-inline bool any(const uint8_t* word, const uint8_t* mask) { return (zn::load16(word) & zn::load16(mask)) != 0; }
-inline void clear(uint8_t* word, const uint8_t* mask) { zn::and16(word, ~zn::load16(mask) & 0xFFFF); }
-inline void set(uint8_t* word, const uint8_t* mask) { zn::or16(word, zn::load16(mask)); }
-
-inline uint32_t flags(const uint8_t* player) { return zn::load32(player + kPlayerFlags); }
 // A is latched: the Released word with the A-on-release flag, else the Latch word.
 inline bool a_latched(const uint8_t* player, const Pad& p) {
     return any((flags(player) & kPFlagAOnRelease) ? p.released : p.latch, g_PadMaskA);
@@ -45,24 +33,8 @@ inline void relatch_held_side(const Pad& p) {
 }
 
 
-// The state routine in a class slot (the ready state +166, ...) from the
-// next frame on, or run at once: the kit's next_state and run_state.
-inline uint16_t next_state_in_slot(uint8_t* object, uint32_t slot) {
-    return next_state(object, class_routine(object, slot));
-}
-inline uint16_t run_state_in_slot(uint8_t* object, uint32_t slot) {
-    return run_state(object, class_routine(object, slot));
-}
-
-// The character's PlayerParams record (ROM).
-inline const uint8_t* params(const uint8_t* player) { return zn::load_ptr(player + kPlayerParams); }
-inline uint8_t par8(const uint8_t* player, uint32_t offset) { return zn::load8(params(player) + offset); }
-inline int16_t par16(const uint8_t* player, uint32_t offset) { return s16(params(player) + offset); }
-// The animation script of an entry: an offset from the record's start.
-inline uint8_t* anim(const uint8_t* player, uint32_t entry) {
-    return zn::host(zn::load32(player + kPlayerParams) + static_cast<uint32_t>(par16(player, entry)));
-}
-inline void set_anim(uint8_t* player, uint32_t entry) { Obj_SetAnim(player, anim(player, entry)); }
+// The animation script a PlayerParams entry names, started.
+inline void set_anim(uint8_t* player, uint32_t entry) { Obj_SetAnim(player, par_anim(player, entry)); }
 
 // The sound in a PlayerParams byte, 255 meaning none.
 inline void param_sound(const uint8_t* player, uint32_t offset) {

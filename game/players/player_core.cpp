@@ -8,7 +8,7 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_routines.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_data.h"
 #include "game/players/player_routines.h"
 #include "runtime/m68k_ops.h"
@@ -17,9 +17,9 @@
 namespace {
 
 using namespace kit;
-using pl::default_state;
-using pl::pad_held;
-using pl::pad_latch;
+using ck::consume;
+using ck::default_state;
+using ck::held;
 
 // Lowers a count by the step while it is above 0, never below 0.
 void count_down(uint8_t* count, uint16_t step) {
@@ -38,14 +38,14 @@ uint8_t* body_list(const uint8_t* player) {
 // A look pan goes on while its button is held, the player stands still and
 // it is on the ground.
 bool keeps_looking(const uint8_t* player, const uint8_t* mask) {
-    return (zn::load16(pad_held(player)) & zn::load16(mask)) && zn::load16(player + kObjSpeedX) == 0 &&
+    return held(player, mask) && zn::load16(player + kObjSpeedX) == 0 &&
            !airborne(player);
 }
 
 // Ends a look pan: the button's press consumed, the look flag cleared and
 // the camera's end routine for the pan called.
 void end_look(uint8_t* player, uint8_t* camera, const uint8_t* mask, uint32_t camera_slot) {
-    zn::and16(pad_latch(player), ~zn::load16(mask) & 0xFFFF);
+    consume(player, mask);
     zn::and32(player + kPlayerFlags, ~kPFlagLook);
     call_slot(camera, camera_slot);
 }
@@ -60,7 +60,7 @@ void look_mode(uint8_t* player) {
     if (pan & kCamShiftingDown) {
         if (!keeps_looking(player, g_PadMaskDown)) {
             zn::and32(player + kPlayerFlags, ~kPFlagLook);
-            zn::and16(pad_latch(player), ~zn::load16(g_PadMaskDown) & 0xFFFF);
+            consume(player, g_PadMaskDown);
             call_slot(camera, kCamClassEndLookDown);
             return;
         }
@@ -241,11 +241,11 @@ namespace {
 // holds (not frame_changed): the ready state from the next frame on, or
 // the state in a class slot run at once.
 uint16_t ready_next_frame(uint8_t* player) {
-    next_state(player, default_state(player));
+    ck::next_state_in_slot(player, kClassReady);
     return kStateRedoBoxes;
 }
 uint16_t run_slot_state(uint8_t* player, uint32_t slot) {
-    run_state(player, class_routine(player, slot));
+    ck::run_state_in_slot(player, slot);
     return kStateRedoBoxes;
 }
 

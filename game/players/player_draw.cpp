@@ -8,7 +8,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/sprite_data.h"
 #include "game/engine/sprite_routines.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_routines.h"
 #include "hd/hd_hooks.h"
 #include "runtime/arena.h"

@@ -187,7 +187,7 @@ void Player_DeathDone_body(uint8_t* player) {
 
 void Player_Freeze_body(uint8_t* player) {
     zn::or16(player + kObjKind, kKindMovementOff);
-    Obj_SetAnim(player, anim(player, kParAnimStand));
+    Obj_SetAnim(player, par_anim(player, kParAnimStand));
     next_state(player, zn::fn_value(Player_StateFrozen));
     zn::store16(player + kObjHitCooldown, 20000);
 }

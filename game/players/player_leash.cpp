@@ -14,7 +14,7 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
 #include "game/kit/fields.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_routines.h"
 #include "game/players/tessan_optrel_routines.h"
 #include "runner/options.h"
@@ -23,7 +23,7 @@
 namespace {
 
 using namespace kit;
-using pl::default_state;
+using ck::default_state;
 
 // The other of players 1 and 2.
 uint8_t* other_of_first_two(const uint8_t* player) { return player == g_Player1 ? g_Player2 : g_Player1; }
@@ -87,7 +87,7 @@ uint8_t Player_KeepNearPartners_body(uint8_t* player) {
         ref = reference_among(others, count, x, y);
     }
 
-    const uint32_t before = pl::flags(player);
+    const uint32_t before = ck::flags(player);
     zn::and32(player + kPlayerFlags, ~kPFlagPins);
 
     if (x < ref.x - kLeashAcross) Player_SetCoordPinned(player, player + kObjX, ref.x - kLeashAcross, kPFlagPinLeft);
@@ -96,7 +96,7 @@ uint8_t Player_KeepNearPartners_body(uint8_t* player) {
 
     if (y < ref.y - kLeashUpDown) {
         // Too high: held down, unless the partner below is itself held up.
-        if (pl::flags(ref.partner) & kPFlagPinBelow) return 0;
+        if (ck::flags(ref.partner) & kPFlagPinBelow) return 0;
         zn::store16(player + kObjSpeedY, 0);
         Player_SetCoordPinned(player, player + kObjY, ref.y - kLeashUpDown, kPFlagPinAbove);
         return 0;
@@ -112,7 +112,7 @@ uint8_t Player_KeepNearPartners_body(uint8_t* player) {
             // stays put until it lands or comes back within reach) or is dead.
             zn::or32(player + kPlayerFlags, kPFlagPinBelow);
             if ((before & kPFlagPinBelow) || s16(player + kObjHealth) <= 0) return 0;
-            zn::copy16(player + kObjAccelY, pl::params(player) + kParamsGravity);
+            zn::copy16(player + kObjAccelY, ck::params(player) + kParamsGravity);
             zn::store16(player + kObjStateDelay, 0);
             zn::store16(player + kObjHitCooldown, kRejoinProtection);
             zn::or16(player + kObjKind, kKindFellBehind);
@@ -143,8 +143,8 @@ uint8_t Player_PushTowardPartner_body(uint8_t* player) {
         uint8_t* others[3];
         if (P34_OtherPlayers(player, others) == 0) return 0;
     }
-    const uint32_t flags = pl::flags(player);
-    const uint16_t latch = zn::load16(pl::pad_latch(player));
+    const uint32_t flags = ck::flags(player);
+    const uint16_t latch = zn::load16(ck::pad(player).latch);
     if (flags & kPFlagPinRight) return static_cast<uint8_t>(latch & zn::load16(g_PadMaskRight));
     if (flags & kPFlagPinLeft) return static_cast<uint8_t>(latch & zn::load16(g_PadMaskLeft));
     return 0;
@@ -213,7 +213,7 @@ uint16_t Player_LandOnSavedSeg_body(uint8_t* player) {
         if (!(owner & 0x80)) Obj_AttachTo(object_at(owner), player);
         Seg_Attach(player, segment);
     }
-    zn::copy16(player + kObjAccelY, pl::params(player) + kParamsGravity);
+    zn::copy16(player + kObjAccelY, ck::params(player) + kParamsGravity);
     zn::store16(player + kObjHitCooldown, kRejoinProtection);
     next_state(player, default_state(player));
     return kStateRedoBoxes;
@@ -240,12 +240,12 @@ uint16_t Player_LookUp_body(uint8_t* player) {
 
 uint16_t Player_StateLookUp_body(uint8_t* player) {
     // Any of Up, Down, Left, Right, B, C and A pressed or let go ends the pose.
-    const uint16_t changed = zn::load16(pl::pad_pressed(player)) | zn::load16(pl::pad_released(player));
+    const uint16_t changed = zn::load16(ck::pad(player).pressed) | zn::load16(ck::pad(player).released);
     if ((changed & kLookUpEndButtons) || airborne(player)) {
         run_state(player, default_state(player));
         return kStateRedoBoxes;
     }
-    uint8_t* params = pl::params(player);
+    uint8_t* params = ck::params(player);
     Obj_SetAnimIfNew(player, params + s16(params + kParamsLookUpAnim));
     return 0;
 }

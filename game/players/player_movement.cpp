@@ -21,8 +21,6 @@ constexpr uint16_t kLookDownCount = 60;
 constexpr int32_t kDropDepth = 37 * 256;
 constexpr uint16_t kPadDirectionsAndButtons = 0x7F;  // Up, Down, Left, Right, B, C, A
 
-bool held(const Pad& p, const uint8_t* mask) { return any(p.held, mask); }
-
 void set_drive(uint8_t* player, int16_t limit, int16_t accel, uint8_t right) {
     put16(player + kObjAccelX, right ? accel : -accel);
     put16(player + kObjMaxSpeedX, limit);
@@ -71,20 +69,20 @@ void Player_StateWalk_body(uint8_t* player) {
         return;
     }
     if (airborne(player) || any(p.latch, g_PadMaskB) || any(p.latch, g_PadMaskC) || a_latched(player, p) ||
-        !held(p, g_PadMaskLeftRight)) {
+        !any(p.held, g_PadMaskLeftRight)) {
         run_state_in_slot(player, kClassReady);
         return;
     }
     // Left wins when both sides are held.
-    const uint8_t right = held(p, g_PadMaskLeft) ? 0 : 1;
+    const uint8_t right = any(p.held, g_PadMaskLeft) ? 0 : 1;
     Player_SetRunAccelFaceSpeed(player, par16(player, kParWalkLimit), par16(player, kParWalkAccel), right);
-    Player_SetWalkAnim(player, anim(player, kParAnimStand), anim(player, kParAnimWalk));
+    Player_SetWalkAnim(player, par_anim(player, kParAnimStand), par_anim(player, kParAnimWalk));
     next_state(player, zn::fn_value(Player_StateWalk));
 }
 
 void Player_Stop_body(uint8_t* player) {
     const Pad p = pad(player);
-    if (!held(p, g_PadMaskLeftRight) || (zn::load16(player + kObjStateWord) & kStateBlocked)) {
+    if (!any(p.held, g_PadMaskLeftRight) || (zn::load16(player + kObjStateWord) & kStateBlocked)) {
         stop_motion(player);
         clear(p.latch, g_PadMaskB);
         set_anim(player, kParAnimStand);
@@ -106,7 +104,7 @@ void Player_StateStand_body(uint8_t* player) {
     // Up held for about 48 frames looks up; an Up latched at the end of an
     // attack (bit 22) makes the count start again instead.
     const int16_t count = s16(player + kPlayerCount166);
-    if (held(p, g_PadMaskUp) && count < 3) {
+    if (any(p.held, g_PadMaskUp) && count < 3) {
         const uint16_t pan = zn::load16(zn::load_ptr(g_Camera) + kCamFlags);
         if ((count == 1 || count == 2) && !(pan & kCamShiftingUp) && !(flags(player) & kPFlagLookUpAgain)) {
             next_state(player, zn::fn_value(Player_LookUp));
@@ -127,17 +125,14 @@ void Player_StateStand_body(uint8_t* player) {
 
 void Player_Crouch_body(uint8_t* player) {
     stop_motion(player);
-    Obj_SetAnimIfNew(player, anim(player, kParAnimCrouch));
+    Obj_SetAnimIfNew(player, par_anim(player, kParAnimCrouch));
     zn::store16(player + kPlayerCount166, kLookDownCount);
     run_state(player, zn::fn_value(Player_StateCrouch));
 }
 
 void Player_StateCrouch_body(uint8_t* player) {
     const Pad p = pad(player);
-    if (held(p, g_PadMaskRight))
-        face_right(player);
-    else if (held(p, g_PadMaskLeft))
-        face_left(player);
+    face_held_side_right_first(player);
     uint8_t* camera = zn::load_ptr(g_Camera);
     if (s16(player + kPlayerCount166) < 1 && !(zn::load16(camera + kCamFlags) & kCamShiftingDown) &&
         zn::load8(player + kObjParent) == kNoIndex && !(flags(player) & kPFlagLowAttack)) {
@@ -146,7 +141,7 @@ void Player_StateCrouch_body(uint8_t* player) {
         next_state(player, zn::fn_value(Player_StateLookDown));
         return;
     }
-    if (!any(p.latch, g_PadMaskB) && !any(p.latch, g_PadMaskC) && held(p, g_PadMaskDown) && !a_latched(player, p) &&
+    if (!any(p.latch, g_PadMaskB) && !any(p.latch, g_PadMaskC) && any(p.held, g_PadMaskDown) && !a_latched(player, p) &&
         !airborne(player))
         return;
     zn::and32(player + kPlayerFlags, ~kPFlagLowAttack);
@@ -158,7 +153,7 @@ void Player_StateCrouch_body(uint8_t* player) {
 void Player_StateLookDown_body(uint8_t* player) {
     const Pad p = pad(player);
     if (!((zn::load16(p.pressed) | zn::load16(p.released)) & kPadDirectionsAndButtons) && !airborne(player)) {
-        Obj_SetAnimIfNew(player, anim(player, kParAnimLookDown));
+        Obj_SetAnimIfNew(player, par_anim(player, kParAnimLookDown));
         return;
     }
     run_state_in_slot(player, kClassReady);
@@ -192,7 +187,7 @@ void Player_DropThrough_body(uint8_t* player) {
 
 void Player_AirStep_body(uint8_t* player) {
     const Pad p = pad(player);
-    if (!held(p, g_PadMaskLeftRight)) {
+    if (!any(p.held, g_PadMaskLeftRight)) {
         zn::store16(player + kObjAccelX, 0);
         const int16_t speed = s16(player + kObjSpeedX);
         const int16_t brake = static_cast<int16_t>(kBrakeStep << zn::load8(g_TwoPlayerStep));
@@ -204,11 +199,11 @@ void Player_AirStep_body(uint8_t* player) {
             zn::store16(player + kObjSpeedX, 0);
     } else {
         Player_SetRunAccel(player, par16(player, kParAirLimit), par16(player, kParAirAccel),
-                           held(p, g_PadMaskRight) ? 1 : 0);
+                           any(p.held, g_PadMaskRight) ? 1 : 0);
     }
     // The jump button let go while still rising fast: the heavy gravity
     // makes the jump shorter.
-    const bool heavy = !held(p, g_PadMaskC) && s16(player + kObjSpeedY) <= kHeavyGravityFrom;
+    const bool heavy = !any(p.held, g_PadMaskC) && s16(player + kObjSpeedY) <= kHeavyGravityFrom;
     put16(player + kObjAccelY, par16(player, heavy ? kParHeavyGravity : kParGravity));
     call_slot(player, kSlotAirPose);
 }
@@ -240,9 +235,9 @@ void Player_StateDoubleJump_body(uint8_t* player) {
         return;
     }
     if (zn::load32(player + kObjScript) != 0 && !any(p.latch, g_PadMaskB) && !a_latched(player, p)) {
-        if (held(p, g_PadMaskLeftRight)) {
+        if (any(p.held, g_PadMaskLeftRight)) {
             Player_SetRunAccel(player, par16(player, kParDoubleJumpLimit), par16(player, kParDoubleJumpAccel),
-                               held(p, g_PadMaskRight) ? 1 : 0);
+                               any(p.held, g_PadMaskRight) ? 1 : 0);
         } else if (any(p.released, g_PadMaskLeftRight)) {
             // The side just let go: a fixed drift in the direction of travel.
             zn::store16(player + kObjAccelX, 0);
@@ -275,11 +270,11 @@ void Player_StateFloatFall_body(uint8_t* player) {
     if (zn::load32(player + kObjScript) == 0) set_anim(player, kParAnimFloat);
     put16(player + kObjAccelY, par16(player, kParGravity));
     const Pad p = pad(player);
-    const bool back_drift = zn::load32(player + kObjScript) == zn::addr(anim(player, kParAnimFloatBack));
-    if (held(p, g_PadMaskLeft)) {
+    const bool back_drift = zn::load32(player + kObjScript) == zn::addr(par_anim(player, kParAnimFloatBack));
+    if (any(p.held, g_PadMaskLeft)) {
         if (!facing_left(player) && !back_drift) set_anim(player, kParAnimFloatBack);
         Player_SetRunAccelNoTurn(player, par16(player, kParAirLimit), par16(player, kParAirAccel), 0);
-    } else if (held(p, g_PadMaskRight)) {
+    } else if (any(p.held, g_PadMaskRight)) {
         if (facing_left(player) && !back_drift) set_anim(player, kParAnimFloatBack);
         Player_SetRunAccelNoTurn(player, par16(player, kParAirLimit), par16(player, kParAirAccel), 1);
     } else {
@@ -308,7 +303,7 @@ uint8_t Player_Land_body(uint8_t* player) {
         param_sound(player, kParHardLandSound);
     zn::store8(g_CamModeSwitched, 1);
     const Pad p = pad(player);
-    if (held(p, g_PadMaskLeftRight)) set(p.latch, g_PadMaskLeftRight);
+    if (any(p.held, g_PadMaskLeftRight)) set(p.latch, g_PadMaskLeftRight);
     const int16_t speed = s16(player + kObjSpeedX);
     return (speed < 0 ? -speed : speed) < par16(player, kParStopSpeed) ? 1 : 0;
 }

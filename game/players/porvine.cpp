@@ -47,7 +47,7 @@ uint16_t Porvine_Create_body(uint8_t* p, int32_t x, int32_t y, uint32_t parent) 
 }
 
 void Porvine_SetPose_body(uint8_t* p, uint16_t pose) {
-    if (pose == kNoIndex) return show_pose(p, 0, kNoIndex);
+    if (pose == kNoIndex) return show_no_pose(p);
     if (pose >= 200) return show_pose(p, kRomPorvineFramesC, static_cast<uint8_t>(pose - 200));
     if (pose >= 128) return show_pose(p, kRomPorvineFramesB, static_cast<uint8_t>(pose - 128));
     show_pose(p, kRomPorvineFrames, static_cast<uint8_t>(pose));
@@ -71,7 +71,7 @@ void Porvine_DropThrough_body(uint8_t* p) {
 // A dive's attack that lands bounces him up and gives the dive back.
 void Porvine_AttackHit_body(uint8_t* p, uint8_t* victim, uint8_t kind, uint8_t amount, int16_t x, int16_t y) {
     call_routine(parent_routine(kRomPorvineClass, kClassHit), p, victim, kind, amount, x, y);
-    if (!airborne(p) || !(pl::flags(p) & kPorvineDiving)) return;
+    if (!airborne(p) || !(ck::flags(p) & kPorvineDiving)) return;
     Snd_StopSong(kPorvineSoundDive);
     sound(kPorvineSoundBounce);
     put16(p + kObjSpeedY, kPorvineBounceSpeed);
@@ -90,7 +90,7 @@ void Porvine_Empty_body(uint8_t*) {}
 
 // A dive, straight down or slanting forward while Left or Right is held.
 uint16_t Porvine_DiveStart_body(uint8_t* p) {
-    if (pl::flags(p) & kPorvineAirMoveUsed) return next_state(p, default_state(p));
+    if (ck::flags(p) & kPorvineAirMoveUsed) return next_state(p, default_state(p));
     sound(kPorvineSoundDive);
     zn::store16(p + kObjSpeedY, 0);
     zn::store16(p + kObjAccelY, kPorvineDiveGravity);
@@ -136,7 +136,7 @@ uint16_t Porvine_DiveEnd_body(uint8_t* p) {
 }
 
 uint16_t Porvine_AirDash_body(uint8_t* p) {
-    if (pl::flags(p) & kPorvineAirMoveUsed) return next_state(p, default_state(p));
+    if (ck::flags(p) & kPorvineAirMoveUsed) return next_state(p, default_state(p));
     zn::or32(p + kPlayerFlags, kPorvineAirMoveUsed);
     put16(p + kObjAccelY, par16(p, kPorvineParGravity));
     Obj_SetAnim(p, par_anim(p, kPorvineParDashAnim));

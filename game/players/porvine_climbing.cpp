@@ -97,7 +97,7 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
         zn::store32(p + kObjScript, 0);
         zn::and8(p + kObjSpriteFlags, ~kSpriteUpsideDown & 0xFF);
         pose(p, 33);
-        put16(p + kObjSpeedY, (pl::flags(p) & kPFlagPinAbove) ? 0 : kPorvineKickSpeed);
+        put16(p + kObjSpeedY, (ck::flags(p) & kPFlagPinAbove) ? 0 : kPorvineKickSpeed);
         put16(p + kObjMaxSpeedX, par16(p, kPorvineParAirLimit));
         put16(p + kObjAccelY, par16(p, kPorvineParGravity));
         set_climb_mode(p, 0);
@@ -141,7 +141,7 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
         return next_state(p, zn::fn_value(Porvine_WallToBar), 7);
     }
     if (held(p, g_PadMaskUp) && !Player_AboveSegTop(p, kPorvineEndMargin, held_seg) &&
-        !(pl::flags(p) & kPFlagPinAbove)) {
+        !(ck::flags(p) & kPFlagPinAbove)) {
         put16(p + kObjSpeedY, -kPorvineClimbSpeed);
         if (!upside_down(p)) return keep_state(p);
         turn_over(p, false);
@@ -149,7 +149,7 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
         return next_state(p, zn::fn_value(Porvine_WallFlip));
     }
     if (held(p, g_PadMaskDown) && !Player_BelowSegBottom(p, -kPorvineEndMargin, held_seg) &&
-        !(pl::flags(p) & kPFlagPinBelow)) {
+        !(ck::flags(p) & kPFlagPinBelow)) {
         zn::store16(p + kObjSpeedY, kPorvineClimbSpeed);
         if (upside_down(p)) return keep_state(p);
         turn_over(p, true);

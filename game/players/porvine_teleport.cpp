@@ -36,7 +36,7 @@ uint16_t raise(uint16_t colour, int shift, int by) {
 }  // namespace
 
 void Porvine_TeleportCharge_body(uint8_t* p) {
-    if (!(pl::flags(p) & kPorvineTeleportUsed) && held(p, g_PadMaskA) &&
+    if (!(ck::flags(p) & kPorvineTeleportUsed) && held(p, g_PadMaskA) &&
         s16(p + kPlayerMeter) < kPorvineChargeMax) {
         put16(p + kPlayerMeter, s16(p + kPlayerMeter) + twice_step());
         zn::store8(g_HudDirty, 1);
@@ -53,7 +53,7 @@ uint16_t Porvine_TeleportEnterB_body(uint8_t* p) { return run_state(p, zn::fn_va
 
 uint16_t Porvine_TeleportStart_body(uint8_t* p) {
     const bool through = over_platform(p);
-    if (pl::flags(p) & kPorvineTeleportUsed) return next_state(p, default_state(p), 0);
+    if (ck::flags(p) & kPorvineTeleportUsed) return next_state(p, default_state(p), 0);
     zn::store16(p + kPorvineTeleporting, 1);
     zn::or32(p + kPlayerFlags, kPorvineTeleportUsed);
     zn::store16(p + kObjHitCooldown, kPorvineUnhurt);
@@ -70,7 +70,7 @@ uint16_t Porvine_TeleportStart_body(uint8_t* p) {
         zn::and8(p + kPlayerNumber, 0xF3);
     }
     put16(p + kPorvineTeleportBudget, std::max<int32_t>(s16(p + kPlayerMeter), kPorvineBudgetMin));
-    zn::store16(p + kPorvineTeleportDir, zn::load16(pl::pad_held(p)) & 0xF);
+    zn::store16(p + kPorvineTeleportDir, zn::load16(pad(p).held) & 0xF);
     if (direction(p) == 0) return next_state(p, zn::fn_value(Porvine_TeleportArrive), 255);
     zn::or32(p + kPlayerFlags, kPorvineDirected);
     return next_state(p, zn::fn_value(through ? Porvine_TeleportDown : Porvine_TeleportVanish), 255);

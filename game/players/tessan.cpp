@@ -38,8 +38,8 @@ void Tessan_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) 
     zn::store16(player + kObjSpeedY, 0);
     zn::store16(player + kObjAccelX, 0);
     zn::store16(player + kObjAccelY, 92);
-    zn::store16(player + kObjMaxSpeedX, zn::load16(pctl::params(player) + kParFallLimit));
-    zn::store16(player + kObjMaxSpeedY, zn::load16(pctl::params(player) + kParFallLimit));
+    zn::store16(player + kObjMaxSpeedX, zn::load16(ck::params(player) + kParFallLimit));
+    zn::store16(player + kObjMaxSpeedY, zn::load16(ck::params(player) + kParFallLimit));
     Spr_InitRecord(player + kObjSprite, 1, rom(kRomTessanFrames0), -1, 1, tile, 0);
 
     // The card art after the player's own tiles: twelve card tiles, then
@@ -164,7 +164,7 @@ void Tessan_StateCrouchAim_body(uint8_t* player) {
         return;
     }
     const pctl::Pad p = pad(player);
-    face_from_pad(player, p);
+    face_held_side_left_first(player);
     if (any(p.latch, g_PadMaskA)) return;
     start_throw(player, kRomTessanThrowCrouch, kThrowKindCrouch);
 }
@@ -256,7 +256,7 @@ void Tessan_StateLandingHold_body(uint8_t* player) {
 // dash used, B only clears its latch.
 void Tessan_AttackAirDash_body(uint8_t* player) {
     put16(player + kObjAccelY, par16(player, kParGravity));
-    if (airborne(player) && !(pctl::flags(player) & kPFlagDashUsed)) {
+    if (airborne(player) && !(ck::flags(player) & kPFlagDashUsed)) {
         const int16_t vy = s16(player + kObjSpeedY);
         if (vy < kBrakeLow) {
             put16(player + kObjSpeedY, vy + kBrakeStep);
@@ -277,7 +277,7 @@ void Tessan_StartAirDash_body(uint8_t* player) {
     pctl::set_anim(player, kParDashAnim);
     const pctl::Pad p = pad(player);
     clear(p.latch, g_PadMaskB);
-    sound(pctl::par8(player, kParDashSound));
+    sound(par8(player, kParDashSound));
     dash_direction(player, p, kTessanDashSpeed);
     zn::store16(player + kPlayerCount168, kTessanDashFrames);
     next_state(player, zn::fn_value(Tessan_StateAirDash));

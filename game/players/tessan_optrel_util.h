@@ -11,34 +11,21 @@
 namespace chr {
 
 using namespace kit;
-using pctl::any;
-using pctl::clear;
-using pctl::pad;
-using pctl::par16;
-using pctl::next_state_in_slot;
-using pctl::run_state_in_slot;
+using namespace ck;
 
 // The directions held, as the aim states read them.
 struct Aim {
     bool up, down, side;
 };
-inline Aim aim_of(const pctl::Pad& p) {
+inline Aim aim_of(const Pad& p) {
     return {any(p.held, g_PadMaskUp), any(p.held, g_PadMaskDown), any(p.held, g_PadMaskLeftRight)};
-}
-
-// The facing from the pad: Left held faces left, else Right held faces right.
-inline void face_from_pad(uint8_t* player, const pctl::Pad& p) {
-    if (any(p.held, g_PadMaskLeft))
-        face_left(player);
-    else if (any(p.held, g_PadMaskRight))
-        face_right(player);
 }
 
 // The C press that makes the standing aim jump: not with Down held, not
 // while the leash holds the player down.
-inline bool aim_jump(const uint8_t* player, const pctl::Pad& p) {
+inline bool aim_jump(const uint8_t* player, const Pad& p) {
     return any(p.pressed, g_PadMaskC) && !any(p.held, g_PadMaskDown) &&
-           !(pctl::flags(player) & kPFlagPinAbove);
+           !(ck::flags(player) & kPFlagPinAbove);
 }
 
 // One frame of the braking before an air attack: true while the y speed is
@@ -64,14 +51,14 @@ inline bool aim_left_or_turned(uint8_t* player) {
         next_state_in_slot(player, kClassReady);
         return true;
     }
-    const pctl::Pad p = pad(player);
+    const Pad p = pad(player);
     if (aim_jump(player, p)) {
         clear(p.latch, g_PadMaskC);
         call_slot(player, kSlotJump);
         run_state_in_slot(player, kClassReady);
         return true;
     }
-    face_from_pad(player, p);
+    face_held_side_left_first(player);
     return false;
 }
 
@@ -102,7 +89,7 @@ inline void air_brake(uint8_t* player, uint32_t on_landing, uint32_t aim) {
 
 // The air dash's direction: Left or Right held sets the facing, the speed
 // limit and the x speed (and stops the x acceleration); neither keeps them.
-inline bool dash_direction(uint8_t* player, const pctl::Pad& p, int16_t speed) {
+inline bool dash_direction(uint8_t* player, const Pad& p, int16_t speed) {
     int16_t vx;
     if (any(p.held, g_PadMaskLeft)) {
         face_left(player);
@@ -120,7 +107,7 @@ inline bool dash_direction(uint8_t* player, const pctl::Pad& p, int16_t speed) {
 }
 
 inline bool strong_health(const uint8_t* player) { return s16(player + kObjHealth) >= kStrongHealth; }
-inline bool charged(const uint8_t* player) { return pctl::flags(player) & kPFlagCharged; }
+inline bool charged(const uint8_t* player) { return ck::flags(player) & kPFlagCharged; }
 
 // The meter and the VRAM tile base of a character's player: player 1's, or
 // player 2's for any other record (players 3 and 4 inside their context).

@@ -70,7 +70,7 @@ uint16_t Varko_Create_body(uint8_t* p, int32_t x, int32_t y, uint32_t parent) {
 }
 
 void Varko_SetPose_body(uint8_t* p, uint16_t pose) {
-    if (pose == kNoIndex) return show_pose(p, 0, kNoIndex);
+    if (pose == kNoIndex) return show_no_pose(p);
     if (pose < 128) return show_pose(p, kRomVarkoFrames, static_cast<uint8_t>(pose));
     show_pose(p, kRomVarkoFramesB, static_cast<uint8_t>(pose - 128));
 }
@@ -99,7 +99,7 @@ void Varko_Empty_body(uint8_t*) {}
 
 // The dive, once an airtime (the mark goes at a landing or a grab).
 uint16_t Varko_DiveStart_body(uint8_t* p) {
-    if (pl::flags(p) & kVarkoDiveUsed) {
+    if (ck::flags(p) & kVarkoDiveUsed) {
         zn::store16(p + kObjStateDelay, 0);
         set_state(p, default_state(p));
         return frame_changed(p);
@@ -212,7 +212,7 @@ uint16_t Varko_CrouchStart_body(uint8_t* p) {
 uint16_t Varko_Crouch_body(uint8_t* p) {
     uint8_t* camera = zn::load_ptr(g_Camera);
     if (s16(p + kPlayerCount166) <= 0 && !(zn::load16(camera + kCamFlags) & kCamShiftingDown) &&
-        zn::load8(p + kObjParent) == kNoIndex && !(pl::flags(p) & kVarkoCrouchLook)) {
+        zn::load8(p + kObjParent) == kNoIndex && !(ck::flags(p) & kVarkoCrouchLook)) {
         zn::or32(p + kPlayerFlags, kVarkoLook);
         call_routine(class_routine(camera, kCamClassLookDown), camera);
     }

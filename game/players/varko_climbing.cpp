@@ -22,9 +22,8 @@ bool flip_hand(uint8_t* p) {
 }
 
 uint8_t* rom(uint32_t address) { return zn::host(address); }
-bool held_by_leash(const uint8_t* p) { return pl::flags(p) & kPFlagPins; }
-void clear_flags(uint8_t* p, uint32_t bits) { zn::and32(p + kPlayerFlags, ~bits); }
-void clear_up_down(uint8_t* p) { zn::and16(pl::pad_latch(p), 0xFFFC); }
+bool held_by_leash(const uint8_t* p) { return ck::flags(p) & kPFlagPins; }
+void clear_up_down(uint8_t* p) { zn::and16(pad(p).latch, 0xFFFC); }
 
 // Letting go of a wall or an overhead segment: the air's physics back, no
 // climb mode, no wall mark, no end marks.
@@ -91,7 +90,7 @@ uint16_t Varko_WallHang_body(uint8_t* p) {
         else
             set_whole_x(p, seg_word(seg, kSegX1) - box(p, kBoxRight));
         turn_about(p);
-        put16(p + kObjSpeedY, (pl::flags(p) & kPFlagPinAbove) ? 0 : kVarkoKickSpeed);
+        put16(p + kObjSpeedY, (ck::flags(p) & kPFlagPinAbove) ? 0 : kVarkoKickSpeed);
         let_go(p);
         return next_state(p, default_state(p), 0);
     }
@@ -176,7 +175,7 @@ uint16_t Varko_BarHang_body(uint8_t* p) {
         let_go(p);
         return next_state(p, default_state(p), 0);
     }
-    const uint32_t flags = pl::flags(p);
+    const uint32_t flags = ck::flags(p);
     if (held(p, g_PadMaskRight)) {
         if (flags & kVarkoBarRightEnd) {
             stop_motion_x(p);

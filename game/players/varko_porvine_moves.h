@@ -1,7 +1,6 @@
 // What the climbing characters' own modules share (Varko and Porvine)
-// beyond the module kit: the player's buttons, poses through the record,
-// snapping box A's edges to a coordinate, the segments held and contacted
-// with their ends and climb mode, and the state hand-overs.  Internal to
+// beyond the character kit: snapping box A's edges to a coordinate, the
+// segments held and contacted with their ends and climb mode.  Internal to
 // game/players.
 #pragma once
 
@@ -12,7 +11,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
-#include "game/players/player_calls.h"
+#include "game/players/character_kit.h"
 #include "game/players/player_data.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
@@ -21,23 +20,7 @@
 namespace climbing {
 
 using namespace kit;
-using pl::default_state;
-
-// Buttons: held and latched test the player's own words against an action
-// mask; to consume is to clear the mask's bits from the latch word.
-inline bool held(const uint8_t* p, const uint8_t* mask) { return zn::load16(pl::pad_held(p)) & zn::load16(mask); }
-inline bool latched(const uint8_t* p, const uint8_t* mask) { return zn::load16(pl::pad_latch(p)) & zn::load16(mask); }
-inline bool released(const uint8_t* p, const uint8_t* mask) {
-    return zn::load16(pl::pad_released(p)) & zn::load16(mask);
-}
-inline void consume(const uint8_t* p, const uint8_t* mask) {
-    zn::and16(pl::pad_latch(p), ~zn::load16(mask) & 0xFFFF);
-}
-
-// A pose through the record's slot +86.
-inline void pose(uint8_t* p, uint16_t pose) { call_routine(class_routine(p, kClassFrame), p, pose); }
-
-inline void turn_about(uint8_t* p) { zn::store8(p + kObjSpriteFlags, zn::load8(p + kObjSpriteFlags) ^ kSpriteFacingLeft); }
+using namespace ck;
 
 inline int32_t box(const uint8_t* p, uint32_t edge) { return s16(p + kObjBoxA + edge); }
 inline int32_t x_px(const uint8_t* p) { return s32(p + kObjX) >> 8; }
@@ -80,32 +63,6 @@ inline uint16_t seg_mode(uint8_t* p, uint8_t* s) {
 inline uint16_t climb_mode(const uint8_t* p) { return zn::load16(p + kClimberWord) & kClimbMode; }
 inline void set_climb_mode(uint8_t* p, uint16_t mode) {
     zn::store16(p + kClimberWord, (zn::load16(p + kClimberWord) & ~kClimbMode & 0xFFFF) | (mode & kClimbMode));
-}
-
-// The character's PlayerParams (ROM).
-inline uint8_t par8(const uint8_t* p, uint32_t offset) { return zn::load8(pl::params(p) + offset); }
-inline int16_t par16(const uint8_t* p, uint32_t offset) { return s16(pl::params(p) + offset); }
-// The animation script an entry names by its offset from the record.
-inline uint8_t* par_anim(const uint8_t* p, uint32_t entry) {
-    return zn::host(zn::load32(p + kPlayerParams) + static_cast<uint32_t>(par16(p, entry)));
-}
-
-// A set-pose routine of a character: the frame table and frame a pose
-// selects (table 0 keeps the current one), then the frame as Obj_SetFrame
-// marks it.
-inline void show_pose(uint8_t* p, uint32_t table, uint8_t frame) {
-    if (table != 0 && table != zn::load32(p + kObjFrameTable)) {
-        zn::store32(p + kObjFrameTable, table);
-        zn::and8(p + kObjSpriteFlags, ~kSpriteTilesLoaded & 0xFF);
-        zn::store8(p + kObjLoadedFrame, kNoIndex);
-    }
-    zn::store8(p + kObjFrame, frame);
-    if (frame == kNoIndex || frame != zn::load8(p + kObjLoadedFrame)) {
-        zn::and8(p + kObjSpriteFlags, ~kSpriteTilesLoaded & 0xFF);
-        zn::or16(p + kObjStateWord, kStateRedoBoxes);
-    } else {
-        zn::or8(p + kObjSpriteFlags, kSpriteTilesLoaded);
-    }
 }
 
 // The VRAM tile base of player 1 or of the other player.
