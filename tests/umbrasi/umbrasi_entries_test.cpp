@@ -160,3 +160,25 @@ TEST_F(UmbrasiEntries, A2CountStepShowsTheCountAndSpeedsTheCycle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UmbrasiEntries, A1EndsAlikeAcrossASnapshot) {
+    expect_same_digest(
+        [this] {
+            wk::put_jump_stub(0x000ABA, RollingDisc_ScrollBands_addr);
+            start(stage(kRomA1Fg, kRomA1Bg, kRomA1Segments, kRomA1Classes, Scene_UmbrasiA1));
+        },
+        300);
+}
+
+TEST_F(UmbrasiEntries, A2EndsAlikeAcrossASnapshot) {
+    expect_same_digest(
+        [this] {
+            wk::put_jump_stub(0x004132, Timer_InstallVBlankHook_addr);
+            start(stage(kRomA2Fg, kRomA2Bg, kRomA2Segments, kRomA2Classes, Scene_UmbrasiA2));
+        },
+        300);
+}
+
+}  // namespace
