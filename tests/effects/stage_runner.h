@@ -360,6 +360,10 @@ inline void bare_console(zt::FixtureRoutines& fx) {
 // stage's code before the entry run: what a benchmark plays with
 // time_level_frames.
 inline void place_bare_stage(const Stage& s) {
+    // What the scene runner leaves for a level.
+    zn::store32(g_ScenePreLoadHook, Level_NoHook_addr);
+    zn::store32(g_ScenePostLoadHook, Level_NoHook_addr);
+    zn::store16(g_VramTileLimit, 0x700);
     et::put_level_stubs();
     et::camera_class_record().slot(kCamClassRun, Cam_Run_addr).place(kRomCameraClass);
     s.data.place();
@@ -388,6 +392,12 @@ inline double time_level_frames(const std::function<void()>& entry, int frames,
             if (++timed == frames) zn::store16(g_SceneExitTimer, 1);
         }
         if (each) each(level);
+        // No machine frame runs, so no V-blank comes: the game's copy of
+        // register 1 says the display is off, so that the wait's body does
+        // not poll for one, and the fade-out after the timed frames (which
+        // the V-blank steps) ends at once.
+        zn::store16(g_VdpReg1, zn::load16(g_VdpReg1) & ~0x40u);
+        if (timed == frames) zn::store8(g_PalFadeActive, 0);
         last_level = level;
         last = Clock::now();
     });

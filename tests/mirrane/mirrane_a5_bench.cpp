@@ -75,7 +75,7 @@ BENCHMARK(BM_MirraneA5Frame);
 void BM_MirraneA5LevelFrame(benchmark::State& state) {
     constexpr int kFrames = 300;
     zt::FixtureRoutines fx;
-    double us = 0;
+    double us = 0, total_us = 0;
     uint32_t wraps = 0;
     for (auto _ : state) {
         wk::bare_console(fx);
@@ -99,8 +99,9 @@ void BM_MirraneA5LevelFrame(benchmark::State& state) {
             zn::store16(g_SceneVar3B02, static_cast<uint16_t>(-8));
         });
         state.SetIterationTime(us * 1e-6);
+        total_us += us;
     }
-    state.counters["us_per_level_frame"] = us;
+    state.counters["us_per_level_frame"] = benchmark::Counter(total_us, benchmark::Counter::kAvgIterations);
     state.counters["wraps"] = wraps;
 }
 BENCHMARK(BM_MirraneA5LevelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);

@@ -45,7 +45,7 @@ BENCHMARK(BM_UmbrasiA1Frame);
 void BM_UmbrasiA1LevelFrame(benchmark::State& state) {
     constexpr int kFrames = 300;
     zt::FixtureRoutines fx;
-    double us = 0;
+    double us = 0, total_us = 0;
     for (auto _ : state) {
         wk::bare_console(fx);
         wk::put_jump_stub(0x000ABA, RollingDisc_ScrollBands_addr);
@@ -54,8 +54,9 @@ void BM_UmbrasiA1LevelFrame(benchmark::State& state) {
         wk::place_bare_stage(s);
         us = wk::time_level_frames([] { Scene_UmbrasiA1(); }, kFrames);
         state.SetIterationTime(us * 1e-6);
+        total_us += us;
     }
-    state.counters["us_per_level_frame"] = us;
+    state.counters["us_per_level_frame"] = benchmark::Counter(total_us, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UmbrasiA1LevelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
