@@ -21,6 +21,9 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_calls.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
+#include "game/kit/scopes.h"
 #include "runner/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
@@ -54,20 +57,28 @@ inline constexpr uint32_t kHurt = fixture(2);
 inline constexpr uint32_t kNo = fixture(3);
 inline constexpr uint32_t kYes = fixture(4);
 
-// The blast's script shows 6 frames, one a frame.
+// The blast's script shows 6 frames, one every two frames (every frame at
+// the two-player step).
 inline constexpr int kBlastFrames = 6;
 
 class SentryTest : public ft::EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
+        hurt_context.clear();
+        // The expiry deletes the object, except a plain object: a debris
+        // burst takes its slot over.
         fx.add(kExpire, 1,
                [](const zt::RoutineCall& c) {
-                   Obj_Delete(c.ptr(0));
+                   if ((u32(c.ptr(0) + kObjClass) & 0xFFFFFF) != kRomPlainObject) Obj_Delete(c.ptr(0));
                    return 0u;
                })
             .add(kLeave, 1)
-            .add(kHurt, 6)
+            .add(kHurt, 6,
+                 [](const zt::RoutineCall&) {
+                     hurt_context.push_back(kit::p34_active_player());
+                     return 0u;
+                 })
             .answer(kNo, 1, 0)
             .answer(kYes, 1, 1);
         fx.install();
@@ -93,14 +104,14 @@ protected:
         zt::ClassRecord().slot(kClassTakeDamage, kHurt).place(kPlayerClass);
         et::rom_put(kRomMaintRobotRecord, {0, 0, 5, 0});
         et::rom_put(kRomNinjaRecord, {0, 0, 7, 0});
-        one_shot(kRomMaintRobotBlastScript, kBlastFrames);
+        one_shot(kRomMaintRobotBlastScript, kBlastFrames, 0, true, 2);
         for (uint32_t script : {kRomMaintRobotMoveScript, kRomMaintRobotHaltScript, kRomNinjaStandScript,
                                 kRomNinjaStrikeScript, kRomNinjaJumpScript, kRomNinjaLandScript})
             one_shot(script, 2);
         one_shot(kRomNinjaAirScript, 1, 0, false);
         for (uint32_t frames : {kRomMaintRobotFrames, kRomMaintRobotBlastFrames, kRomNinjaFrames}) {
             zt::FrameTable art(24);
-            for (int i = 0; i < 4; ++i) art.frame({.box_a = {-16, -32, 16, 0}, .box_b = {-16, -32, 16, 0}});
+            for (int i = 0; i < 8; ++i) art.frame({.box_a = {-16, -32, 16, 0}, .box_b = {-16, -32, 16, 0}});
             art.place(frames);
         }
         // Slot scripts: the armed one loops over frames 1 and 2, two ticks
@@ -139,15 +150,16 @@ protected:
             .slot(kClassDeactivate, kLeave)
             .slot(kClassUpdate, Obj_Update_addr)
             .slot(kClassMotion, kNo)
-            .slot(kClassExpire, kExpire);
+            .slot(kClassExpire, kExpire)
+            .slot(kClassFrame, Obj_SetFrame_addr);
         return r;
     }
     static zt::ClassRecord own_class(uint32_t) { return root_slots(zt::ClassRecord().parent(kRoot)); }
 
     // A one-shot object script of `frames` frames from `first`, one a frame,
     // whose end releases a held state (or only stops).
-    static void one_shot(uint32_t at, int frames, uint8_t first = 0, bool once = true) {
-        zt::AnimScript s{.flags = static_cast<uint8_t>(once ? kScriptEndClearsDelay : 0), .step = 1};
+    static void one_shot(uint32_t at, int frames, uint8_t first = 0, bool once = true, int16_t step = 1) {
+        zt::AnimScript s{.flags = static_cast<uint8_t>(once ? kScriptEndClearsDelay : 0), .step = step};
         for (int i = 0; i < frames; ++i) s.entries.push_back(zt::AnimEntry::frame(static_cast<uint8_t>(first + i)));
         s.place(at);
     }
@@ -214,6 +226,28 @@ protected:
         }
         return out;
     }
+
+    // The mine pool from the level heap with its art (definition 0, tiles
+    // from kMineTile), its timer and draw node.
+    static constexpr uint16_t kMineTile = 0x180;
+    static void mine_pool() {
+        zt::FrameTable art(24);
+        art.frame({.pieces = {{.size = 0x5}}});
+        art.place(kRomMineArt);
+        set16(g_VramTileCursor, kMineTile);
+        Mine_Setup();
+    }
+    static uint8_t* slot(uint32_t i) { return zn::load_ptr(g_MinePool) + kMineSlotBytes * i; }
+    static uint16_t mine_count() { return u16(g_MinePoolCount); }
+    static uint32_t mine_state(const uint8_t* slot) { return u32(slot + kMineState) & 0xFFFFFF; }
+    // A mine put straight into the pool at (x, y), as its placement would.
+    static uint8_t* mine(int16_t x, int16_t y) { return MinePool_Add(placement(x, y)); }
+    // Pool updates (the timer's routine).
+    static void updates(int n = 1) {
+        for (int i = 0; i < n; ++i) MinePool_Update();
+    }
+
+    static inline std::vector<uint16_t> hurt_context;  // the extra player whose context was in at each hurt
 
     uint8_t* p1 = nullptr;
     uint8_t* p2 = nullptr;
