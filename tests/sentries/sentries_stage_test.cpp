@@ -8,6 +8,7 @@
 // the middle end alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -30,40 +31,41 @@ using et::u16;
 using et::u32;
 using et::u8;
 
-constexpr uint32_t kHeroCreate = 0x3F0000, kHeroState = 0x3F0010;
+constexpr uint32_t kHeroCreate = 0x3F0000, kHeroState = 0x3F0010, kHeroHurt = 0x3F0020;
+int hurts = 0;  // the players' hurts
 constexpr uint32_t kHeroClass = 0x25F200, kRootClass = 0x25F400;
 constexpr uint32_t kHeroFrames = 0x25E000;
 constexpr int kGroundY = 220;
-constexpr int16_t kCulledMineX = 40, kExplodingMineX = 470;
+constexpr int16_t kCulledMineX = 20, kExplodingMineX = 470;
 
 // The level: 40 x 8 blocks (1280 x 256 pixels), a ground of type 3, four
 // robot tracks (a floor of each direction, a wall of each), the robots on
 // them, five mines on the ground and two ninjas, the second with a jump
 // budget of 2 (it then vanishes).
 wk::Stage stage() {
-    wk::Stage s{.player1 = kHeroClass, .player2 = kHeroClass, .start_x = 100, .start_y = kGroundY, .objects = 24};
+    wk::Stage s{.player1 = kHeroClass, .player2 = kHeroClass, .start_x = 160, .start_y = kGroundY, .objects = 24};
     wk::StageData& d = s.data;
     d.fg_at = 0x250000, d.segments_at = 0x260000, d.classes_at = 0x25F000;
     d.fg = zt::random_level_map(40, 8, 20, 40, 41);
     for (uint16_t& e : d.fg.entries) e &= 0x87FF;
     d.segments.floor(0, kGroundY, 1280, kGroundY)
         .segment(kTrackFloor, 200, 120, 400, 120)
-        .segment(kTrackFloorReversed, 700, 120, 900, 120)
+        .segment(kTrackFloorReversed, 600, 120, 760, 120)
         .segment(kTrackWall, 560, 60, 560, 200)
-        .segment(kTrackWallReversed, 1100, 60, 1100, 200);
+        .segment(kTrackWallReversed, 800, 60, 800, 200);
     enum : uint16_t { kRobot, kMine, kNinja };
     d.placements = {
         {.cls = kRobot, .x = 300, .y = 120},
-        {.cls = kRobot, .x = 800, .y = 120, .words = {1, 30, 3, 10, 1}},
+        {.cls = kRobot, .x = 680, .y = 120, .words = {1, 30, 3, 10, 1}},
         {.cls = kRobot, .x = 560, .y = 130},
-        {.cls = kRobot, .x = 1100, .y = 130},
+        {.cls = kRobot, .x = 800, .y = 130},
         {.cls = kMine, .x = kCulledMineX, .y = kGroundY},
         {.cls = kMine, .x = kExplodingMineX, .y = kGroundY},
         {.cls = kMine, .x = 640, .y = 100},
-        {.cls = kMine, .x = 1000, .y = 60},
+        {.cls = kMine, .x = 520, .y = 60},
         {.cls = kMine, .x = 1200, .y = kGroundY},
         {.cls = kNinja, .x = 380, .y = kGroundY - 40},
-        {.cls = kNinja, .x = 900, .y = kGroundY - 40, .words = {100, 0, 0, 20, 2}},
+        {.cls = kNinja, .x = 640, .y = kGroundY - 40, .words = {100, 0, 0, 20, 2}},
     };
     d.classes = {kRomMaintRobot, kRomMine, kRomNinja};
     s.before_run = [] {
@@ -95,24 +97,31 @@ protected:
             uint8_t* o = c.ptr(0);
             const bool second = (zn::addr(o) & 0xFFFF) == (g_Player2.address & 0xFFFF);
             const uint16_t held = u16(second ? g_Pad2Held : g_Pad1Held);
-            const int walk = held & zt::kPadRight ? 0x300 : held & zt::kPadLeft ? -0x300 : 0;
+            const int walk = held & zt::kPadRight ? 0x100 : held & zt::kPadLeft ? -0x100 : 0;
             et::set16(o + kObjSpeedX, static_cast<uint16_t>(walk));
+            return 0u;
+        });
+        // A hurt only counts and blinks the player for a while.
+        fx.add(kHeroHurt, 6, [](const zt::RoutineCall& c) {
+            ++hurts;
+            et::set16(c.ptr(0) + kObjHitCooldown, 30);
             return 0u;
         });
     }
 
     void SetUp() override {
         StageRunner::SetUp();
-        et::root_class_record(kHeroCreate).slot(6, ObjBase_Size_addr).place(kHeroClass);
+        hurts = 0;
+        et::root_class_record(kHeroCreate).slot(6, ObjBase_Size_addr).slot(kClassTakeDamage, kHeroHurt).place(kHeroClass);
         zt::FrameTable hero(24);
-        hero.reserve(4).frame({.box_a = {-8, -16, 8, 0}, .box_b = {-8, -16, 8, 0}});
+        hero.reserve(4).frame({.box_a = {-8, -16, 8, 0}, .box_b = {-8, -48, 8, 0}});  // a tall body
         hero.place(kHeroFrames);
         // The sentries' records over the engine's root class, with the
         // level hooks a class list's classes need.
-        wk::root_class_record().slot(kClassFrame, Obj_SetFrame_addr).place(kRootClass);
+        wk::root_class_record(0, Obj_Remove_addr).slot(kClassFrame, Obj_SetFrame_addr).place(kRootClass);
         const auto own = [](uint32_t create, uint32_t size) {
             zt::ClassRecord r = wk::level_class_record(create);
-            r.parent(kRootClass).slot(6, size).slot(kClassFrame, Obj_SetFrame_addr);
+            r.parent(kRootClass).slot(6, size).slot(kClassFrame, Obj_SetFrame_addr).slot(kClassExpire, Obj_Remove_addr);
             return r;
         };
         own(MaintRobot_Create_addr, MaintRobot_Size_addr).place(kRomMaintRobot);
@@ -168,7 +177,7 @@ protected:
         use_routines({fx.module()});
     }
 
-    // Both players right along the ground for 8 s, a wait, then back left.
+    // Both players right along the ground for 4 s, a wait, then back left.
     void start_players() {
         pads.hold(1, 30, zt::kPadRight).hold(2, 40, zt::kPadRight);
         pads.hold(1, 260, 0).hold(2, 250, 0);
@@ -177,6 +186,14 @@ protected:
         start(stage());
     }
 
+    // The flags of the spawn record of the mine placed at x.
+    static uint8_t record_flags(int16_t x) {
+        for (uint32_t i = 0; i < u16(g_SpawnRecCount); ++i) {
+            const uint8_t* r = zn::load_ptr(g_SpawnRecs) + kSpawnRecordBytes * i;
+            if ((u32(r + kSpawnClass) & 0xFFFFFF) == kRomMine && s16(r + kSpawnX) == x) return u8(r + kSpawnFlags);
+        }
+        return 0xFF;
+    }
     static uint8_t* mine_slot(uint32_t i) { return zn::load_ptr(g_MinePool) + kMineSlotBytes * i; }
     // The x of each mine in the pool.
     static std::set<int16_t> pooled() {
@@ -203,7 +220,13 @@ TEST_F(SentriesStage, MinesRobotsAndNinjasPlayTheirPart) {
     std::set<int16_t> robot_xs;
     int blasts = 0, ninja_highest = kGroundY;
     bool ninja_landed = false;
+    int leftmost_after_explosion = 10000;
+    std::string heard;  // taken every frame: the driver's log wraps
     run(900, [&](int f) {
+        heard += sounds.take() + ", ";
+        if (!presence[kExplodingMineX].empty() && !presence[kExplodingMineX].back() &&
+            std::count(presence[kExplodingMineX].begin(), presence[kExplodingMineX].end(), true) > 0)
+            leftmost_after_explosion = std::min(leftmost_after_explosion, static_cast<int32_t>(u32(g_Player1 + kObjX)) >> 8);
         const std::set<int16_t> in = pooled();
         for (int16_t x : {kCulledMineX, kExplodingMineX}) presence[x].push_back(in.count(x) > 0);
         for (uint8_t* r : of_class(kRomMaintRobot)) robot_xs.insert(static_cast<int16_t>(s16(r + kObjX)));
@@ -231,7 +254,10 @@ TEST_F(SentriesStage, MinesRobotsAndNinjasPlayTheirPart) {
     const auto left = std::find(entered, exploded.end(), false);
     ASSERT_NE(left, exploded.end()) << "the mine never went off";
     EXPECT_EQ(std::find(left, exploded.end(), true), exploded.end()) << "an exploded mine came back";
-    const std::string heard = sounds.take();
+    EXPECT_EQ(record_flags(kExplodingMineX), kSpawnHasObject) << "its record stays alive";
+    EXPECT_LT(leftmost_after_explosion, kExplodingMineX - 100) << "the players went back past it";
+    EXPECT_GT(hurts, 0) << "the explosion hurt a player";
+    heard += sounds.take();
     EXPECT_NE(heard.find("play 56"), std::string::npos) << "the explosion";
     EXPECT_NE(heard.find("play 210"), std::string::npos) << "the robots' shots";
     EXPECT_NE(heard.find("play 128"), std::string::npos) << "the ninjas' leaps";
