@@ -188,11 +188,7 @@ protected:
 
     // A placement record in work RAM: x, y and the five words from +6.
     static uint8_t* placement(int16_t x, int16_t y, std::array<int16_t, 5> words = {}) {
-        set16(kRecord, 0);
-        set16(kRecord + 2, static_cast<uint16_t>(x));
-        set16(kRecord + 4, static_cast<uint16_t>(y));
-        for (uint32_t i = 0; i < 5; ++i) set16(kRecord + 6 + 2 * i, static_cast<uint16_t>(words[i]));
-        return zn::host(kRecord);
+        return ek::placement_record(kRecord, x, y, words);
     }
 
     // An object of a class made at (x, y) from a placement there, in play.
@@ -204,9 +200,7 @@ protected:
     }
 
     // Frames of an object through its class's per-frame routine.
-    static void frames(uint8_t* obj, int n = 1) {
-        for (int i = 0; i < n; ++i) call_routine(class_routine(obj, kClassUpdate), obj);
-    }
+    static void frames(uint8_t* obj, int n = 1) { ek::class_frames(obj, n); }
 
     // The level's segments (grid cells of 128 px).
     static void segments(const zt::SegmentList& list) { zt::SegmentLevel{.first = list.place(kSegments)}.load(); }
