@@ -1,5 +1,6 @@
 // The maintenance robot and its blast: the defaults, the chase speeds by
-// segment type, the fire zone, the chain of states and the bursts.
+// segment type, the fire zone, the chain of states and the bursts; the art a
+// stage chose for the robot and the ninja.
 #include "tests/sentries/sentries_fixture.h"
 
 namespace {
@@ -236,4 +237,34 @@ TEST_F(MaintRobotTest, ABlastLivesAsLongAsItsScriptInPlaceAndExpires) {
 }
 
 }  // namespace maint_robot_test
+}  // namespace
+
+namespace {
+namespace maint_robot_art_test {
+
+using namespace snt;
+
+class StageArtTest : public SentryTest {};
+
+// A stage that loaded the art names its sprite definition; -1 (the other
+// tests) takes the frame table itself on palette line 1.
+TEST_F(StageArtTest, AChosenSpriteDefinitionGivesTheRobotAndTheNinjaTheirArt) {
+    segments(zt::SegmentList().segment(kTrackFloor, 0, 200, 600, 200));
+    zt::FrameTable art(24);
+    art.frame({.box_a = {-16, -32, 16, 0}});
+    art.place(0x270000);
+    set16(g_VramTileCursor, 0x200);
+    const uint16_t def = Spr_LoadDef(zn::host(0x270000), 2);
+    set16(g_MaintRobotSprDef, def);
+    set16(g_NinjaSprDef2, def);
+    const uint8_t* entry = g_SpriteDefs + kSpriteDefBytes * def;
+    for (uint32_t cls : {kRomMaintRobot, kRomNinja}) {
+        uint8_t* obj = spawn(cls, 200, 200);
+        EXPECT_EQ(u32(obj + kObjFrameTable), u32(entry + kObjFrameTable - kObjSprite));
+        EXPECT_EQ(u8(obj + kObjSpriteFlags) & 3, 2);
+        EXPECT_EQ(u16(obj + kObjTile), 0x200u);
+    }
+}
+
+}  // namespace maint_robot_art_test
 }  // namespace
