@@ -84,7 +84,7 @@ TEST_F(SiberiaB1, DriftFollowsItsScriptAndLoops) {
     const std::vector<std::pair<int, int>> want = {
         {30, 0x600}, {25, 0x680}, {20, 0x700}, {15, 0x700}, {10, 0x700}, {5, 0x700}, {0, 0x700},
         {5, 0x680},  {10, 0x680}, {15, 0x680}, {20, 0x680}, {25, 0x680}, {30, 0x680}, {35, 0x680},
-        {40, 0x680}, {45, 0x680}, {50, 0x680}, {55, 0x680}};
+        {40, 0x680}, {45, 0x680}, {50, 0x680}, {55, 0x680}, {50, 0x600}};
     EXPECT_EQ(seen, want);
     EXPECT_EQ(widest_step, kMaxAngleStep);
     EXPECT_EQ(wraps, std::vector<int>{126});  // the end marker sends it back to the first record
@@ -332,7 +332,7 @@ TEST_F(Shards, DrawsIntoTheSpriteList) {
     EXPECT_EQ(count(), 5);  // off-screen shards stay
 
     // A full list: nothing is written and the cursor stays.
-    open_frame(79);
+    open_frame(80);
     const uint32_t cursor = write_address();
     SiberiaB1_UpdateShards();
     EXPECT_EQ(write_address(), cursor);

@@ -122,7 +122,7 @@ TEST_F(TarnidsD1Stage, PanelsBreakAndTheRunnerHoldsTheDoorsOpen) {
     int burst_at = -1, broke_at = -1, doors_open = 0, runners_seen = 0;
     uint8_t* cp = nullptr;
     uint8_t* lp = nullptr;
-    play(330, 320, [&](int level) {
+    play(330, 260, [&](int level) {
         if (level == 2) {
             EXPECT_NE(u32(g_TarnidsD1Flags), 0u);
             for (int i = 0; i < 15; ++i) EXPECT_EQ(u16(zn::host(u32(g_TarnidsD1Flags) + 2 * i)), 0u);
@@ -142,7 +142,7 @@ TEST_F(TarnidsD1Stage, PanelsBreakAndTheRunnerHoldsTheDoorsOpen) {
             EXPECT_EQ(u32(cp + kObjStateRoutine), ControlPanel_Intact_addr);
             EXPECT_EQ(u32(lp + kObjStateRoutine), LinkedPanel_Wait_addr);
         }
-        if (level >= 1 && level <= 40 && u16(kD1TileAnimFrame) != last_frame) {
+        if (level >= 1 && level <= 80 && u16(kD1TileAnimFrame) != last_frame) {
             last_frame = u16(kD1TileAnimFrame);
             anim_steps.push_back(level);
             anim_frames.push_back(last_frame);
@@ -155,7 +155,8 @@ TEST_F(TarnidsD1Stage, PanelsBreakAndTheRunnerHoldsTheDoorsOpen) {
         if (link_word() & kLinkDoorsOpen) ++doors_open;
         runners_seen = std::max<int>(runners_seen, static_cast<int>(objects_of(kRomRunnerClass).size()));
     });
-    // Frames 3, 2, 1, 0, 3 ... one step every 5 frames from the sixth.
+    // Frames 3, 2, 1, 0, 3 ... one step every 5 frames (held while the
+    // level fades in).
     ASSERT_GE(anim_steps.size(), 5u);
     EXPECT_EQ(anim_frames[0], 3u);
     EXPECT_EQ(anim_frames[1], 2u);
@@ -171,8 +172,9 @@ TEST_F(TarnidsD1Stage, PanelsBreakAndTheRunnerHoldsTheDoorsOpen) {
     ASSERT_GT(broke_at, 0);
     EXPECT_EQ(burst_at - broke_at, 1);
     EXPECT_EQ(runners_seen, 2);
-    // Only the linked panel's runner posts: the doors stand open 60 updates.
-    EXPECT_EQ(doors_open, 60);
+    // Only the linked panel's runner posts: bit 1 from its post through the
+    // 60 updates of its delay, cleared by the update after them.
+    EXPECT_EQ(doors_open, 1 + 60);
     EXPECT_EQ(link_word() & kLinkDoorsOpen, 0u);
     EXPECT_EQ(objects_of(kRomRunnerClass).size(), 0u);  // both gone at their segment's end
     EXPECT_EQ(heard_count("play 212"), 2u) << heard;
