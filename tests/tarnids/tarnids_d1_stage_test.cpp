@@ -5,113 +5,12 @@
 // panel's holding the link's doors open (bit 1) for 60 updates.
 #include <gtest/gtest.h>
 
-#include "game/engine/frame_routines.h"
-#include "game/engine/level_objects_data.h"
-#include "game/engine/levels_data.h"
-#include "game/engine/object_calls.h"
-#include "game/engine/object_routines.h"
-#include "game/kit/camera_record.h"
-#include "game/tarnids/tarnids_d1_data.h"
-#include "game/tarnids/tarnids_d1_routines.h"
-#include "tests/effects/stage_runner.h"
-#include "tests/support/sprite_art.h"
+#include "tests/tarnids/d1_fixture.h"
 
 namespace {
 namespace tarnids_d1_stage_test {
 
-using namespace tarnids;
-using et::s16;
-using et::u16;
-using et::u32;
-using et::u8;
-
-constexpr uint32_t kRootAt = 0x25F200;
-constexpr uint16_t kLink = 3;
-constexpr int16_t kRideY = 120;
-
-// The class records of the link objects at their cartridge places over a
-// root whose expiry removes the object.
-void put_link_classes() {
-    wk::root_class_record(0, Obj_Remove_addr).slot(6, ObjBase_Size_addr).slot(kClassFrame, Obj_SetFrame_addr).place(kRootAt);
-    const auto own = [](uint32_t create, uint32_t size) {
-        zt::ClassRecord r = wk::level_class_record(create);
-        r.parent(kRootAt).slot(6, size).slot(kClassFrame, Obj_SetFrame_addr).slot(kClassExpire, Obj_Remove_addr);
-        return r;
-    };
-    own(ControlPanel_Init_addr, ControlPanel_Size_addr)
-        .slot(kClassDraw, ControlPanel_Draw_addr)
-        .slot(kPanelMarkLink, ControlPanel_MarkLink_addr)
-        .slot(kPanelSetWreckAnim, ControlPanel_SetWreckAnim_addr)
-        .slot(kPanelSendRunner, ControlPanel_SendRunner_addr)
-        .place(kRomControlPanelClass);
-    own(LinkedPanel_Init_addr, LinkedPanel_Size_addr)
-        .slot(kClassDraw, LinkedPanel_Draw_addr)
-        .slot(kLinkedSetWreckAnim, LinkedPanel_SetWreckAnim_addr)
-        .slot(kLinkedSendRunner, LinkedPanel_SendRunner_addr)
-        .place(kRomLinkedPanelClass);
-    own(LinkRunner_Init_addr, LinkRunner_Size_addr)
-        .slot(kClassDraw, LinkRunner_Draw_addr)
-        .slot(kClassHit, LinkRunner_Touch_addr)
-        .slot(kClassDeactivateTest, LinkRunner_LeaveTest_addr)
-        .slot(kRunnerSetLinkBits, LinkRunner_SetLinkBits_addr)
-        .slot(kRunnerClearLinkBits, LinkRunner_ClearLinkBits_addr)
-        .slot(kClassLevelStart, LinkRunner_LevelInit_addr)
-        .place(kRomRunnerClass);
-    // Art, scripts (the appearing one releases the held delay at its end)
-    // and the two wreck tables of two entries.
-    zt::FrameTable art(24);
-    for (int f = 0; f < 4; ++f) art.frame({.pieces = {{.dx = -8, .dy = -16, .size = 0x5}}});
-    for (uint32_t at : {kRomPanelWreckArt, kRomMaintRobotArt, kRomPanelArt, kRomRunnerArt, kRomBlastArt, kRomTileAnimArt})
-        art.place(at);
-    zt::AnimScript{.flags = 2, .step = 3, .entries = {{0, 0}, {0, 1}}}.place(kRomRunnerAppear);
-    zt::AnimScript{.step = 4, .entries = {{0, 2}, {0, 3}}}.place(kRomRunnerRun);
-    zt::AnimScript{.step = 4, .entries = {{0, 0}}}.place(kRomRunnerPostAnim);
-    for (uint32_t table : {kRomControlWreckTable, kRomLinkedWreckTable})
-        et::rom_put(table, {0, 8, 0, 0xFC, 1, 5, 2, 0xFC, 2, 7});
-}
-
-std::vector<uint8_t*> objects_of(uint32_t cls) {
-    std::vector<uint8_t*> out;
-    for (uint32_t i = 2; i < u16(g_ObjCount); ++i) {
-        uint8_t* o = zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * i);
-        if (o && (u16(o + kObjStateWord) & kStateUse) && u32(o + kObjClass) == cls) out.push_back(o);
-    }
-    return out;
-}
-
-class TarnidsD1Stage : public wk::EntryRunner {
-protected:
-    void SetUp() override {
-        EntryRunner::SetUp();
-        use_routines({fx.module()});
-    }
-
-    // The stage's level with the two panels of link 3 above a type-33
-    // segment and Brunok away to the left.
-    wk::Stage stage() {
-        wk::Stage s = wk::entry_stage(kRomD1FgMap, kRomD1BgMap, kRomD1FgSegments, kRomD1ClassList,
-                                      entry(Scene_TarnidsD1), zt::StageCharacter::brunok, 40);
-        wk::StageData& d = s.data;
-        d.classes.insert(d.classes.end(), {kRomControlPanelClass, kRomLinkedPanelClass, kRomRunnerClass});
-        d.placements.push_back({.cls = 1, .x = 200, .y = kRideY, .words = {kLink, 1000, 768, 0, 0}});
-        d.placements.push_back({.cls = 2, .x = 170, .y = kRideY, .words = {kLink, 1000, 512, 0, 1}});
-        d.segments.segment(33, 150, kRideY, 300, kRideY);
-        put_link_classes();
-        std::vector<uint16_t> line2(16);
-        for (int i = 0; i < 16; ++i) line2[i] = static_cast<uint16_t>(0x200 + 0x11 * i);
-        et::rom_put_words(kRomD1Palette, line2);
-        return s;
-    }
-
-    static uint16_t link_word() { return u16(zn::host(u32(g_TarnidsD1Flags) + 2 * kLink)); }
-
-    // A player's attack landing on the panel (the engine's hurt slot).
-    static void hit(uint8_t* panel) {
-        call_routine(class_routine(panel, kClassTakeDamage), panel, g_Player1, uint32_t{0}, uint32_t{7});
-    }
-
-    zt::FixtureRoutines fx;
-};
+using namespace d1t;
 
 TEST_F(TarnidsD1Stage, PanelsBreakAndTheRunnerHoldsTheDoorsOpen) {
     start(stage());
