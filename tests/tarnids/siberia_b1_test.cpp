@@ -340,3 +340,78 @@ TEST_F(Shards, DrawsIntoTheSpriteList) {
 
 }  // namespace siberia_b1_test
 }  // namespace
+
+namespace {
+namespace siberia_b1_test_more {
+
+using namespace siberia;
+using et::s16;
+using et::u16;
+using et::u32;
+using et::u8;
+
+class SiberiaHook : public ft::EffectsTest {
+protected:
+    void SetUp() override {
+        EffectsTest::SetUp();
+        et::rom_put_words(kRomDriftScript, {0, 30, 0x600, 0, 0x8000, 0, 0, 0});
+        zn::store16(kSiberiaDriftAngle, kStartAngle);
+        zn::store16(kSiberiaDriftSpeed, kStartSpeed);
+        zn::store32(kSiberiaDriftCursor, kRomDriftScript);
+    }
+};
+
+// With every engine timer taken the shard pool never runs, so it makes no
+// shards at all (they could never move nor leave).
+TEST_F(SiberiaHook, NoFreeTimerMeansNoShards) {
+    use_up_timers();
+    SiberiaB1_InstallTileHooks();
+    EXPECT_EQ(u32(kSiberiaShardTimer), 0u);
+    EXPECT_EQ(u32(g_TileHooks + 4 * kCrackHookClass), SiberiaB1_CrackBlockHook_addr);
+    SiberiaB1_SpawnShards(100, 100);
+    EXPECT_EQ(u16(kSiberiaShardCount), 0u);
+}
+
+// The two-player half-rate frames run every step twice: the frame counter
+// moves by 2 and the drift's wait counts down twice.
+TEST_F(SiberiaHook, TwoPlayerFramesStepTwice) {
+    for (const uint8_t two : {0, 1}) {
+        zn::store8(g_TwoPlayerStep, two);
+        zn::store32(g_FrameCounter, 100);
+        zn::store16(kSiberiaDriftWait, 5);
+        SiberiaB1_FrameHook();
+        EXPECT_EQ(u32(g_FrameCounter), 101u + two);
+        EXPECT_EQ(s16(kSiberiaDriftWait), 4 - two);
+    }
+    zn::store8(g_TwoPlayerStep, 0);
+}
+
+// The intro ends when player 1's whole-pixel x passes 864; player 2
+// coming into play stops the intro's songs, sends the players' settings
+// and starts the stage music.
+TEST_F(SiberiaHook, IntroEndsPastPixel864OrWhenPlayer2Joins) {
+    for (const int px : {864, 865}) {
+        zn::store8(g_SiberiaIntro, 1);
+        zn::store32(g_Player1 + kObjX, static_cast<uint32_t>(px * 256 + 255));
+        zn::store16(g_Player2 + kObjStateWord, 0);
+        SiberiaB1_FrameHook();
+        EXPECT_EQ(u8(g_SiberiaIntro), px == 864 ? 1u : 0u) << px;
+    }
+    zn::store32(g_Player1 + kObjX, 100 * 256);
+    zn::store8(g_SiberiaIntro, 1);
+    zn::store16(g_Player2 + kObjStateWord, kStateInPlay);
+    SiberiaB1_FrameHook();
+    EXPECT_EQ(u8(g_SiberiaIntro), 0u);
+    const std::vector<ft::Song> got = songs();
+    std::vector<ft::Song> stops;
+    for (const ft::Song& s : got)
+        if (s.first == kSndStopSong && stops.size() < 7) stops.push_back(s);
+    const std::vector<ft::Song> want = {ft::stop(39), ft::stop(40), ft::stop(41), ft::stop(43),
+                                        ft::stop(44), ft::stop(45), ft::stop(47)};
+    EXPECT_EQ(stops, want);
+    EXPECT_EQ(got.back(), ft::play(39));
+    EXPECT_EQ(u16(g_MusicTrack), 39u);
+}
+
+}  // namespace siberia_b1_test_more
+}  // namespace
