@@ -52,15 +52,8 @@ void ControlPanel_Empty3_body() {}
 // list), or at the damage level of its hits so far.  A panel whose map
 // block above is mirrored is mirrored too.
 void ControlPanel_Init_body(uint8_t* panel, int32_t x, int32_t y, uint8_t* placement) {
-    call_routine(parent_routine(kRomControlPanelClass, kClassCreate), panel, x, y, placement);
-    put16(panel + kObjSpeedY, 0);
-    put16(panel + kObjAccelY, 0);
-    put16(panel + kObjHealth, kPanelHealth);
+    create_panel(panel, kRomControlPanelClass, x, y, placement, kControlPanelKind, false);
     zn::store_fn32(panel + kObjHealthRoutine, ControlPanel_Hit);
-    zn::or16(panel + kObjKind, kControlPanelKind);
-    Obj_SetSpriteDef(panel, static_cast<uint8_t>(u16(g_ControlPanelSprDef)));
-    zn::and8(panel + kObjSpriteFlags, static_cast<uint8_t>(~kPaletteBits));
-    take_panel_placement(panel, x, y, placement, false);
 
     const uint16_t link = u16(zn::load_ptr(panel + kPanelLinkWord));
     if (link & kLinkDestroyed) {

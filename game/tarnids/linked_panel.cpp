@@ -22,16 +22,9 @@ void LinkedPanel_Empty2_body(uint8_t*) {}
 void LinkedPanel_Empty3_body() {}
 
 void LinkedPanel_Init_body(uint8_t* panel, int32_t x, int32_t y, uint8_t* placement) {
-    call_routine(parent_routine(kRomLinkedPanelClass, kClassCreate), panel, x, y, placement);
-    put16(panel + kObjSpeedY, 0);
-    put16(panel + kObjAccelY, 0);
-    put16(panel + kObjHealth, kPanelHealth);
-    zn::or16(panel + kObjKind, kLinkedPanelKind);
-    Obj_SetSpriteDef(panel, static_cast<uint8_t>(u16(g_ControlPanelSprDef)));
-    zn::and8(panel + kObjSpriteFlags, static_cast<uint8_t>(~kPaletteBits));
     // The link index is kept within the table's 15 words as the control
     // panel keeps it, so that no word past the table is read or written.
-    take_panel_placement(panel, x, y, placement, true);
+    create_panel(panel, kRomLinkedPanelClass, x, y, placement, kLinkedPanelKind, true);
 
     if (u16(zn::load_ptr(panel + kPanelLinkWord)) & kLinkDestroyed) {
         zn::store_fn32(panel + kObjStateRoutine, LinkedPanel_Wrecked);

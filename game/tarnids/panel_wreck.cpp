@@ -1,6 +1,7 @@
 // The link words and the steps the two D1 panels share (see
 // tarnids_d1_calls.h).
 #include "game/enemies/effects_routines.h"
+#include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
 #include "game/engine/sprite_routines.h"
 #include "game/kit/calls.h"
@@ -51,6 +52,18 @@ void take_panel_placement(uint8_t* panel, int32_t x, int32_t y, uint8_t* placeme
     put16(d + kPlaceDirection - 1, 0);
     put16(d + kPlacePost - 1, 0);
     read_placement(panel, d, with_post);
+}
+
+void create_panel(uint8_t* panel, uint32_t class_record, int32_t x, int32_t y, uint8_t* placement, uint16_t kind,
+                  bool with_post) {
+    call_routine(parent_routine(class_record, kClassCreate), panel, x, y, placement);
+    put16(panel + kObjSpeedY, 0);
+    put16(panel + kObjAccelY, 0);
+    put16(panel + kObjHealth, kPanelHealth);
+    zn::or16(panel + kObjKind, kind);
+    Obj_SetSpriteDef(panel, static_cast<uint8_t>(u16(g_ControlPanelSprDef)));
+    zn::and8(panel + kObjSpriteFlags, static_cast<uint8_t>(~kPaletteBits));
+    take_panel_placement(panel, x, y, placement, with_post);
 }
 
 void start_wreck_anim(uint8_t* panel, uint32_t table, uint16_t mode) {

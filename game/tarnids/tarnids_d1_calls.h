@@ -12,6 +12,12 @@ uint16_t link_index(uint16_t index);
 // The game address of link word `index` of the current link table.
 uint32_t link_word_address(uint16_t index);
 
+// What both panels' creates do first: the parent's create through the
+// class record's own +2, no vertical motion, health 100, the kind flags
+// ORed in, the panel's sprite definition on palette line 0, then the
+// placement (take_panel_placement).
+void create_panel(uint8_t* panel, uint32_t class_record, int32_t x, int32_t y, uint8_t* placement, uint16_t kind,
+                  bool with_post);
 // A panel's placement (a default one of link 0, period 180 and speed 768
 // built on the stack when there is none) into its fields: the link index
 // and the link word's address, the runner period, speed and direction, and
