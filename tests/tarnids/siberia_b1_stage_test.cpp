@@ -83,6 +83,7 @@ protected:
                 const auto it = special.find({c, r});
                 d.bg.at(c, r) = it != special.end() ? it->second : static_cast<uint16_t>(k++ % 110);
             }
+        d.placements[0].x = 32 * kColumn + 16, d.placements[0].y = 96;  // player 1 starts on the block
         d.segments = zt::SegmentList();
         d.segments.floor(0, 200, 640, 200).block(20, 32 * kColumn, 96, 32 * kColumn + 31, 127).floor(150, 150, 190, 156);
         // Art for the sprite definitions and the overlay's tiles.
@@ -145,7 +146,9 @@ TEST_F(SiberiaStage, NewGamePlaysUntilTheAttractTimeout) {
             EXPECT_EQ(u8(g_SiberiaIntro), 1u);
         }
         // The overlay drifts: plane A scrolls by the drift every frame.
-        if (level == 20) EXPECT_EQ(s16(g_BgOffsetX), 5);
+        if (level == 20) {
+            EXPECT_EQ(s16(g_BgOffsetX), 5);
+        }
         if (ended_at < 0 && u8(g_SceneIndexSet)) ended_at = level;
     });
     session_live = false;
@@ -173,6 +176,7 @@ TEST_F(SiberiaStage, BlocksCrackAndBreakIntoShards) {
         if (level == 10) {
             block_seg = Seg_FindInBlock(20, kColumn, 3);
             ASSERT_NE(block_seg, nullptr);
+            EXPECT_EQ(u32(g_Player1 + kObjSegment), zn::addr(block_seg));  // riding it
             zn::store16(kSiberiaFloorLine, 999);
             report(kColumn, 3);
             for (int r = 2; r <= 4; ++r) EXPECT_EQ(bg_entry(kColumn, r) & 0x1FF, 111u) << r;
@@ -197,6 +201,10 @@ TEST_F(SiberiaStage, BlocksCrackAndBreakIntoShards) {
             // The floor line from the segment below, the block's segment gone.
             EXPECT_EQ(s16(kSiberiaFloorLine), 150);
             EXPECT_EQ(u8(block_seg + kSegFlags) & kSegInUse, 0u);
+            EXPECT_NE(u32(g_Player1 + kObjSegment), zn::addr(block_seg));  // let go of it
+        }
+        if (level == 40) {
+            EXPECT_GT(static_cast<int32_t>(u32(g_Player1 + kObjY)) >> 8, 100);  // and fell
         }
         if (level == 20) {
             // A hooked block of another id: nothing changes, nothing is heard.

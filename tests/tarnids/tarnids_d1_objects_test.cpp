@@ -182,7 +182,9 @@ TEST_F(TarnidsD1Stage, PanelsStartFromTheirLinkWord) {
             EXPECT_EQ(u32(critical + kObjStateRoutine), ControlPanel_WreckLoop_addr);
             EXPECT_EQ(u32(linked_waiting + kObjStateRoutine), LinkedPanel_WreckLoop_addr);
         }
-        if (level == 25) EXPECT_EQ(u32(linked_waiting + kObjStateRoutine), LinkedPanel_Wait_addr);
+        if (level == 25) {
+            EXPECT_EQ(u32(linked_waiting + kObjStateRoutine), LinkedPanel_Wait_addr);
+        }
     });
     EXPECT_EQ(first_runner - wreck_started, 11);
     // Entries 0 (5 updates) and 1 (7): the table starts again at entry 0.
