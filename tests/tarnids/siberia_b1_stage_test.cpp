@@ -7,9 +7,11 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "game/engine/collision_data.h"
 #include "game/engine/collision_routines.h"
+#include "game/engine/engine_routines.h"
 #include "game/engine/frame_data.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_calls.h"
@@ -113,15 +115,55 @@ protected:
     int32_t saved_start_char_ = 0;
 };
 
+// Whether the random generator's state is reached from Rand_Seed(seed)
+// within `draws` draws (the generator is put back).
+bool reached_from(uint16_t seed, int draws) {
+    const GameGlobal vars[] = {g_RandPrev, g_RandPrev2, g_RandIdx1, g_RandIdx2, g_RandIdx3};
+    std::vector<uint16_t> now;
+    for (const GameGlobal& v : vars) now.push_back(u16(v));
+    const auto at_now = [&] {
+        for (size_t i = 0; i < now.size(); ++i)
+            if (u16(vars[i]) != now[i]) return false;
+        return true;
+    };
+    Rand_Seed(seed);
+    bool found = false;
+    for (int n = 0; n <= draws && !found; ++n) {
+        found = at_now();
+        if (!found) Rand_Next();
+    }
+    for (size_t i = 0; i < now.size(); ++i) zn::store16(vars[i], now[i]);
+    return found;
+}
+
 TEST_F(SiberiaStage, NewGamePlaysUntilTheAttractTimeout) {
     session_live = true;
     session_seed = 77;
-    start(stage());
+    wk::Stage s = stage();
+    // The H/V counter's values while the entry sets up, and the demo number.
+    std::set<uint8_t> hv;
+    const auto before = s.before_run;
+    s.before_run = [&hv, before] {
+        before();
+        zn::store16(g_AttractDemoNum, 0x0300);
+        hv.insert(vdp_hv_counter_value());
+    };
+    start(s);
     bool checked = false;
     int ended_at = -1;
     play(1300, -1, [&](int level) {
+        if (level < 5) hv.insert(vdp_hv_counter_value());
         if (level == 5 && !checked) {
             checked = true;
+            // Seeded from the demo number plus the H/V counter's byte: the
+            // generator's state is reached from one of those seeds, and not
+            // from the byte alone.
+            int seeds = 0;
+            for (uint8_t b : hv) seeds += reached_from(static_cast<uint16_t>(0x0300 + b), 3000);
+            EXPECT_EQ(seeds, 1);
+            bool without_demo = false;
+            for (uint8_t b : hv) without_demo |= reached_from(b, 3000);
+            EXPECT_FALSE(without_demo);
             EXPECT_EQ(u32(g_ScenePreLoadHook), SiberiaB1_PreLoad_addr);
             EXPECT_EQ(u32(g_ScenePostLoadHook), SiberiaB1_PostLoad_addr);
             EXPECT_EQ(u32(g_SceneFrameHook), SiberiaB1_FrameHook_addr);
@@ -219,6 +261,30 @@ TEST_F(SiberiaStage, BlocksCrackAndBreakIntoShards) {
     });
     EXPECT_EQ(heard_count("play 51"), 4u) << heard;
     EXPECT_EQ(heard_count("play 53"), 2u) << heard;
+}
+
+// A start with player 1 present arms no timeout, nor does one with bit 1
+// of the progress flags.
+TEST_F(SiberiaStage, NoTimeoutWithPlayer1OrOnceTheGameWasSeen) {
+    for (const bool seen : {false, true}) {
+        SetUp();
+        returned = false;
+        wk::Stage s = stage();
+        if (!seen) s.player1 = zt::put_stage_character(zt::StageCharacter::brunok);
+        const auto before = s.before_run;
+        s.before_run = [before, seen] {
+            before();
+            zn::store16(g_ProgressFlags, seen ? 2 : 0);
+        };
+        start(s);
+        uint16_t timeout = 0xFFFF;
+        play(100, 40, [&](int level) {
+            if (level == 5) timeout = u16(kSiberiaAttractTimeout);
+        });
+        EXPECT_EQ(timeout, 0u) << seen;
+        EXPECT_EQ(u32(g_Player1 + kObjClass), kRomBrunok);
+        TearDown();
+    }
 }
 
 TEST_F(SiberiaStage, EndsAlikeAcrossASnapshot) {
