@@ -84,6 +84,24 @@ inline std::vector<uint8_t*> objects_of(uint32_t cls) {
 
 class TarnidsD1Stage : public wk::EntryRunner {
 protected:
+    // A hurt slot that records its six arguments and hands them on to the
+    // character's own hurt routine (put_hurt_recorder puts it in place).
+    static constexpr uint32_t kHurtRecorder = 0x3F0100;
+    TarnidsD1Stage() {
+        fx.add(kHurtRecorder, 6, [this](const zt::RoutineCall& c) {
+            hurt_levels.push_back(u16(g_LevelFrame));
+            call_routine(hurt_, c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5]);
+            return 0u;
+        });
+    }
+    void put_hurt_recorder(uint32_t cls) {
+        hurt_ = zn::load32(zn::host(cls + kClassTakeDamage));
+        et::rom_put_words(cls + kClassTakeDamage, {static_cast<uint16_t>(kHurtRecorder >> 16),
+                                                   static_cast<uint16_t>(kHurtRecorder & 0xFFFF)});
+    }
+    uint32_t hurt_ = 0;
+    std::vector<int> hurt_levels;  // the level frame of each recorded hurt
+
     void SetUp() override {
         EntryRunner::SetUp();
         use_routines({fx.module()});

@@ -100,7 +100,9 @@ TEST_F(TarnidsD1Stage, TwoRunnersOfOneLinkPostApart) {
 // never leaves play; his health running out ends the runner at once,
 // leaving sound 213 running.
 TEST_F(TarnidsD1Stage, GrabShocksThePlayerUntilHisHealthRunsOut) {
-    start(stage());
+    wk::Stage s = stage();
+    put_hurt_recorder(s.player1);
+    start(s);
     uint8_t* runner = nullptr;
     std::vector<int> shocks;
     int16_t health = 0;
@@ -128,9 +130,31 @@ TEST_F(TarnidsD1Stage, GrabShocksThePlayerUntilHisHealthRunsOut) {
             if (objects_of(kRomRunnerClass).empty()) gone_at = level;
         }
     });
+    // The player's own hurt decides what a shock does (his hurt timer from
+    // the contact keeps the first ones off); once they land, one point each.
     ASSERT_EQ(shocks.size(), 5u);
     for (size_t i = 1; i < shocks.size(); ++i) EXPECT_EQ(shocks[i] - shocks[i - 1], 4);
-    EXPECT_EQ(gone_at, shocks.back());  // at once
+    // Every shock, every 4 updates from the grab on: (player, runner, kind
+    // 7, damage 1, -1, -1); the first hurt is the engine's own contact (the
+    // parent's slot +34).  The shock that empties his health ends the runner
+    // at once.
+    const std::vector<zt::RoutineCall> hurts = fx.calls_to(kHurtRecorder);
+    ASSERT_GE(hurts.size(), 6u);
+    EXPECT_EQ(hurt_levels[0], 20);
+    for (size_t i = 1; i < hurts.size(); ++i) {
+        const zt::RoutineCall& c = hurts[i];
+        EXPECT_EQ(c.ptr(0), g_Player1.host());
+        EXPECT_EQ(c.ptr(1), runner);
+        EXPECT_EQ(static_cast<int8_t>(c.args[2]), 7);
+        EXPECT_EQ(static_cast<int8_t>(c.args[3]), 1);
+        EXPECT_EQ(c.value(4), -1);
+        EXPECT_EQ(c.value(5), -1);
+        if (i > 1) {
+            EXPECT_EQ(hurt_levels[i] - hurt_levels[i - 1], 4) << i;
+        }
+    }
+    EXPECT_EQ(hurt_levels.back(), shocks.back());
+    EXPECT_EQ(gone_at, shocks.back());
     EXPECT_EQ(heard_count("play 213"), 1u) << heard;
     EXPECT_EQ(word_of(6), 0u);                       // a runner that grabbed never posts
 }
