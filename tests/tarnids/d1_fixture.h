@@ -93,6 +93,29 @@ protected:
             call_routine(hurt_, c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5]);
             return 0u;
         });
+        // A placed hammer whose state lands a player's hit on every control
+        // panel in play at the level frames of `hits`, on the game fiber.
+        fx.add(kHammerCreate, 4, [](const zt::RoutineCall& c) {
+            uint8_t* o = c.ptr(0);
+            ObjBase_Create(o, c.value(1), c.value(2), c.args[3]);
+            zn::store32(o + kObjStateRoutine, kHammerState);
+            zn::store16(o + kObjKind, kKindNoAttack | kKindNoBody | kKindAlwaysInPlay);
+            return 0u;
+        });
+        fx.add(kHammerState, 1, [this](const zt::RoutineCall&) {
+            for (int at : hits)
+                if (static_cast<int>(u16(g_LevelFrame)) == at)
+                    for (uint8_t* panel : objects_of(kRomControlPanelClass)) hit(panel);
+            return 0u;
+        });
+    }
+    static constexpr uint32_t kHammerCreate = 0x3F0110, kHammerState = 0x3F0120, kHammerClass = 0x25F300;
+    std::vector<int> hits;
+    // The hammer in the stage's class list and placed.
+    static void add_hammer(wk::Stage& s) {
+        wk::level_class_record(kHammerCreate).slot(6, ObjBase_Size_addr).place(kHammerClass);
+        s.data.classes.push_back(kHammerClass);
+        s.data.placements.push_back({.cls = static_cast<uint16_t>(s.data.classes.size() - 1), .x = 100, .y = 150});
     }
     void put_hurt_recorder(uint32_t cls) {
         hurt_ = zn::load32(zn::host(cls + kClassTakeDamage));

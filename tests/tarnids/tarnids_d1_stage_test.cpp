@@ -40,6 +40,9 @@ TEST_F(TarnidsD1Stage, PanelsBreakAndTheRunnerHoldsTheDoorsOpen) {
             EXPECT_EQ(u32(cp + kObjHealthRoutine), ControlPanel_Hit_addr);
             EXPECT_EQ(u32(cp + kObjStateRoutine), ControlPanel_Intact_addr);
             EXPECT_EQ(u32(lp + kObjStateRoutine), LinkedPanel_Wait_addr);
+            // The control panel mirrors the block above it.
+            EXPECT_TRUE(u8(cp + kObjSpriteFlags) & kSpriteFacingLeft);
+            EXPECT_FALSE(u8(lp + kObjSpriteFlags) & kSpriteFacingLeft);
         }
         if (level >= 1 && level <= 80 && u16(kD1TileAnimFrame) != last_frame) {
             last_frame = u16(kD1TileAnimFrame);
@@ -80,12 +83,21 @@ TEST_F(TarnidsD1Stage, PanelsBreakAndTheRunnerHoldsTheDoorsOpen) {
     EXPECT_EQ(heard_count("set 0=4"), 1u) << heard;  // the level's own music
 }
 
-TEST_F(TarnidsD1Stage, EndsAlikeAcrossASnapshot) {
+// The whole chain on the game fiber (a placed hammer hits the control
+// panel): two runs, and one restored from a snapshot in the middle of the
+// runners' rides, end alike; and the chain did happen.
+TEST_F(TarnidsD1Stage, LinkChainEndsAlikeAcrossASnapshot) {
+    hits = {20, 40, 60};
     expect_same_digest(
         [this] {
-            start(stage());
+            wk::Stage s = stage();
+            add_hammer(s);
+            start(s);
         },
         200);
+    EXPECT_EQ(link_word() & kLinkDestroyed, kLinkDestroyed);
+    EXPECT_EQ(objects_of(kRomLinkedPanelClass).size(), 1u);
+    EXPECT_EQ(u32(objects_of(kRomLinkedPanelClass)[0] + kObjStateRoutine), LinkedPanel_WreckLoop_addr);
 }
 
 }  // namespace tarnids_d1_stage_test
