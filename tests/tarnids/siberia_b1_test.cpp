@@ -3,6 +3,7 @@
 // shard pool (its random draws, bounces, removal and drawing).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "extensions/widescreen.h"
@@ -411,6 +412,32 @@ TEST_F(SiberiaHook, IntroEndsPastPixel864OrWhenPlayer2Joins) {
     EXPECT_EQ(stops, want);
     EXPECT_EQ(got.back(), ft::play(39));
     EXPECT_EQ(u16(g_MusicTrack), 39u);
+}
+
+// The three colour tables on one set of counters: their colours change on
+// the same calls, and only the third call moves the counters on.
+TEST_F(SiberiaHook, PaletteTablesChangeTogether) {
+    // Each table: one entry (colour list at +10, delay 3, colour 10 + i),
+    // the end mark, then two colours.
+    for (uint32_t i = 0; i < 3; ++i) {
+        const auto c = static_cast<uint16_t>(0x100 * (i + 1));
+        et::rom_put_words(kRomPalCycles[i], {0, 10, static_cast<uint16_t>(0x0300 + 10 + i), 0xFFFF, 0xFFFF,
+                                             c, static_cast<uint16_t>(c + 0x22), 0xFFFF});
+    }
+    SiberiaB1_ResetPalCycle();
+    std::vector<std::array<uint32_t, 3>> seen;
+    for (int call = 1; call <= 7; ++call) {
+        SiberiaB1_StepPalCycles();
+        seen.push_back({u16(g_PalBase + 20), u16(g_PalBase + 22), u16(g_PalBase + 24)});
+        if (call == 1) {
+            EXPECT_EQ(u16(kSiberiaPalDelay), 3u);
+            EXPECT_EQ(u16(kSiberiaPalStep), 1u);
+            EXPECT_EQ(u16(kSiberiaPalSequence), 0u);
+        }
+    }
+    const std::array<uint32_t, 3> first = {0x100, 0x200, 0x300}, second = {0x122, 0x222, 0x322};
+    const std::vector<std::array<uint32_t, 3>> want = {first, first, first, second, second, second, first};
+    EXPECT_EQ(seen, want);
 }
 
 }  // namespace siberia_b1_test_more
