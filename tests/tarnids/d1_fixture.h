@@ -69,8 +69,8 @@ inline void put_link_classes() {
     zt::AnimScript{.flags = 2, .step = 3, .entries = {{0, 0}, {0, 1}}}.place(kRomRunnerAppear);
     zt::AnimScript{.step = 4, .entries = {{0, 2}, {0, 3}}}.place(kRomRunnerRun);
     zt::AnimScript{.step = 4, .entries = {{0, 0}}}.place(kRomRunnerPostAnim);
-    for (uint32_t table : {kRomControlWreckTable, kRomLinkedWreckTable})
-        et::rom_put(table, {0, 8, 0, 0xFC, 1, 5, 2, 0xFC, 2, 7});
+    et::rom_put(kRomControlWreckTable, {0, 8, 0, 0xFC, 1, 5, 2, 0xFC, 2, 7});
+    et::rom_put(kRomLinkedWreckTable, {0, 8, 0, 0xFC, 3, 5, 2, 0xFC, 0, 7});
 }
 
 inline std::vector<uint8_t*> objects_of(uint32_t cls) {

@@ -201,6 +201,19 @@ TEST_F(TarnidsD1Stage, PanelsStartFromTheirLinkWord) {
                 if (u16(r + kRunnerLinkIndex) == 7) first_runner = level;
         }
         if (level == 30) hit(critical);
+        if (level == 50) {
+            // The one wreck sprite record takes each wreck's frame as it is
+            // drawn.
+            const uint8_t* shared = g_SpriteDefs + kSpriteRecordBytes * u16(g_ControlPanelSprDef2);
+            const auto frame_of = [](const uint8_t* p) {
+                return u8(zn::host(u32(p + kPanelWreckTable) + 2 + 4 * s16(p + kPanelWreckEntry) + kWreckFrame));
+            };
+            ControlPanel_Draw(wreck);
+            EXPECT_EQ(u8(shared + kRecFrame), frame_of(wreck));
+            LinkedPanel_Draw(linked_wreck);
+            EXPECT_EQ(u8(shared + kRecFrame), frame_of(linked_wreck));
+            EXPECT_NE(frame_of(wreck), frame_of(linked_wreck));
+        }
         if (level == 40) {
             EXPECT_EQ(word_of(6) & kLinkDestroyed, kLinkDestroyed);
             EXPECT_EQ(u32(critical + kObjStateRoutine), ControlPanel_WreckLoop_addr);
