@@ -266,7 +266,9 @@ TEST_F(Gun, LaunchesThenFliesWithItsTypesLook) {
             set32(g_FrameCounter, counter);
             TechWallGun_UpdateShot(r);
             if (counter % 4 == 0) ++advanced;
-            if (advanced < 3) EXPECT_EQ(u8(r + kShotFrame), advanced);
+            if (advanced < 3) {
+                EXPECT_EQ(u8(r + kShotFrame), advanced);
+            }
         }
         set32(g_FrameCounter, 12);
         open_frame();
