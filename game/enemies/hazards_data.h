@@ -30,7 +30,6 @@ inline constexpr uint32_t kSparkPlaceMode = 6;
 inline constexpr uint32_t kSparkPlaceFront = 8;
 inline constexpr uint32_t kSparkPlaceSpeed = 10;
 
-inline constexpr uint16_t kSparkKind = 0x0088;
 inline constexpr uint8_t kSparkPalette = 1;
 inline constexpr uint8_t kSparkLayer = 16;
 inline constexpr uint16_t kSparkMaxSpeed = 296;
@@ -45,6 +44,7 @@ inline constexpr int32_t kSparkAbove = 0x2800;    // 40 px above the target
 inline constexpr int32_t kSparkDashLimit = 297;   // |vx| + |vy| below this
 inline constexpr uint8_t kSparkFrameFormat = 32;  // frame tables it draws itself
 inline constexpr uint8_t kSparkSpriteSize = 5;    // 2 x 2 cells
+inline constexpr uint16_t kSparkAttrFront = 0x8000;
 inline constexpr int16_t kSparkSpriteY = 120;     // list y = screen y + 128 - 8
 inline constexpr int16_t kSparkSpriteX = 124;     // list x = screen x + 128 - 4
 
@@ -114,7 +114,6 @@ inline constexpr uint32_t kTankPlaceRange = 6;
 inline constexpr uint32_t kTankPlaceSpeed = 8;
 inline constexpr uint32_t kTankPlaceRest = 12;
 
-inline constexpr uint16_t kTankKind = 0x0280;
 inline constexpr uint16_t kTankHealth = 8;
 inline constexpr uint16_t kWalkerHealth = 4;
 inline constexpr int16_t kTankDefaultRange = 96;
@@ -170,7 +169,6 @@ inline constexpr uint32_t kGunPlaceRest = 8;
 inline constexpr uint32_t kGunPlaceShots = 10;
 inline constexpr uint32_t kGunPlaceGap = 12;
 
-inline constexpr uint16_t kGunKind = 0x4081;
 inline constexpr uint8_t kGunPaletteBits = 0x03;
 inline constexpr uint16_t kGunMountWallRight = 0;
 inline constexpr uint16_t kGunMountCeiling = 1;

@@ -61,8 +61,8 @@ void Spark_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement) {
     put32(obj + kSparkCentreX, x);
     put32(obj + kSparkCentreY, y);
     zn::store8(obj + kObjAttackB, kSparkAttack);
-    zn::or16(obj + kObjKind, 0x0080);
-    zn::or16(obj + kObjKind, 0x0008);
+    zn::or16(obj + kObjKind, kKindDying);
+    zn::or16(obj + kObjKind, kKindDrawKey);
     zn::store8(obj + kObjLayer, kSparkLayer);
     zn::store16(obj + kObjMaxSpeedX, kSparkMaxSpeed);
     zn::store16(obj + kObjMaxSpeedY, kSparkMaxSpeed);
@@ -117,7 +117,7 @@ void Spark_Draw_body(uint8_t* obj) {
     const uint8_t flags = zn::load8(obj + kObjSpriteFlags);
     uint16_t tile = static_cast<uint16_t>(zn::load16(obj + kObjTile) + 4 * zn::load8(obj + kObjFrame));
     tile = static_cast<uint16_t>(tile | (flags & 3u) << 13);
-    if (flags & kSpriteDrawKey) tile |= 0x8000;
+    if (flags & kSpriteDrawKey) tile |= kSparkAttrFront;
     direct_sprite(static_cast<uint16_t>(pixels(obj + kObjY) - s16(g_CameraY) + kSparkSpriteY), kSparkSpriteSize, tile,
                   static_cast<uint16_t>(pixels(obj + kObjX) - s16(g_CameraX) + kSparkSpriteX));
 }

@@ -116,7 +116,7 @@ void TechWallGun_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placem
     zn::store_fn32(obj + kObjNormalRoutine, TechWallGun_StartWall);
     zn::store_fn32(obj + kObjHealthRoutine, TechWallGun_HitReaction);
     zn::or16(obj + kObjKind, kKindDying);
-    zn::or16(obj + kObjKind, 0x4000);
+    zn::or16(obj + kObjKind, kKindNoMotion);
     zn::or16(obj + kObjKind, kKindNoAttack);
     zn::store32(obj + kObjFrameTable, kRomGunFrames);
     // Palette line 0 in Space B1, line 3 everywhere else.
