@@ -4,6 +4,7 @@
 // run in their owners' contexts, and the despawn that brings a burning
 // block back burning.
 #include "game/enemies/debris_data.h"
+#include "game/engine/sprite_data.h"
 #include "tests/hazards/hazards_fixture.h"
 
 namespace hzt {
@@ -30,11 +31,6 @@ protected:
         words.insert(words.end(), {255, 0});
         et::rom_put_words(at, words);
     }
-    static bool in_body_list(const uint8_t* obj) {
-        for (uint32_t n = u32(g_HitListPlayerBody); n != 0; n = u32(n + kHitNext))
-            if (u32(n + kHitObject) == zn::addr(obj)) return true;
-        return false;
-    }
     uint16_t flame_base() const {
         const uint8_t* def = g_SpriteDefs + kSpriteDefBytes * u16(g_BioFlameSprDef);
         return static_cast<uint16_t>(u16(def + kDefTile) | 0x8000 | (u8(def + kDefFlags) & 3) << 13);
@@ -59,18 +55,15 @@ TEST_F(BurnBlock, CreateAndTheLitVariant) {
 // leaves the list first, then the parent's.
 TEST_F(BurnBlock, BodyListAroundTheParent) {
     uint8_t* b = block();
-    fx.add(0, 0);
-    bool listed_at_parent = true;
     fx.clear();
     BurnBlock_Activate(b);
-    ASSERT_EQ(fx.calls_to(kActivate).size(), 1u);
     EXPECT_TRUE(in_body_list(b));
-    EXPECT_NE(u32(b + kBurnBodyNode), 0u);
-    (void)listed_at_parent;
+    EXPECT_EQ(u32(zn::load_ptr(b + kBurnBodyNode) + kHitObject), zn::addr(b));
     BurnBlock_Deactivate(b);
     EXPECT_FALSE(in_body_list(b));
     EXPECT_EQ(u32(b + kBurnBodyNode), 0u);
     EXPECT_EQ(fx.order(), (std::vector<uint32_t>{kActivate, kLeave}));
+    EXPECT_EQ(listed_at_parent, (std::vector<bool>{false, false}));  // added after, removed before
 }
 
 // Intact above 2 hit points (frame 0, no flames); at 2 and 1 frame 1 with
@@ -143,6 +136,24 @@ TEST_F(BurnBlock, ShortTablesAndNoArt) {
         EXPECT_TRUE(written().empty());
         EXPECT_EQ(u8(b + kObjFrame), 1u);
     }
+}
+
+// With three or four players the flames go to the list the players-3/4
+// mode has active: the wide list, or an entered extra player's own.
+TEST_F(BurnBlock, FlamesGoToTheActiveList) {
+    flicker(kRomFlickerA, {{0x10, 0, 0}});
+    flicker(kRomFlickerB, {{0x40, 0, 0}});
+    opt_players = 3;
+    uint8_t* b = block(100, 100);
+    set16(b + kObjHealth, 1);
+    open_frame();
+    frame(b);
+    EXPECT_EQ(written(et::kWideList).size(), 4u);
+    set16(et::kSelector, 3);
+    open_frame();
+    BurnBlock_DrawFlames(100, 84, b + kBurnFlameA, b + kBurnFlameB);
+    EXPECT_EQ(written(kP34ListBase + kP34ListStride * 3).size(), 4u);
+    set16(et::kSelector, 0);
 }
 
 // At 0 it bursts into kind-D debris from its script with its hurt flag,

@@ -63,7 +63,13 @@ class HazardTest : public ft::EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        fx.add(kDraw, 1).add(kLeave, 1).add(kExpire, 1).answer(kNo, 1, 0).add(kActivate, 1);
+        // The parent's activation and deactivation note whether the object
+        // is in the player body list when they run.
+        const auto note_listed = [](const zt::RoutineCall& call) {
+            listed_at_parent.push_back(in_body_list(call.ptr(0)));
+            return 0u;
+        };
+        fx.add(kDraw, 1).add(kLeave, 1, note_listed).add(kExpire, 1).answer(kNo, 1, 0).add(kActivate, 1, note_listed);
         fx.add(kHurt, 6, [](const zt::RoutineCall&) {
             hurt_context.push_back(kit::p34_active_player());
             return 0u;
@@ -160,6 +166,7 @@ protected:
         set16(g_DeactWinBottom, 352);
         child_context.clear();
         hurt_context.clear();
+        listed_at_parent.clear();
         bomb_answer = 0;
     }
     void TearDown() override {
@@ -198,10 +205,7 @@ protected:
 
     // A placement record in work RAM: x, y and the words from +6 on.
     static uint8_t* placement(int16_t x, int16_t y, std::array<uint16_t, 5> words = {}) {
-        set16(kPlacement, 0);
-        set16(kPlacement + 2, static_cast<uint16_t>(x));
-        set16(kPlacement + 4, static_cast<uint16_t>(y));
-        for (uint32_t i = 0; i < 5; ++i) set16(kPlacement + 6 + 2 * i, words[i]);
+        zt::put_bytes(kPlacement, wk::placement_records({{.x = x, .y = y, .words = words}}));
         return zn::host(kPlacement);
     }
 
@@ -229,6 +233,12 @@ protected:
 
     // The extra-player context each child update ran in.
     static inline std::vector<uint16_t> child_context;
+    static bool in_body_list(const uint8_t* obj) {
+        for (uint32_t n = u32(g_HitListPlayerBody); n != 0; n = u32(n + kHitNext))
+            if (u32(n + kHitObject) == zn::addr(obj)) return true;
+        return false;
+    }
+    static inline std::vector<bool> listed_at_parent;
     // The extra-player context each hurt ran in.
     static inline std::vector<uint16_t> hurt_context;
     uint32_t bomb_answer = 0;
