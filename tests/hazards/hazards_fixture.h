@@ -205,8 +205,9 @@ protected:
 
     // A placement record in work RAM: x, y and the words from +6 on.
     static uint8_t* placement(int16_t x, int16_t y, std::array<uint16_t, 5> words = {}) {
-        zt::put_bytes(kPlacement, wk::placement_records({{.x = x, .y = y, .words = words}}));
-        return zn::host(kPlacement);
+        std::array<int16_t, 5> signed_words{};
+        for (size_t i = 0; i < words.size(); ++i) signed_words[i] = static_cast<int16_t>(words[i]);
+        return ek::placement_record(kPlacement, x, y, signed_words);
     }
 
     // An object of a class spawned as the level would, at the placement's
@@ -219,9 +220,7 @@ protected:
     }
 
     // Frames of an object through its class's per-frame routine.
-    static void frame(uint8_t* obj, int n = 1) {
-        for (int i = 0; i < n; ++i) call_routine(class_routine(obj, kClassUpdate), obj);
-    }
+    static void frame(uint8_t* obj, int n = 1) { ek::class_frames(obj, n); }
 
     static uint32_t state(const uint8_t* obj) { return u32(obj + kObjStateRoutine); }
     static int32_t px(const uint8_t* obj) { return static_cast<int32_t>(u32(obj + kObjX)) >> 8; }

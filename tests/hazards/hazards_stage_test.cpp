@@ -86,18 +86,10 @@ uint8_t* find(uint32_t cls, int nth = 0) {
 class HazardsStage : public wk::StageRunner {
 protected:
     HazardsStage() {
-        // The hero: the root create, a tall box, gravity, standing still;
-        // its state routine also plays the level's events.
+        // The hero: the world kit's fixture hero, standing still; its state
+        // routine also plays the level's events.
         fx.add(kHeroCreate, 4, [](const zt::RoutineCall& c) {
-            uint8_t* o = c.ptr(0);
-            ObjBase_Create(o, c.value(1), c.value(2), c.args[3]);
-            et::set32(o + kObjFrameTable, kHeroFrames);
-            et::set32(o + kObjStateRoutine, kHeroState);
-            et::set16(o + kObjKind, kKindPlayerSide | kKindNoBody);
-            et::set16(o + kObjMaxSpeedY, 0x0800);
-            et::set16(o + kObjAccelY, 0x0040);
-            et::set8(o + kObjLayer, 0);
-            et::set16(o + kObjHealth, 100);
+            wk::create_fixture_hero(c, kHeroFrames, kHeroState);
             return 0u;
         });
         fx.add(kHeroState, 1, [](const zt::RoutineCall&) {
