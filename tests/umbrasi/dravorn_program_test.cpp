@@ -319,6 +319,11 @@ TEST_F(DravornProgram, TheAttackListsAndTheFixedPoints) {
     }
     EXPECT_EQ(started, (std::vector<uint32_t>{kRomAttackLists[1], kRomAttackLists[2], kRomAttackLists[3],
                                               kRomAttackLists[0], kRomAttackLists[1]}));
+    // A selector past the four lists (never stored by the program) ends
+    // with the fixed-table report.
+    set8(b + kBossAttackList, 4);
+    EXPECT_EXIT(DravornBoss_StartAttackList(b), testing::ExitedWithCode(5),
+                "DravornBoss_StartAttackList: attack list 4 is beyond the 4 lists");
     set32(b + kObjX, 256 * 256);
     DravornBoss_StepGoCentre(b);
     EXPECT_TRUE(u8(b + kObjSpriteFlags) & kSpriteFacingLeft);
