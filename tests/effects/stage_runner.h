@@ -29,6 +29,7 @@
 // with an ek::WideView (tests/effects/enemy_kit.h) made before start().
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -59,6 +60,7 @@
 #include "tests/support/game_memory.h"
 #include "tests/support/level_maps.h"
 #include "tests/support/pad_script.h"
+#include "tests/support/routine_harness.h"
 #include "tests/support/sprite_art.h"
 #include "tests/support/sound_log.h"
 #include "tests/support/stage_characters.h"
@@ -111,6 +113,17 @@ inline Stage entry_stage(uint32_t fg_at, uint32_t bg_at, uint32_t segments_at, u
     zn::store16(g_P1VramTile, 0x100);
     zn::store16(g_PlayerTiles, 0x80);
     return s;
+}
+
+// The players' classes and carried health as the scene runner leaves them
+// before a stage: a class of 0 is a player not in play.
+inline void set_players(const Stage& s) {
+    const std::pair<uint8_t*, uint32_t> players[] = {{g_Player1, s.player1}, {g_Player2, s.player2}};
+    uint8_t* health[] = {g_P1Health, g_P2Health};
+    for (int n = 0; n < 2; ++n) {
+        zn::store32(players[n].first + kObjClass, players[n].second);
+        zn::store16(health[n], players[n].second ? 0x700 : 0);
+    }
 }
 
 class StageRunner : public et::RunLoopTest {
@@ -255,15 +268,6 @@ protected:
     int frame = 0;       // frames run since start()
 
 private:
-    static void set_players(const Stage& s) {
-        const std::pair<uint8_t*, uint32_t> players[] = {{g_Player1, s.player1}, {g_Player2, s.player2}};
-        uint8_t* health[] = {g_P1Health, g_P2Health};
-        for (int n = 0; n < 2; ++n) {
-            zn::store32(players[n].first + kObjClass, players[n].second);
-            zn::store16(health[n], players[n].second ? 0x700 : 0);
-        }
-    }
-
     static void play_stage(const Stage& s) {
         if (s.entry) {
             set_players(s);
@@ -349,6 +353,56 @@ inline void bare_console(zt::FixtureRoutines& fx) {
     machine_set_sr(0x2000);
     fx.install();
     zn::a7_set(et::kLevelStack);
+}
+
+// A stage entry's data placed on the console of bare_console, with the
+// loader's stubs, the camera class and the players' classes, and the
+// stage's code before the entry run: what a benchmark plays with
+// time_level_frames.
+inline void place_bare_stage(const Stage& s) {
+    // What the scene runner leaves for a level.
+    zn::store32(g_ScenePreLoadHook, Level_NoHook_addr);
+    zn::store32(g_ScenePostLoadHook, Level_NoHook_addr);
+    zn::store16(g_VramTileLimit, 0x700);
+    et::put_level_stubs();
+    et::camera_class_record().slot(kCamClassRun, Cam_Run_addr).place(kRomCameraClass);
+    s.data.place();
+    set_players(s);
+    if (s.before_run) s.before_run();
+}
+
+// A stage entry played on this thread with its frame waits stubbed, as a
+// benchmark times it: `entry` runs (the stage data placed and the console
+// made by the caller) until `frames` level frames have passed, and the
+// result is the mean wall time of one level frame in microseconds (the
+// time between two frame waits one level frame apart).  `each` runs at
+// every frame wait with the level frame; it may stand in for the stage's
+// objects.
+inline double time_level_frames(const std::function<void()>& entry, int frames,
+                                const std::function<void(int)>& each = {}) {
+    using Clock = std::chrono::steady_clock;
+    int timed = 0, last_level = -1;
+    double total = 0;
+    Clock::time_point last{};
+    zt::FrameWaitStub waits([&] {
+        const Clock::time_point now = Clock::now();
+        const int level = static_cast<int>(et::u16(g_LevelFrame));
+        if (timed < frames && last_level >= 1 && level == last_level + 1) {
+            total += std::chrono::duration<double, std::micro>(now - last).count();
+            if (++timed == frames) zn::store16(g_SceneExitTimer, 1);
+        }
+        if (each) each(level);
+        // No machine frame runs, so no V-blank comes: the game's copy of
+        // register 1 says the display is off, so that the wait's body does
+        // not poll for one, and the fade-out after the timed frames (which
+        // the V-blank steps) ends at once.
+        zn::store16(g_VdpReg1, zn::load16(g_VdpReg1) & ~0x40u);
+        if (timed == frames) zn::store8(g_PalFadeActive, 0);
+        last_level = level;
+        last = Clock::now();
+    });
+    entry();
+    return timed ? total / timed : 0;
 }
 
 }  // namespace wk

@@ -155,3 +155,52 @@ TEST_F(MirraneA1, EndsAlikeAcrossASnapshot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cycle: the colours table's entry written on each step with the
+// timing table's counters, so colour 6 (the colours table) shows the same
+// place in its list as colour 5 (the timing table).  Twice a frame with two
+// steps a frame; not at all during a fade, while the frame counter counts.
+TEST_F(MirraneA1, PaletteCycleFollowsTheTimingTableAndTheFrameSteps) {
+    // One entry each: the list at +12, delay 4, colour 6 or 5; then the end.
+    const auto table = [](uint32_t at, uint8_t colour, uint16_t base) {
+        et::rom_put_words(at, {0, 12, static_cast<uint16_t>(0x0400 | colour), 0xFFFF, 0xFFFF, 0,
+                               static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                               static_cast<uint16_t>(base + 3), 0xFFFF});
+    };
+    table(kRomA1CycleColours, 6, 0xA00);
+    table(kRomA1CycleTiming, 5, 0x000);
+    struct Case {
+        uint8_t two_steps, fade;
+        int min_changes, max_changes;
+        uint32_t counted;
+    };
+    const Case cases[] = {
+        {0, 0, 9, 11, 40},   // every 4 frames
+        {1, 0, 38, 40, 80},  // the delay falls by 2 in each of the two steps: every frame
+        {0, 1, 0, 0, 40},
+        {1, 1, 0, 0, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "two steps " << int{c.two_steps} << " fade " << int{c.fade});
+        MirraneA1_ResetPalCycle();
+        zn::store16(g_PalBase + 10, 0), zn::store16(g_PalBase + 12, 0);
+        zn::store8(g_TwoPlayerStep, c.two_steps);
+        zn::store8(g_PalFadeActive, c.fade);
+        const uint32_t counter = u32(g_FrameCounter);
+        int changes = 0;
+        uint16_t last = 0;
+        for (int f = 0; f < 40; ++f) {
+            MirraneA1_FrameHook();
+            const uint16_t timing = static_cast<uint16_t>(u16(g_PalBase + 10));
+            if (timing != last) ++changes, last = timing;
+            if (timing) EXPECT_EQ(u16(g_PalBase + 12), 0xA00u + timing) << f;
+        }
+        EXPECT_GE(changes, c.min_changes);
+        EXPECT_LE(changes, c.max_changes);
+        EXPECT_EQ(u32(g_FrameCounter), counter + c.counted);
+    }
+}
+
+}  // namespace

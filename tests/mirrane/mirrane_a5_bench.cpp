@@ -67,4 +67,43 @@ void BM_MirraneA5Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_MirraneA5Frame);
 
+// A whole level frame of Mirrane A5 (Level_Frame with the stage's frame
+// hook, its held camera and player 1), its entry played on its synthetic
+// level.  From frame 2 on the test does what the boss and the claws do:
+// the two scene sprites alternate, a looping shake script runs, and the
+// foreground is shifted 8 pixels a frame, wrapping every 120 frames.
+void BM_MirraneA5LevelFrame(benchmark::State& state) {
+    constexpr int kFrames = 300;
+    zt::FixtureRoutines fx;
+    double us = 0, total_us = 0;
+    uint32_t wraps = 0;
+    for (auto _ : state) {
+        wk::bare_console(fx);
+        wk::Stage s = wk::entry_stage(kRomA5Fg, kRomA5Bg, kRomA5Segments, kRomA5Classes, {});
+        et::rom_put(kRomA5FgTiles, wk::level_descriptor(s.data.fg, s.data.fg_colour, s.data.placements));
+        et::rom_put(kScript, {2, 1, 0xFE, 0xFF, 0xFE, 1, 2, 0xFF, 0x65, 8});
+        wk::place_bare_stage(s);
+        wraps = 0;
+        int16_t last_scroll = 0;
+        us = wk::time_level_frames([] { Scene_MirraneA5(); }, kFrames, [&](int level) {
+            if (level < 2) return;
+            const auto scroll = static_cast<int16_t>(zn::load16(g_FgScrollX));
+            if (level == 2) {
+                zn::or16(g_SceneVar3B0C, kA5AnimSprites);
+                zn::store32(g_CamShake, kScript);
+                zn::store32(g_SceneVar3B20, static_cast<uint32_t>(int32_t{scroll} - 960));
+            } else {
+                wraps += scroll > last_scroll;
+            }
+            last_scroll = scroll;
+            zn::store16(g_SceneVar3B02, static_cast<uint16_t>(-8));
+        });
+        state.SetIterationTime(us * 1e-6);
+        total_us += us;
+    }
+    state.counters["us_per_level_frame"] = benchmark::Counter(total_us, benchmark::Counter::kAvgIterations);
+    state.counters["wraps"] = wraps;
+}
+BENCHMARK(BM_MirraneA5LevelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include "extensions/players34.h"
 #include "game/engine/collision_data.h"
+#include "game/engine/levels_data.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/camera_record.h"
 #include "game/mirrane/mirrane_stages_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "tests/effects/stage_runner.h"
@@ -216,6 +218,112 @@ TEST_F(MirraneA5, PaletteCycleIsPacedByTheHealthBar) {
     EXPECT_EQ(u32(g_FrameCounter), counter + 60);
     EXPECT_GE(two, 2 * one);
     EXPECT_GE(one, 2);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kMode = 0x3F0100, kSettle = 0x3F0110, kApply = 0x3F0120, kOtherClass = 0x25F200;
+
+// The shift carries players 1 and 2 left when they walk (in play, not
+// carried) or are Ferrox in its carried pose whatever the state, and only
+// while their right edge is left of the view's right edge; then the
+// camera's mode, settle and apply routines run in that order.
+TEST_F(MirraneA5, UpdateShiftsThePlayersOnScreenThenRunsTheCamerasRoutines) {
+    std::vector<uint32_t> ran;
+    for (uint32_t r : {kMode, kSettle, kApply})
+        fx.add(r, 1, [&ran, r](const zt::RoutineCall&) {
+            ran.push_back(r);
+            return 0u;
+        });
+    use_routines({fx.module()});
+    uint8_t* c = zn::host(kCamera);
+    et::set32(c + kCamMode, kMode), et::set32(c + kCamSettle, kSettle), et::set32(c + kCamApply, kApply);
+    zn::store16(g_CameraX, 1000);  // the view's right edge at 1320
+
+    struct Case {
+        const char* what;
+        uint16_t state;
+        uint32_t cls, script;
+        int16_t right;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"walking", 0x8000, kOtherClass, 0, 1300, true},
+        {"carried", 0x9000, kOtherClass, 0, 1300, false},
+        {"out of play", 0x0000, kOtherClass, 0, 1300, false},
+        {"at the edge", 0x8000, kOtherClass, 0, 1320, false},
+        {"Ferrox carried", 0x9000, kRomFerrox, kRomFerroxCarriedScript, 1300, true},
+        {"Ferrox out of play, carried pose", 0x0000, kRomFerrox, kRomFerroxCarriedScript, 1300, true},
+        {"Ferrox in another pose", 0x9000, kRomFerrox, 0x1CD000, 1300, false},
+        {"Ferrox past the edge", 0x9000, kRomFerrox, kRomFerroxCarriedScript, 1400, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (uint8_t* p : {g_Player1.host(), g_Player2.host()}) {
+            zt::GameObject{.cls = k.cls, .state = k.state, .x = 1250, .y = 100, .box_a = {80, 1240, 120, k.right}}
+                .place(p);
+            et::set32(p + kObjScript, k.script);
+            et::set32(p + kObjSegmentPos, 0x10000);
+        }
+        zn::store16(g_SceneVar3B02, 5);
+        ran.clear();
+        MirraneA5_CamUpdate(c);
+        for (uint8_t* p : {g_Player1.host(), g_Player2.host()}) {
+            EXPECT_EQ(u32(p + kObjX), k.moved ? (1245u << 8) : (1250u << 8));
+            EXPECT_EQ(u32(p + kObjSegmentPos), k.moved ? 0x10000u - (5 << 8) : 0x10000u);
+        }
+        EXPECT_EQ(ran, (std::vector<uint32_t>{kMode, kSettle, kApply}));
+    }
+    // No shift asked for: nobody moves, and without a settle routine the
+    // other two still run.
+    zn::store16(g_SceneVar3B02, 0);
+    et::set32(c + kCamSettle, 0);
+    zt::GameObject{.state = 0x8000, .x = 1250, .box_a = {80, 1240, 120, 1300}}.place(g_Player1);
+    ran.clear();
+    MirraneA5_CamUpdate(c);
+    EXPECT_EQ(u32(g_Player1 + kObjX), 1250u << 8);
+    EXPECT_EQ(ran, (std::vector<uint32_t>{kMode, kApply}));
+}
+
+// With both players in play the camera starts at the arena's far end (the
+// foreground scroll 2008, the camera at 2032, 1432, applied once and its
+// previous position noted); with one it stays where its create routine put
+// it.  The wrap is on either way.
+TEST_F(MirraneA5, CameraPlacementWantsBothPlayers) {
+    for (bool both : {true, false}) {
+        SCOPED_TRACE(both);
+        zt::object_table(4);  // a fresh heap for the camera
+        Timer_InitAll();
+        zn::store32(g_Camera, 0);
+        zn::store16(g_FgScrollX, 77);
+        zn::store16(g_MirraneA5CamFlags, 0x8000);
+        zn::store16(g_SceneVar3B24, 2032), zn::store16(g_SceneVar3B22, 1432);
+        zn::store8(g_FgScrollDirty, 0);
+        zt::GameObject{.state = 0x8000}.place(g_Player1);
+        zt::GameObject{.state = static_cast<uint16_t>(both ? 0x8000 : 0)}.place(g_Player2);
+        MirraneA5_CreateCamera();
+        const uint8_t* cam = zn::load_ptr(g_Camera);
+        ASSERT_NE(cam, nullptr);
+        EXPECT_EQ(u32(cam + kCamFrame), MirraneA5_CamUpdate_addr);
+        EXPECT_EQ(u32(cam + kCamApply), MirraneA5_CamApply_addr);
+        if (both) {
+            EXPECT_EQ(u16(g_MirraneA5CamFlags), kA5Wrap);
+            EXPECT_EQ(s16(g_FgScrollX), kA5StartScrollX);
+            EXPECT_EQ(s16(cam + kCamX), kA5StartCamX);
+            EXPECT_EQ(s16(cam + kCamY), kA5StartCamY);
+            EXPECT_EQ(s16(cam + kCamPrevX), kA5StartCamX);
+            EXPECT_EQ(s16(cam + kCamPrevY), kA5StartCamY);
+            EXPECT_EQ(s16(g_CameraX), kA5StartCamX);  // applied
+            EXPECT_EQ(et::u8(g_FgScrollDirty), 1u);
+        } else {
+            EXPECT_EQ(u16(g_MirraneA5CamFlags), 0x8000u | kA5Wrap);
+            EXPECT_NE(s16(g_FgScrollX), kA5StartScrollX);
+            EXPECT_NE(s16(cam + kCamX), kA5StartCamX);
+            EXPECT_NE(s16(cam + kCamPrevY), kA5StartCamY);
+        }
+    }
 }
 
 }  // namespace

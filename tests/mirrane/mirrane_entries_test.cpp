@@ -5,15 +5,18 @@
 // palette cycle.
 #include <gtest/gtest.h>
 
+#include "game/enemies/debris_data.h"
 #include "game/engine/collision_data.h"
 #include "game/engine/collision_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_routines.h"
+#include "game/engine/sprite_data.h"
 #include "game/mirrane/mirrane_stages_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/game_objects.h"
+#include "tests/support/sprite_art.h"
 
 namespace {
 
@@ -25,17 +28,29 @@ using et::u32;
 constexpr uint32_t kCamPlace = 0x3F0000, kCamLanded = 0x3F0010, kBossSpawn = 0x3F0020;
 constexpr uint32_t kBossClass = 0x088D6E;
 
+// Mirrane A5's four sprite definitions in the loader's order, each with a
+// mark in a header byte, and the palette line each is loaded for.
+struct A5Art {
+    uint32_t at;
+    uint8_t mark;
+    uint32_t palette;
+};
+constexpr A5Art kA5Arts[] = {{kRomA5ArtA, 0x41, 2}, {kRomA5ArtB, 0x42, 1}, {kRomA5ClawArt, 0x43, 2}, {kRomA5ArtD, 0x44, 2}};
+constexpr int kArtMarkByte = 5;
+
 class MirraneEntries : public wk::EntryRunner {
 protected:
-    void SetUp() override {
-        EntryRunner::SetUp();
-        calls.clear();
+    MirraneEntries() {
         for (uint32_t routine : {kCamPlace, kCamLanded, kBossSpawn})
             fx.add(routine, routine == kBossSpawn ? 5 : routine == kCamPlace ? 7 : 1,
                    [this, routine](const zt::RoutineCall& c) {
                        calls.push_back({routine, c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]});
                        return 0u;
                    });
+    }
+    void SetUp() override {
+        EntryRunner::SetUp();
+        calls.clear();
         // The camera class with the place and landed slots Mirrane A2 calls.
         et::camera_class_record()
             .slot(kCamClassRun, Cam_Run_addr)
@@ -107,6 +122,8 @@ TEST_F(MirraneEntries, A5CopiesItsCycleSpawnsTheBossOnceAndHoldsItsCamera) {
     while (cycle.size() < kA5CycleBytes) cycle.push_back(static_cast<uint8_t>(0x40 + cycle.size()));
     et::rom_put(kRomA5Cycle, cycle);
     wk::level_class_record().slot(kClassSpawn, kBossSpawn).place(kBossClass);
+    for (const A5Art& a : kA5Arts)
+        zt::FrameTable(24).header_byte(kArtMarkByte, a.mark).frame({}).place(a.at);
     wk::Stage s = stage(kRomA5Fg, kRomA5Bg, kRomA5Segments, kRomA5Classes, Scene_MirraneA5);
     s.data.classes.push_back(kBossClass);
     s.data.placements.push_back({.cls = 1, .x = 400, .y = 150, .words = {7}});
@@ -130,6 +147,23 @@ TEST_F(MirraneEntries, A5CopiesItsCycleSpawnsTheBossOnceAndHoldsItsCamera) {
             EXPECT_TRUE(et::u8(g_Player1 + kObjSpriteFlags) & kSpriteOnTop);
             EXPECT_EQ(u32(g_SegTypeHooks + 4 * kSegTypePass), MirraneA5_SegHookPass_addr);
             EXPECT_EQ(u32(g_SegTypeHooks + 4 * kSegTypeGate), MirraneA5_SegHookGate_addr);
+            // The first frame's sprite definitions, in the loader's order
+            // from the first tile after the players' art, and the two
+            // particle pools given theirs.
+            // (Each art's header carries a mark of its own, which the
+            // definition's resident copy keeps.)
+            EXPECT_EQ(u16(g_SpriteDefCount), 4u);
+            EXPECT_EQ(u16(g_SpriteDefs + kRecTile), u16(g_P2VramTile) + u16(g_PlayerTiles));
+            for (uint32_t n = 0; n < 4; ++n) {
+                const uint8_t* def = g_SpriteDefs + kSpriteDefBytes * n;
+                EXPECT_EQ(et::u8(zn::load_ptr(def + kRecTable) + kArtMarkByte), kA5Arts[n].mark) << n;
+                EXPECT_EQ(et::u8(def + kRecFlags) & kFlagPalette, kA5Arts[n].palette) << n;
+            }
+            EXPECT_EQ(u16(g_SceneVar3B04), 0u);
+            EXPECT_EQ(u16(g_SceneVar3B08), 1u);
+            EXPECT_EQ(u16(g_SkrithClawSprDef), 2u);
+            EXPECT_EQ(u16(zn::load_ptr(g_SceneVar3B1C) + debris::kPoolSprDef), 1u);
+            EXPECT_EQ(u16(zn::load_ptr(g_SceneVar3B14) + debris::kPoolSprDef), 3u);
         }
         if (level >= 2) colours.insert(static_cast<uint16_t>(u16(g_PalBase + 6)));
     });
@@ -178,6 +212,51 @@ TEST_F(MirraneEntries, A2RegionsAndTheWholeMap) {
     EXPECT_EQ(s16(g_CamMaxY), 0);
     EXPECT_EQ(s16(g_CamMinX), 0);
     EXPECT_EQ(s16(g_CamMinY), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MirraneEntries, A2EndsAlikeAcrossASnapshot) {
+    expect_same_digest(
+        [this] {
+            wk::put_jump_stub(0x004122, Seg_HookHurtPlayerStop_addr);
+            et::rom_put_words(kRomA2Regions, {0, 0, 640, 256, 300, 100});  // a trigger in view
+            start(stage(kRomA2Fg, 0, kRomA2Segments, kRomA2Classes, Scene_MirraneA2));
+        },
+        300);
+}
+
+TEST_F(MirraneEntries, A5EndsAlikeAcrossASnapshot) {
+    expect_same_digest(
+        [this] {
+            wk::Stage s = stage(kRomA5Fg, kRomA5Bg, kRomA5Segments, kRomA5Classes, Scene_MirraneA5);
+            et::rom_put(kRomA5FgTiles, wk::level_descriptor(s.data.fg, s.data.fg_colour, s.data.placements));
+            start(s);
+        },
+        300);
+}
+
+}  // namespace
+
+namespace {
+
+// Region 0's trigger in view from the start: on the real loop the camera
+// shakes with the region's script and the quake's sound plays, once.
+TEST_F(MirraneEntries, A2QuakesOnceWhenItsTriggerIsInView) {
+    wk::put_jump_stub(0x004122, Seg_HookHurtPlayerStop_addr);
+    et::rom_put_words(kRomA2Regions, {0, 0, 640, 256, 300, 100});
+    et::rom_put(kRomA2Quake, {1, 1, 0x65, 2});  // a shake that loops
+    start(stage(kRomA2Fg, 0, kRomA2Segments, kRomA2Classes, Scene_MirraneA2));
+    int shaking_from = -1;
+    play(150, 60, [&](int level) {
+        if (shaking_from < 0 && u32(g_CamShake) >= kRomA2Quake && u32(g_CamShake) < kRomA2Quake + 4)
+            shaking_from = level;
+    });
+    EXPECT_GE(shaking_from, 1);
+    EXPECT_LE(shaking_from, 2);
+    EXPECT_EQ(heard_count("stop 145, play 145"), 1u) << heard;
 }
 
 }  // namespace

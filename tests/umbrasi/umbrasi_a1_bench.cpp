@@ -8,6 +8,7 @@
 
 #include "game/engine/frame_routines.h"
 #include "game/engine/sprite_data.h"
+#include "game/umbrasi/umbrasi_later_standin.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "tests/effects/stage_runner.h"
@@ -37,5 +38,26 @@ void BM_UmbrasiA1Frame(benchmark::State& state) {
     state.counters["texture_changes"] = benchmark::Counter(changes, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UmbrasiA1Frame);
+
+// A whole level frame of Umbrasi A1 (Level_Frame with the stage's hooks,
+// its camera, line scroll and player 1), its entry played on its synthetic
+// level: the time per level frame, from frame 1 on.
+void BM_UmbrasiA1LevelFrame(benchmark::State& state) {
+    constexpr int kFrames = 300;
+    zt::FixtureRoutines fx;
+    double us = 0, total_us = 0;
+    for (auto _ : state) {
+        wk::bare_console(fx);
+        wk::put_jump_stub(0x000ABA, RollingDisc_ScrollBands_addr);
+        wk::Stage s = wk::entry_stage(kRomA1Fg, kRomA1Bg, kRomA1Segments, kRomA1Classes, {});
+        for (uint16_t k = 1; k <= kDiscRecords; ++k) s.data.bg.own.push_back({k, static_cast<uint16_t>(k - 1), 1});
+        wk::place_bare_stage(s);
+        us = wk::time_level_frames([] { Scene_UmbrasiA1(); }, kFrames);
+        state.SetIterationTime(us * 1e-6);
+        total_us += us;
+    }
+    state.counters["us_per_level_frame"] = benchmark::Counter(total_us, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UmbrasiA1LevelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
 }  // namespace

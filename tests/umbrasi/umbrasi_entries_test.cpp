@@ -160,3 +160,29 @@ TEST_F(UmbrasiEntries, A2CountStepShowsTheCountAndSpeedsTheCycle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A1 (its stub for the scroll hook) and A2 (its stub for the V-blank hook's
+// installer).
+TEST_F(UmbrasiEntries, A1AndA2EndAlikeAcrossASnapshot) {
+    struct Case {
+        uint32_t stub, target, fg, bg, segments, classes;
+        void (*entry)();
+    };
+    const Case cases[] = {
+        {0x000ABA, RollingDisc_ScrollBands_addr, kRomA1Fg, kRomA1Bg, kRomA1Segments, kRomA1Classes, Scene_UmbrasiA1},
+        {0x004132, Timer_InstallVBlankHook_addr, kRomA2Fg, kRomA2Bg, kRomA2Segments, kRomA2Classes, Scene_UmbrasiA2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fg);
+        expect_same_digest(
+            [&] {
+                wk::put_jump_stub(c.stub, c.target);
+                start(stage(c.fg, c.bg, c.segments, c.classes, c.entry));
+            },
+            300);
+    }
+}
+
+}  // namespace
