@@ -2,7 +2,7 @@
 // whole per-pass work, then the rows of the tick, the snapshot and the
 // publication), the after-tick step that records and sends the tick's
 // digest, and the quiesce that lets a limited run end with every seat's
-// episode ledger balanced.
+// episode ledger balanced and the corrections it owed replayed.
 
 #include <cstring>
 
