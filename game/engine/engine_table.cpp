@@ -4,6 +4,8 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/other_modules_standin.h"
 #include "game/mirrane/mirrane_stages_routines.h"
+#include "game/tarnids/siberia_b1_routines.h"
+#include "game/tarnids/tarnids_d1_routines.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "game/players/interlude_routines.h"
 

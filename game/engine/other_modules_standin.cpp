@@ -26,11 +26,9 @@ void Scene_ThornwildA3_body() { one_frame(); }
 void Scene_ThornwildA4_body() { one_frame(); }
 void Scene_ThornwildC1_body() { one_frame(); }
 void Scene_ThornwildB1_body() { one_frame(); }
-void Scene_TarnidsD1_body() { one_frame(); }
 void Scene_TarnidsA1_body() { one_frame(); }
 void Scene_TarnidsB1_body() { one_frame(); }
 void Scene_TarnidsB2_body() { one_frame(); }
-void Scene_SiberiaB1_body() { one_frame(); }
 void Scene_SpaceB1_body() { one_frame(); }
 void Scene_SpaceA1_body() { one_frame(); }
 

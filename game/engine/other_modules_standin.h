@@ -19,11 +19,9 @@
     X(Scene_ThornwildA4, 0x0B65C6, common, void())                                                   \
     X(Scene_ThornwildC1, 0x0C11CE, common, void())                                                   \
     X(Scene_ThornwildB1, 0x0C130A, common, void())                                                   \
-    X(Scene_TarnidsD1, 0x0DC4AA, common, void())                                                     \
     X(Scene_TarnidsA1, 0x0E7A6A, common, void())                                                     \
     X(Scene_TarnidsB1, 0x0F4428, common, void())                                                     \
     X(Scene_TarnidsB2, 0x0F4CD8, common, void())                                                     \
-    X(Scene_SiberiaB1, 0x0FD6A8, common, void())                                                     \
     X(Scene_SpaceB1, 0x10778C, common, void())                                                       \
     X(Scene_SpaceA1, 0x10BB6E, common, void())
 ZN_DECLARE_ROUTINES(OTHER_MODULES_STANDIN_ROUTINES)

@@ -18,6 +18,8 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/mirrane/mirrane_stages_routines.h"
+#include "game/tarnids/siberia_b1_routines.h"
+#include "game/tarnids/tarnids_d1_routines.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "game/players/interlude_routines.h"
 #include "game/players/ferrox_weapons_routines.h"

@@ -5,6 +5,7 @@
 // was reached and then waits for frames for ever.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -16,7 +17,13 @@
 #include "machine/z80/z80_bus.h"
 #include "runner/sha1.h"
 #include "runtime/arg_record.h"
+#include "game/engine/level_objects_routines.h"
+#include "game/kit/camera_record.h"
+#include "game/tarnids/siberia_b1_data.h"
+#include "tests/effects/stage_runner.h"
 #include "tests/game_engine/engine_fixture.h"
+#include "tests/game_engine/level_fixture.h"
+#include "tests/game_engine/levels_fixture.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/routine_harness.h"
@@ -133,12 +140,39 @@ TEST_F(Boot, WarmStartSkipsTheHardwareStartUp) {
     EXPECT_EQ(reached[0].sr, 0x2004);             // the mask cleared; the rest of the reset value kept
 }
 
+// The synthetic cartridge with a small Siberia B1 level (the first scene
+// of a new game, which is built) and Brunok's records: the level data is
+// laid out in the live ROM image by the world kit and copied back.
+zt::RomBuilder boot_cartridge_with_first_stage() {
+    zt::RomBuilder rom = et::boot_cartridge();
+    zt::reset_game_memory();
+    zt::load_rom(rom);
+    wk::Stage s = wk::entry_stage(siberia::kRomFgMap, siberia::kRomBgMap, siberia::kRomBgSegments,
+                                  siberia::kRomClassList, {});
+    s.data.fg = zt::random_level_map(16, 8, 4, 4, siberia::kRomFgMap);  // small: the segments follow it
+    for (uint16_t& e : s.data.fg.entries) e = static_cast<uint16_t>(e & 0x81FF);
+    s.data.placements_on_bg = true;
+    s.data.place();
+    et::put_level_stubs();
+    et::camera_class_record().slot(kCamClassRun, Cam_Run_addr).place(kRomCameraClass);
+    zt::FrameTable art(24);
+    for (int f = 0; f < 5; ++f) art.frame({.pieces = {{.dx = -8, .dy = -16, .size = 0x5}}});
+    for (uint32_t at : {siberia::kRomBioFlameArt, siberia::kRomShardArt, siberia::kRomNinjaArt, siberia::kRomOverlayArt})
+        art.place(at);
+    et::rom_put_words(siberia::kRomDriftScript, {4, 30, 0x600, 0, 0x8000, 0, 0, 0});
+    std::vector<uint8_t>& image = rom.image();
+    if (image.size() < 0x300000) image.resize(0x300000);
+    std::copy(zn::rom_image, zn::rom_image + image.size(), image.begin());
+    return rom;
+}
+
 // The game program itself, with the game's routine tables, from its own
-// start-up: the synthetic cartridge boots and its frames run (the scenes
-// not built yet each show one frame) until the benchmark ends the run.
+// start-up: the synthetic cartridge boots and its frames run (Siberia B1
+// on its small level; the scenes not built yet each show one frame) until
+// the benchmark ends the run.
 TEST(BootProgram, TheGameProgramBootsASyntheticCartridge) {
     zt::TempDir dir;
-    const zt::RomBuilder rom = et::boot_cartridge();
+    const zt::RomBuilder rom = boot_cartridge_with_first_stage();
     uint8_t digest[20];
     sha1_digest(rom.image().data(), rom.image().size(), digest);
     zt::RunOptions o;
@@ -146,7 +180,7 @@ TEST(BootProgram, TheGameProgramBootsASyntheticCartridge) {
     o.cwd = dir.path();
     o.env = {{"ZARN2_TEST_ROM_SHA1", sha1_hex(digest)}};
     o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
-    const zt::RunResult r = zt::run_program({rom.write(dir / "game.bin").string(), "--benchmark", "120"}, o);
+    const zt::RunResult r = zt::run_program({rom.write(dir / "game.bin").string(), "--benchmark", "120", "--options", "start_char=brunok"}, o);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("KESTRUM_BENCHMARK {", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\"frames\":120"), std::string::npos) << r.out;

@@ -137,8 +137,8 @@ std::vector<uint8_t> level_descriptor(const zt::LevelMap& map, uint16_t first_co
 }
 
 void StageData::place() const {
-    zt::put_bytes(fg_at, level_descriptor(fg, fg_colour, placements));
-    if (bg_at) zt::put_bytes(bg_at, level_descriptor(bg, bg_colour, {}));
+    zt::put_bytes(fg_at, level_descriptor(fg, fg_colour, placements_on_bg ? std::vector<Placement>{} : placements));
+    if (bg_at) zt::put_bytes(bg_at, level_descriptor(bg, bg_colour, placements_on_bg ? placements : std::vector<Placement>{}));
     if (segments_at) segments.place(segments_at);
     if (classes_at) zt::put_bytes(classes_at, class_list(classes));
 }

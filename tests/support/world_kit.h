@@ -112,6 +112,9 @@ struct StageData {
     zt::SegmentList segments;
     std::vector<uint32_t> classes;
     uint16_t fg_colour = 0x0100, bg_colour = 0x0200;
+    // The placements behind the bg map instead, for a stage that takes its
+    // spawn placements from the bg (Level_Load's placement flag 1).
+    bool placements_on_bg = false;
 
     void place() const;
     // The width and height of the fg in pixels.
