@@ -158,6 +158,8 @@ struct RbQuiesce {
     const char* reason;          // null reads as "host request"
     uint32_t marker_sent_ms;
     uint8_t marker_sent;
+    uint8_t promised;            // we promised to open no more episodes
+    uint8_t repair_noted;        // the wait for our repairs was logged
     uint32_t all_held_ms;        // 0: not yet
     uint32_t held_mask;          // peers whose marker is held
     uint32_t acked_mask;         // peers that sent a marker with argument 1

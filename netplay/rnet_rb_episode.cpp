@@ -508,7 +508,7 @@ int rb_begin_episode(RbDriver* d, uint32_t mismatch, int32_t seat, int initiator
     if (initiator) {
         if (d->sim < d->cooldown_tick && !rb_correction_due(d, nullptr, nullptr) && !rb_fork_due(d, nullptr, nullptr))
             return 0;
-        if (d->quiesce.state != RB_QUIESCE_NONE) {
+        if (rb_drain_promised(d)) {
             ++d->quiesce.corrections_not_opened;
             rb_log(d, "RB drain: correction not opened mismatch=%u slot=%d — draining, so no new episode opens (%u so "
                       "far)\n",

@@ -63,6 +63,14 @@ void rb_note_divergence(RbDriver* driver, int seat, uint32_t tick);
 void rb_settle_divergences(RbDriver* driver);
 // A peer's QUIESCE marker (its argument and its sim).
 void rb_note_quiesce_marker(RbDriver* driver, int sender, uint32_t argument, uint32_t their_sim);
+// Whether this seat has promised its peers, in a drain, to open no more
+// episodes.  Until then a drain still lets it replay the corrections it
+// owes and repair its chain forks, so that the seats end on one state.  A
+// drain that ended (or timed out) opens nothing either way.
+inline bool rb_drain_promised(const RbDriver* driver) {
+    const RbQuiesce& q = driver->quiesce;
+    return q.state == RB_QUIESCE_REQUESTED ? q.promised != 0 : q.state != RB_QUIESCE_NONE;
+}
 
 // ---- Episodes: opening, following, messages ----------------------------------------
 
@@ -116,11 +124,11 @@ bool rb_oldest_owed(const RbDriver* driver, uint32_t end, uint32_t* tick, int32_
 uint32_t rb_owed_count(const RbDriver* driver);
 // The oldest owed correction when it has grown so old that the live game
 // must wait for its replay (so that every seat can still replay it): its
-// tick and seat.  Never while quiescing.
+// tick and seat.  Never once a drain is promised.
 bool rb_correction_due(const RbDriver* driver, uint32_t* tick, int32_t* seat);
 // The oldest fork of the digest chains with a peer (two or more peers,
 // where a repair episode can mend it) that has grown as old as a due
-// correction: its tick and the peer's seat.  Never while quiescing.
+// correction: its tick and the peer's seat.  Never once a drain is promised.
 bool rb_fork_due(const RbDriver* driver, uint32_t* tick, int32_t* seat);
 
 // ---- Boot digest, identity, mod set ---------------------------------------------------

@@ -379,7 +379,7 @@ void rb_set_stage(RbDriver* d, uint32_t stage) {
 bool rb_tip_extend(RbDriver* d, uint32_t tick, int32_t seat, bool local) {
     if (d->stage != RB_STAGE_VERIFYING && d->stage != RB_STAGE_TIPHOLD) return false;
     RbEpisode& e = d->episode;
-    if (local && d->quiesce.state != RB_QUIESCE_NONE) {
+    if (local && rb_drain_promised(d)) {
         rb_log(d, "RB tip-extend refused epoch=%u tick=%u — draining, so no new work opens\n", e.epoch, tick);
         return false;
     }

@@ -2,7 +2,7 @@
 // whole per-pass work, then the rows of the tick, the snapshot and the
 // publication), the after-tick step that records and sends the tick's
 // digest, and the quiesce that lets a limited run end with every seat's
-// episode ledger balanced.
+// episode ledger balanced and the corrections it owed replayed.
 
 #include <cstring>
 
@@ -97,6 +97,21 @@ bool gather_live_rows(RbDriver* d, RnetSession* session, uint32_t wire, const Rn
     return true;
 }
 
+// What a drain still waits for before this seat promises to open no more
+// episodes (`promising`), and before it ends: a correction it owes (one a
+// cooldown held back when the drain began, say) is replayed first, and a
+// divergence it knows of waits for the chains to agree through its tick or
+// for the episode that repairs it.  Ending sooner would leave the seats on
+// different states, or count a fork as a desync while its repair was on its
+// way.  Only while the session runs with its peers, and for at most two
+// episode time-outs after the request: what is still open then stays so.
+bool drain_waits_for_repair(const RbDriver* d, uint32_t now, bool promising) {
+    const uint32_t window = 2 * d->settings.episode_timeout_ms;
+    if (now - d->quiesce.request_ms >= window) return false;
+    if (promising && rb_owed_count(d) > 0) return true;
+    return rnet_rb_desyncs(d) > 0;
+}
+
 // One quiesce step; `markers` sends our QUIESCE markers.
 void quiesce_step(RbDriver* d, bool markers) {
     RbQuiesce& q = d->quiesce;
@@ -113,6 +128,15 @@ void quiesce_step(RbDriver* d, bool markers) {
         return;
     }
     if (d->stage != RB_STAGE_IDLE || d->deferred.pending) return;
+    if (!q.promised && markers && drain_waits_for_repair(d, now, true)) {
+        if (!q.repair_noted)
+            rb_log(d, "RB drain: repairs first at sim=%u — %u corrections owed, %u divergences open; no promise to "
+                      "the peers before they are replayed\n",
+                   d->sim, rb_owed_count(d), rnet_rb_desyncs(d));
+        q.repair_noted = 1;
+        return;
+    }
+    q.promised = 1;
     RnetSession* session = rb_session(d);
     const bool all_held = (q.held_mask & peers) == peers;
     if (markers && (!q.marker_sent || now - q.marker_sent_ms >= 50)) {
@@ -124,6 +148,7 @@ void quiesce_step(RbDriver* d, bool markers) {
     if (!q.all_held_ms) q.all_held_ms = rnet_stamp(now);
     if (markers) {
         if ((q.acked_mask & peers) != peers && now - q.all_held_ms < 500) return;
+        if (drain_waits_for_repair(d, now, false)) return;
         rnet_send_rb_sync(session, 0, 1, d->sim, 0, static_cast<uint8_t>(d->seat), RB_OP_QUIESCE, 0);
     }
     q.state = RB_QUIESCE_DONE;

@@ -45,7 +45,7 @@ uint32_t due_age(const RbDriver* d) {
 // the live game is retried on a timer instead of after the cooldown, which
 // counts ticks that do not come while the game waits.
 bool retry_owed(RbDriver* d) {
-    if (d->stage != RB_STAGE_IDLE || d->quiesce.state != RB_QUIESCE_NONE || d->deferred.pending) return false;
+    if (d->stage != RB_STAGE_IDLE || rb_drain_promised(d) || d->deferred.pending) return false;
     const bool due = rb_correction_due(d, nullptr, nullptr);
     const uint32_t now = rb_now(d);
     if (due ? d->retry_ms && now - d->retry_ms < kDueRetryMs : d->sim < d->cooldown_tick || d->sim < d->retry_hold_tick)
@@ -152,7 +152,7 @@ bool rb_oldest_owed(const RbDriver* d, uint32_t end, uint32_t* tick, int32_t* se
 }
 
 bool rb_correction_due(const RbDriver* d, uint32_t* tick, int32_t* seat) {
-    if (d->quiesce.state != RB_QUIESCE_NONE) return false;
+    if (rb_drain_promised(d)) return false;
     uint32_t t = 0;
     int32_t s = -1;
     if (!rb_oldest_owed(d, d->sim, &t, &s) || d->sim - t < due_age(d)) return false;
@@ -162,7 +162,7 @@ bool rb_correction_due(const RbDriver* d, uint32_t* tick, int32_t* seat) {
 }
 
 bool rb_fork_due(const RbDriver* d, uint32_t* tick, int32_t* seat) {
-    if (d->quiesce.state != RB_QUIESCE_NONE) return false;
+    if (rb_drain_promised(d)) return false;
     const uint32_t peers = rb_peer_mask(d);
     if (__builtin_popcount(peers) < 2) return false;
     bool found = false;

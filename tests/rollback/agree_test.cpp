@@ -92,6 +92,53 @@ TEST(RollbackTickCycle, AQuiesceWithALonePeerGoneEndsByTheTimeOutUnlessItsMarker
     }
 }
 
+// A drain that begins while seat 1 still owes a correction (a cooldown held
+// it back, and seat 0 has reported the chain stall it leaves): seat 1
+// replays it before it promises to open no more episodes, so both seats end
+// on one state with no desync.  A divergence nothing can repair (the state
+// changed behind the driver) still lets the drain end, within its bound,
+// and counts.
+TEST(RollbackTickCycle, ADrainReplaysTheCorrectionsItOwesBeforeItEnds) {
+    for (bool repairable : {true, false}) {
+        SCOPED_TRACE(repairable ? "owed correction" : "state changed behind the driver");
+        ToyMatchOptions o;
+        o.tick_ms = 16;
+        ToyMatch m(o);
+        ASSERT_TRUE(m.start());
+        ASSERT_TRUE(m.run_until([&] { return m.lowest_tick() >= 100 && m.all_idle(); }, 20000));
+        rt::ToySeat& late = *m.seats[1];
+        const uint32_t wrong = late.driver->sim;
+        if (repairable) {
+            late.driver->cooldown_tick = wrong + 40;
+            late.driver->forced_seat = 0;  // seat 0's row of `wrong` invented and corrupted
+        } else {
+            late.game.state ^= 1;
+        }
+        ASSERT_TRUE(m.run_until([&] { return m.seats[0]->game.count("RB chain stall tick=") == 1; }, 5000));
+        if (repairable) {
+            EXPECT_EQ(late.game.count("RB correction deferred tick=" + std::to_string(wrong) + " slot=0"), 1);
+        }
+        const uint64_t drain_start = m.now();
+        const uint32_t last_before = m.lowest_tick() - 1;  // a tick every seat ran before the drain
+        ASSERT_TRUE(m.play_limited(last_before - 59, 12000));
+        for (const auto& s : m.seats) {
+            SCOPED_TRACE("seat " + std::to_string(s->seat_var));
+            EXPECT_EQ(rnet_rb_quiesce_state(s->driver), static_cast<uint32_t>(RB_QUIESCE_DONE));
+            EXPECT_EQ(rnet_rb_desyncs(s->driver), repairable ? 0u : 1u);
+            EXPECT_EQ(s->game.count("corrections not opened while draining: 0; still owed: 0;"), 1);
+        }
+        if (repairable) {
+            EXPECT_EQ(late.game.count("RB drain: repairs first at sim="), 1);
+            EXPECT_EQ(late.game.count("RB correction retried tick=" + std::to_string(wrong) + " slot=0"), 1);
+            EXPECT_EQ(m.state_differences(last_before), "");
+        } else {
+            // The drain waited for the chains two episode time-outs, no more.
+            EXPECT_LT(m.now() - drain_start, 6000u);
+            EXPECT_NE(m.state_differences(last_before), "");
+        }
+    }
+}
+
 // ---- Mod set, identity, boot digest ------------------------------------------------------------
 
 ToyMatchOptions agreeing() {
