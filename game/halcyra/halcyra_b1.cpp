@@ -52,7 +52,7 @@ void stop_player(uint8_t* player) {
 // The freeze of the extra players, the same in every mode: inside player
 // n's context its pad words are player 2's, which are cleared with its
 // speeds.  With another extra player's context in, it runs in that one.
-void freeze_extra_players() {
+void HalcyraB1_FreezeExtraPlayers() {
     for (int n = 3; n <= opt_players; ++n) {
         ExtraPlayerScope scope(static_cast<uint32_t>(n));
         zn::store16(g_Pad2Pressed, 0);
@@ -64,7 +64,7 @@ void freeze_extra_players() {
 void freeze_players() {
     stop_player(g_Player1);
     stop_player(g_Player2);
-    freeze_extra_players();
+    HalcyraB1_FreezeExtraPlayers();
 }
 
 // Modes 1 to 4: once the intro count reaches `count` the mode hands over

@@ -128,7 +128,9 @@ TEST_F(Entries, B1PlaysItsIntroThroughFiveCameraModes) {
     ASSERT_GT(landed, loaded) << heard;
     for (int i = loaded + 1; i < landed; ++i) ASSERT_EQ(by_frame[i], "") << i;
     EXPECT_EQ(heard_count("stop 0, play 0"), 1u) << heard;
+    // After the loop: unmuted, everything stopped (the driver's cmd 22).
     EXPECT_EQ(u8(g_SndMute), 0u);
+    EXPECT_EQ(last_heard(), "cmd 22") << heard;
 }
 
 // With two players at half rate each frame counts twice and the camera
@@ -195,7 +197,7 @@ TEST_F(Entries, B2SetsItsCameraCyclesItsPaletteAndFlickersItsSprite) {
     // Everything stopped before the load and after the loop.
     // (cmd 22 is the driver's stop-all; the loader sends one too.)
     EXPECT_LT(heard.find("cmd 22"), heard.find("play 0")) << heard;
-    EXPECT_GT(heard.rfind("cmd 22"), heard.find("stop 31")) << heard;
+    EXPECT_EQ(last_heard(), "cmd 22") << heard;
 }
 
 }  // namespace entries_test

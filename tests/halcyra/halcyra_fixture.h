@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/engine/frame_data.h"
@@ -158,6 +159,13 @@ protected:
 class HalcyraStage : public wk::EntryRunner {
 protected:
     void SetUp() override;
+    // What the driver heard in the last frame that heard anything.
+    std::string last_heard() const {
+        const size_t end = heard.find_last_not_of(';');
+        if (end == std::string::npos) return "";
+        const size_t begin = heard.rfind(';', end);
+        return heard.substr(begin == std::string::npos ? 0 : begin + 1, end + 1 - (begin == std::string::npos ? 0 : begin + 1));
+    }
     void TearDown() override {
         opt_players = 2;
         EntryRunner::TearDown();
