@@ -16,8 +16,6 @@ void one_frame() {
 }
 }  // namespace
 
-void Scene_HalcyraB1_body() { one_frame(); }
-void Scene_HalcyraB2_body() { one_frame(); }
 void Scene_HalcyraA2_body() { one_frame(); }
 void Scene_HalcyraA3_body() { one_frame(); }
 void Scene_HalcyraA4_body() { one_frame(); }

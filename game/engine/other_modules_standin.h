@@ -9,8 +9,6 @@
 
 #define OTHER_MODULES_STANDIN_ROUTINES(X)                                                            \
     /* Stages */                                                                                    \
-    X(Scene_HalcyraB1, 0x00FDAA, common, void())                                                     \
-    X(Scene_HalcyraB2, 0x0227E0, common, void())                                                     \
     X(Scene_HalcyraA2, 0x022BA2, common, void())                                                     \
     X(Scene_HalcyraA3, 0x02CD50, common, void())                                                     \
     X(Scene_HalcyraA4, 0x035A9E, common, void())                                                     \

@@ -77,6 +77,7 @@ inline constexpr uint32_t kCamClassLookDown = 42;    // (camera): start the look
 inline constexpr uint32_t kCamClassEndLookUp = 46;   // (camera)
 inline constexpr uint32_t kCamClassEndLookDown = 50; // (camera)
 inline constexpr uint32_t kCamClassStartPan = 54;    // (camera, x, y, x speed, y speed, lock x, lock y)
+inline constexpr uint32_t kCamClassUnlock = 58;      // (camera): ends a pan
 
 // Shake script entries.
 inline constexpr uint8_t kShakeEnd = 100;
