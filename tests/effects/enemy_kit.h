@@ -1,9 +1,11 @@
 // Helpers the enemy modules' fixtures share: the gauss bullets fired so far,
-// read back from a pool, the real 16:9 view for a test's length, and the
+// read back from a pool, the real 16:9 view for a test's length, the
 // debris: pattern tables and scripts in the cartridge, and what a burst
-// left in an object's slot.
+// left in an object's slot; a placement record in work RAM and frames of an
+// object through its class.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "game/enemies/debris_data.h"
 #include "game/enemies/debris_routines.h"
 #include "game/enemies/effects_data.h"
+#include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "runner/options.h"
 #include "tests/game_engine/engine_fixture.h"
@@ -140,6 +143,21 @@ inline DebrisRun debris_run(const uint8_t* slot) {
             static_cast<int8_t>(et::u8(slot + debris::kRepeatsLeft)),
             et::u8(slot + debris::kRepeatPause),
             et::u8(slot + debris::kRunFlags)};
+}
+
+// A placement record in game memory at `at`: class index 0, x and y in
+// pixels and the five parameter words from +6.
+inline uint8_t* placement_record(uint32_t at, int16_t x, int16_t y, const std::array<int16_t, 5>& words = {}) {
+    et::set16(at, 0);
+    et::set16(at + 2, static_cast<uint16_t>(x));
+    et::set16(at + 4, static_cast<uint16_t>(y));
+    for (uint32_t i = 0; i < 5; ++i) et::set16(at + 6 + 2 * i, static_cast<uint16_t>(words[i]));
+    return zn::host(at);
+}
+
+// `n` frames of an object through its class's per-frame slot (+74).
+inline void class_frames(uint8_t* obj, int n = 1) {
+    for (int i = 0; i < n; ++i) call_routine(class_routine(obj, kClassUpdate), obj);
 }
 
 }  // namespace ek

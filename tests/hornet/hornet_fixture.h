@@ -177,11 +177,7 @@ protected:
 
     // A placement record in work RAM: x, y and the five parameter words.
     static uint8_t* placement(int16_t x, int16_t y, std::array<int16_t, 5> words = {}) {
-        set16(kRecord, 0);
-        set16(kRecord + 2, static_cast<uint16_t>(x));
-        set16(kRecord + 4, static_cast<uint16_t>(y));
-        for (uint32_t i = 0; i < 5; ++i) set16(kRecord + 6 + 2 * i, static_cast<uint16_t>(words[i]));
-        return zn::host(kRecord);
+        return ek::placement_record(kRecord, x, y, words);
     }
 
     // A Hornet placed in the level (record given) or made without one.
@@ -207,9 +203,7 @@ protected:
     }
 
     // Frames of a Hornet through its class's per-frame routine.
-    static void frames(uint8_t* obj, int n = 1) {
-        for (int i = 0; i < n; ++i) call_routine(class_routine(obj, kClassUpdate), obj);
-    }
+    static void frames(uint8_t* obj, int n = 1) { ek::class_frames(obj, n); }
 
     // A state or flight routine run at once, its own way.
     static uint32_t state(const uint8_t* obj) { return u32(obj + kObjStateRoutine); }
