@@ -33,7 +33,9 @@ ZN_DECLARE_ROUTINE_MODULE(interlude)
 ZN_DECLARE_ROUTINE_MODULE(debris)
 ZN_DECLARE_ROUTINE_MODULE(umbrasi_stages)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_stages)
+ZN_DECLARE_ROUTINE_MODULE(dravorn)
 ZN_DECLARE_ROUTINE_MODULE(sentries)
+ZN_DECLARE_ROUTINE_MODULE(hazards)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/, game/umbrasi/ and game/mirrane/); each goes when its
 // routines have landed.
@@ -76,7 +78,9 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(debris),
         ZN_ROUTINE_MODULE(umbrasi_stages),
         ZN_ROUTINE_MODULE(mirrane_stages),
+        ZN_ROUTINE_MODULE(dravorn),
         ZN_ROUTINE_MODULE(sentries),
+        ZN_ROUTINE_MODULE(hazards),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(umbrasi_later_standin),
         ZN_ROUTINE_MODULE(mirrane_later_standin),

@@ -24,7 +24,7 @@
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
 #include "game/kit/stage_calls.h"
-#include "game/umbrasi/umbrasi_later_standin.h"
+#include "game/umbrasi/dravorn_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "runner/options.h"

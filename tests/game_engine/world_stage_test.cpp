@@ -89,15 +89,7 @@ protected:
         // The hero: the root create, its art and state routine, walking by
         // Left and Right and jumping on a press of Up from the ground.
         fx.add(kHeroCreate, 4, [](const zt::RoutineCall& c) {
-            uint8_t* o = c.ptr(0);
-            ObjBase_Create(o, c.value(1), c.value(2), c.args[3]);
-            et::set32(o + kObjFrameTable, kFrames);
-            et::set32(o + kObjStateRoutine, kHeroState);
-            et::set16(o + kObjKind, kKindPlayerSide | kKindNoBody);
-            et::set16(o + kObjMaxSpeedY, 0x0800);
-            et::set16(o + kObjMaxSpeedX, 0x0400);
-            et::set16(o + kObjAccelY, 0x0040);  // gravity
-            et::set8(o + kObjLayer, 0);  // collides with the level's segments (layer 0)
+            wk::create_fixture_hero(c, kFrames, kHeroState);
             return 0u;
         });
         fx.add(kHeroState, 1, [](const zt::RoutineCall& c) {

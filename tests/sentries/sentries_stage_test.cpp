@@ -82,15 +82,7 @@ protected:
         // The players: the root create, a frame table and a state routine
         // that walks by Left and Right (player 2 by its own pad).
         fx.add(kHeroCreate, 4, [](const zt::RoutineCall& c) {
-            uint8_t* o = c.ptr(0);
-            ObjBase_Create(o, c.value(1), c.value(2), c.args[3]);
-            et::set32(o + kObjFrameTable, kHeroFrames);
-            et::set32(o + kObjStateRoutine, kHeroState);
-            et::set16(o + kObjKind, kKindPlayerSide | kKindNoBody);
-            et::set16(o + kObjMaxSpeedY, 0x0800);
-            et::set16(o + kObjMaxSpeedX, 0x0400);
-            et::set16(o + kObjAccelY, 0x0040);
-            et::set8(o + kObjLayer, 0);
+            wk::create_fixture_hero(c, kHeroFrames, kHeroState);
             return 0u;
         });
         fx.add(kHeroState, 1, [](const zt::RoutineCall& c) {

@@ -68,6 +68,18 @@ uint32_t put_start_class(uint32_t at) {
     return at;
 }
 
+void create_fixture_hero(const zt::RoutineCall& create, uint32_t frames, uint32_t state) {
+    uint8_t* o = create.ptr(0);
+    ObjBase_Create(o, create.value(1), create.value(2), create.args[3]);
+    zn::store32(o + kObjFrameTable, frames);
+    zn::store32(o + kObjStateRoutine, state);
+    zn::store16(o + kObjKind, kKindPlayerSide | kKindNoBody);
+    zn::store16(o + kObjMaxSpeedY, 0x0800);
+    zn::store16(o + kObjMaxSpeedX, 0x0400);
+    zn::store16(o + kObjAccelY, 0x0040);
+    zn::store8(o + kObjLayer, 0);
+}
+
 void put_jump_stub(uint32_t stub, uint32_t routine) {
     put_words(stub, {0x4EF9, static_cast<uint16_t>(routine >> 16), static_cast<uint16_t>(routine)});
 }

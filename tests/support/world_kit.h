@@ -48,6 +48,12 @@ zt::ClassRecord level_class_record(uint32_t create = 0);
 // (zt::put_stage_character).  Returns `at`.
 uint32_t put_start_class(uint32_t at);
 
+// The create of a stage's fixture hero, a player on the root class: the
+// root create with the spawn's four arguments, then its frame table and
+// state routine, the player side's kind without a body node, speed limits
+// of 4 px across and 8 px down, gravity, and segment layer 0.
+void create_fixture_hero(const zt::RoutineCall& create, uint32_t frames, uint32_t state);
+
 // A low-ROM jump stub: JMP to `routine` at `stub` (6 bytes), as the
 // cartridge keeps for the values it stores when they differ from their
 // target (a takes row with a value names the stub).
