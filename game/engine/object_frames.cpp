@@ -19,6 +19,7 @@
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_frames.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/calls.h"
 #include "runtime/fatal.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
@@ -88,15 +89,7 @@ void Obj_SetAnimIfNew_body(uint8_t* obj, uint8_t* script) {
 
 // Shows a frame: the frame whose tiles are in VRAM is marked loaded; any
 // other (or none) needs its art uploaded and the boxes recomputed.
-void Obj_SetFrame_body(uint8_t* obj, uint8_t frame) {
-    zn::store8(obj + kObjFrame, frame);
-    if (frame == kNoIndex || frame != zn::load8(obj + kObjLoadedFrame)) {
-        zn::and8(obj + kObjSpriteFlags, static_cast<uint8_t>(~kFlagLoaded));
-        zn::or16(obj + kObjStateWord, kStateRedoBoxes);
-    } else {
-        zn::or8(obj + kObjSpriteFlags, kFlagLoaded);
-    }
-}
+void Obj_SetFrame_body(uint8_t* obj, uint8_t frame) { kit::store_frame(obj, frame); }
 
 // A script cursor (+0 word step counter, +2 long script) at its start.
 void Obj_StartScript_body(uint8_t* cursor, uint8_t* script) {

@@ -1,6 +1,7 @@
 // The module kit: the calls every game module makes around its objects.
 //
-//   class slots      call_slot, parent_routine, show_frame, object_at
+//   class slots      call_slot, parent_routine, show_frame, store_frame,
+//                    object_at
 //   spawning         spawn_object (the class's spawn slot +14)
 //   state hand-overs set_state, next_state, keep_state, run_state,
 //                    frame_changed, list_entry, next_listed_state,
@@ -42,6 +43,21 @@ inline uint32_t parent_routine(uint32_t class_record, uint32_t slot) {
 // frame 255 shows none.
 inline void show_frame(uint8_t* obj, uint8_t frame) {
     call_routine(class_routine(obj, kClassFrame), obj, uint32_t{frame});
+}
+
+// Stores the frame an object shows (+47), the frame half of every
+// set-frame routine: frame 255 (none) or a frame other than the one whose
+// tiles are in VRAM (+56) clears the tiles-loaded bit (+46 bit 5) and asks
+// for the boxes to be redone (state word bit 3); the frame already in VRAM
+// only sets the bit, so its tiles are not sent again.
+inline void store_frame(uint8_t* obj, uint8_t frame) {
+    zn::store8(obj + kObjFrame, frame);
+    if (frame == kNoIndex || frame != zn::load8(obj + kObjLoadedFrame)) {
+        zn::and8(obj + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
+        zn::or16(obj + kObjStateWord, kStateRedoBoxes);
+    } else {
+        zn::or8(obj + kObjSpriteFlags, kSpriteTilesLoaded);
+    }
 }
 
 // The object in entry `index` of the object table (`g_ObjTable`).

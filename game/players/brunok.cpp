@@ -27,7 +27,10 @@ void ground_physics(uint8_t* b) {
 uint32_t Brunok_Size_body() { return kBrunokBytes; }
 
 void Brunok_Create_body(uint8_t* b, int32_t x, int32_t y, uint32_t parent) {
-    const uint16_t tiles = climb::create(b, x, y, parent, kRomBrunokClass, kRomBrunokParams);
+    const uint16_t tiles = vram_tile(b);
+    call_routine(parent_routine(kRomBrunokClass, kClassCreate), b, x, y, parent);
+    set_up_player(b, kRomBrunokParams);
+    zn::or16(b + kClimberWord, kClimbAbility);
     Spr_InitRecord(b + kObjSprite, 1, zn::host(kRomBrunokFrames), -1, 0, tiles, 0);
     // The shockwave art sits at the top of the player's VRAM block.
     const uint16_t wave_tiles = Spr_InitRecord(b + kBrunokWaveSpr, 1, zn::host(kRomBrunokWaveDef), -1, 0, 0, 0);

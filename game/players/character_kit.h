@@ -15,6 +15,8 @@
 #include "game/engine/object_data.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/players/player_control_data.h"
+#include "game/players/player_control_routines.h"
 #include "game/players/player_data.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
@@ -82,22 +84,14 @@ inline void pose(uint8_t* object, uint16_t p) { call_routine(class_routine(objec
 // What a set-pose routine does with the frame table and frame its pose
 // selects: a table other than the current one (+48) is stored, with the
 // tiles-loaded bit (+46 bit 5) cleared and the loaded frame (+56) 255;
-// then the frame (+47).  A frame of 255 or one other than the loaded frame
-// clears the tiles-loaded bit and sets the frame-changed status bit;
-// otherwise the tiles are already in VRAM and the bit is set.
+// then the frame, as the kit's store_frame stores it.
 inline void show_pose(uint8_t* object, uint32_t table, uint8_t frame) {
     if (zn::load32(object + kObjFrameTable) != table) {
         zn::store32(object + kObjFrameTable, table);
         zn::and8(object + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
         zn::store8(object + kObjLoadedFrame, kNoIndex);
     }
-    zn::store8(object + kObjFrame, frame);
-    if (frame == kNoIndex || frame != zn::load8(object + kObjLoadedFrame)) {
-        zn::and8(object + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
-        zn::or16(object + kObjStateWord, kStateRedoBoxes);
-    } else {
-        zn::or8(object + kObjSpriteFlags, kSpriteTilesLoaded);
-    }
+    store_frame(object, frame);
 }
 // Pose 255: no frame, the frame table kept.
 inline void show_no_pose(uint8_t* object) { show_pose(object, zn::load32(object + kObjFrameTable), kNoIndex); }
@@ -113,6 +107,83 @@ inline int16_t par16(const uint8_t* player, uint32_t offset) { return zn::s16(pa
 inline uint8_t* par_anim(const uint8_t* player, uint32_t entry) {
     return zn::host(zn::load32(player + kPlayerParams) + static_cast<uint32_t>(par16(player, entry)));
 }
+
+// --- The create -----------------------------------------------------------------------------
+//
+// Every character's create runs its parent's create, then its own first
+// steps, then one shared set-up: the parameter record (+140), the default
+// state as its state and normal routine (+92, +100), the knock-back as its
+// hurt routine (+96), standing still (+22, +24, +30 = 0) and the record's
+// fall limit (parameter +24) as both speed limits (+34, +36).  The gravity
+// (+32) follows one of three rules, each a set-up of its own name: the
+// record's gravity (parameter +14), a fixed gravity (Tessan's 92), or the
+// parent's kept (Ferrox's).  The sprite head and the character's own
+// fields come after.
+
+// The player's VRAM tile base: player 1's, or player 2's for any other
+// record (players 3 and 4 run inside their context as player 2).
+inline uint16_t vram_tile(const uint8_t* player) {
+    return zn::load16(player == static_cast<const uint8_t*>(g_Player1) ? g_P1VramTile : g_P2VramTile);
+}
+
+// The HUD's charge meter for a character that has one: the Player's create
+// marks every player meterless (+144 bit 13); the bit goes and the meter
+// byte of the player's side is set.
+inline void show_meter(uint8_t* player) {
+    clear_flags(player, kPFlagNoMeter);
+    zn::store8(player == static_cast<const uint8_t*>(g_Player1) ? g_P1HasMeter : g_P2HasMeter, 1);
+}
+
+namespace detail {
+inline void set_up_player_but_gravity(uint8_t* player, uint32_t parameters) {
+    zn::store32(player + kPlayerParams, parameters);
+    const uint32_t ready = default_state(player);
+    zn::store32(player + kObjStateRoutine, ready);
+    zn::store32(player + kObjNormalRoutine, ready);
+    zn::store_fn32(player + kObjHealthRoutine, Player_KnockBack);
+    for (uint32_t field : {kObjSpeedX, kObjSpeedY, kObjAccelX}) zn::store16(player + field, 0);
+    put16(player + kObjMaxSpeedX, par16(player, kParFallLimit));
+    put16(player + kObjMaxSpeedY, par16(player, kParFallLimit));
+}
+}  // namespace detail
+
+// The shared set-up with the parameter record's gravity.
+inline void set_up_player(uint8_t* player, uint32_t parameters) {
+    detail::set_up_player_but_gravity(player, parameters);
+    put16(player + kObjAccelY, par16(player, kParGravity));
+}
+// The shared set-up with a gravity of the character's own.
+inline void set_up_player_with_gravity(uint8_t* player, uint32_t parameters, int16_t gravity) {
+    detail::set_up_player_but_gravity(player, parameters);
+    put16(player + kObjAccelY, gravity);
+}
+// The shared set-up leaving the gravity the parent's create gave.
+inline void set_up_player_keeping_gravity(uint8_t* player, uint32_t parameters) {
+    detail::set_up_player_but_gravity(player, parameters);
+}
+
+// --- The air dash's direction -----------------------------------------------------------------
+//
+// Left or Right held sets the facing, the speed limit and the x speed (and
+// stops the x acceleration), Left tested first; with neither held they
+// stay.  Answers whether a side was held.
+inline bool dash_direction(uint8_t* player, const Pad& p, int16_t speed) {
+    int16_t vx;
+    if (any(p.held, g_PadMaskLeft)) {
+        face_left(player);
+        vx = static_cast<int16_t>(-speed);
+    } else if (any(p.held, g_PadMaskRight)) {
+        face_right(player);
+        vx = speed;
+    } else {
+        return false;
+    }
+    put16(player + kObjMaxSpeedX, speed);
+    put16(player + kObjSpeedX, vx);
+    zn::store16(player + kObjAccelX, 0);
+    return true;
+}
+inline bool dash_direction(uint8_t* player, int16_t speed) { return dash_direction(player, pad(player), speed); }
 
 // --- Facing from the pad ----------------------------------------------------------------------
 //

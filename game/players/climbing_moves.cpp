@@ -17,25 +17,6 @@ uint16_t climb_word(const uint8_t* object) { return zn::load16(object + kClimber
 
 }  // namespace
 
-
-
-
-uint16_t create(uint8_t* object, int32_t x, int32_t y, uint32_t parent, uint32_t class_record, uint32_t params) {
-    const uint16_t tiles = zn::load16(object == g_Player1 ? g_P1VramTile : g_P2VramTile);
-    call_routine(parent_routine(class_record, kClassCreate), object, x, y, parent);
-    zn::store32(object + kPlayerParams, params);
-    zn::store32(object + kObjStateRoutine, default_state(object));
-    zn::store32(object + kObjNormalRoutine, default_state(object));
-    // The shared landing state, through its jump-table entry.
-    zn::store_fn32(object + kObjHealthRoutine, Player_KnockBack);
-    for (uint32_t field : {kObjSpeedX, kObjSpeedY, kObjAccelX}) zn::store16(object + field, 0);
-    put16(object + kObjAccelY, par16(object, kParGravity));
-    put16(object + kObjMaxSpeedX, par16(object, kParFallLimit));
-    put16(object + kObjMaxSpeedY, par16(object, kParFallLimit));
-    zn::or16(object + kClimberWord, kClimbAbility);
-    return tiles;
-}
-
 void let_go_for_grab(uint8_t* object) {
     clear_flags(object, kPFlagAirMove1 | kPFlagDoubleJumped);
     zn::store8(g_CamModeSwitched, 1);

@@ -1,5 +1,5 @@
-// The steps Brunok and Mindra share beyond the character kit: the create,
-// the wall grab, hang and kick, and the crouch with its camera look.  Each
+// The steps Brunok and Mindra share beyond the character kit: the wall
+// grab, hang and kick, and the crouch with its camera look.  Each
 // character's routines call these from their own bodies (internal to
 // game/players).
 #pragma once
@@ -26,12 +26,6 @@ inline constexpr int16_t kCrouchLookWait = 60;     // frames of crouching before
 inline constexpr int8_t kNoSegmentLayer = -59;     // the layer read when riding nothing
 inline constexpr uint16_t kClimbAbility = 0x0100;  // the climb word's kick-off bit, set at create
 inline constexpr uint8_t kSndWallHang = 129;
-
-// The create of a climbing character (its class record given) after its
-// parent's: the parameter
-// record, the default and landing states, still speeds and gravity, limits
-// and the kick-off ability.  Returns the player's VRAM tile base.
-uint16_t create(uint8_t* object, int32_t x, int32_t y, uint32_t parent, uint32_t class_record, uint32_t params);
 
 // The wall grab: dive and spin available again, the camera told, the
 // counts, speeds and animation cleared and B consumed.

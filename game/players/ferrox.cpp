@@ -102,16 +102,8 @@ void Ferrox_AirPose_body(uint8_t* f) {
 void Ferrox_Create_body(uint8_t* f, int32_t x, int32_t y, uint32_t parent) {
     call_routine(parent_routine(kRomFerroxClass, kClassCreate), f, x, y, parent);
     call_slot(f, kClassCreateHook);
-    zn::store32(f + kPlayerParams, kRomFerroxParams);
-    const uint32_t ready = default_state(f);
-    zn::store32(f + kObjStateRoutine, ready);
-    zn::store32(f + kObjNormalRoutine, ready);
-    zn::store32(f + kObjHealthRoutine, zn::fn_value(Player_KnockBack));
-    for (uint32_t field : {kObjSpeedX, kObjSpeedY, kObjAccelX}) zn::store16(f + field, 0);
-    zn::store16(f + kObjMaxSpeedX, zn::load16(ck::params(f) + kFxParSpeedLimit));
-    zn::store16(f + kObjMaxSpeedY, zn::load16(ck::params(f) + kFxParSpeedLimit));
-    const uint16_t tiles = zn::load16(f == g_Player1 ? g_P1VramTile : g_P2VramTile);
-    Spr_InitRecord(f + kObjSprite, 1, zn::host(kRomFerroxFramesMid), -1, 1, tiles, 0);
+    set_up_player_keeping_gravity(f, kRomFerroxParams);
+    Spr_InitRecord(f + kObjSprite, 1, zn::host(kRomFerroxFramesMid), -1, 1, vram_tile(f), 0);
 }
 
 // The Player's hurt, then a bomb held out is let go (it arms on its next
@@ -164,17 +156,5 @@ uint16_t Ferrox_PoseFrame_body(uint16_t pose) {
 // status asks for the frame to be redone.
 void Ferrox_SetPose_body(uint8_t* f, uint16_t pose) {
     const uint32_t table = Ferrox_PoseTable(pose);
-    const uint8_t frame = static_cast<uint8_t>(Ferrox_PoseFrame(pose));
-    if (table != zn::load32(f + kObjFrameTable)) {
-        zn::and8(f + kObjSpriteFlags, ~kSpriteTilesLoaded & 0xFF);
-        zn::store8(f + kObjLoadedFrame, 255);
-    }
-    zn::store32(f + kObjFrameTable, table);
-    zn::store8(f + kObjFrame, frame);
-    if (frame != 255 && frame == zn::load8(f + kObjLoadedFrame)) {
-        zn::or8(f + kObjSpriteFlags, kSpriteTilesLoaded);
-    } else {
-        zn::and8(f + kObjSpriteFlags, ~kSpriteTilesLoaded & 0xFF);
-        zn::or16(f + kObjStateWord, kStateRedoBoxes);
-    }
+    show_pose(f, table, static_cast<uint8_t>(Ferrox_PoseFrame(pose)));
 }

@@ -35,7 +35,6 @@ inline constexpr uint32_t kFerroxAim = 188;       // word: aim step 0-9
 inline constexpr uint32_t kFerroxBomb = 190;      // long: the flux bomb held out, 0 = none
 
 // The record slots his routines call besides the shared ones.
-inline constexpr uint32_t kClassCreateHook = 106;  // (object), at create
 inline constexpr uint32_t kClassAirEnd = 126;      // (object), after the airborne control
 
 // PlayerParams words read here.
@@ -44,7 +43,6 @@ inline constexpr uint32_t kFxParGravity = 14;
 inline constexpr uint32_t kFxParRunLimit = 18;
 inline constexpr uint32_t kFxParRunAccel = 20;
 inline constexpr uint32_t kFxParDrift = 22;
-inline constexpr uint32_t kFxParSpeedLimit = 24;
 inline constexpr uint32_t kFxParHoverLimit = 28;
 inline constexpr uint32_t kFxParHoverAccel = 30;
 

@@ -38,7 +38,10 @@ uint16_t strike(uint8_t* m, uint32_t normal, uint32_t strong_anim, uint32_t end)
 uint32_t Mindra_Size_body() { return kMindraBytes; }
 
 void Mindra_Create_body(uint8_t* m, int32_t x, int32_t y, uint32_t parent) {
-    const uint16_t tiles = climb::create(m, x, y, parent, kRomMindraClass, kRomMindraParams);
+    call_routine(parent_routine(kRomMindraClass, kClassCreate), m, x, y, parent);
+    set_up_player(m, kRomMindraParams);
+    zn::or16(m + kClimberWord, kClimbAbility);
+    const uint16_t tiles = vram_tile(m);
     Spr_InitRecord(m + kObjSprite, 1, zn::host(kRomMindraFrames), -1, 0, tiles, 0);
     // The effect art: the last 16 tiles of the player's VRAM block, loaded
     // once here; the effect objects draw it through g_MindraFxSpr.

@@ -37,19 +37,9 @@ uint32_t Optrel_Size_body() { return kOptrelBytes; }
 
 void Optrel_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) {
     call_routine(parent_routine(kRomOptrelClass, kClassCreate), player, x, y, parent);
-    zn::and32(player + kPlayerFlags, ~kPFlagNoMeter);
-    const uint16_t tile = meter_and_tile(player);
-    zn::store32(player + kPlayerParams, kRomOptrelParams);
-    zn::store32(player + kObjStateRoutine, class_routine(player, kClassReady));
-    zn::store32(player + kObjNormalRoutine, class_routine(player, kClassReady));
-    zn::store32(player + kObjHealthRoutine, zn::fn_value(Player_KnockBack));
-    zn::store16(player + kObjSpeedX, 0);
-    zn::store16(player + kObjSpeedY, 0);
-    zn::store16(player + kObjAccelX, 0);
-    put16(player + kObjAccelY, par16(player, kParGravity));
-    put16(player + kObjMaxSpeedX, par16(player, kParFallLimit));
-    put16(player + kObjMaxSpeedY, par16(player, kParFallLimit));
-    Spr_InitRecord(player + kObjSprite, 1, rom(kRomOptrelFrames), -1, 1, tile, 0);
+    show_meter(player);
+    set_up_player(player, kRomOptrelParams);
+    Spr_InitRecord(player + kObjSprite, 1, rom(kRomOptrelFrames), -1, 1, vram_tile(player), 0);
     // The beam's fields: no beam, its art not loaded and without tiles.
     zn::store16(player + kBeamHitCounter, 0);
     Sys_FillBytes(player + kBeamSprite, 0, kBeamFieldsBytes);

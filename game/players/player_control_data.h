@@ -9,6 +9,7 @@
 #include "game/players/player_data.h"
 
 // Action slots of the class records (longs holding routine addresses).
+inline constexpr uint32_t kClassCreateHook = 106;    // (player): run by some characters' create
 inline constexpr uint32_t kSlotAirPose = 126;        // (player): a fixed frame by vertical speed
 inline constexpr uint32_t kSlotJump = 130;
 inline constexpr uint32_t kSlotDropThrough = 134;

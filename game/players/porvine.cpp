@@ -14,36 +14,20 @@ namespace {
 
 uint8_t* rom(uint32_t address) { return zn::host(address); }
 
-void normal_physics(uint8_t* p) {
-    put16(p + kObjAccelY, par16(p, kPorvineParGravity));
-    zn::store16(p + kObjAccelX, 0);
-    put16(p + kObjMaxSpeedX, par16(p, kPorvineParAirLimit));
-    put16(p + kObjMaxSpeedY, par16(p, kPorvineParFallLimit));
-}
-
 }  // namespace
 
 uint32_t Porvine_Size_body() { return kPorvineBytes; }
 
 uint16_t Porvine_Create_body(uint8_t* p, int32_t x, int32_t y, uint32_t parent) {
     call_routine(parent_routine(kRomPorvineClass, kClassCreate), p, x, y, parent);
-    zn::and32(p + kPlayerFlags, ~kPorvineFlag13);
-    zn::store8(p == g_Player1 ? g_P1HasMeter : g_P2HasMeter, 1);  // the HUD shows his charge
-    call_slot(p, kPorvineSlotCreateHook);
-    zn::store32(p + kPlayerParams, kRomPorvineParams);
-    const uint32_t ready = default_state(p);
-    zn::store32(p + kObjStateRoutine, ready);
-    zn::store32(p + kObjNormalRoutine, ready);
-    zn::store_fn32(p + kObjHealthRoutine, Player_KnockBack);
-    for (uint32_t field : {kObjSpeedX, kObjSpeedY, kObjAccelX}) zn::store16(p + field, 0);
-    put16(p + kObjAccelY, par16(p, kPorvineParGravity));
-    put16(p + kObjMaxSpeedX, par16(p, kPorvineParFallLimit));
-    put16(p + kObjMaxSpeedY, par16(p, kPorvineParFallLimit));
+    show_meter(p);  // the HUD shows his teleport charge
+    call_slot(p, kClassCreateHook);
+    set_up_player(p, kRomPorvineParams);
     zn::store16(p + kPorvineTeleportDir, 0);
     zn::store16(p + kPorvineTeleportBudget, 0);
     zn::or16(p + kClimberWord, kClimbMayHang);
     zn::or32(p + kPlayerFlags, kPorvineAOnRelease);
-    return Spr_InitRecord(p + kObjSprite, 1, rom(kRomPorvineFrames), -1, 1, vram_tile_base(p), 0);
+    return Spr_InitRecord(p + kObjSprite, 1, rom(kRomPorvineFrames), -1, 1, vram_tile(p), 0);
 }
 
 void Porvine_SetPose_body(uint8_t* p, uint16_t pose) {
@@ -112,7 +96,7 @@ uint16_t Porvine_DiveStart_body(uint8_t* p) {
 // Landing in a dive gives it back at once.
 uint16_t Porvine_Dive_body(uint8_t* p) {
     if (!airborne(p)) {
-        normal_physics(p);
+        air_physics(p);
         consume(p, g_PadMaskB);
         zn::store32(p + kObjScript, 0);
         zn::and32(p + kPlayerFlags, ~(kPorvineDiving | kPorvineAirMoveUsed));
@@ -126,7 +110,7 @@ uint16_t Porvine_Dive_body(uint8_t* p) {
 // lands; the air move stays used.
 uint16_t Porvine_DiveEnd_body(uint8_t* p) {
     if (airborne(p) && s16(p + kObjCountdown) >= 1) return keep_state(p);
-    normal_physics(p);
+    air_physics(p);
     zn::store16(p + kObjCountdown, 0);
     consume(p, g_PadMaskB);
     zn::store32(p + kObjScript, 0);
@@ -141,17 +125,7 @@ uint16_t Porvine_AirDash_body(uint8_t* p) {
     put16(p + kObjAccelY, par16(p, kPorvineParGravity));
     Obj_SetAnim(p, par_anim(p, kPorvineParDashAnim));
     sound(par8(p, kPorvineParSound));
-    if (held(p, g_PadMaskLeft)) {
-        face_left(p);
-        zn::store16(p + kObjMaxSpeedX, kPorvineDashSpeed);
-        put16(p + kObjSpeedX, -kPorvineDashSpeed);
-        zn::store16(p + kObjAccelX, 0);
-    } else if (held(p, g_PadMaskRight)) {
-        face_right(p);
-        zn::store16(p + kObjMaxSpeedX, kPorvineDashSpeed);
-        zn::store16(p + kObjSpeedX, kPorvineDashSpeed);
-        zn::store16(p + kObjAccelX, 0);
-    }
+    dash_direction(p, kPorvineDashSpeed);
     set_state(p, zn::fn_value(Player_StateAirAttack));
     zn::store16(p + kObjStateDelay, 255);
     return 0;

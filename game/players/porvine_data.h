@@ -34,9 +34,6 @@ inline constexpr uint32_t kPorvineTeleportBudget = 196;  // word: 2 spent a fram
 inline constexpr uint32_t kPorvineTeleporting = 16;      // word: 1 while a teleport runs
 inline constexpr uint32_t kPorvineFlashStep = 18;        // word: the arrival flash's step
 
-// Class-record slots.
-inline constexpr uint32_t kPorvineSlotCreateHook = 106;  // (object): called by the create
-
 // PlayerParams entries he reads.
 inline constexpr uint32_t kPorvineParArrive = 1;        // byte: the arrival's strength
 inline constexpr uint32_t kPorvineParArriveStrong = 3;  // byte

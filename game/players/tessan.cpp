@@ -28,18 +28,9 @@ uint32_t Tessan_Size_body() { return kTessanBytes; }
 
 void Tessan_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) {
     call_routine(parent_routine(kRomTessanClass, kClassCreate), player, x, y, parent);
-    zn::and32(player + kPlayerFlags, ~kPFlagNoMeter);
-    const uint16_t tile = meter_and_tile(player);
-    zn::store32(player + kPlayerParams, kRomTessanParams);
-    zn::store32(player + kObjStateRoutine, class_routine(player, kClassReady));
-    zn::store32(player + kObjNormalRoutine, class_routine(player, kClassReady));
-    zn::store32(player + kObjHealthRoutine, zn::fn_value(Player_KnockBack));
-    zn::store16(player + kObjSpeedX, 0);
-    zn::store16(player + kObjSpeedY, 0);
-    zn::store16(player + kObjAccelX, 0);
-    zn::store16(player + kObjAccelY, 92);
-    zn::store16(player + kObjMaxSpeedX, zn::load16(ck::params(player) + kParFallLimit));
-    zn::store16(player + kObjMaxSpeedY, zn::load16(ck::params(player) + kParFallLimit));
+    show_meter(player);
+    set_up_player_with_gravity(player, kRomTessanParams, kTessanGravity);
+    const uint16_t tile = vram_tile(player);
     Spr_InitRecord(player + kObjSprite, 1, rom(kRomTessanFrames0), -1, 1, tile, 0);
 
     // The card art after the player's own tiles: twelve card tiles, then
@@ -62,31 +53,14 @@ void Tessan_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) 
 // Frames 0-99 come from the first table, 100-149 from the second, 150 and
 // above from the third; 255 keeps the table and shows nothing.
 void Tessan_SetFrame_body(uint8_t* player, int16_t n) {
-    uint8_t frame = kFrameNone;
-    if (n != 255) {
-        uint32_t table = kRomTessanFrames0;
-        int16_t first = 0;
-        if (n >= 150) {
-            table = kRomTessanFrames150;
-            first = 150;
-        } else if (n >= 100) {
-            table = kRomTessanFrames100;
-            first = 100;
-        }
-        frame = static_cast<uint8_t>(n - first);
-        if (zn::load32(player + kObjFrameTable) != table) {
-            zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
-            zn::store8(player + kObjLoadedFrame, kFrameNone);
-        }
-        zn::store32(player + kObjFrameTable, table);
-    }
-    zn::store8(player + kObjFrame, frame);
-    if (frame == kFrameNone || frame != zn::load8(player + kObjLoadedFrame)) {
-        zn::and8(player + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
-        zn::or16(player + kObjStateWord, kStateRedoBoxes);
-    } else {
-        zn::or8(player + kObjSpriteFlags, kSpriteTilesLoaded);
-    }
+    if (n == 255)
+        show_no_pose(player);
+    else if (n >= 150)
+        show_pose(player, kRomTessanFrames150, static_cast<uint8_t>(n - 150));
+    else if (n >= 100)
+        show_pose(player, kRomTessanFrames100, static_cast<uint8_t>(n - 100));
+    else
+        show_pose(player, kRomTessanFrames0, static_cast<uint8_t>(n));
 }
 
 // The air pose by the y speed, unless a one-shot attack animation runs.

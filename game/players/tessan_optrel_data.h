@@ -36,6 +36,7 @@ inline constexpr uint32_t kTessanBytes = 196;
 inline constexpr uint32_t kTessanCardsPtr = 188;   // long: g_TessanCards
 inline constexpr uint32_t kTessanCardTile = 192;   // word: VRAM tile of the card art
 inline constexpr uint32_t kTessanThrowKind = 194;  // byte: 0-9, row of the throw table
+inline constexpr int16_t kTessanGravity = 92;        // her own, not her parameter record's
 inline constexpr uint16_t kTessanCardTiles = 12;   // the card tiles, then one trail tile
 inline constexpr uint16_t kTessanArtTiles = 13;
 

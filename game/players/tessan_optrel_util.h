@@ -87,34 +87,7 @@ inline void air_brake(uint8_t* player, uint32_t on_landing, uint32_t aim) {
     run_state(player, aim);
 }
 
-// The air dash's direction: Left or Right held sets the facing, the speed
-// limit and the x speed (and stops the x acceleration); neither keeps them.
-inline bool dash_direction(uint8_t* player, const Pad& p, int16_t speed) {
-    int16_t vx;
-    if (any(p.held, g_PadMaskLeft)) {
-        face_left(player);
-        vx = static_cast<int16_t>(-speed);
-    } else if (any(p.held, g_PadMaskRight)) {
-        face_right(player);
-        vx = speed;
-    } else {
-        return false;
-    }
-    put16(player + kObjMaxSpeedX, speed);
-    put16(player + kObjSpeedX, vx);
-    zn::store16(player + kObjAccelX, 0);
-    return true;
-}
-
 inline bool strong_health(const uint8_t* player) { return s16(player + kObjHealth) >= kStrongHealth; }
 inline bool charged(const uint8_t* player) { return ck::flags(player) & kPFlagCharged; }
-
-// The meter and the VRAM tile base of a character's player: player 1's, or
-// player 2's for any other record (players 3 and 4 inside their context).
-inline uint16_t meter_and_tile(const uint8_t* player) {
-    const bool one = player == static_cast<const uint8_t*>(g_Player1);
-    zn::store8(one ? g_P1HasMeter : g_P2HasMeter, 1);
-    return zn::load16(one ? g_P1VramTile : g_P2VramTile);
-}
 
 }  // namespace chr

@@ -16,17 +16,9 @@ bool strong(const uint8_t* p) { return s16(p + kObjHealth) > kVarkoStrongHealth;
 int16_t forward(const uint8_t* p, int16_t speed) { return facing_left(p) ? static_cast<int16_t>(-speed) : speed; }
 uint8_t* rom(uint32_t address) { return zn::host(address); }
 
-// The physics of the air outside a dive.
-void normal_physics(uint8_t* p) {
-    put16(p + kObjAccelY, par16(p, kVarkoParGravity));
-    zn::store16(p + kObjAccelX, 0);
-    put16(p + kObjMaxSpeedX, par16(p, kVarkoParAirLimit));
-    put16(p + kObjMaxSpeedY, par16(p, kVarkoParFallLimit));
-}
-
 // A dive over: normal physics, B consumed, no animation, the default state now.
 uint16_t end_dive(uint8_t* p) {
-    normal_physics(p);
+    air_physics(p);
     consume(p, g_PadMaskB);
     zn::store32(p + kObjScript, 0);
     return run_state(p, default_state(p));
@@ -54,19 +46,12 @@ void Varko_AirPose_body(uint8_t* p) {
 
 uint16_t Varko_Create_body(uint8_t* p, int32_t x, int32_t y, uint32_t parent) {
     call_routine(parent_routine(kRomVarkoClass, kClassCreate), p, x, y, parent);
-    call_routine(zn::load32(rom(kRomVarkoClass + kClassSlot106)), p);
-    zn::store32(p + kPlayerParams, kRomVarkoParams);
-    const uint32_t ready = zn::load32(rom(kRomVarkoClass + kClassReady));
-    zn::store32(p + kObjStateRoutine, ready);
-    zn::store32(p + kObjNormalRoutine, ready);
-    zn::store_fn32(p + kObjHealthRoutine, Player_KnockBack);
-    for (uint32_t field : {kObjSpeedX, kObjSpeedY, kObjAccelX}) zn::store16(p + field, 0);
-    put16(p + kObjAccelY, par16(p, kVarkoParGravity));
-    put16(p + kObjMaxSpeedX, par16(p, kVarkoParFallLimit));
-    put16(p + kObjMaxSpeedY, par16(p, kVarkoParFallLimit));
+    // The create hook of Varko's own record, whatever the object's class.
+    call_routine(zn::load32(rom(kRomVarkoClass + kClassCreateHook)), p);
+    set_up_player(p, kRomVarkoParams);
     zn::or16(p + kClimberWord, kClimbMayHang);
     zn::store16(p + kVarkoHealTimer, kVarkoHealEvery);
-    return Spr_InitRecord(p + kObjSprite, 1, rom(kRomVarkoFrames), -1, 1, vram_tile_base(p), 0);
+    return Spr_InitRecord(p + kObjSprite, 1, rom(kRomVarkoFrames), -1, 1, vram_tile(p), 0);
 }
 
 void Varko_SetPose_body(uint8_t* p, uint16_t pose) {

@@ -34,9 +34,6 @@ inline constexpr uint32_t kVarkoBytes = 198;
 inline constexpr uint32_t kVarkoHand = 194;      // byte: 0 or 1, flipped at each climbing step
 inline constexpr uint32_t kVarkoHealTimer = 196; // word: frames to the next healing
 
-// Class-record slots.
-inline constexpr uint32_t kClassSlot106 = 106;   // (object): called by the create
-
 // PlayerParams entries he reads.
 inline constexpr uint32_t kVarkoParSlash = 4;        // byte: the wall slash's strength
 inline constexpr uint32_t kVarkoParGravity = 14;

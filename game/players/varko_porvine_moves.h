@@ -65,7 +65,13 @@ inline void set_climb_mode(uint8_t* p, uint16_t mode) {
     zn::store16(p + kClimberWord, (zn::load16(p + kClimberWord) & ~kClimbMode & 0xFFFF) | (mode & kClimbMode));
 }
 
-// The VRAM tile base of player 1 or of the other player.
-inline uint16_t vram_tile_base(const uint8_t* p) { return zn::load16(p == g_Player1 ? g_P1VramTile : g_P2VramTile); }
+// The physics of the air outside a dive: the parameter record's gravity
+// (+14), air limit (+18) and fall limit (+24), no x acceleration.
+inline void air_physics(uint8_t* p) {
+    put16(p + kObjAccelY, par16(p, kParGravity));
+    zn::store16(p + kObjAccelX, 0);
+    put16(p + kObjMaxSpeedX, par16(p, kParAirLimit));
+    put16(p + kObjMaxSpeedY, par16(p, kParFallLimit));
+}
 
 }  // namespace climbing

@@ -11,7 +11,8 @@
 // Level_StartPlayers: Brunok for 600 frames (right to a walker and a combo
 // at it, a jump onto the platform, a wait on it, back home), and the six
 // others for 300 (a walk, B at the walker, A for the character's own move,
-// a jump onto the platform).  Every 10th frame both planes show their maps,
+// Tessan's cards and Optrel's beam hurting the walker too, a jump onto the
+// platform).  Every 10th frame both planes show their maps,
 // the camera keeps the player in its window and the objects in play are
 // those the activation windows give; two runs and a run restored from a
 // snapshot end with the same digest.
@@ -26,6 +27,7 @@
 #include "game/players/mindra_data.h"
 #include "game/players/mindra_routines.h"
 #include "game/players/porvine_routines.h"
+#include "game/players/tessan_optrel_data.h"
 #include "game/players/tessan_optrel_routines.h"
 #include "game/players/varko_data.h"
 #include "game/players/varko_routines.h"
@@ -54,6 +56,9 @@ constexpr uint32_t kGlobClass = 0x159B2C, kBombClass = 0x159AB4;  // Ferrox's ma
 
 int hits = 0;
 std::vector<uint32_t> hurt_by;  // the classes of the attackers the walkers' hurt routine was called with
+// The attack codes of the hurts that name no attacker object: a card of
+// Tessan's or Optrel's beam.
+std::vector<uint32_t> shot_codes;
 
 // The level: fg 20 x 8 blocks (640 x 256 pixels), a bg of 24 x 8 at half
 // speed, a floor, a raised platform and four walkers (class 0 of the list)
@@ -119,6 +124,7 @@ protected:
         fx.add(kWalkerState, 1);
         fx.add(kWalkerHurt, 6, [](const zt::RoutineCall& c) {
             hurt_by.push_back(c.args[1] ? u32(c.ptr(1) + kObjClass) : 0);
+            if (!c.args[1]) shot_codes.push_back(c.args[2] & 0xFF);
             Snd_PlaySong(kHurtSong);
             return 0u;
         });
@@ -128,6 +134,7 @@ protected:
         StageRunner::SetUp();
         hits = 0;
         hurt_by.clear();
+        shot_codes.clear();
         et::root_class_record(kHeroCreate).slot(6, ObjBase_Size_addr).slot(kClassHit, kHeroHit).place(kHeroClass);
         wk::level_class_record(kWalkerCreate)
             .slot(6, ObjBase_Size_addr)
@@ -265,11 +272,14 @@ TEST_F(CharacterStage, BrunokEndsAlikeAcrossASnapshot) {
 
 // The other six: right to the standing walker, B at it, A for the
 // character's own move, then a jump onto the platform, 300 frames.
+// Tessan's A throws a card and Optrel's fires the beam; either hurts the
+// walker with no attacker object and the level attack code facing right.
 struct Character {
     const char* name;
     zt::StageCharacter who;
     uint32_t special;     // a state or an animation script of the A move
     std::vector<uint32_t> hitters = {};  // the classes whose attacks hurt a walker (none: the character's)
+    bool shoots = false;  // the A move's card or beam hurts the walker
 };
 
 class SixCharacters : public CharacterStage, public testing::WithParamInterface<Character> {};
@@ -302,6 +312,10 @@ TEST_P(SixCharacters, WalkAttackSpecialAndLand) {
     if (hitters.empty()) hitters = {u32(g_Player1 + kObjClass)};
     for (uint32_t hitter : hitters)
         EXPECT_NE(std::find(hurt_by.begin(), hurt_by.end(), hitter), hurt_by.end()) << std::hex << hitter;
+    if (c.shoots) {
+        EXPECT_GE(std::count(shot_codes.begin(), shot_codes.end(), kAttackLevelRight), 1)
+            << shot_codes.size() << " hurts without an attacker object";
+    }
     EXPECT_TRUE(states.count(c.special)) << std::hex << c.special;
     expect_same_digest([&] { start_character(c.who, short_pads()); }, 300);
 }
@@ -312,8 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Character{"Varko", zt::StageCharacter::varko, kRomVarkoAnimLunge},
                     Character{"Porvine", zt::StageCharacter::porvine, Porvine_TeleportArrive_addr},
                     Character{"Ferrox", zt::StageCharacter::ferrox, Ferrox_BombThrow_addr, {kGlobClass, kBombClass}},
-                    Character{"Tessan", zt::StageCharacter::tessan, Tessan_StateGroundThrow_addr},
-                    Character{"Optrel", zt::StageCharacter::optrel, Optrel_StateBeamGround_addr}),
+                    Character{"Tessan", zt::StageCharacter::tessan, Tessan_StateGroundThrow_addr, {}, true},
+                    Character{"Optrel", zt::StageCharacter::optrel, Optrel_StateBeamGround_addr, {}, true}),
     [](const testing::TestParamInfo<Character>& i) { return std::string(i.param.name); });
 
 }  // namespace world_stage_test

@@ -59,7 +59,7 @@ protected:
         s.list1 = {{0, 0, 0, 0x5, 1}, {16, 0, 0, 0x6, 2}};
         if (list2) s.list2 = {{0, 8, 0, 0x1, 3}, {8, 8, 0, 0x1, 4}};
         s.place(shape(4));
-        put_set(kRomBeamLevel, shape(4), shape(4), shape(4));
+        put_beam_set(kRomBeamLevel, shape(4), shape(4), shape(4));
         uint8_t* p = optrel();
         Optrel_FireBeam(p, kRomBeamLevel, 0);
         open_frame(2);
@@ -133,7 +133,7 @@ TEST_F(Flicker, ExtraPlayersBeamNeverTouchesVram) {
     s.list1 = {{0, 0, 0, 0x5, 1}};
     s.list2 = {{0, 8, 0, 0x1, 3}};
     s.place(shape(4));
-    put_set(kRomBeamLevel, shape(4), shape(4), shape(4));
+    put_beam_set(kRomBeamLevel, shape(4), shape(4), shape(4));
     uint8_t* p = optrel();
     Optrel_FireBeam(p, kRomBeamLevel, 0);
     open_frame(2);
@@ -182,7 +182,7 @@ TEST_F(Flicker, BeamFirstInTheFrameStaysUnflickered) {
     s.list1 = {{0, 0, 0, 0x5, 1}};
     s.list2 = {{0, 8, 0, 0x1, 3}};
     s.place(shape(4));
-    put_set(kRomBeamLevel, shape(4), shape(4), shape(4));
+    put_beam_set(kRomBeamLevel, shape(4), shape(4), shape(4));
     uint8_t* p = optrel();
     Optrel_FireBeam(p, kRomBeamLevel, 0);
     open_frame(0);

@@ -41,7 +41,7 @@ protected:
         s.list1 = {{0, 0, 0, 0x5, kList1Art}, {16, 0, 0, 0x5, kList1Art}};
         s.list2 = {{0, 4, 0, 0xC, kList2Art}};
         s.place(shape(4));
-        put_set(kRomBeamLevel, shape(4), shape(4), shape(4));
+        put_beam_set(kRomBeamLevel, shape(4), shape(4), shape(4));
         uint8_t* p = character(1, kRomOptrelClass, false, 100, 120);
         if (beam) Optrel_FireBeam(p, kRomBeamLevel, 0);
         open_frame();

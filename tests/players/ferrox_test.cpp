@@ -60,6 +60,10 @@ TEST_F(Ferrox, CreateSetsUpHisRecordOverThePlayers) {
         EXPECT_EQ(u32(f + kObjHealthRoutine), 0x004F22u);  // the landing state's jump-table entry
         EXPECT_EQ(s16(f + kObjMaxSpeedX), 0x700);
         EXPECT_EQ(s16(f + kObjMaxSpeedY), 0x700);
+        // His gravity stays what the creates under his gave (the root's
+        // 100), not his parameter record's.
+        EXPECT_EQ(s16(f + kObjAccelY), 100);
+        ASSERT_NE(s16(ck::params(f) + kParGravity), 100);
         EXPECT_EQ(u32(f + kObjFrameTable), kRomFerroxFramesMid);
         EXPECT_EQ(u8(f + kObjFrame), 255);
         EXPECT_EQ(u16(f + kObjTile), n == 1 ? 0x400 : 0x500);

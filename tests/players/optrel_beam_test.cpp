@@ -15,7 +15,7 @@ protected:
     // left or right, at (200, 100) with the camera at (0, 0).
     uint8_t* fire(const BeamShape& s, bool left = false) {
         s.place(shape(4));
-        put_set(kRomBeamLevel, shape(4), shape(4), shape(4));
+        put_beam_set(kRomBeamLevel, shape(4), shape(4), shape(4));
         uint8_t* p = optrel();
         if (left) et::set8(p + kObjSpriteFlags, kSpriteFacingLeft);
         Optrel_FireBeam(p, kRomBeamLevel, 0);

@@ -64,7 +64,7 @@ TEST_F(Optrel, StandingAimFires) {
                  {kPadDown, kRomBeamDown, kRomOptrelFireDown, true}};
     for (const auto& c : cases) {
         BeamShape{.list1 = {{0, 0, 0, 0, 0}}}.place(shape(3));
-        put_set(c.set, shape(3), shape(3), shape(3));
+        put_beam_set(c.set, shape(3), shape(3), shape(3));
         uint8_t* p = optrel();
         zt::set_pads(1, {.held = c.held});
         Optrel_AttackAimA(p);
@@ -72,7 +72,7 @@ TEST_F(Optrel, StandingAimFires) {
         EXPECT_EQ((u8(p + kBeamFlags) & kBeamFlagFlip) != 0, c.flip) << c.held;
         EXPECT_EQ(u32(p + kObjScript), c.animation) << c.held;
         EXPECT_EQ(state(p), Optrel_StateBeamGround_addr) << c.held;
-        put_set(c.set, shape(0), shape(1), shape(2));
+        put_beam_set(c.set, shape(0), shape(1), shape(2));
     }
     // C jumps instead.
     uint8_t* p = optrel();
@@ -162,7 +162,7 @@ TEST_F(Optrel, AirBeam) {
                  {0, kRomBeamAirLevel, kRomOptrelAirLevel}};
     for (const auto& c : cases) {
         BeamShape{.list1 = {{0, 0, 0, 0, 0}}}.place(shape(3));
-        put_set(c.set, shape(3), shape(3), shape(3));
+        put_beam_set(c.set, shape(3), shape(3), shape(3));
         uint8_t* p = optrel(true);
         et::set16(p + kObjSpeedY, static_cast<uint16_t>(-900));
         zt::set_pads(1, {.held = static_cast<uint16_t>(c.held | kPadA)});
@@ -176,7 +176,7 @@ TEST_F(Optrel, AirBeam) {
         EXPECT_EQ(u32(p + kBeamShape), shape(3)) << c.held;
         EXPECT_EQ(u32(p + kObjScript), c.animation) << c.held;
         EXPECT_EQ(state(p), Optrel_StateBeamAir_addr);
-        put_set(c.set, shape(0), shape(1), shape(2));
+        put_beam_set(c.set, shape(0), shape(1), shape(2));
     }
     // Time up in the air: the ready state.
     uint8_t* p = optrel(true);

@@ -99,7 +99,7 @@ TEST_F(Wide, BeamPiecesToTheWidenedEdges) {
     // From the origin at screen x 200: pieces at 367 and 368, at -79 and -80.
     s.list1 = {{167, 0, 0, 0, 1}, {168, 0, 0, 0, 2}, {-279, 0, 0, 0, 3}, {-280, 0, 0, 0, 4}};
     s.place(shape(4));
-    put_set(kRomBeamLevel, shape(4), shape(4), shape(4));
+    put_beam_set(kRomBeamLevel, shape(4), shape(4), shape(4));
     uint8_t* p = optrel();
     Optrel_FireBeam(p, kRomBeamLevel, 0);
     et::set16(p + kBeamReachX, 0xFFFF);

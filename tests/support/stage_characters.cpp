@@ -30,6 +30,7 @@
 #include "game/players/tessan_optrel_routines.h"
 #include "game/players/varko_data.h"
 #include "game/players/varko_routines.h"
+#include "tests/support/beam_shapes.h"
 #include "tests/support/game_objects.h"
 #include "tests/support/player_kit.h"
 #include "tests/support/sprite_art.h"
@@ -289,6 +290,16 @@ const Character kOptrel{
     .pose_frames = 30,
 };
 
+// The sine table the engine's angle routines read (entries 1 to 89).
+void sine_table() {
+    std::vector<uint8_t> sine;
+    for (int a = 0; a < 90; ++a) {
+        const auto v = static_cast<uint16_t>(std::lround(std::sin(a * M_PI / 180) * 65536));
+        sine.insert(sine.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+    }
+    put_bytes(kRomSineTable, sine);
+}
+
 // The moving class under the glob and the bomb (the swinging object over
 // the root class), and the two weapons' records over it.
 void ferrox_weapons() {
@@ -310,13 +321,69 @@ void ferrox_weapons() {
         AnimScript{.step = 2, .entries = {AnimEntry::frame(0), AnimEntry::frame(1)}}.place(s);
     for (uint32_t s : {kRomBombFlying, kRomBombGathering, kRomBombFlash}) script(s, 0, 2);
     frames(kRomGlobFrames, 2);
-    // The sine table the moving class steers by.
-    std::vector<uint8_t> sine;
-    for (int a = 0; a < 90; ++a) {
-        const auto v = static_cast<uint16_t>(std::lround(std::sin(a * M_PI / 180) * 65536));
-        sine.insert(sine.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+    sine_table();  // the moving class steers by it
+}
+
+// Tessan's throws, one row for each throw kind (standing up, up-side,
+// level and down, crouching, then the air's up, up-side, level, down-side
+// and down): the direction code, the card kind, the spawn point's offset,
+// the angle and the speed (4 px a frame).  The level throws fly straight
+// ahead from 16 px in front of her at 12 px above her feet.
+void tessan_throws() {
+    struct Throw {
+        int16_t direction, kind, dx, dy, angle, speed;
+    };
+    constexpr Throw kThrows[] = {{0, 1, 4, -30, 90, 4}, {0, 1, 12, -24, 45, 4}, {2, 2, 16, -12, 0, 4},
+                                 {1, 3, 12, -8, 30, 4},  {2, 4, 16, -6, 0, 4},   {0, 1, 4, -30, 90, 4},
+                                 {0, 1, 12, -24, 45, 4}, {2, 2, 16, -12, 0, 4},  {1, 3, 12, 0, 45, 4},
+                                 {1, 1, 4, 0, 90, 4}};
+    std::vector<uint8_t> table;
+    for (const Throw& t : kThrows) {
+        for (int16_t w : {t.direction, t.kind, t.dx, t.dy, t.angle, t.speed})
+            table.insert(table.end(), {static_cast<uint8_t>(static_cast<uint16_t>(w) >> 8), static_cast<uint8_t>(w)});
+        table.resize(table.size() + kThrowBytes - 12);
     }
-    put_bytes(kRomSineTable, sine);
+    put_bytes(kRomTessanThrows, table);
+    // The card kinds' sprite sizes (the tile offsets stay 0: one card art).
+    put_bytes(kRomCardSizes, {0, 0, 5, 0, 5});
+    sine_table();
+}
+
+// Optrel's beams: every beam set names one shape for all three powers, a
+// shape along the set's direction (level, up, down or a diagonal), its
+// origin 16 px ahead and 12 px above the feet, with two piece lists of
+// three pieces each reaching about 100 px; and the three beam art tables.
+void optrel_beams() {
+    constexpr uint32_t kShapes = kRomOptrelFrames + 0x1800;
+    struct Way {
+        uint8_t direction, attack, size;
+        int16_t step_x, step_y, first_y;
+    };
+    // Level (32 x 8 pieces), up and down (8 x 32), up and down diagonals (16 x 16).
+    constexpr Way kWays[] = {{0, kAttackLevelLeft, 0xC, 32, 0, -4},
+                             {1, kAttackUp, 0x3, 0, -32, -32},
+                             {2, kAttackDown, 0x3, 0, 32, 0},
+                             {3, kAttackUp, 0x5, 16, -16, -16},
+                             {4, kAttackDown, 0x5, 16, 16, 0}};
+    uint32_t shape[5];
+    for (uint32_t w = 0; w < 5; ++w) {
+        const Way& way = kWays[w];
+        std::vector<BeamPiece> pieces;
+        for (int k = 0; k < 3; ++k)
+            pieces.push_back({static_cast<int16_t>(way.step_x * k), static_cast<int16_t>(way.first_y + way.step_y * k),
+                              static_cast<uint8_t>(k), way.size, 0});
+        shape[w] = BeamShape{.dx = 16, .dy = -12, .attack = way.attack, .direction = way.direction, .list1 = pieces,
+                             .list2 = pieces}
+                       .place(kShapes + 0x80 * w);
+    }
+    const std::pair<uint32_t, uint32_t> kSets[] = {
+        {kRomBeamLevel, 0},   {kRomBeamUp, 1},      {kRomBeamUpSide, 3},    {kRomBeamDown, 4},
+        {kRomBeamDownB, 2},   {kRomBeamCrouch, 0},  {kRomBeamAirLevel, 0},  {kRomBeamAirUp, 1},
+        {kRomBeamAirDown, 2}, {kRomBeamAirUpSide, 3}, {kRomBeamAirDownSide, 4}};
+    for (const auto& [set, way] : kSets) put_beam_set(set, shape[way], shape[way], shape[way]);
+    FrameTable art(24);
+    for (int f = 0; f < 3; ++f) art.frame({.tile_count = 8});
+    for (uint32_t table : {kRomBeamArtUpright, kRomBeamArtDiagonal, kRomBeamArtLevel}) art.place(table);
 }
 
 }  // namespace
@@ -343,8 +410,11 @@ uint32_t put_stage_character(StageCharacter c) {
         // The cards' and their trail's art.
         FrameTable(24).frame({.tile_count = 12}).place(kRomTessanCardDef);
         FrameTable(24).frame({.tile_count = 1}).place(kRomTessanTrailDef);
+        tessan_throws();
         return put(kTessan);
-    case StageCharacter::optrel: return put(kOptrel);
+    case StageCharacter::optrel:
+        optrel_beams();
+        return put(kOptrel);
     }
     return 0;
 }

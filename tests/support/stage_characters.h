@@ -15,7 +15,11 @@
 // 24 px ahead (it is the frame the attack animations show), every other
 // frame none.  The PlayerParams numbers are moderate ones (gravity $40,
 // jump -$600, walk limit $200); sounds are 30 and up (hurt 30, landing 31,
-// attack 32, jump 33).
+// attack 32, jump 33).  Tessan's throw table sends her cards at 4 px a
+// frame (the level throws straight ahead from 16 px in front of her, 12 px
+// above her feet); every beam set of Optrel's names a shape along its
+// direction from the same point, three pieces to a list over about 100 px,
+// the level one with attack code 9 (10 facing right, as a card's).
 #pragma once
 
 #include <cstdint>
