@@ -1,5 +1,5 @@
 // Tarnids D1 on the stage runner with its link objects: the control
-// panel, linked panel, link runner and link door records at their cartridge places
+// panel, linked panel, link runner, link door and link lift records at their cartridge places
 // over a root whose expiry removes the object, their art, scripts and wreck
 // tables, and the stage's level with two panels of one link above a
 // type-33 segment.
@@ -61,6 +61,7 @@ inline void put_link_classes() {
         .slot(kClassLevelStart, LinkRunner_LevelInit_addr)
         .place(kRomRunnerClass);
     own(LinkDoor_Init_addr, LinkDoor_Size_addr).slot(kClassDespawn, LinkDoor_Despawn_addr).place(kRomLinkDoorClass);
+    own(LinkLift_Init_addr, LinkLift_Size_addr).place(kRomLinkLiftClass);
     // Art, scripts (the appearing one releases the held delay at its end)
     // and the two wreck tables of two entries.
     zt::FrameTable art(24);
@@ -68,8 +69,9 @@ inline void put_link_classes() {
     for (uint32_t at : {kRomPanelWreckArt, kRomMaintRobotArt, kRomPanelArt, kRomRunnerArt, kRomBlastArt, kRomTileAnimArt})
         art.place(at);
     zt::FrameTable door_art(24);
-    for (int f = 0; f < 7; ++f) door_art.frame({.pieces = {{.dx = -16, .dy = -112, .size = 0xF}}});
+    for (int f = 0; f < 7; ++f) door_art.frame({.pieces = {{.dx = -8, .dy = -16, .size = 0x5}}});
     door_art.place(kRomDoorFrames);
+    art.place(kRomLiftFrames);
     zt::AnimScript{.flags = 2, .step = 3, .entries = {{0, 0}, {0, 1}}}.place(kRomRunnerAppear);
     zt::AnimScript{.step = 4, .entries = {{0, 2}, {0, 3}}}.place(kRomRunnerRun);
     zt::AnimScript{.step = 4, .entries = {{0, 0}}}.place(kRomRunnerPostAnim);
