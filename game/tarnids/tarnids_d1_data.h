@@ -157,6 +157,33 @@ inline constexpr uint32_t kWreckUpdates = 3;    // signed byte
 // The map block above a control panel mirrors it with its x-flip bit.
 inline constexpr uint16_t kBlockFlipX = 0x0200;
 
+// --- BarrierGate (152 bytes) and Barrier (140 bytes) ----------------------------------------------
+inline constexpr uint32_t kRomBarrierClass = 0x0DCA2E;      // its parent at +2
+inline constexpr uint32_t kRomBarrierGateClass = 0x0DCAAA;  // its parent at +2 ($0DCAAC)
+inline constexpr uint32_t kBarrierBytes = 140;
+inline constexpr uint32_t kGateBytes = 152;
+inline constexpr uint32_t kRomBarrierAnim = 0x15B206;  // the barrier's animation script
+inline constexpr uint32_t kBarrierLeaveTest = 66;       // the barrier's own class slots: (object)
+inline constexpr uint32_t kBarrierLeave = 70;
+inline constexpr uint32_t kGateStartsOpen = 140;  // word: nonzero watches the players, 0 closes at once
+inline constexpr uint32_t kGateBlocks = 142;      // word: height in 32-pixel blocks
+inline constexpr uint32_t kGateSide = 144;        // word (signed): 0 unarmed, 1 came from the right, -1 left
+inline constexpr uint32_t kGateBottom = 146;      // word (signed): pixels
+inline constexpr uint32_t kGateTop = 148;         // word (signed)
+inline constexpr uint32_t kGateClosed = 150;      // byte: 1 once closed
+// A gate's placement (words): x, y at kRecordX, kRecordY, then these.
+inline constexpr uint32_t kPlaceGateOpen = 6;
+inline constexpr uint32_t kPlaceGateBlocks = 8;
+inline constexpr uint16_t kDefaultGateBlocks = 4;
+inline constexpr int16_t kGateBlock = 32;
+inline constexpr uint16_t kGateKind = 0x0083;     // out of the attack and body lists, no collision move
+inline constexpr uint8_t kPriorityBit = 0x04;     // sprite flags bit 2: drawn in front
+inline constexpr uint8_t kGateSegType = 21;
+inline constexpr int16_t kGateHalfWidth = 16;
+inline constexpr int16_t kGatePassDistance = 64;  // how far past the gate every player must be
+inline constexpr int16_t kFromRight = 1;
+inline constexpr int16_t kFromLeft = -1;
+
 // --- LinkDoor (152 bytes) -----------------------------------------------------------------------
 inline constexpr uint32_t kRomLinkDoorClass = 0x0DE9A0;  // its parent at +2
 inline constexpr uint32_t kDoorBytes = 152;

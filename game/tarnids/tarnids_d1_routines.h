@@ -1,4 +1,5 @@
-// Tarnids D1, scene 2, and the objects that talk through its link table:
+// Tarnids D1, scene 2, its barrier gates that close behind the players,
+// and the objects that talk through its link table:
 // the stage (its level, the animated tiles, the link table and the
 // sprite definitions that the Tarnids B stages share), the control panel
 // that takes three hits, the linked panel that bursts with it, and the
@@ -27,6 +28,20 @@
     X(TarnidsD1_LoadLevel, 0x0DC3DE, common, void())                                                 \
     X(TarnidsD1_Main, 0x0DC47C, common, void())                                                      \
     X(Scene_TarnidsD1, 0x0DC4AA, common, void())                                                     \
+    /* The barrier gate and the barrier (barrier_gate.cpp) */                                        \
+    X(Barrier_Size, 0x0DC4DE, common, uint32_t())                                                    \
+    X(Barrier_Init, 0x0DC4EC, common, void(uint8_t*, int32_t, int32_t, uint8_t*))                    \
+    X(Barrier_Update, 0x0DC59C, common, void(uint8_t*))                                              \
+    X(BarrierGate_Size, 0x0DC5FE, common, uint32_t())                                                \
+    X(BarrierGate_Fwd1, 0x0DC60C, common, void(uint8_t*))                                            \
+    X(BarrierGate_LevelInit, 0x0DC618, common, void())                                               \
+    X(BarrierGate_Init, 0x0DC638, common, void(uint8_t*, int32_t, int32_t, uint8_t*))                \
+    X(BarrierGate_Leave, 0x0DC776, common, void(uint8_t*, uint8_t*))                                 \
+    X(BarrierGate_Start, 0x0DC7D0, common, uint16_t(uint8_t*))                                       \
+    X(BarrierGate_Watch, 0x0DC816, common, uint16_t(uint8_t*))                                       \
+    X(BarrierGate_Closed, 0x0DC9A0, common, uint16_t(uint8_t*))                                      \
+    X(BarrierGate_Close, 0x0DC9C4, common, void(uint8_t*))                                           \
+    X(BarrierGate_Empty, 0x0DCA26, common, void())                                                   \
     /* The link runner (link_runner.cpp) */                                                         \
     X(LinkRunner_Size, 0x0DCB20, common, uint32_t())                                                 \
     X(LinkRunner_Spawn, 0x0DCB2E, common, uint8_t*(uint8_t*))                                        \

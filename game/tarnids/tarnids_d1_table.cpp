@@ -6,6 +6,12 @@
 
 #define TARNIDS_D1_TAKES(X)                                \
     X(TarnidsD1_Main, TarnidsD1_FrameHook)                 \
+    X(BarrierGate_Init, BarrierGate_Start)                 \
+    X(BarrierGate_Start, BarrierGate_Watch)                \
+    X(BarrierGate_Start, BarrierGate_Closed)               \
+    X(BarrierGate_Watch, BarrierGate_Watch)                \
+    X(BarrierGate_Watch, BarrierGate_Closed)               \
+    X(BarrierGate_Closed, BarrierGate_Closed)              \
     X(LinkRunner_Init, LinkRunner_Start)                   \
     X(LinkRunner_Start, LinkRunner_Launch)                 \
     X(LinkRunner_Launch, LinkRunner_Ride)                  \
