@@ -33,13 +33,6 @@ void take_spawn_point(uint8_t* obj, const uint8_t* placement) {
     put16(obj + kObjStartY, place_word(placement, kRecordY));
 }
 
-void no_motion(uint8_t* obj) {
-    put16(obj + kObjAccelX, 0);
-    put16(obj + kObjSpeedX, 0);
-    put16(obj + kObjSpeedY, 0);
-    put16(obj + kObjAccelY, 0);
-}
-
 void show_barrier_art(uint8_t* obj) {
     Obj_SetSpriteDef(obj, static_cast<uint8_t>(u16(g_BarrierSprDef)));
     zn::and8(obj + kObjSpriteFlags, static_cast<uint8_t>(~kPaletteBits));
@@ -86,7 +79,7 @@ void Barrier_Init_body(uint8_t* barrier, int32_t x, int32_t y, uint8_t* placemen
     put32(barrier + kObjY, static_cast<uint32_t>(static_cast<int16_t>(place_word(placement, kRecordY)) * 256));
     zn::or16(barrier + kObjKind, kGateKind);
     zn::or8(barrier + kObjSpriteFlags, kPriorityBit);
-    no_motion(barrier);
+    stop_motion(barrier);
     Obj_SetAnim(barrier, zn::host(kRomBarrierAnim));
     Obj_UpdateBoxes(barrier);
 }
@@ -114,7 +107,7 @@ void BarrierGate_LevelInit_body() {
 
 void BarrierGate_Init_body(uint8_t* gate, int32_t x, int32_t y, uint8_t* placement) {
     call_routine(parent_routine(kRomBarrierGateClass, kClassCreate), gate, x, y, placement);
-    no_motion(gate);
+    stop_motion(gate);
     take_spawn_point(gate, placement);
     zn::store_fn32(gate + kObjStateRoutine, BarrierGate_Start);
     zn::store_fn32(gate + kObjNormalRoutine, BarrierGate_Start);

@@ -1,6 +1,6 @@
 // The Tarnids D1 barrier gate on the running stage: gates made from
 // placement records, their watch run against player 1's box placed by
-// hand (player 2 out of play), their segments counted in the level's
+// hand (player 2 out of play unless a case puts it in), their segments counted in the level's
 // segment table.
 #include <gtest/gtest.h>
 
@@ -79,8 +79,16 @@ TEST_F(TarnidsD1Stage, GateArmsClosesAndComesBackAsBarrier) {
             EXPECT_EQ(u8(gate + kGateClosed), steps[i].closed) << i;
             EXPECT_EQ(gate_segments().size(), before) << i;
         }
-        // 64 past, far below the gate's height: it closes.
+        // Player 1 64 past, far below the gate's height, but player 2 in
+        // play on the near side holds it open; out of play it holds nothing.
         put_player(kGateX + 64, kGateY + 500);
+        uint8_t* box2 = g_Player2 + kObjBoxA;
+        zn::store16(box2 + kBoxLeft, kGateX);
+        zn::store16(box2 + kBoxRight, kGateX + 20);
+        zn::store16(g_Player2 + kObjStateWord, kStateInPlay);
+        BarrierGate_Watch(gate);
+        EXPECT_EQ(u8(gate + kGateClosed), 0u);
+        zn::store16(g_Player2 + kObjStateWord, kStateUse);
         BarrierGate_Watch(gate);
         EXPECT_EQ(u8(gate + kGateClosed), 1u);
         EXPECT_EQ(u32(gate + kObjStateRoutine), BarrierGate_Closed_addr);
