@@ -157,6 +157,87 @@ inline constexpr uint32_t kWreckUpdates = 3;    // signed byte
 // The map block above a control panel mirrors it with its x-flip bit.
 inline constexpr uint16_t kBlockFlipX = 0x0200;
 
+// --- BarrierGate (152 bytes) and Barrier (140 bytes) ----------------------------------------------
+inline constexpr uint32_t kRomBarrierClass = 0x0DCA2E;      // its parent at +2
+inline constexpr uint32_t kRomBarrierGateClass = 0x0DCAAA;  // its parent at +2 ($0DCAAC)
+inline constexpr uint32_t kBarrierBytes = 140;
+inline constexpr uint32_t kGateBytes = 152;
+inline constexpr uint32_t kRomBarrierAnim = 0x15B206;  // the barrier's animation script
+inline constexpr uint32_t kBarrierLeaveTest = 66;       // the barrier's own class slots: (object)
+inline constexpr uint32_t kBarrierLeave = 70;
+inline constexpr uint32_t kGateStartsOpen = 140;  // word: nonzero watches the players, 0 closes at once
+inline constexpr uint32_t kGateBlocks = 142;      // word: height in 32-pixel blocks
+inline constexpr uint32_t kGateSide = 144;        // word (signed): 0 unarmed, 1 came from the right, -1 left
+inline constexpr uint32_t kGateBottom = 146;      // word (signed): pixels
+inline constexpr uint32_t kGateTop = 148;         // word (signed)
+inline constexpr uint32_t kGateClosed = 150;      // byte: 1 once closed
+// A gate's placement (words): x, y at kRecordX, kRecordY, then these.
+inline constexpr uint32_t kPlaceGateOpen = 6;
+inline constexpr uint32_t kPlaceGateBlocks = 8;
+inline constexpr uint16_t kDefaultGateBlocks = 4;
+inline constexpr int16_t kGateBlock = 32;
+inline constexpr uint16_t kGateKind = 0x0083;     // out of the attack and body lists, no collision move
+inline constexpr uint8_t kPriorityBit = 0x04;     // sprite flags bit 2: drawn in front
+inline constexpr uint8_t kGateSegType = 21;
+inline constexpr int16_t kGateHalfWidth = 16;
+inline constexpr int16_t kGatePassDistance = 64;  // how far past the gate every player must be
+inline constexpr int16_t kFromRight = 1;
+inline constexpr int16_t kFromLeft = -1;
+
+// --- LinkDoor (152 bytes) -----------------------------------------------------------------------
+inline constexpr uint32_t kRomLinkDoorClass = 0x0DE9A0;  // its parent at +2
+inline constexpr uint32_t kDoorBytes = 152;
+inline constexpr uint32_t kRomDoorFrames = 0x0DEA1C;     // the frame table
+inline constexpr uint32_t kDoorLinkWord = 140;  // long: the link word's address
+inline constexpr uint32_t kDoorLinkIndex = 144; // word
+inline constexpr uint32_t kDoorMotion = 146;    // word: below
+inline constexpr uint32_t kDoorSegment = 148;   // long: the door's segment, 0 once it left play
+inline constexpr uint16_t kDoorAtRest = 0;
+inline constexpr uint16_t kDoorOpening = 1;
+inline constexpr uint16_t kDoorClosing = 2;
+// Out of the attack and body lists, sorted, no collision move, no motion.
+inline constexpr uint16_t kDoorKind = 0x408B;
+inline constexpr uint8_t kDoorSegType = 19;
+// The segment around the door's place (pixels): 32 across, 112 high,
+// standing on the door's y.
+inline constexpr int16_t kDoorHalfWidth = 16;
+inline constexpr int16_t kDoorHeight = 112;
+// Bit 6 of the segment's flag byte marks it while the door stands open.
+inline constexpr uint8_t kDoorSegOpen = 0x40;
+inline constexpr uint8_t kDoorClosedFrame = 0;
+inline constexpr uint8_t kDoorOpenFrame = 6;
+inline constexpr uint16_t kDoorStepDelay = 1;  // each step shows for two updates
+inline constexpr uint8_t kDoorSong = 214;
+
+// --- LinkLift (158 bytes) -----------------------------------------------------------------------
+inline constexpr uint32_t kRomLinkLiftClass = 0x0DF556;  // its parent at +2
+inline constexpr uint32_t kLiftBytes = 158;
+inline constexpr uint32_t kRomLiftFrames = 0x0DF5D6;     // the frame table
+inline constexpr uint32_t kLiftLinkWord = 140;  // long: the link word's address
+inline constexpr uint32_t kLiftLinkIndex = 144; // word
+inline constexpr uint32_t kLiftUnused = 146;    // word, cleared
+inline constexpr uint32_t kLiftTop = 148;       // word (signed): pixels
+inline constexpr uint32_t kLiftBottom = 150;    // word (signed): pixels
+inline constexpr uint32_t kLiftTopPause = 152;  // byte: updates at the top, 0 = wait for the link again
+inline constexpr uint32_t kLiftBottomPause = 153;
+inline constexpr uint32_t kLiftUnused2 = 154;   // long, cleared
+// A lift's placement (words): y at kRecordY, the link at kRecordLink.
+inline constexpr uint32_t kPlaceRise = 8;       // 32-pixel blocks above y
+inline constexpr uint32_t kPlaceFall = 10;      // 32-pixel blocks below y
+inline constexpr uint32_t kPlaceLiftKind = 14;
+inline constexpr uint16_t kTimedLift = 99;
+inline constexpr int16_t kLiftBlock = 32;
+// Out of the attack and body lists, bit 5, no collision move, a platform
+// segment, always in play, no motion while at rest.
+inline constexpr uint16_t kLiftKind = 0x52A3;
+inline constexpr uint8_t kLiftLayer = 4;
+inline constexpr uint8_t kTimedLiftLayer = 0;
+inline constexpr uint8_t kLiftPause = 20;
+inline constexpr uint8_t kTimedTopPause = 60;
+inline constexpr uint8_t kTimedBottomPause = 120;
+inline constexpr uint16_t kTimedLiftStart = 12;  // updates before a timed lift first rises
+inline constexpr int16_t kLiftSpeed = 256;       // one pixel per movement step
+
 // --- What the scene variables are in this stage --------------------------------------------------
 inline constexpr GameGlobal kD1TileAnimDelay = g_SceneVar3B32;  // word: calls to the next step
 inline constexpr GameGlobal kD1TileAnimFrame = g_SceneVar3B3A;  // word: 3 down to 0

@@ -1,9 +1,11 @@
-// Tarnids D1, scene 2, and the objects that talk through its link table:
+// Tarnids D1, scene 2, its barrier gates that close behind the players,
+// and the objects that talk through its link table:
 // the stage (its level, the animated tiles, the link table and the
 // sprite definitions that the Tarnids B stages share), the control panel
 // that takes three hits, the linked panel that bursts with it, and the
 // link runner that the wrecks send out, which grabs players or holds the
-// doors of its link open.
+// doors of its link open, the link door that opens while they hold it, and
+// the link lift that starts shuttling when its control panel breaks.
 //
 // One line per recompiled routine: X(Name, 68000 address, form, signature)
 // (see runtime/routine_list.h).  The bodies are in the .cpp files named in
@@ -26,6 +28,20 @@
     X(TarnidsD1_LoadLevel, 0x0DC3DE, common, void())                                                 \
     X(TarnidsD1_Main, 0x0DC47C, common, void())                                                      \
     X(Scene_TarnidsD1, 0x0DC4AA, common, void())                                                     \
+    /* The barrier gate and the barrier (barrier_gate.cpp) */                                        \
+    X(Barrier_Size, 0x0DC4DE, common, uint32_t())                                                    \
+    X(Barrier_Init, 0x0DC4EC, common, void(uint8_t*, int32_t, int32_t, uint8_t*))                    \
+    X(Barrier_Update, 0x0DC59C, common, void(uint8_t*))                                              \
+    X(BarrierGate_Size, 0x0DC5FE, common, uint32_t())                                                \
+    X(BarrierGate_Fwd1, 0x0DC60C, common, void(uint8_t*))                                            \
+    X(BarrierGate_LevelInit, 0x0DC618, common, void())                                               \
+    X(BarrierGate_Init, 0x0DC638, common, void(uint8_t*, int32_t, int32_t, uint8_t*))                \
+    X(BarrierGate_Leave, 0x0DC776, common, void(uint8_t*, uint8_t*))                                 \
+    X(BarrierGate_Start, 0x0DC7D0, common, uint16_t(uint8_t*))                                       \
+    X(BarrierGate_Watch, 0x0DC816, common, uint16_t(uint8_t*))                                       \
+    X(BarrierGate_Closed, 0x0DC9A0, common, uint16_t(uint8_t*))                                      \
+    X(BarrierGate_Close, 0x0DC9C4, common, void(uint8_t*))                                           \
+    X(BarrierGate_Empty, 0x0DCA26, common, void())                                                   \
     /* The link runner (link_runner.cpp) */                                                         \
     X(LinkRunner_Size, 0x0DCB20, common, uint32_t())                                                 \
     X(LinkRunner_Spawn, 0x0DCB2E, common, uint8_t*(uint8_t*))                                        \
@@ -75,5 +91,38 @@
     X(ControlPanel_Destroy, 0x0DE2A8, common, uint16_t(uint8_t*))                                    \
     X(ControlPanel_Wrecked, 0x0DE33C, common, uint16_t(uint8_t*))                                    \
     X(ControlPanel_WreckLoop, 0x0DE366, common, void(uint8_t*))                                      \
-    X(ControlPanel_Hit, 0x0DE3E8, common, uint16_t(uint8_t*))
+    X(ControlPanel_Hit, 0x0DE3E8, common, uint16_t(uint8_t*))                                        \
+    /* The link door (link_door.cpp) */                                                             \
+    X(LinkDoor_Size, 0x0DE516, common, uint32_t())                                                   \
+    X(LinkDoor_Empty1, 0x0DE524, common, void(uint8_t*))                                             \
+    X(LinkDoor_Empty2, 0x0DE53A, common, void(uint8_t*))                                             \
+    X(LinkDoor_Empty3, 0x0DE542, common, void())                                                     \
+    X(LinkDoor_Init, 0x0DE54A, common, void(uint8_t*, int32_t, int32_t, uint8_t*))                   \
+    X(LinkDoor_Despawn, 0x0DE66E, common, void(uint8_t*, uint8_t*))                                  \
+    X(LinkDoor_Start, 0x0DE6A6, common, uint16_t(uint8_t*))                                          \
+    X(LinkDoor_Closed, 0x0DE6CA, common, uint16_t(uint8_t*))                                         \
+    X(LinkDoor_Open, 0x0DE71A, common, uint16_t(uint8_t*))                                           \
+    X(LinkDoor_Opening1, 0x0DE76A, common, uint16_t(uint8_t*))                                       \
+    X(LinkDoor_Opening2, 0x0DE7B2, common, uint16_t(uint8_t*))                                       \
+    X(LinkDoor_Opening3, 0x0DE7E8, common, uint16_t(uint8_t*))                                       \
+    X(LinkDoor_Opening4, 0x0DE81E, common, uint16_t(uint8_t*))                                       \
+    X(LinkDoor_Opening5, 0x0DE854, common, uint16_t(uint8_t*))                                       \
+    X(LinkDoor_Closing1, 0x0DE88E, common, uint16_t(uint8_t*))                                       \
+    X(LinkDoor_Closing2, 0x0DE8C4, common, uint16_t(uint8_t*))                                       \
+    X(LinkDoor_Closing3, 0x0DE8FA, common, uint16_t(uint8_t*))                                       \
+    X(LinkDoor_Closing4, 0x0DE930, common, uint16_t(uint8_t*))                                       \
+    X(LinkDoor_Closing5, 0x0DE966, common, uint16_t(uint8_t*))                                       \
+    /* The link lift (link_lift.cpp) */                                                             \
+    X(LinkLift_Size, 0x0DF1FC, common, uint32_t())                                                   \
+    X(LinkLift_Empty1, 0x0DF20A, common, void(uint8_t*))                                             \
+    X(LinkLift_Empty2, 0x0DF220, common, void(uint8_t*))                                             \
+    X(LinkLift_Empty3, 0x0DF228, common, void())                                                     \
+    X(LinkLift_Init, 0x0DF230, common, void(uint8_t*, int32_t, int32_t, uint8_t*))                   \
+    X(LinkLift_StartTimed, 0x0DF34C, common, uint16_t(uint8_t*))                                     \
+    X(LinkLift_Start, 0x0DF38E, common, uint16_t(uint8_t*))                                          \
+    X(LinkLift_Wait, 0x0DF3C2, common, uint16_t(uint8_t*))                                           \
+    X(LinkLift_GoUp, 0x0DF3F6, common, uint16_t(uint8_t*))                                           \
+    X(LinkLift_Rise, 0x0DF426, common, uint16_t(uint8_t*))                                           \
+    X(LinkLift_GoDown, 0x0DF4A6, common, uint16_t(uint8_t*))                                         \
+    X(LinkLift_Sink, 0x0DF4D6, common, uint16_t(uint8_t*))
 ZN_DECLARE_ROUTINES(TARNIDS_D1_ROUTINES)

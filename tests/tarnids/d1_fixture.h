@@ -1,5 +1,5 @@
 // Tarnids D1 on the stage runner with its link objects: the control
-// panel, linked panel and link runner records at their cartridge places
+// panel, linked panel, link runner, link door, link lift, barrier gate and barrier records at their cartridge places
 // over a root whose expiry removes the object, their art, scripts and wreck
 // tables, and the stage's level with two panels of one link above a
 // type-33 segment.
@@ -60,15 +60,27 @@ inline void put_link_classes() {
         .slot(kRunnerClearLinkBits, LinkRunner_ClearLinkBits_addr)
         .slot(kClassLevelStart, LinkRunner_LevelInit_addr)
         .place(kRomRunnerClass);
+    own(LinkDoor_Init_addr, LinkDoor_Size_addr).slot(kClassDespawn, LinkDoor_Despawn_addr).place(kRomLinkDoorClass);
+    own(LinkLift_Init_addr, LinkLift_Size_addr).place(kRomLinkLiftClass);
+    own(BarrierGate_Init_addr, BarrierGate_Size_addr)
+        .slot(kClassDespawn, BarrierGate_Leave_addr)
+        .slot(kClassLevelStart, BarrierGate_LevelInit_addr)
+        .place(kRomBarrierGateClass);
+    own(Barrier_Init_addr, Barrier_Size_addr).slot(kClassUpdate, Barrier_Update_addr).place(kRomBarrierClass);
     // Art, scripts (the appearing one releases the held delay at its end)
     // and the two wreck tables of two entries.
     zt::FrameTable art(24);
     for (int f = 0; f < 4; ++f) art.frame({.pieces = {{.dx = -8, .dy = -16, .size = 0x5}}});
     for (uint32_t at : {kRomPanelWreckArt, kRomMaintRobotArt, kRomPanelArt, kRomRunnerArt, kRomBlastArt, kRomTileAnimArt})
         art.place(at);
+    zt::FrameTable door_art(24);
+    for (int f = 0; f < 7; ++f) door_art.frame({.pieces = {{.dx = -8, .dy = -16, .size = 0x5}}});
+    door_art.place(kRomDoorFrames);
+    art.place(kRomLiftFrames);
     zt::AnimScript{.flags = 2, .step = 3, .entries = {{0, 0}, {0, 1}}}.place(kRomRunnerAppear);
     zt::AnimScript{.step = 4, .entries = {{0, 2}, {0, 3}}}.place(kRomRunnerRun);
     zt::AnimScript{.step = 4, .entries = {{0, 0}}}.place(kRomRunnerPostAnim);
+    zt::AnimScript{.step = 4, .entries = {{0, 1}}}.place(kRomBarrierAnim);
     et::rom_put(kRomControlWreckTable, {0, 8, 0, 0xFC, 1, 5, 2, 0xFC, 2, 7});
     et::rom_put(kRomLinkedWreckTable, {0, 8, 0, 0xFC, 3, 5, 2, 0xFC, 0, 7});
 }
