@@ -1,0 +1,108 @@
+// The cartridge places and record layouts of the enemies placed in Halcyra
+// B1 (see halcyra_b1_enemies_routines.h): their class records (each with
+// its parent record's address in the long at +2), frame tables, sprite
+// definitions, lists, scripts and parameter tables, and the wobble table
+// the FarZealant and the HoverGunner walk.  Only the addresses and layouts
+// are fixed here; the contents are the cartridge's.
+#pragma once
+
+#include <cstdint>
+
+#include "game/engine/level_objects_data.h"
+
+namespace halcyra {
+
+// --- Shared by the B1 enemies -----------------------------------------------------------------
+// The wobble table: entries of two signed words (x, y offsets in pixels x
+// 256); an entry whose first word is $6400 or more ends it and sends the
+// reader back to its start.
+inline constexpr uint32_t kRomWobbleTable = 0x017EB2;
+inline constexpr int16_t kWobbleEnd = 0x6400;
+inline constexpr uint32_t kWobbleEntryBytes = 4;
+
+// --- FarZealant -------------------------------------------------------------------------------
+inline constexpr uint32_t kRomFarZealant = 0x017E28;        // class record
+inline constexpr uint32_t kRomFarZealantFrames = 0x016A08;  // body frame table
+inline constexpr uint32_t kRomFarZealantBombArt = 0x016F44; // sprite definition -> g_FarZealantSprDef2
+inline constexpr uint32_t kRomFarZealantMarkerArt = 0x017192; // -> g_FarZealantSprDef3
+inline constexpr uint32_t kFarZealantBytes = 192;
+
+// Class operations the states reach through the object's class record.
+inline constexpr uint32_t kFzSlotMarkerStart = 110;
+inline constexpr uint32_t kFzSlotMarkerHome = 114;
+inline constexpr uint32_t kFzSlotBombStart = 118;
+inline constexpr uint32_t kFzSlotBombStep = 122;
+
+// Placement words: +2 home x, +4 home y, +6 half-width of the patrol
+// range (0: 96), +8 rest after an attack (0: 120, -1: none).
+inline constexpr uint32_t kPlaceWord6 = 6, kPlaceWord8 = 8;  // beside the engine's kPlaceX, kPlaceY
+inline constexpr int16_t kFzDefaultReach = 96;
+inline constexpr int16_t kFzDefaultRest = 120;
+inline constexpr int16_t kFzNoRest = -1;
+
+// Fields beyond the engine's object (+16/+18 hold the home point).
+inline constexpr uint32_t kFzRangeLeft = 140;    // word
+inline constexpr uint32_t kFzRangeRight = 142;   // word
+inline constexpr uint32_t kFzRest = 144;         // word, signed
+inline constexpr uint32_t kFzShown = 146;        // word: bits below
+inline constexpr uint32_t kFzMarkerX = 148;      // long, pixels x 256
+inline constexpr uint32_t kFzMarkerY = 152;      // long
+inline constexpr uint32_t kFzMarkerStepX = 156;  // word, signed
+inline constexpr uint32_t kFzMarkerStepY = 158;  // word, signed
+inline constexpr uint32_t kFzMarkerSpare = 160;  // word: cleared with the marker, never read
+inline constexpr uint32_t kFzBombX = 164;        // long
+inline constexpr uint32_t kFzBombY = 168;        // long
+inline constexpr uint32_t kFzBombStepX = 172;    // word, signed
+inline constexpr uint32_t kFzBombStepY = 174;    // word, signed
+inline constexpr uint32_t kFzBombFrame = 176;    // word, 0-6
+inline constexpr uint32_t kFzBombFrameWait = 178;// word
+inline constexpr uint32_t kFzWobble = 180;       // long: wobble reader (ROM address)
+inline constexpr uint32_t kFzBaseX = 184;        // long: the place before the wobble
+inline constexpr uint32_t kFzBaseY = 188;        // long
+
+inline constexpr uint16_t kFzMarkerShown = 0x01, kFzMarkerFlash = 0x02, kFzBombShown = 0x04;
+inline constexpr uint16_t kFzKind = 0x4082;      // no body node, dying-kind bit 7, not moved yet (bit 14)
+inline constexpr uint16_t kFzNotMoving = 0x4000;
+inline constexpr uint8_t kFzPalette = 0x01;      // palette line 1 (bit 1 cleared)
+
+// The wake-up: the view's middle within 120 x 100 px of home.
+inline constexpr int16_t kViewMidX = 160, kViewMidY = 112;
+inline constexpr int16_t kFzWakeX = 120, kFzWakeY = 100;
+inline constexpr uint16_t kFzAppearFrames = 60;
+inline constexpr int16_t kFzChaseFrames = 120;
+inline constexpr uint16_t kFzThrowDelay = 20, kFzThrowFrames = 4;
+inline constexpr uint8_t kFzLockSound = 217;
+// The marker and the bomb start 3 px beside and 32 px above the body.
+inline constexpr int32_t kFzHandX = 0x300, kFzHandY = 0x2000;
+inline constexpr int32_t kFzLockDistance = 0x1000;  // 16 px
+inline constexpr int32_t kFzHitDistance = 0xA00;    // 10 px
+inline constexpr int32_t kFzSnap = 3;               // 3/256 px
+inline constexpr uint16_t kFzBombLastFrame = 6, kFzBombFrameSteps = 4;
+inline constexpr uint16_t kFzExplosionKind = 4;
+
+// The marker's two hardware sprites (2 x 4 cells each, the left one
+// mirrored): 31 px wide, their top 16 px above the marker point.
+inline constexpr uint8_t kFzMarkerSize = 7;
+inline constexpr int16_t kFzMarkerHalf = 16;
+inline constexpr int16_t kFzMarkerRightX = 15;
+inline constexpr uint16_t kFzMarkerAttr = 0xA000, kFzMarkerFlashAttr = 0xC000, kSprMirror = 0x0800;
+inline constexpr int16_t kVdpOffsetX = 128, kVdpOffsetY = 112;  // the marker point is 16 px below the sprite top
+inline constexpr int16_t kSprCullLeft = -32, kViewW = 320, kSprCullTop = -15, kSprCullBottom = 239;
+
+}  // namespace halcyra
+
+namespace halcyra {
+
+// --- Stage prop -------------------------------------------------------------------------------
+inline constexpr uint32_t kRomStageProp = 0x01ABC4;        // class record
+inline constexpr uint32_t kRomStagePropFrames = 0x01AD20;
+inline constexpr uint32_t kRomStagePropAnim = 0x01AC40;    // placed, any variant but 2
+inline constexpr uint32_t kRomStagePropAnim2 = 0x01ACC0;   // placed, variant 2
+inline constexpr uint32_t kRomStagePropBareAnim = 0x01AC38;// created without a placement record
+inline constexpr uint32_t kStagePropBytes = 142;
+inline constexpr int16_t kStagePropVariant2 = 2;
+inline constexpr uint16_t kStagePropKind = 0x83;           // off both hit lists and the collision mover
+inline constexpr int32_t kStagePropRise = 0x2700;          // 39 px above the placement point
+inline constexpr uint16_t kHeld = 255;                     // a state timer that holds
+
+}  // namespace halcyra

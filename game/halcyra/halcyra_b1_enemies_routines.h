@@ -1,0 +1,41 @@
+// The enemies placed in Halcyra B1: the FarZealant, which glides in,
+// sends a targeting marker after the nearest player and throws a bomb at
+// it, and the stage prop, scenery that only animates.
+//
+// One line per recompiled routine: X(Name, 68000 address, form, signature)
+// (see runtime/routine_list.h).  Bodies: farzealant.cpp, stage_prop.cpp; the table is
+// halcyra_b1_enemies_table.cpp, the cartridge places
+// halcyra_b1_enemies_data.h.
+#pragma once
+
+#include "runtime/routine_list.h"
+
+#define HALCYRA_B1_ENEMIES_ROUTINES(X)                                                              \
+    /* FarZealant (farzealant.cpp) */                                                               \
+    X(FarZealant_Size, 0x017218, common, uint32_t())                                                 \
+    X(FarZealant_Nop1, 0x017226, common, void(uint8_t*))                                             \
+    X(FarZealant_Nop2, 0x01723C, common, void(uint8_t*))                                             \
+    X(FarZealant_LoadArt, 0x017244, common, void())                                                  \
+    X(FarZealant_Create, 0x017274, common, void(uint8_t*, int32_t, int32_t, uint8_t*))               \
+    X(FarZealant_OutOfWindow, 0x01738E, common, uint8_t(uint8_t*))                                   \
+    X(FarZealant_Draw, 0x017506, common, void(uint8_t*))                                             \
+    X(FarZealant_Move, 0x017706, common, void(uint8_t*, int16_t))                                    \
+    X(FarZealant_MarkerStart, 0x0178C6, common, void(uint8_t*))                                      \
+    X(FarZealant_MarkerHome, 0x01790E, common, uint8_t(uint8_t*))                                    \
+    X(FarZealant_BombStart, 0x0179F8, common, void(uint8_t*))                                        \
+    X(FarZealant_BombStep, 0x017A72, common, uint8_t(uint8_t*))                                      \
+    X(FarZealant_Wait, 0x017AF4, common, uint16_t(uint8_t*))                                         \
+    X(FarZealant_Appear, 0x017BB6, common, uint16_t(uint8_t*))                                       \
+    X(FarZealant_Watch, 0x017BEC, common, uint16_t(uint8_t*))                                        \
+    X(FarZealant_Chase, 0x017C60, common, uint16_t(uint8_t*))                                        \
+    X(FarZealant_Throw, 0x017CEA, common, uint16_t(uint8_t*))                                        \
+    X(FarZealant_ThrowEnd, 0x017D2C, common, uint16_t(uint8_t*))                                     \
+    X(FarZealant_BombFly, 0x017D60, common, uint16_t(uint8_t*))                                      \
+    X(FarZealant_Destroyed, 0x017DDC, common, uint16_t(uint8_t*))                                    \
+    /* Stage prop (stage_prop.cpp) */                                                               \
+    X(StageProp_Size, 0x01AAA2, common, uint32_t())                                                  \
+    X(StageProp_Prepare, 0x01AAB0, common, void())                                                   \
+    X(StageProp_Create, 0x01AABC, common, void(uint8_t*, int32_t, int32_t, uint8_t*))                \
+    X(StageProp_Idle, 0x01AB96, common, uint16_t(uint8_t*))                                          \
+    X(StageProp_Nop, 0x01ABBC, common, void())
+ZN_DECLARE_ROUTINES(HALCYRA_B1_ENEMIES_ROUTINES)

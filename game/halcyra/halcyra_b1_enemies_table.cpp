@@ -1,0 +1,19 @@
+// The Halcyra B1 enemies' module and the addresses its routines take: the
+// FarZealant's states and the stage prop's one state.
+#include "game/halcyra/halcyra_b1_enemies_routines.h"
+
+#define HALCYRA_B1_ENEMIES_TAKES(X)               \
+    X(FarZealant_Create, FarZealant_Wait)         \
+    X(FarZealant_Create, FarZealant_Destroyed)    \
+    X(FarZealant_Wait, FarZealant_Appear)         \
+    X(FarZealant_Appear, FarZealant_Watch)        \
+    X(FarZealant_Watch, FarZealant_Chase)         \
+    X(FarZealant_Chase, FarZealant_Throw)         \
+    X(FarZealant_Chase, FarZealant_Watch)         \
+    X(FarZealant_Throw, FarZealant_ThrowEnd)      \
+    X(FarZealant_ThrowEnd, FarZealant_BombFly)    \
+    X(FarZealant_BombFly, FarZealant_Watch)       \
+    X(StageProp_Create, StageProp_Idle)           \
+    X(StageProp_Idle, StageProp_Idle)
+
+ZN_DEFINE_ROUTINE_MODULE(halcyra_b1_enemies, HALCYRA_B1_ENEMIES_ROUTINES, HALCYRA_B1_ENEMIES_TAKES)

@@ -1,0 +1,357 @@
+// The enemies placed in Halcyra B1: the FarZealant (its set-up, wake-up,
+// glide and wobble, marker, bomb and drawing) and the stage prop.
+#include <gtest/gtest.h>
+
+#include "game/enemies/effects_data.h"
+#include "game/halcyra/halcyra_b1_enemies_data.h"
+#include "game/halcyra/halcyra_b1_enemies_routines.h"
+#include "tests/effects/enemy_kit.h"
+#include "tests/halcyra/halcyra_fixture.h"
+
+namespace {
+
+using namespace hct;
+using namespace halcyra;
+
+constexpr int16_t kHomeX = 1000, kHomeY = 500;
+// The wobble table: two entries, then the end marker.
+constexpr int16_t kWobble[2][2] = {{10, -20}, {-30, 40}};
+
+constexpr uint32_t kEnemyParent = 0x240600;
+
+class B1Enemies : public ClassTest {
+protected:
+    static zt::ClassRecord enemy_class() {
+        return zt::ClassRecord()
+            .slot(kClassSpawn, Obj_Spawn_addr)
+            .slot(kClassActivateTest, kNo)
+            .slot(kClassDeactivateTest, kNo)
+            .slot(kClassExpire, kExpire)
+            .slot(kClassFrame, kFrame);
+    }
+
+    void SetUp() override {
+        ClassTest::SetUp();
+        // The parent: the engine's create, a draw and a deactivation test
+        // that answer 0.
+        enemy_class().slot(kClassCreate, ObjBase_Create_addr).slot(kClassDraw, kNo).place(kEnemyParent);
+        enemy_class()
+            .parent(kEnemyParent)
+            .slot(kClassCreate, FarZealant_Create_addr)
+            .slot(kClassDraw, FarZealant_Draw_addr)
+            .slot(kClassDeactivateTest, FarZealant_OutOfWindow_addr)
+            .slot(kClassMotion, FarZealant_Move_addr)
+            .slot(kFzSlotMarkerStart, FarZealant_MarkerStart_addr)
+            .slot(kFzSlotMarkerHome, FarZealant_MarkerHome_addr)
+            .slot(kFzSlotBombStart, FarZealant_BombStart_addr)
+            .slot(kFzSlotBombStep, FarZealant_BombStep_addr)
+            .place(kRomFarZealant);
+        enemy_class()
+            .parent(kEnemyParent)
+            .slot(kClassCreate, StageProp_Create_addr)
+            .place(kRomStageProp);
+        et::rom_put_words(kRomWobbleTable, {static_cast<uint16_t>(kWobble[0][0]), static_cast<uint16_t>(kWobble[0][1]),
+                                            static_cast<uint16_t>(kWobble[1][0]), static_cast<uint16_t>(kWobble[1][1]),
+                                            0x6400, 0});
+        for (uint32_t at : {kRomStagePropAnim, kRomStagePropAnim2, kRomStagePropBareAnim})
+            zt::AnimScript{.step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
+        target(1, 5000, 5000);
+        target(2, 5000, 5000);
+    }
+
+    // A player whose box A is 20 x 40 px around (x, y).
+    static uint8_t* target(int n, int16_t x, int16_t y) {
+        uint8_t* p = player(n, x, y);
+        set16(p + kObjBoxA + kBoxLeft, static_cast<uint16_t>(x - 10));
+        set16(p + kObjBoxA + kBoxRight, static_cast<uint16_t>(x + 10));
+        set16(p + kObjBoxA + kBoxTop, static_cast<uint16_t>(y - 20));
+        set16(p + kObjBoxA + kBoxBottom, static_cast<uint16_t>(y + 20));
+        return p;
+    }
+
+    static uint8_t* zealant(int16_t reach = 0, int16_t rest_time = 0) {
+        ek::placement_record(kPlacement, kHomeX, kHomeY, {reach, rest_time});
+        uint8_t* obj = Obj_Spawn(0, zn::host(kRomFarZealant), 0, 0, kPlacement);
+        EXPECT_NE(obj, nullptr);
+        zn::and16(obj + kObjStateWord, 0xBFFF);
+        return obj;
+    }
+    static int32_t base_x(const uint8_t* z) { return static_cast<int32_t>(u32(z + kFzBaseX)); }
+    static int32_t base_y(const uint8_t* z) { return static_cast<int32_t>(u32(z + kFzBaseY)); }
+    static int32_t l(const uint8_t* at) { return static_cast<int32_t>(u32(at)); }
+};
+
+TEST_F(B1Enemies, FarZealantCreateTakesItsPlacementAndDefaults) {
+    struct Case {
+        int16_t reach, rest, left, right, rest_out;
+    };
+    for (const Case c : {Case{0, 0, 904, 1096, 120}, Case{40, -1, 960, 1040, -1}, Case{8, 30, 992, 1008, 30}}) {
+        uint8_t* z = zealant(c.reach, c.rest);
+        EXPECT_EQ(s16(z + kFzRangeLeft), c.left);
+        EXPECT_EQ(s16(z + kFzRangeRight), c.right);
+        EXPECT_EQ(s16(z + kFzRest), c.rest_out);
+        EXPECT_EQ(base_x(z), kHomeX * 256);
+        EXPECT_EQ(base_y(z), kHomeY * 256);
+        EXPECT_EQ(u16(z + kObjKind) & kFzKind, kFzKind);
+        EXPECT_EQ(state(z), FarZealant_Wait_addr);
+        EXPECT_EQ(u32(z + kObjNormalRoutine), FarZealant_Wait_addr);
+        EXPECT_EQ(u32(z + kObjHealthRoutine), FarZealant_Destroyed_addr);
+        EXPECT_EQ(u32(z + kFzWobble), kRomWobbleTable);
+        EXPECT_EQ(u8(z + kObjSpriteFlags) & 3, 1u);
+    }
+}
+
+// Hidden (frame 255) until the view's middle is within 120 x 100 px of
+// home; then it starts at the view's left edge and moves.
+TEST_F(B1Enemies, FarZealantWakesWhenTheViewComesNear) {
+    uint8_t* z = zealant();
+    set16(g_CameraY, kHomeY - 112 + 99);
+    set16(g_CameraX, kHomeX - 160 - 120);
+    run_state(z);
+    EXPECT_EQ(state(z), FarZealant_Wait_addr);
+    EXPECT_EQ(u8(z + kObjFrame), 255u);
+    set16(g_CameraY, kHomeY - 112 + 100);
+    set16(g_CameraX, kHomeX - 160 + 119);
+    run_state(z);
+    EXPECT_EQ(state(z), FarZealant_Wait_addr);
+    set16(g_CameraY, kHomeY - 112 - 99);
+    run_state(z);
+    EXPECT_EQ(state(z), FarZealant_Appear_addr);
+    EXPECT_EQ(base_x(z), (kHomeX - 160 + 119) * 256);
+    EXPECT_EQ(u16(z + kObjKind) & kFzNotMoving, 0u);
+    run_state(z);
+    EXPECT_EQ(u8(z + kObjFrame), 0u);
+    EXPECT_EQ(state(z), FarZealant_Watch_addr);
+    EXPECT_EQ(delay(z), 60u);
+}
+
+// The glide home: 1/16 of the distance with arithmetic shifts, the snap
+// within 3/256 px, the facing, and the wobble added afresh per step.
+TEST_F(B1Enemies, FarZealantGlidesHomeAndWobbles) {
+    uint8_t* z = zealant();
+    set32(z + kFzBaseX, static_cast<uint32_t>(kHomeX * 256 - 1601));
+    set32(z + kFzBaseY, static_cast<uint32_t>(kHomeY * 256 + 1601));
+    FarZealant_Move(z, 1);
+    int32_t bx = kHomeX * 256 - 1601 + (1601 >> 4), by = kHomeY * 256 + 1601 + (-1601 >> 4);
+    EXPECT_EQ(base_x(z), bx);
+    EXPECT_EQ(base_y(z), by);  // -1601 >> 4 is -101, not -100
+    EXPECT_EQ(l(z + kObjX), bx + kWobble[0][0]);
+    EXPECT_EQ(l(z + kObjY), by + kWobble[0][1]);
+    EXPECT_FALSE(u8(z + kObjSpriteFlags) & kSpriteFacingLeft);  // home is to its right
+    // Two steps: the next two entries, the reader starting again at the end marker.
+    FarZealant_Move(z, 2);
+    bx += (kHomeX * 256 - bx) >> 4;
+    by += (kHomeY * 256 - by) >> 4;
+    EXPECT_EQ(l(z + kObjX), bx + kWobble[1][0] + kWobble[0][0]);
+    EXPECT_EQ(l(z + kObjY), by + kWobble[1][1] + kWobble[0][1]);
+    EXPECT_EQ(u32(z + kFzWobble), kRomWobbleTable + 4);
+    // Within 3/256 px on both axes: home exactly.  4 off on one axis: a step.
+    set32(z + kFzBaseX, static_cast<uint32_t>(kHomeX * 256 + 3));
+    set32(z + kFzBaseY, static_cast<uint32_t>(kHomeY * 256 - 4));
+    FarZealant_Move(z, 1);
+    EXPECT_EQ(base_x(z), kHomeX * 256 + 3 + (-3 >> 4));
+    EXPECT_TRUE(u8(z + kObjSpriteFlags) & kSpriteFacingLeft);
+    set32(z + kFzBaseX, static_cast<uint32_t>(kHomeX * 256 + 3));
+    set32(z + kFzBaseY, static_cast<uint32_t>(kHomeY * 256 - 3));
+    FarZealant_Move(z, 1);
+    EXPECT_EQ(base_x(z), kHomeX * 256);
+    EXPECT_EQ(base_y(z), kHomeY * 256);
+    EXPECT_TRUE(u8(z + kObjSpriteFlags) & kSpriteFacingLeft);  // equal leaves the facing
+}
+
+// With the marker out it leans away from it.
+TEST_F(B1Enemies, FarZealantLeansAwayFromItsMarker) {
+    uint8_t* z = zealant();
+    set16(z + kFzShown, kFzMarkerShown);
+    set32(z + kFzMarkerX, static_cast<uint32_t>((kHomeX + 50) * 256));
+    set32(z + kFzMarkerY, static_cast<uint32_t>((kHomeY + 40) * 256));
+    FarZealant_Move(z, 1);
+    EXPECT_EQ(base_x(z), kHomeX * 256 + ((0x300 - 50 * 256) >> 1));
+    EXPECT_EQ(base_y(z), kHomeY * 256 + ((-32 * 256 - 40 * 256) >> 1));
+    EXPECT_FALSE(u8(z + kObjSpriteFlags) & kSpriteFacingLeft);  // toward the marker's side
+    set8(z + kObjSpriteFlags, u8(z + kObjSpriteFlags) | kSpriteFacingLeft);
+    FarZealant_Move(z, 1);  // mirrored: the lean is taken from 3 px on the other side
+    EXPECT_EQ(base_x(z), kHomeX * 256 + ((-0x300 - 50 * 256) >> 1));
+}
+
+// The marker homes 1/16 a frame on the nearest player's box-A centre,
+// held inside the range in x; the lock needs less than 16 px.
+TEST_F(B1Enemies, FarZealantMarkerHomesStaysInRangeAndLocks) {
+    uint8_t* z = zealant(40);
+    target(1, 1100, 400);  // right of the range (960-1040)
+    set32(z + kObjX, static_cast<uint32_t>(kHomeX * 256));
+    set32(z + kObjY, static_cast<uint32_t>(kHomeY * 256));
+    FarZealant_MarkerStart(z);
+    EXPECT_EQ(l(z + kFzMarkerX), kHomeX * 256 + 0x300);
+    EXPECT_EQ(l(z + kFzMarkerY), (kHomeY - 32) * 256);
+    EXPECT_EQ(u16(z + kFzShown), kFzMarkerShown);
+    int32_t mx = l(z + kFzMarkerX), my = l(z + kFzMarkerY);
+    EXPECT_EQ(FarZealant_MarkerHome(z), 0);
+    const int32_t step_x = (1100 * 256 - mx) >> 4, step_y = static_cast<int16_t>((400 * 256 - my) >> 4);
+    EXPECT_EQ(l(z + kFzMarkerX), mx + step_x);
+    EXPECT_EQ(l(z + kFzMarkerY), my + step_y);
+    EXPECT_EQ(s16(z + kFzMarkerStepX), step_x);
+    for (int i = 0; i < 100; ++i) FarZealant_MarkerHome(z);
+    EXPECT_EQ(l(z + kFzMarkerX), 1040 * 256);  // never beyond the range
+    // Lock: x after the step plus y before it below 16 px.
+    target(1, 1030, 400);
+    set32(z + kFzMarkerX, 1030 * 256);
+    set32(z + kFzMarkerY, static_cast<uint32_t>(400 * 256 - 16 * 256));
+    EXPECT_EQ(FarZealant_MarkerHome(z), 0);  // 16 px before the step: no lock
+    set32(z + kFzMarkerY, static_cast<uint32_t>(400 * 256 - 15 * 256 - 255));
+    EXPECT_EQ(FarZealant_MarkerHome(z), 1);
+}
+
+// A whole attack through the states: watch, chase and lock (flash, sound
+// 217), the throw 20 frames later, the bomb's flight and its explosion of
+// kind 4, then the rest.
+TEST_F(B1Enemies, FarZealantAttackEndsInAnExplosionAtTheMarker) {
+    uint8_t* z = zealant(0, 50);
+    target(1, 1020, 560);
+    set32(z + kObjX, static_cast<uint32_t>(kHomeX * 256));
+    set32(z + kObjY, static_cast<uint32_t>(kHomeY * 256));
+    kit::set_state(z, FarZealant_Watch_addr);
+    run_state(z);
+    ASSERT_EQ(state(z), FarZealant_Chase_addr);
+    EXPECT_EQ(s16(z + kObjCountdown), 120);
+    int frames = 0;
+    while (state(z) == FarZealant_Chase_addr && frames < 120) {
+        run_state(z);
+        ++frames;
+    }
+    ASSERT_EQ(state(z), FarZealant_Throw_addr);
+    EXPECT_EQ(delay(z), 20u);
+    EXPECT_EQ(u16(z + kFzShown), kFzMarkerShown | kFzMarkerFlash);
+    const auto heard = songs();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), ft::play(217)), heard.end());
+    run_state(z);  // Throw
+    EXPECT_EQ(u8(z + kObjFrame), 1u);
+    EXPECT_EQ(l(z + kFzBombX), kHomeX * 256 + 0x300);
+    EXPECT_EQ(l(z + kFzBombY), (kHomeY - 32) * 256);
+    EXPECT_EQ(delay(z), 4u);
+    run_state(z);  // ThrowEnd
+    EXPECT_EQ(state(z), FarZealant_BombFly_addr);
+    int steps = 0;
+    while (state(z) == FarZealant_BombFly_addr && steps < 200) {
+        run_state(z);
+        ++steps;
+    }
+    EXPECT_EQ(state(z), FarZealant_Watch_addr);
+    EXPECT_EQ(delay(z), 50u);
+    EXPECT_EQ(u16(z + kFzShown), 0u);
+    EXPECT_EQ(u16(z + kFzBombFrame), steps / 4 > 6 ? 6 : steps / 4);
+    const uint8_t* blast = g_Explosions + 0;
+    EXPECT_NE(u32(blast + kExplTimer), 0u);
+    EXPECT_EQ(u16(blast + kExplKind), kFzExplosionKind);
+    EXPECT_EQ(s16(blast + kExplLeft), (l(z + kFzBombX) >> 8) - 16);
+}
+
+// A marker that does not lock in 120 frames vanishes without a bomb; a
+// rest of -1 runs the watch in the same frame (the player still in range:
+// a new marker at once).
+TEST_F(B1Enemies, FarZealantMarkerThatDoesNotLockVanishes) {
+    uint8_t* z = zealant(0, -1);
+    target(1, 1050, 900);  // in range, far below
+    set32(z + kObjX, static_cast<uint32_t>(kHomeX * 256));
+    set32(z + kObjY, static_cast<uint32_t>(kHomeY * 256));
+    kit::set_state(z, FarZealant_Watch_addr);
+    run_state(z);
+    set16(z + kObjCountdown, 0);
+    set32(z + kFzMarkerY, 0);  // far away
+    run_state(z);
+    EXPECT_EQ(state(z), FarZealant_Chase_addr);  // watched again at once
+    EXPECT_EQ(s16(z + kObjCountdown), 120);
+    EXPECT_EQ(l(z + kFzMarkerY), (kHomeY - 32) * 256);
+    EXPECT_EQ(u16(z + kFzShown) & kFzBombShown, 0u);
+    target(1, 2000, 900);  // out of range: the marker goes and it watches
+    set16(z + kObjCountdown, 0);
+    run_state(z);
+    EXPECT_EQ(state(z), FarZealant_Watch_addr);
+    EXPECT_EQ(u16(z + kFzShown), 0u);
+}
+
+// The marker's two sprites, culled one by one against the 16:9 view.
+TEST_F(B1Enemies, FarZealantMarkerSpritesAreCulledAgainstTheWideView) {
+    ek::WideView view("40");
+    uint8_t* z = zealant();
+    set16(g_FarZealantSprDef3, 0);
+    set16(g_SpriteDefs + kSprDefTile, 0x0123);
+    set16(z + kFzShown, kFzMarkerShown);
+    struct Case {
+        int16_t sx;
+        size_t sprites;
+    };
+    for (const Case c : {Case{-71, 2}, Case{-72, 1}, Case{-86, 1}, Case{-87, 0}}) {
+        open_frame();
+        set32(z + kFzMarkerX, static_cast<uint32_t>((s16(g_CameraX) + c.sx + 16) * 256));
+        set32(z + kFzMarkerY, static_cast<uint32_t>((s16(g_CameraY) + 50) * 256));
+        set8(z + kObjFrame, 255);
+        FarZealant_Draw(z);
+        const auto entries = written();
+        ASSERT_EQ(entries.size(), c.sprites) << c.sx;
+        if (c.sprites == 2) {
+            EXPECT_EQ(entries[0].x, c.sx + 128);
+            EXPECT_EQ(entries[0].attr, 0x0123 | 0xA000 | 0x0800);
+            EXPECT_EQ(entries[1].x, c.sx + 143);
+            EXPECT_EQ(entries[1].attr, 0x0123 | 0xA000);
+            EXPECT_EQ(entries[1].y, 50 + 112);
+            EXPECT_EQ(entries[1].size, 7);
+        }
+    }
+    // Flashing: palette line 2 on even frame counts only.
+    set16(z + kFzShown, kFzMarkerShown | kFzMarkerFlash);
+    set32(z + kFzMarkerX, static_cast<uint32_t>((s16(g_CameraX) + 100) * 256));
+    for (uint32_t counter : {4u, 5u}) {
+        open_frame();
+        set32(g_FrameCounter, counter);
+        FarZealant_Draw(z);
+        ASSERT_FALSE(written().empty());
+        EXPECT_EQ(written()[0].attr & 0xE000, counter % 2 ? 0xA000 : 0xC000);
+    }
+}
+
+// The deactivation test over body, marker and bomb together.
+TEST_F(B1Enemies, FarZealantStaysWhileItsMarkerIsInTheWindow) {
+    uint8_t* z = zealant();
+    set16(g_CameraX, 0);
+    set16(g_CameraY, 0);
+    set16(g_DeactWinLeft, static_cast<uint16_t>(-100));
+    set16(g_DeactWinRight, 420);
+    set16(g_DeactWinTop, static_cast<uint16_t>(-100));
+    set16(g_DeactWinBottom, 324);
+    set32(z + kObjX, 2000 * 256);
+    set32(z + kObjY, 100 * 256);
+    set16(z + kFzShown, kFzMarkerShown);
+    set32(z + kFzMarkerX, 400 * 256);
+    set32(z + kFzMarkerY, 100 * 256);
+    EXPECT_EQ(FarZealant_OutOfWindow(z), 0);
+    set32(z + kFzMarkerX, 421 * 256);
+    EXPECT_EQ(FarZealant_OutOfWindow(z), 1);
+    set16(z + kFzShown, 0);  // neither shown: the parent's test (answers 0 here)
+    EXPECT_EQ(FarZealant_OutOfWindow(z), 0);
+}
+
+// The prop: 39 px above its placement point, the second animation only
+// for variant 2, the third without a record (at the create's point).
+TEST_F(B1Enemies, StagePropStandsAboveItsPlacementAndHolds) {
+    for (const int16_t variant : {int16_t{2}, int16_t{0}, int16_t{1}, int16_t{-2}}) {
+        ek::placement_record(kPlacement, 300, 200, {variant});
+        uint8_t* prop = Obj_Spawn(0, zn::host(kRomStageProp), 7 * 256, 9 * 256, kPlacement);
+        ASSERT_NE(prop, nullptr);
+        EXPECT_EQ(l(prop + kObjX), 300 * 256);
+        EXPECT_EQ(l(prop + kObjY), 161 * 256);
+        EXPECT_EQ(u32(prop + kObjScript), variant == 2 ? kRomStagePropAnim2 : kRomStagePropAnim) << variant;
+        EXPECT_EQ(u16(prop + kObjKind) & 0x83, 0x83u);
+        EXPECT_EQ(state(prop), StageProp_Idle_addr);
+        run_state(prop);
+        EXPECT_EQ(state(prop), StageProp_Idle_addr);
+        EXPECT_EQ(delay(prop), 255u);
+    }
+    uint8_t* bare = Obj_Spawn(0, zn::host(kRomStageProp), 7 * 256, 9 * 256, 0);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(u32(bare + kObjScript), kRomStagePropBareAnim);
+    EXPECT_EQ(l(bare + kObjX), 7 * 256);
+    EXPECT_EQ(l(bare + kObjY), 9 * 256);
+}
+
+}  // namespace
