@@ -106,3 +106,50 @@ inline constexpr int32_t kStagePropRise = 0x2700;          // 39 px above the pl
 inline constexpr uint16_t kHeld = 255;                     // a state timer that holds
 
 }  // namespace halcyra
+
+namespace halcyra {
+
+// --- Patrol gunner ----------------------------------------------------------------------------
+inline constexpr uint32_t kRomPatrolGunner = 0x018644;     // class record
+inline constexpr uint32_t kRomPatrolGunnerFrames = 0x018712;
+inline constexpr uint32_t kRomPatrolWalkAnim = 0x0186D4;
+inline constexpr uint32_t kRomPatrolAimAnim = 0x0186E6;
+inline constexpr uint32_t kRomPatrolShootAnim = 0x0186F0;
+inline constexpr uint32_t kRomPatrolList = 0x0186F8;       // behaviour list
+inline constexpr uint32_t kRomPatrolParams = 0x01870A;     // parameter table; byte +2 the health
+inline constexpr uint32_t kParamHealth = 2;
+inline constexpr uint32_t kPatrolGunnerBytes = 178;
+
+// Placement words beyond x: +6 left and +8 right reach (only the size
+// counts; 0: 96), +10 walk time (0: 60), +12 shots a series (0: 2), +14
+// interval between shots (0: 60, -1: none).
+inline constexpr uint32_t kPlaceWord10 = 10, kPlaceWord12 = 12, kPlaceWord14 = 14;
+inline constexpr int16_t kPgDefaultReach = 96, kPgDefaultWalk = 60, kPgDefaultShots = 2, kPgDefaultInterval = 60;
+inline constexpr int16_t kPgNoInterval = -1;
+
+inline constexpr uint32_t kPgParams = 140;       // long: parameter table
+inline constexpr uint32_t kPgCursor = 150;       // word index, then the list's long at +152
+inline constexpr uint32_t kPgList = 152;
+inline constexpr uint32_t kPgSpareLong = 156;    // long, not read
+inline constexpr uint32_t kPgSpareWord = 160;    // word, not read
+inline constexpr uint32_t kPgShotsLeft = 162;    // word, signed
+inline constexpr uint32_t kPgShots = 164;        // word
+inline constexpr uint32_t kPgInterval = 166;     // word, signed
+inline constexpr uint32_t kPgLeftSign = 168;     // byte, not read
+inline constexpr uint32_t kPgLeft = 170;         // word: left end of the walk range
+inline constexpr uint32_t kPgRightSign = 172;    // byte, not read
+inline constexpr uint32_t kPgRight = 174;        // word
+inline constexpr uint32_t kPgWalkTime = 176;     // word
+
+inline constexpr uint16_t kPgKind = 0x80;        // moved by its own move routine
+inline constexpr uint16_t kPgListDelay = 30, kPgFaceDelay = 20, kPgWalkEndDelay = 10;
+inline constexpr int16_t kPgKeepAway = 96;       // the walk stops this far short of the player
+inline constexpr int16_t kPgArrived = 10;
+inline constexpr int16_t kPgWalkSpeed = 544;     // 2.125 px a frame
+// The gun: 33 px in front of and 49 px above its position.
+inline constexpr int16_t kPgMuzzleX = 33, kPgMuzzleY = -49;
+inline constexpr int32_t kPgMuzzleDrop = 0x3100;
+inline constexpr uint16_t kPgBullet = 0x000A, kBulletMirrored = 0x0800, kBulletInFront = 0x8000;
+inline constexpr uint8_t kPgShotSound = 176;
+
+}  // namespace halcyra

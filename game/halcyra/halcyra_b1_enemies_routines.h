@@ -1,9 +1,11 @@
 // The enemies placed in Halcyra B1: the FarZealant, which glides in,
 // sends a targeting marker after the nearest player and throws a bomb at
-// it, and the stage prop, scenery that only animates.
+// it; the patrol gunner, which walks its range and fires gauss series;
+// and the stage prop, scenery that only animates.
 //
 // One line per recompiled routine: X(Name, 68000 address, form, signature)
-// (see runtime/routine_list.h).  Bodies: farzealant.cpp, stage_prop.cpp; the table is
+// (see runtime/routine_list.h).  Bodies: farzealant.cpp, patrol_gunner.cpp,
+// stage_prop.cpp; the table is
 // halcyra_b1_enemies_table.cpp, the cartridge places
 // halcyra_b1_enemies_data.h.
 #pragma once
@@ -32,6 +34,22 @@
     X(FarZealant_ThrowEnd, 0x017D2C, common, uint16_t(uint8_t*))                                     \
     X(FarZealant_BombFly, 0x017D60, common, uint16_t(uint8_t*))                                      \
     X(FarZealant_Destroyed, 0x017DDC, common, uint16_t(uint8_t*))                                    \
+    /* Patrol gunner (patrol_gunner.cpp) */                                                         \
+    X(PatrolGunner_Size, 0x017FD6, common, uint32_t())                                               \
+    X(PatrolGunner_Nop1, 0x017FE4, common, void(uint8_t*))                                           \
+    X(PatrolGunner_Nop2, 0x017FFA, common, void(uint8_t*))                                           \
+    X(PatrolGunner_Nop3, 0x018002, common, void())                                                   \
+    X(PatrolGunner_Create, 0x01800A, common, void(uint8_t*, int32_t, int32_t, uint8_t*))             \
+    X(PatrolGunner_Move, 0x01818A, common, void(uint8_t*, int16_t))                                  \
+    X(PatrolGunner_ListStart, 0x0181F8, common, uint16_t(uint8_t*))                                  \
+    X(PatrolGunner_ListNext, 0x01823C, common, uint16_t(uint8_t*))                                   \
+    X(PatrolGunner_FaceNext, 0x018290, common, uint16_t(uint8_t*))                                   \
+    X(PatrolGunner_WalkStart, 0x01830A, common, uint16_t(uint8_t*))                                  \
+    X(PatrolGunner_Walk, 0x018344, common, uint16_t(uint8_t*))                                       \
+    X(PatrolGunner_ShootStart, 0x0184A4, common, uint16_t(uint8_t*))                                 \
+    X(PatrolGunner_Aim, 0x0184CE, common, uint16_t(uint8_t*))                                        \
+    X(PatrolGunner_Fire, 0x018504, common, uint16_t(uint8_t*))                                       \
+    X(PatrolGunner_AfterShot, 0x0185BE, common, uint16_t(uint8_t*))                                  \
     /* Stage prop (stage_prop.cpp) */                                                               \
     X(StageProp_Size, 0x01AAA2, common, uint32_t())                                                  \
     X(StageProp_Prepare, 0x01AAB0, common, void())                                                   \

@@ -1,5 +1,6 @@
 // The Halcyra B1 enemies' module and the addresses its routines take: the
-// FarZealant's states and the stage prop's one state.
+// FarZealant's and the patrol gunner's states and the stage prop's one
+// state.
 #include "game/halcyra/halcyra_b1_enemies_routines.h"
 
 #define HALCYRA_B1_ENEMIES_TAKES(X)               \
@@ -13,6 +14,12 @@
     X(FarZealant_Throw, FarZealant_ThrowEnd)      \
     X(FarZealant_ThrowEnd, FarZealant_BombFly)    \
     X(FarZealant_BombFly, FarZealant_Watch)       \
+    X(PatrolGunner_Create, PatrolGunner_ListStart) \
+    X(PatrolGunner_WalkStart, PatrolGunner_Walk)   \
+    X(PatrolGunner_ShootStart, PatrolGunner_Aim)   \
+    X(PatrolGunner_Aim, PatrolGunner_Fire)         \
+    X(PatrolGunner_Fire, PatrolGunner_AfterShot)   \
+    X(PatrolGunner_AfterShot, PatrolGunner_Aim)    \
     X(StageProp_Create, StageProp_Idle)           \
     X(StageProp_Idle, StageProp_Idle)
 

@@ -18,6 +18,7 @@ constexpr int16_t kHomeX = 1000, kHomeY = 500;
 constexpr int16_t kWobble[2][2] = {{10, -20}, {-30, 40}};
 
 constexpr uint32_t kEnemyParent = 0x240600;
+constexpr uint32_t kGaussAt = 0xFF8000;  // the gauss pool
 
 class B1Enemies : public ClassTest {
 protected:
@@ -34,7 +35,11 @@ protected:
         ClassTest::SetUp();
         // The parent: the engine's create, a draw and a deactivation test
         // that answer 0.
-        enemy_class().slot(kClassCreate, ObjBase_Create_addr).slot(kClassDraw, kNo).place(kEnemyParent);
+        enemy_class()
+            .slot(kClassCreate, ObjBase_Create_addr)
+            .slot(kClassDraw, kNo)
+            .slot(kClassMotion, Obj_MoveStep_addr)
+            .place(kEnemyParent);
         enemy_class()
             .parent(kEnemyParent)
             .slot(kClassCreate, FarZealant_Create_addr)
@@ -50,6 +55,18 @@ protected:
             .parent(kEnemyParent)
             .slot(kClassCreate, StageProp_Create_addr)
             .place(kRomStageProp);
+        enemy_class()
+            .parent(kEnemyParent)
+            .slot(kClassCreate, PatrolGunner_Create_addr)
+            .slot(kClassMotion, PatrolGunner_Move_addr)
+            .place(kRomPatrolGunner);
+        et::rom_put(kRomPatrolParams, {0, 0, 7, 0});
+        zt::AnimScript{.step = 4, .entries = {{0, 1}, {0, 2}}}.place(kRomPatrolWalkAnim);
+        for (uint32_t at : {kRomPatrolAimAnim, kRomPatrolShootAnim})
+            zt::AnimScript{.flags = kScriptEndClearsDelay, .step = 4, .entries = {{0, 3}, {0, 4}}}.place(at);
+        set32(g_GaussPool, kGaussAt);
+        set16(kGaussAt + kGaussLive, 0);
+        set16(kGaussAt + kGaussCapacity, 6);
         et::rom_put_words(kRomWobbleTable, {static_cast<uint16_t>(kWobble[0][0]), static_cast<uint16_t>(kWobble[0][1]),
                                             static_cast<uint16_t>(kWobble[1][0]), static_cast<uint16_t>(kWobble[1][1]),
                                             0x6400, 0});
@@ -72,6 +89,13 @@ protected:
     static uint8_t* zealant(int16_t reach = 0, int16_t rest_time = 0) {
         ek::placement_record(kPlacement, kHomeX, kHomeY, {reach, rest_time});
         uint8_t* obj = Obj_Spawn(0, zn::host(kRomFarZealant), 0, 0, kPlacement);
+        EXPECT_NE(obj, nullptr);
+        zn::and16(obj + kObjStateWord, 0xBFFF);
+        return obj;
+    }
+    static uint8_t* gunner(int16_t x, const std::array<int16_t, 5>& words = {}) {
+        ek::placement_record(kPlacement, x, 300, words);
+        uint8_t* obj = Obj_Spawn(0, zn::host(kRomPatrolGunner), x * 256, 300 * 256, kPlacement);
         EXPECT_NE(obj, nullptr);
         zn::and16(obj + kObjStateWord, 0xBFFF);
         return obj;
@@ -329,6 +353,121 @@ TEST_F(B1Enemies, FarZealantStaysWhileItsMarkerIsInTheWindow) {
     EXPECT_EQ(FarZealant_OutOfWindow(z), 1);
     set16(z + kFzShown, 0);  // neither shown: the parent's test (answers 0 here)
     EXPECT_EQ(FarZealant_OutOfWindow(z), 0);
+}
+
+TEST_F(B1Enemies, PatrolGunnerCreateTakesReachesAndDefaults) {
+    struct Case {
+        std::array<int16_t, 5> words;
+        int16_t left, right, walk, shots, interval;
+    };
+    for (const Case& c : {Case{{0, 0, 0, 0, 0}, 904, 1096, 60, 2, 60}, Case{{-40, 30, 90, 3, -1}, 960, 1030, 90, 3, -1}}) {
+        uint8_t* g = gunner(1000, c.words);
+        EXPECT_EQ(s16(g + kPgLeft), c.left);
+        EXPECT_EQ(s16(g + kPgRight), c.right);
+        EXPECT_EQ(s16(g + kPgWalkTime), c.walk);
+        EXPECT_EQ(s16(g + kPgShots), c.shots);
+        EXPECT_EQ(s16(g + kPgShotsLeft), c.shots);
+        EXPECT_EQ(s16(g + kPgInterval), c.interval);
+        EXPECT_EQ(s16(g + kObjHealth), 7);
+        EXPECT_EQ(u32(g + kPgList), kRomPatrolList);
+        EXPECT_EQ(state(g), PatrolGunner_ListStart_addr);
+    }
+}
+
+// The move holds x inside the range and stops the gunner at a clamp.
+TEST_F(B1Enemies, PatrolGunnerMoveStopsAtTheRangeEnds) {
+    uint8_t* g = gunner(1000);
+    set32(g + kObjX, 1094 * 256);
+    set16(g + kObjSpeedX, 544);
+    PatrolGunner_Move(g, 1);
+    EXPECT_EQ(l(g + kObjX), 1094 * 256 + 544);  // pixel 1096: the end itself, kept
+    EXPECT_EQ(s16(g + kObjSpeedX), 544);
+    set32(g + kObjX, 1096 * 256 + 200);
+    set16(g + kObjSpeedX, 544);
+    set16(g + kObjAccelX, 5);
+    PatrolGunner_Move(g, 1);
+    EXPECT_EQ(l(g + kObjX), 1096 * 256);
+    EXPECT_EQ(s16(g + kObjSpeedX), 0);
+    EXPECT_EQ(s16(g + kObjAccelX), 0);
+}
+
+// The walk: 96 px short of the player on its own side, ends within 10 px,
+// at a range end with the target beyond it, or when its time runs out.
+TEST_F(B1Enemies, PatrolGunnerWalksToItsFiringSpot) {
+    lists.put(kRomPatrolList, {PatrolGunner_WalkStart_addr, PatrolGunner_ListNext_addr});
+    uint8_t* g = gunner(1000);
+    target(1, 1200, 300);
+    PatrolGunner_ListStart(g);
+    EXPECT_EQ(delay(g), 30u);
+    run_state(g);  // WalkStart through the list entry
+    EXPECT_EQ(state(g), PatrolGunner_Walk_addr);
+    EXPECT_EQ(s16(g + kObjCountdown), 60);
+    run_state(g);
+    EXPECT_EQ(s16(g + kObjSpeedX), 544);  // toward 1104, beyond the range: walks right
+    EXPECT_EQ(u32(g + kObjScript), kRomPatrolWalkAnim);
+    set32(g + kObjX, 1096 * 256);  // held at the end with the target beyond: done
+    run_state(g);
+    EXPECT_EQ(state(g), wk::JumpLists::entry(kRomPatrolList, 1));
+    EXPECT_EQ(s16(g + kObjSpeedX), 0);
+    EXPECT_EQ(u32(g + kObjScript), 0u);
+    EXPECT_EQ(delay(g), 10u);
+    // From the right of the player: toward px + 96, mirrored; within 10 px ends.
+    target(1, 900, 300);
+    set32(g + kObjX, 1080 * 256);
+    kit::set_state(g, PatrolGunner_Walk_addr);
+    set16(g + kObjCountdown, 5);
+    run_state(g);
+    EXPECT_EQ(s16(g + kObjSpeedX), -544);
+    EXPECT_TRUE(u8(g + kObjSpriteFlags) & kSpriteFacingLeft);
+    set32(g + kObjX, 1005 * 256);
+    run_state(g);
+    EXPECT_EQ(s16(g + kObjSpeedX), 0);  // 9 px from 996: the walk ends
+    EXPECT_EQ(state(g), wk::JumpLists::entry(kRomPatrolList, 0));  // the list wrapped
+}
+
+// A player level with the gunner: unmirrored, and the target lies 96 px
+// to the right.
+TEST_F(B1Enemies, PatrolGunnerLevelWithThePlayerFacesRight) {
+    lists.put(kRomPatrolList, {PatrolGunner_FaceNext_addr, PatrolGunner_WalkStart_addr});
+    uint8_t* g = gunner(1000);
+    set8(g + kObjSpriteFlags, u8(g + kObjSpriteFlags) | kSpriteFacingLeft);
+    target(1, 1000, 300);
+    PatrolGunner_ListStart(g);
+    run_state(g);
+    EXPECT_FALSE(u8(g + kObjSpriteFlags) & kSpriteFacingLeft);
+    EXPECT_EQ(delay(g), 20u);
+    run_state(g);
+    run_state(g);
+    EXPECT_EQ(s16(g + kObjSpeedX), 544);
+}
+
+// A series: each shot from the gun with sound 176; interval -1 aims again
+// at once after each shot's animation; the last shot goes to the next entry.
+TEST_F(B1Enemies, PatrolGunnerFiresItsSeries) {
+    lists.put(kRomPatrolList, {PatrolGunner_ShootStart_addr, PatrolGunner_ListNext_addr});
+    uint8_t* g = gunner(1000, {0, 0, 0, 2, -1});
+    set8(g + kObjSpriteFlags, u8(g + kObjSpriteFlags) | kSpriteFacingLeft | kSpriteDrawKey);
+    PatrolGunner_ListStart(g);
+    run_state(g);  // ShootStart
+    EXPECT_EQ(state(g), PatrolGunner_Aim_addr);
+    run_state(g);  // Aim
+    EXPECT_EQ(state(g), PatrolGunner_Fire_addr);
+    EXPECT_EQ(delay(g), 255u);
+    run_state(g);  // Fire
+    const auto shots = ek::gauss_shots(kGaussAt);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].x, 1000 - 33);
+    EXPECT_EQ(shots[0].y, 300 - 49);
+    const auto heard = songs();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), ft::play(176)), heard.end());
+    EXPECT_EQ(state(g), PatrolGunner_AfterShot_addr);
+    run_state(g);  // no interval: Aim at once
+    EXPECT_EQ(state(g), PatrolGunner_Fire_addr);
+    EXPECT_EQ(delay(g), 255u);
+    run_state(g);
+    run_state(g);  // the series is done
+    EXPECT_EQ(state(g), wk::JumpLists::entry(kRomPatrolList, 1));
+    EXPECT_EQ(ek::gauss_shots(kGaussAt).size(), 2u);
 }
 
 // The prop: 39 px above its placement point, the second animation only
