@@ -454,10 +454,13 @@ TEST_F(B1Enemies, PatrolGunnerFiresItsSeries) {
     EXPECT_EQ(state(g), PatrolGunner_Fire_addr);
     EXPECT_EQ(delay(g), 255u);
     run_state(g);  // Fire
-    const auto shots = ek::gauss_shots(kGaussAt);
+    const auto shots = ek::gauss_shots(kGaussAt, kBulletFollows | kBulletPalette);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].x, 1000 - 33);
     EXPECT_EQ(shots[0].y, 300 - 49);
+    EXPECT_EQ(shots[0].dx, -33);
+    EXPECT_EQ(shots[0].dy, -49);
+    EXPECT_EQ(shots[0].flags, 0x000Au | 0x0800u | 0x8000u);  // the pool adds its own follow and palette bits
     const auto heard = songs();
     EXPECT_NE(std::find(heard.begin(), heard.end(), ft::play(176)), heard.end());
     EXPECT_EQ(state(g), PatrolGunner_AfterShot_addr);
