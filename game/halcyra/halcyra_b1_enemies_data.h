@@ -153,3 +153,59 @@ inline constexpr uint16_t kPgBullet = 0x000A, kBulletMirrored = 0x0800, kBulletI
 inline constexpr uint8_t kPgShotSound = 176;
 
 }  // namespace halcyra
+
+namespace halcyra {
+
+// --- HoverGunner ------------------------------------------------------------------------------
+inline constexpr uint32_t kRomHoverGunner = 0x013E10;      // class record
+inline constexpr uint32_t kRomHoverGunnerFrames = 0x013EF0;
+inline constexpr uint32_t kRomHoverParams = 0x013EE8;      // parameter block; byte +2 the health
+inline constexpr uint32_t kRomHoverFirstList = 0x013EC4;
+inline constexpr uint32_t kRomHoverLoopList = 0x013ED2;
+inline constexpr uint32_t kRomHoverAnim = 0x013EA0;        // started by the create
+inline constexpr uint32_t kRomHoverLevelPose = 0x013EA8;
+inline constexpr uint32_t kRomHoverSlantPose = 0x013EB6;
+inline constexpr uint32_t kHoverGunnerBytes = 184;
+
+// Class routines it calls on itself: the knock (+110) and the re-homing (+118).
+inline constexpr uint32_t kHgSlotKnock = 110;
+inline constexpr uint32_t kHgSlotRehome = 118;
+
+inline constexpr uint32_t kHgParams = 140;       // long
+inline constexpr uint32_t kHgKnockCount = 144;   // byte
+inline constexpr uint32_t kHgCursor = 150;       // word index, then the list's long at +152
+inline constexpr uint32_t kHgHomeX = 156;        // long, pixels x 256
+inline constexpr uint32_t kHgHomeY = 160;        // long
+inline constexpr uint32_t kHgLeft = 164;         // word: the home x's limits, pixels
+inline constexpr uint32_t kHgRight = 166;
+inline constexpr uint32_t kHgLowest = 168;       // word: the placement y
+inline constexpr uint32_t kHgHighest = 170;      // word
+inline constexpr uint32_t kHgInterval = 172;     // word, signed; -1 the whole volley at once
+inline constexpr uint32_t kHgShotsLeft = 174;
+inline constexpr uint32_t kHgShots = 176;
+inline constexpr uint32_t kHgHoverTime = 178;
+inline constexpr uint32_t kHgWobble = 180;       // long
+
+inline constexpr int16_t kHgDefaultReach = 64, kHgDefaultRise = 96, kHgDefaultHover = 120;
+inline constexpr int16_t kHgDefaultShots = 2, kHgDefaultInterval = 20, kHgNoInterval = -1;
+inline constexpr uint16_t kHgKind = 0x80;
+inline constexpr uint16_t kHgFaceDelay = 10, kHgVolleyEndDelay = 26;
+inline constexpr int16_t kHgBeside = 100, kHgAbove = 60, kHgTurn = 16;
+inline constexpr int kHgCloseShift = 5;          // 1/32 of the distance a step
+// The knock: speeds by direction 9-12 and the brakes against them.
+inline constexpr int16_t kHgKnockSpeed = 780, kHgKnockBrake = 142;
+inline constexpr uint8_t kHgKnockLeft = 9, kHgKnockRight = 10, kHgKnockDown = 11, kHgKnockUp = 12;
+inline constexpr uint8_t kHgExpireFirst = 13, kHgExpireLast = 15;
+inline constexpr uint8_t kHgKnockFrames = 15, kHgKnockLate = 8;
+inline constexpr int16_t kHgReturnSpeed = 384, kHgReturnNear = 5;
+inline constexpr uint8_t kHgBurstSound = 56;
+inline constexpr uint16_t kStateKnocked = 0x0004;  // state word bit 2, cleared when the knock ends
+// Muzzles by pose: level (30, -50, flags 0), slanting (18, -34, flags 1).
+struct HgMuzzle {
+    int16_t dx, dy;
+    uint16_t flags;
+};
+inline constexpr HgMuzzle kHgLevelMuzzle{30, -50, 0}, kHgSlantMuzzle{18, -34, 1};
+inline constexpr uint16_t kHgBulletLow = 2;
+
+}  // namespace halcyra

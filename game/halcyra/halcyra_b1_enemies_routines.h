@@ -1,10 +1,12 @@
-// The enemies placed in Halcyra B1: the FarZealant, which glides in,
+// The enemies placed in Halcyra B1: the HoverGunner, which hovers beside
+// the player, fires gauss volleys and is knocked away by hits; the
+// FarZealant, which glides in,
 // sends a targeting marker after the nearest player and throws a bomb at
 // it; the patrol gunner, which walks its range and fires gauss series;
 // and the stage prop, scenery that only animates.
 //
 // One line per recompiled routine: X(Name, 68000 address, form, signature)
-// (see runtime/routine_list.h).  Bodies: farzealant.cpp, patrol_gunner.cpp,
+// (see runtime/routine_list.h).  Bodies: hovergunner.cpp, farzealant.cpp, patrol_gunner.cpp,
 // stage_prop.cpp; the table is
 // halcyra_b1_enemies_table.cpp, the cartridge places
 // halcyra_b1_enemies_data.h.
@@ -13,6 +15,26 @@
 #include "runtime/routine_list.h"
 
 #define HALCYRA_B1_ENEMIES_ROUTINES(X)                                                              \
+    /* HoverGunner (hovergunner.cpp) */                                                             \
+    X(HoverGunner_Size, 0x013342, common, uint32_t())                                                \
+    X(HoverGunner_Nop1, 0x013350, common, void(uint8_t*))                                            \
+    X(HoverGunner_Nop2, 0x013358, common, void())                                                    \
+    X(HoverGunner_Create, 0x013360, common, void(uint8_t*, int32_t, int32_t, uint8_t*))              \
+    X(HoverGunner_Move, 0x013596, common, void(uint8_t*, int16_t))                                   \
+    X(HoverGunner_Struck, 0x013698, common, void(uint8_t*, uint8_t, uint8_t))                        \
+    X(HoverGunner_Rehome, 0x0136F0, common, void(uint8_t*))                                          \
+    X(HoverGunner_Knock, 0x013722, common, void(uint8_t*, uint8_t, uint8_t))                         \
+    X(HoverGunner_KnockStart, 0x0137C4, common, uint16_t(uint8_t*))                                  \
+    X(HoverGunner_KnockSlide, 0x0137EE, common, uint16_t(uint8_t*))                                  \
+    X(HoverGunner_Return, 0x0138D4, common, uint16_t(uint8_t*))                                      \
+    X(HoverGunner_StartLoop, 0x01396E, common, uint16_t(uint8_t*))                                   \
+    X(HoverGunner_FaceNext, 0x0139BE, common, uint16_t(uint8_t*))                                    \
+    X(HoverGunner_ShootStart, 0x013A5C, common, uint16_t(uint8_t*))                                  \
+    X(HoverGunner_Fire, 0x013A86, common, uint16_t(uint8_t*))                                        \
+    X(HoverGunner_Hover, 0x013BAE, common, uint16_t(uint8_t*))                                       \
+    X(HoverGunner_HoverStart, 0x013D26, common, uint16_t(uint8_t*))                                  \
+    X(HoverGunner_AimLevel, 0x013D50, common, uint16_t(uint8_t*))                                    \
+    X(HoverGunner_AimSlant, 0x013DB0, common, uint16_t(uint8_t*))                                    \
     /* FarZealant (farzealant.cpp) */                                                               \
     X(FarZealant_Size, 0x017218, common, uint32_t())                                                 \
     X(FarZealant_Nop1, 0x017226, common, void(uint8_t*))                                             \

@@ -1,9 +1,14 @@
 // The Halcyra B1 enemies' module and the addresses its routines take: the
-// FarZealant's and the patrol gunner's states and the stage prop's one
+// HoverGunner's, the FarZealant's and the patrol gunner's states and the stage prop's one
 // state.
 #include "game/halcyra/halcyra_b1_enemies_routines.h"
 
 #define HALCYRA_B1_ENEMIES_TAKES(X)               \
+    X(HoverGunner_Knock, HoverGunner_KnockStart)  \
+    X(HoverGunner_KnockStart, HoverGunner_KnockSlide) \
+    X(HoverGunner_KnockSlide, HoverGunner_Return) \
+    X(HoverGunner_ShootStart, HoverGunner_Fire)   \
+    X(HoverGunner_HoverStart, HoverGunner_Hover)  \
     X(FarZealant_Create, FarZealant_Wait)         \
     X(FarZealant_Create, FarZealant_Destroyed)    \
     X(FarZealant_Wait, FarZealant_Appear)         \

@@ -19,6 +19,7 @@ constexpr int16_t kWobble[2][2] = {{10, -20}, {-30, 40}};
 
 constexpr uint32_t kEnemyParent = 0x240600;
 constexpr uint32_t kGaussAt = 0xFF8000;  // the gauss pool
+constexpr uint32_t kOtherPose = 0x013EC0;  // an animation that is neither shot pose
 
 class B1Enemies : public ClassTest {
 protected:
@@ -39,7 +40,18 @@ protected:
             .slot(kClassCreate, ObjBase_Create_addr)
             .slot(kClassDraw, kNo)
             .slot(kClassMotion, Obj_MoveStep_addr)
+            .slot(kHgSlotRehome, kParentStart)
             .place(kEnemyParent);
+        enemy_class()
+            .parent(kEnemyParent)
+            .slot(kClassCreate, HoverGunner_Create_addr)
+            .slot(kClassMotion, HoverGunner_Move_addr)
+            .slot(kHgSlotKnock, HoverGunner_Knock_addr)
+            .slot(kHgSlotRehome, HoverGunner_Rehome_addr)
+            .place(kRomHoverGunner);
+        et::rom_put(kRomHoverParams, {0, 0, 3, 0});
+        for (uint32_t at : {kRomHoverAnim, kRomHoverLevelPose, kRomHoverSlantPose, kOtherPose})
+            zt::AnimScript{.step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
         enemy_class()
             .parent(kEnemyParent)
             .slot(kClassCreate, FarZealant_Create_addr)
@@ -96,6 +108,13 @@ protected:
     static uint8_t* gunner(int16_t x, const std::array<int16_t, 5>& words = {}) {
         ek::placement_record(kPlacement, x, 300, words);
         uint8_t* obj = Obj_Spawn(0, zn::host(kRomPatrolGunner), x * 256, 300 * 256, kPlacement);
+        EXPECT_NE(obj, nullptr);
+        zn::and16(obj + kObjStateWord, 0xBFFF);
+        return obj;
+    }
+    static uint8_t* hover(int16_t x, int16_t y, const std::array<int16_t, 5>& words = {}) {
+        ek::placement_record(kPlacement, x, y, words);
+        uint8_t* obj = Obj_Spawn(0, zn::host(kRomHoverGunner), x * 256, y * 256, kPlacement);
         EXPECT_NE(obj, nullptr);
         zn::and16(obj + kObjStateWord, 0xBFFF);
         return obj;
@@ -471,6 +490,177 @@ TEST_F(B1Enemies, PatrolGunnerFiresItsSeries) {
     run_state(g);  // the series is done
     EXPECT_EQ(state(g), wk::JumpLists::entry(kRomPatrolList, 1));
     EXPECT_EQ(ek::gauss_shots(kGaussAt).size(), 2u);
+}
+
+TEST_F(B1Enemies, HoverGunnerCreateTakesItsBoxAndDefaults) {
+    lists.put(kRomHoverFirstList, {HoverGunner_HoverStart_addr});
+    struct Case {
+        std::array<int16_t, 5> words;
+        int16_t left, right, highest, hover, shots, interval;
+    };
+    for (const Case& c : {Case{{0, 0, 0, 0, 0}, 936, 1064, 404, 120, 2, 20},
+                          Case{{-30, -50, 90, 3, -1}, 970, 1030, 450, 90, 3, -1}}) {
+        uint8_t* g = hover(1000, 500, c.words);
+        EXPECT_EQ(s16(g + kHgLeft), c.left);
+        EXPECT_EQ(s16(g + kHgRight), c.right);
+        EXPECT_EQ(s16(g + kHgLowest), 500);
+        EXPECT_EQ(s16(g + kHgHighest), c.highest);
+        EXPECT_EQ(s16(g + kHgHoverTime), c.hover);
+        EXPECT_EQ(s16(g + kHgShots), c.shots);
+        EXPECT_EQ(s16(g + kHgInterval), c.interval);
+        EXPECT_EQ(s16(g + kObjHealth), 3);
+        EXPECT_EQ(l(g + kHgHomeX), 1000 * 256);
+        EXPECT_EQ(state(g), wk::JumpLists::entry(kRomHoverFirstList, 0));
+        EXPECT_EQ(u32(g + kObjScript), kRomHoverAnim);
+    }
+}
+
+// The home point moves by its speeds once per step, stays in its box, and
+// the drawn place is home plus one wobble entry; two steps a frame walk
+// two entries.
+TEST_F(B1Enemies, HoverGunnerHomeStaysInItsBoxAndWobbles) {
+    uint8_t* g = hover(1000, 500);
+    set16(g + kObjSpeedX, 300);
+    set16(g + kObjSpeedY, -200);
+    HoverGunner_Move(g, 1);
+    EXPECT_EQ(l(g + kHgHomeX), 1000 * 256 + 300);
+    EXPECT_EQ(l(g + kObjX), 1000 * 256 + 300 + kWobble[0][0]);
+    EXPECT_EQ(l(g + kObjY), 500 * 256 - 200 + kWobble[0][1]);
+    HoverGunner_Move(g, 2);  // entry 1 skipped, the table starts again: entry 0
+    EXPECT_EQ(l(g + kHgHomeX), 1000 * 256 + 900);
+    EXPECT_EQ(l(g + kObjX), 1000 * 256 + 900 + kWobble[0][0]);
+    EXPECT_EQ(u32(g + kHgWobble), kRomWobbleTable + 4);
+    set32(g + kHgHomeX, 1064 * 256 + 200);
+    set32(g + kHgHomeY, 403 * 256);
+    set16(g + kObjAccelX, 9);
+    HoverGunner_Move(g, 1);
+    EXPECT_EQ(l(g + kHgHomeX), 1064 * 256);
+    EXPECT_EQ(l(g + kHgHomeY), 404 * 256);
+    EXPECT_EQ(s16(g + kObjSpeedX), 0);
+    EXPECT_EQ(s16(g + kObjAccelX), 0);
+    EXPECT_EQ(s16(g + kObjSpeedY), 0);
+}
+
+// The hover target: 100 px beside the player on its own side (the other
+// side at the box's limits) and 60 px above, closed 1/32 a step.
+TEST_F(B1Enemies, HoverGunnerHoversBesideThePlayer) {
+    lists.put(kRomHoverFirstList, {HoverGunner_HoverStart_addr, HoverGunner_AimLevel_addr});
+    struct Case {
+        int16_t px, tx;
+    };
+    for (const Case c : {Case{1080, 980}, Case{960, 1060}, Case{1200, 1100}, Case{1150, 1050}}) {
+        uint8_t* g = hover(1000, 500);
+        target(1, c.px, 520);
+        run_state(g);  // HoverStart
+        EXPECT_EQ(s16(g + kObjCountdown), 120);
+        run_state(g);
+        EXPECT_EQ(s16(g + kObjSpeedX), static_cast<int16_t>(((c.tx - 1000) << 8) >> 5)) << c.px;
+        EXPECT_EQ(s16(g + kObjSpeedY), static_cast<int16_t>(((520 - 60 - 500) << 8) >> 5));
+    }
+    uint8_t* g = hover(1000, 500);
+    run_state(g);
+    set16(g + kObjCountdown, 0);
+    run_state(g);
+    EXPECT_EQ(state(g), wk::JumpLists::entry(kRomHoverFirstList, 1));
+    EXPECT_EQ(s16(g + kObjSpeedX), 0);
+}
+
+// Volleys: the muzzle by pose (the level pose's for any other animation),
+// an interval of -1 fires the whole volley at once, the next listed state
+// 26 frames after the last shot.
+TEST_F(B1Enemies, HoverGunnerFiresVolleysFromThePoseMuzzle) {
+    lists.put(kRomHoverFirstList, {HoverGunner_ShootStart_addr, HoverGunner_AimLevel_addr});
+    struct Case {
+        uint32_t pose;
+        int16_t dx, dy;
+        uint16_t flags;
+    };
+    for (const Case c : {Case{kRomHoverLevelPose, 30, -50, 0}, Case{kRomHoverSlantPose, 18, -34, 1},
+                         Case{kOtherPose, 30, -50, 0}}) {
+        set16(kGaussAt + kGaussLive, 0);
+        uint8_t* g = hover(1000, 500, {0, 0, 0, 3, -1});
+        set8(g + kObjSpriteFlags, (u8(g + kObjSpriteFlags) & ~kSpriteDrawKey) | kSpriteFacingLeft);
+        Obj_SetAnim(g, zn::host(c.pose));
+        run_state(g);  // ShootStart
+        run_state(g);  // the whole volley
+        const auto shots = ek::gauss_shots(kGaussAt, kBulletFollows | kBulletPalette);
+        ASSERT_EQ(shots.size(), 3u);
+        EXPECT_EQ(shots[0].x, (l(g + kObjX) >> 8) + c.dx);
+        EXPECT_EQ(shots[0].y, (l(g + kObjY) >> 8) + c.dy);
+        EXPECT_EQ(shots[0].dx, -c.dx);
+        EXPECT_EQ(shots[0].flags, c.flags | 0x0800u | 2u);
+        EXPECT_EQ(state(g), wk::JumpLists::entry(kRomHoverFirstList, 1));
+        EXPECT_EQ(delay(g), 26u);
+    }
+    set16(kGaussAt + kGaussLive, 0);
+    uint8_t* g = hover(1000, 500);  // 2 shots, 20 frames apart
+    run_state(g);
+    run_state(g);
+    EXPECT_EQ(ek::gauss_shots(kGaussAt).size(), 1u);
+    EXPECT_EQ(state(g), HoverGunner_Fire_addr);
+    EXPECT_EQ(delay(g), 20u);
+}
+
+// Hits: 13-15 expire it; the others knock it with the kind as direction;
+// a second knock keeps the first saved state; the slide ends, it drifts
+// back to its creation y and re-homes, or bursts without health.
+TEST_F(B1Enemies, HoverGunnerIsKnockedAwayAndReturns) {
+    uint8_t* g = hover(1000, 500);
+    HoverGunner_Struck(g, 1, 14);
+    EXPECT_EQ(fx.calls_to(kExpire).size(), 1u);
+    struct Case {
+        uint8_t direction;
+        int16_t sx, sy, bx, by;
+    };
+    for (const Case c : {Case{9, -780, 0, 142, 0}, Case{10, 780, 0, -142, 0}, Case{11, 0, 780, 0, -142},
+                         Case{12, 0, -780, 0, 142}}) {
+        uint8_t* k = hover(1000, 500);
+        set32(k + kObjHealthRoutine, 0);  // no state saved yet
+        const uint32_t first = state(k);
+        HoverGunner_Struck(k, 1, c.direction);
+        EXPECT_EQ(s16(k + kObjSpeedX), c.sx);
+        EXPECT_EQ(s16(k + kObjSpeedY), c.sy);
+        EXPECT_EQ(s16(k + kObjAccelX), c.bx);
+        EXPECT_EQ(s16(k + kObjAccelY), c.by);
+        EXPECT_EQ(state(k), HoverGunner_KnockStart_addr);
+        HoverGunner_Struck(k, 1, c.direction);
+        EXPECT_EQ(u32(k + kObjHealthRoutine), first);
+    }
+    HoverGunner_Struck(g, 1, 11);  // down
+    run_state(g);
+    EXPECT_EQ(u8(g + kHgKnockCount), 15u);
+    set8(g_TwoPlayerStep, 1);
+    run_state(g);
+    EXPECT_EQ(u8(g + kHgKnockCount), 13u);  // two counts a frame
+    // The brake turns the speed on the sixth frame (780 - 6 x 142 < 0):
+    // with the count below 8, the seventh frame ends the slide.
+    int frames = 1;
+    while (state(g) == HoverGunner_KnockSlide_addr && frames < 40) {
+        zn::add16(g + kObjSpeedY, g + kObjAccelY);
+        run_state(g);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 7);
+    EXPECT_EQ(state(g), HoverGunner_Return_addr);
+    EXPECT_EQ(s16(g + kObjAccelY), 0);
+    set32(g + kHgHomeY, 520 * 256);
+    run_state(g);
+    EXPECT_EQ(s16(g + kObjSpeedY), -384);
+    set32(g + kHgHomeY, 504 * 256 + 255);
+    set32(g + kObjX, 990 * 256);
+    run_state(g);
+    EXPECT_EQ(s16(g + kObjSpeedY), 0);
+    EXPECT_EQ(fx.calls_to(kParentStart).size(), 1u);
+    EXPECT_EQ(l(g + kHgHomeX), 990 * 256);
+    // Without health: sound 56 and the burst.
+    uint8_t* d = hover(1000, 500);
+    set16(d + kObjHealth, 0);
+    HoverGunner_Struck(d, 1, 9);
+    run_state(d);
+    set8(d + kHgKnockCount, 0);
+    run_state(d);
+    const auto heard = songs();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), ft::play(56)), heard.end());
 }
 
 // The prop: 39 px above its placement point, the second animation only
