@@ -209,3 +209,61 @@ inline constexpr HgMuzzle kHgLevelMuzzle{30, -50, 0}, kHgSlantMuzzle{18, -34, 1}
 inline constexpr uint16_t kHgBulletLow = 2;
 
 }  // namespace halcyra
+
+namespace halcyra {
+
+// --- YoyoZealant ------------------------------------------------------------------------------
+inline constexpr uint32_t kRomYoyoZealant = 0x01C9A2;      // class record
+inline constexpr uint32_t kRomYoyoZealantFrames = 0x01CAA8;
+inline constexpr uint32_t kRomYoyoIdleAnim = 0x01CA34;
+inline constexpr uint32_t kRomYoyoThrowAnim = 0x01CA46;
+inline constexpr uint32_t kRomYoyoLists[5] = {0x01CA4E, 0x01CA58, 0x01CA62, 0x01CA6C, 0x01CA86};  // by kind 0-4
+inline constexpr uint32_t kRomYoyoParams = 0x01CAA0;       // byte +2 the health
+inline constexpr uint32_t kRomYoyoArt = 0x01F21C;          // sprite definition -> g_YoyoZealantSprDef2
+inline constexpr uint32_t kYoyoZealantBytes = 186;
+
+inline constexpr uint32_t kYzSlotThrow = 130;    // class operation (object, type)
+
+inline constexpr uint32_t kYzParams = 140;       // long
+inline constexpr uint32_t kYzFaced = 150;        // long: the player last faced, 0 = none
+inline constexpr uint32_t kYzCursor = 154;       // word index, then the list's long at +156
+inline constexpr uint32_t kYzList = 156;
+inline constexpr uint32_t kYzOffsetX = 160;      // long, signed: the yoyo's left edge from the body
+inline constexpr uint32_t kYzOffsetY = 164;      // long, signed: its top edge
+inline constexpr uint32_t kYzSpeedX = 168;       // word, signed
+inline constexpr uint32_t kYzSpeedY = 170;
+inline constexpr uint32_t kYzPullX = 172;        // word, signed: added to the speed each frame
+inline constexpr uint32_t kYzPullY = 174;
+inline constexpr uint32_t kYzSpin = 176;         // word, 0-3
+inline constexpr uint32_t kYzSpinWait = 178;     // word
+inline constexpr uint32_t kYzFlags = 180;        // word: bits below
+inline constexpr uint32_t kYzPause = 182;        // word
+inline constexpr uint32_t kYzKind = 184;         // word
+
+inline constexpr uint16_t kYoyoOut = 0x01, kYoyoCaught = 0x02;
+inline constexpr uint16_t kYzKindFlags = 0x4082;
+inline constexpr int16_t kYzDefaultPause = 80;
+inline constexpr int16_t kYzFirstWatch = 100;
+inline constexpr uint8_t kYzThrowFrame = 9, kYzCaughtFrame = 8;
+inline constexpr uint8_t kYoyoSound = 219;
+// The throw: out at 40 px (-72 mirrored) and 64 px up, 8 px a frame with a
+// pull of 70/256 back; type 1 rises first, type 2 sinks first.
+inline constexpr int32_t kYzStartX = 0x2800, kYzStartXMirrored = -0x4800, kYzStartY = -0x4000;
+inline constexpr int16_t kYzThrowSpeed = 0x0800, kYzPull = 70;
+inline constexpr int16_t kYzRiseSpeed = -768, kYzRisePull = 26, kYzSinkSpeed = 512, kYzSinkPull = -17;
+inline constexpr int16_t kYzCatch = 40, kYzCatchMirrored = 72;
+inline constexpr uint16_t kYzSpinFrames = 4, kYzSpinSteps = 2;
+// The yoyo's sprite: 4 x 4 cells, 16 tiles a spin frame; its hit box 26 px
+// from 3 px inside the sprite's corner.
+inline constexpr uint8_t kYoyoSize = 15;
+inline constexpr uint16_t kYoyoAttr = 0x2000, kYoyoSpinTiles = 16;
+inline constexpr int16_t kYoyoCullTop = -31, kYoyoCullBottom = 223, kYoyoVdpOffset = 128;
+inline constexpr int16_t kYoyoBoxInset = 3, kYoyoBoxSize = 26;
+inline constexpr uint8_t kHurtFromRight = 10, kHurtFromLeft = 9;
+inline constexpr uint16_t kYzHitPause = 10;
+// The yoyo's hit box in level pixels (edges included) and its centre.
+struct YoyoBox {
+    int16_t left, top, right, bottom, cx, cy;
+};
+
+}  // namespace halcyra

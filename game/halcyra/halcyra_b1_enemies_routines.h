@@ -2,11 +2,13 @@
 // the player, fires gauss volleys and is knocked away by hits; the
 // FarZealant, which glides in,
 // sends a targeting marker after the nearest player and throws a bomb at
-// it; the patrol gunner, which walks its range and fires gauss series;
+// it; the YoyoZealant, which throws a yoyo along three curves and tests it
+// against every player itself; the patrol gunner, which walks its range and fires gauss series;
 // and the stage prop, scenery that only animates.
 //
 // One line per recompiled routine: X(Name, 68000 address, form, signature)
-// (see runtime/routine_list.h).  Bodies: hovergunner.cpp, farzealant.cpp, patrol_gunner.cpp,
+// (see runtime/routine_list.h).  Bodies: hovergunner.cpp, yoyozealant.cpp,
+// farzealant.cpp, patrol_gunner.cpp,
 // stage_prop.cpp; the table is
 // halcyra_b1_enemies_table.cpp, the cartridge places
 // halcyra_b1_enemies_data.h.
@@ -35,6 +37,28 @@
     X(HoverGunner_HoverStart, 0x013D26, common, uint16_t(uint8_t*))                                  \
     X(HoverGunner_AimLevel, 0x013D50, common, uint16_t(uint8_t*))                                    \
     X(HoverGunner_AimSlant, 0x013DB0, common, uint16_t(uint8_t*))                                    \
+    /* YoyoZealant (yoyozealant.cpp) */                                                             \
+    X(YoyoZealant_Size, 0x01BFF8, common, uint32_t())                                                \
+    X(YoyoZealant_Nop1, 0x01C006, common, void(uint8_t*))                                            \
+    X(YoyoZealant_Nop2, 0x01C01C, common, void(uint8_t*))                                            \
+    X(YoyoZealant_LoadArt, 0x01C024, common, void())                                                 \
+    X(YoyoZealant_Create, 0x01C042, common, void(uint8_t*, int32_t, int32_t, uint8_t*))              \
+    X(YoyoZealant_Update, 0x01C1DA, common, void(uint8_t*))                                          \
+    X(YoyoZealant_OutOfWindow, 0x01C24C, common, uint8_t(uint8_t*))                                  \
+    X(YoyoZealant_Draw, 0x01C282, common, void(uint8_t*))                                            \
+    X(YoyoZealant_Throw, 0x01C552, common, void(uint8_t*, uint16_t))                                 \
+    X(YoyoZealant_Start, 0x01C612, common, uint16_t(uint8_t*))                                       \
+    X(YoyoZealant_Watch, 0x01C64C, common, uint16_t(uint8_t*))                                       \
+    X(YoyoZealant_PauseStart, 0x01C6BE, common, uint16_t(uint8_t*))                                  \
+    X(YoyoZealant_Pause, 0x01C6E8, common, uint16_t(uint8_t*))                                       \
+    X(YoyoZealant_WindUp0, 0x01C77C, common, uint16_t(uint8_t*))                                     \
+    X(YoyoZealant_Release0, 0x01C7B2, common, uint16_t(uint8_t*))                                    \
+    X(YoyoZealant_WindUp1, 0x01C7E6, common, uint16_t(uint8_t*))                                     \
+    X(YoyoZealant_Release1, 0x01C81C, common, uint16_t(uint8_t*))                                    \
+    X(YoyoZealant_WindUp2, 0x01C850, common, uint16_t(uint8_t*))                                     \
+    X(YoyoZealant_Release2, 0x01C886, common, uint16_t(uint8_t*))                                    \
+    X(YoyoZealant_Catch, 0x01C8BA, common, uint16_t(uint8_t*))                                       \
+    X(YoyoZealant_Destroyed, 0x01C94A, common, uint16_t(uint8_t*))                                   \
     /* FarZealant (farzealant.cpp) */                                                               \
     X(FarZealant_Size, 0x017218, common, uint32_t())                                                 \
     X(FarZealant_Nop1, 0x017226, common, void(uint8_t*))                                             \
@@ -79,3 +103,15 @@
     X(StageProp_Idle, 0x01AB96, common, uint16_t(uint8_t*))                                          \
     X(StageProp_Nop, 0x01ABBC, common, void())
 ZN_DECLARE_ROUTINES(HALCYRA_B1_ENEMIES_ROUTINES)
+
+namespace halcyra {
+struct YoyoBox;
+}
+
+// The YoyoZealant's native helpers (no cartridge routine of their own):
+// the yoyo's hit test on players 3 and 4, each in its own context, and the
+// hurt call on a player's class routine +38 with the two objects handed
+// on as their game addresses.
+void YoyoZealant_HitExtraPlayers(uint8_t* zealant, const halcyra::YoyoBox& box);
+void YoyoZealant_HurtPlayer(uint32_t routine, uint8_t* player, uint8_t* zealant, uint8_t kind, uint8_t damage,
+                            int16_t x, int16_t y);

@@ -1,5 +1,5 @@
 // The Halcyra B1 enemies' module and the addresses its routines take: the
-// HoverGunner's, the FarZealant's and the patrol gunner's states and the stage prop's one
+// HoverGunner's, the YoyoZealant's, the FarZealant's and the patrol gunner's states and the stage prop's one
 // state.
 #include "game/halcyra/halcyra_b1_enemies_routines.h"
 
@@ -9,6 +9,16 @@
     X(HoverGunner_KnockSlide, HoverGunner_Return) \
     X(HoverGunner_ShootStart, HoverGunner_Fire)   \
     X(HoverGunner_HoverStart, HoverGunner_Hover)  \
+    X(YoyoZealant_Create, YoyoZealant_Start)      \
+    X(YoyoZealant_Create, YoyoZealant_Destroyed)  \
+    X(YoyoZealant_Start, YoyoZealant_Watch)       \
+    X(YoyoZealant_PauseStart, YoyoZealant_Pause)  \
+    X(YoyoZealant_WindUp0, YoyoZealant_Release0)  \
+    X(YoyoZealant_WindUp1, YoyoZealant_Release1)  \
+    X(YoyoZealant_WindUp2, YoyoZealant_Release2)  \
+    X(YoyoZealant_Release0, YoyoZealant_Catch)    \
+    X(YoyoZealant_Release1, YoyoZealant_Catch)    \
+    X(YoyoZealant_Release2, YoyoZealant_Catch)    \
     X(FarZealant_Create, FarZealant_Wait)         \
     X(FarZealant_Create, FarZealant_Destroyed)    \
     X(FarZealant_Wait, FarZealant_Appear)         \

@@ -40,6 +40,7 @@ protected:
             .slot(kClassCreate, ObjBase_Create_addr)
             .slot(kClassDraw, kNo)
             .slot(kClassMotion, Obj_MoveStep_addr)
+            .slot(kClassUpdate, kParentUpdate)
             .slot(kHgSlotRehome, kParentStart)
             .place(kEnemyParent);
         enemy_class()
@@ -50,6 +51,15 @@ protected:
             .slot(kHgSlotRehome, HoverGunner_Rehome_addr)
             .place(kRomHoverGunner);
         et::rom_put(kRomHoverParams, {0, 0, 3, 0});
+        enemy_class()
+            .parent(kEnemyParent)
+            .slot(kClassCreate, YoyoZealant_Create_addr)
+            .slot(kClassUpdate, YoyoZealant_Update_addr)
+            .slot(kClassDraw, YoyoZealant_Draw_addr)
+            .slot(kYzSlotThrow, YoyoZealant_Throw_addr)
+            .place(kRomYoyoZealant);
+        et::rom_put(kRomYoyoParams, {0, 0, 2, 0});
+        zt::ClassRecord().slot(kClassTakeDamage, kParentHurt).place(hct::kPlayerClass);
         for (uint32_t at : {kRomHoverAnim, kRomHoverLevelPose, kRomHoverSlantPose, kOtherPose})
             zt::AnimScript{.step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
         enemy_class()
@@ -115,6 +125,13 @@ protected:
     static uint8_t* hover(int16_t x, int16_t y, const std::array<int16_t, 5>& words = {}) {
         ek::placement_record(kPlacement, x, y, words);
         uint8_t* obj = Obj_Spawn(0, zn::host(kRomHoverGunner), x * 256, y * 256, kPlacement);
+        EXPECT_NE(obj, nullptr);
+        zn::and16(obj + kObjStateWord, 0xBFFF);
+        return obj;
+    }
+    static uint8_t* yoyo_zealant(int16_t kind = 0, bool record = true) {
+        ek::placement_record(kPlacement, 1000, 500, {0, 0, kind, 0, 0});
+        uint8_t* obj = Obj_Spawn(0, zn::host(kRomYoyoZealant), 1000 * 256, 500 * 256, record ? kPlacement : 0);
         EXPECT_NE(obj, nullptr);
         zn::and16(obj + kObjStateWord, 0xBFFF);
         return obj;
@@ -661,6 +678,106 @@ TEST_F(B1Enemies, HoverGunnerIsKnockedAwayAndReturns) {
     run_state(d);
     const auto heard = songs();
     EXPECT_NE(std::find(heard.begin(), heard.end(), ft::play(56)), heard.end());
+}
+
+TEST_F(B1Enemies, YoyoZealantKindChoosesItsList) {
+    for (const int16_t kind : {0, 1, 2, 3, 4, 5, -1}) {
+        uint8_t* z = yoyo_zealant(kind);
+        EXPECT_EQ(u32(z + kYzList), kRomYoyoLists[kind >= 1 && kind <= 4 ? kind : 0]) << kind;
+        EXPECT_EQ(s16(z + kYzPause), 80);
+        EXPECT_EQ(s16(z + kObjHealth), 2);
+        EXPECT_EQ(u16(z + kObjKind) & kYzKindFlags, kYzKindFlags);
+        EXPECT_EQ(state(z), YoyoZealant_Start_addr);
+    }
+    uint8_t* bare = yoyo_zealant(0, false);
+    EXPECT_EQ(u32(bare + kYzList), kRomYoyoLists[0]);
+    EXPECT_EQ(s16(bare + kObjStartX), 1000);
+    EXPECT_EQ(s16(bare + kYzPause), 80);
+}
+
+// An unmirrored straight throw: 8 px a frame with a pull of 70/256, the
+// speed 0 after 30 frames, the peak near 161 px, caught after 60 frames
+// when back within 40 px; the catch takes the body off the body list.
+TEST_F(B1Enemies, YoyoZealantStraightThrowComesBackAndIsCaught) {
+    lists.put(kRomYoyoLists[0], {YoyoZealant_WindUp0_addr, YoyoZealant_PauseStart_addr});
+    uint8_t* z = yoyo_zealant();
+    set16(g_CameraX, 900);
+    set16(g_CameraY, 400);
+    set8(z + kObjSpriteFlags, u8(z + kObjSpriteFlags) & ~kSpriteFacingLeft);
+    YoyoZealant_Throw(z, 0);
+    EXPECT_EQ(u8(z + kObjFrame), 9u);
+    EXPECT_EQ(u16(z + kObjKind) & kKindNoBody, 0u);
+    EXPECT_NE(u32(z + kObjBodyNode), 0u);
+    EXPECT_EQ(YoyoZealant_OutOfWindow(z), 0);
+    int32_t peak = 0;
+    int frames = 0, stopped_at = -1;
+    while (!(u16(z + kYzFlags) & kYoyoCaught) && frames < 100) {
+        open_frame();
+        YoyoZealant_Draw(z);
+        call_routine(class_routine(z, kClassUpdate), z);
+        ++frames;
+        peak = std::max(peak, l(z + kYzOffsetX));
+        if (stopped_at < 0 && s16(z + kYzSpeedX) <= 0) stopped_at = frames;
+    }
+    EXPECT_EQ(stopped_at, 30);
+    EXPECT_EQ(peak >> 8, 161);
+    EXPECT_EQ(frames, 60);
+    kit::set_state(z, YoyoZealant_Catch_addr);
+    run_state(z);
+    EXPECT_EQ(u16(z + kYzFlags), 0u);
+    EXPECT_EQ(u8(z + kObjFrame), 8u);
+    EXPECT_EQ(u32(z + kObjBodyNode), 0u);
+    EXPECT_TRUE(u16(z + kObjKind) & kKindNoBody);
+    const auto heard = songs();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), ft::stop(219)), heard.end());
+}
+
+// The yoyo's box (26 px from 3 px inside the sprite, edges included)
+// hurts a player in play with no hurt countdown, from the side of its
+// centre, and sets the YoyoZealant's own countdown to 10.
+TEST_F(B1Enemies, YoyoHurtsThePlayersItTouches) {
+    uint8_t* z = yoyo_zealant();
+    set16(g_CameraX, 900);
+    set16(g_CameraY, 400);
+    set8(z + kObjAttackB, 3);
+    YoyoZealant_Throw(z, 0);
+    // Before this frame's motion the box is (1043, 439)-(1069, 465), centre (1056, 452).
+    uint8_t* p1 = target(1, 1080, 480);  // box B below
+    set16(p1 + kObjBoxB + kBoxLeft, 1069);
+    set16(p1 + kObjBoxB + kBoxRight, 1090);
+    set16(p1 + kObjBoxB + kBoxTop, 465);
+    set16(p1 + kObjBoxB + kBoxBottom, 500);
+    YoyoZealant_Draw(z);
+    auto hurts = fx.calls_to(kParentHurt);
+    ASSERT_EQ(hurts.size(), 1u);
+    EXPECT_EQ(hurts[0].args[0], zn::addr(p1));
+    EXPECT_EQ(hurts[0].args[1], zn::addr(z));
+    EXPECT_EQ(hurts[0].args[2], 10u);  // the centre left of the player
+    EXPECT_EQ(hurts[0].args[3], 3u);
+    EXPECT_EQ(static_cast<int16_t>(hurts[0].args[4]), 1056);
+    EXPECT_EQ(static_cast<int16_t>(hurts[0].args[5]), 452);
+    EXPECT_EQ(u16(z + kObjHitCooldown), 10u);
+    // One pixel off, or with its hurt countdown running: not hurt.
+    struct Case {
+        int16_t left;
+        uint16_t cooldown;
+    };
+    for (const Case c : {Case{1070, 0}, Case{1069, 5}}) {
+        uint8_t* other = yoyo_zealant();
+        YoyoZealant_Throw(other, 0);
+        set16(p1 + kObjBoxB + kBoxLeft, static_cast<uint16_t>(c.left));
+        set16(p1 + kObjHitCooldown, c.cooldown);
+        YoyoZealant_Draw(other);
+        EXPECT_EQ(fx.calls_to(kParentHurt).size(), 1u) << c.left;
+    }
+    set16(p1 + kObjHitCooldown, 0);
+    // Without health the yoyo neither moves nor hurts.
+    const int32_t offset = l(z + kYzOffsetX);
+    set16(z + kObjHealth, 0);
+    set16(p1 + kObjBoxB + kBoxLeft, 0);
+    YoyoZealant_Draw(z);
+    EXPECT_EQ(l(z + kYzOffsetX), offset);
+    EXPECT_EQ(fx.calls_to(kParentHurt).size(), 1u);
 }
 
 // The prop: 39 px above its placement point, the second animation only
