@@ -771,13 +771,29 @@ TEST_F(B1Enemies, YoyoHurtsThePlayersItTouches) {
         EXPECT_EQ(fx.calls_to(kParentHurt).size(), 1u) << c.left;
     }
     set16(p1 + kObjHitCooldown, 0);
+    // Players 3 and 4 after players 1 and 2, player 3 in its own context.
+    set16(p1 + kObjStateWord, 0);
+    opt_players = 4;
+    uint8_t* p3 = player(3, 1080, 480);
+    set16(p3 + kObjBoxB + kBoxLeft, 1060);
+    set16(p3 + kObjBoxB + kBoxRight, 1090);
+    set16(p3 + kObjBoxB + kBoxTop, 440);
+    set16(p3 + kObjBoxB + kBoxBottom, 500);
+    uint8_t* other = yoyo_zealant();
+    YoyoZealant_Throw(other, 0);
+    YoyoZealant_Draw(other);
+    hurts = fx.calls_to(kParentHurt);
+    ASSERT_EQ(hurts.size(), 2u);
+    EXPECT_EQ(hurts[1].args[0], zn::addr(p3));
+    EXPECT_EQ(u16(other + kObjHitCooldown), 10u);
     // Without health the yoyo neither moves nor hurts.
     const int32_t offset = l(z + kYzOffsetX);
     set16(z + kObjHealth, 0);
+    set16(p1 + kObjStateWord, 0x8000);
     set16(p1 + kObjBoxB + kBoxLeft, 0);
     YoyoZealant_Draw(z);
     EXPECT_EQ(l(z + kYzOffsetX), offset);
-    EXPECT_EQ(fx.calls_to(kParentHurt).size(), 1u);
+    EXPECT_EQ(fx.calls_to(kParentHurt).size(), 2u);
 }
 
 // The prop: 39 px above its placement point, the second animation only
