@@ -36,6 +36,7 @@ ZN_DECLARE_ROUTINE_MODULE(mirrane_stages)
 ZN_DECLARE_ROUTINE_MODULE(siberia_b1)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_d1)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b)
+ZN_DECLARE_ROUTINE_MODULE(halcyra_b1_enemies)
 ZN_DECLARE_ROUTINE_MODULE(dravorn)
 ZN_DECLARE_ROUTINE_MODULE(sentries)
 ZN_DECLARE_ROUTINE_MODULE(hazards)
@@ -84,6 +85,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(siberia_b1),
         ZN_ROUTINE_MODULE(tarnids_d1),
         ZN_ROUTINE_MODULE(halcyra_b),
+        ZN_ROUTINE_MODULE(halcyra_b1_enemies),
         ZN_ROUTINE_MODULE(dravorn),
         ZN_ROUTINE_MODULE(sentries),
         ZN_ROUTINE_MODULE(hazards),
