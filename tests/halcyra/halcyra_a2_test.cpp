@@ -8,6 +8,7 @@
 #include "game/engine/tilemap_data.h"
 #include "game/halcyra/halcyra_a2_data.h"
 #include "game/halcyra/halcyra_a2_routines.h"
+#include "tests/effects/enemy_kit.h"
 #include "tests/halcyra/halcyra_fixture.h"
 #include "tests/support/segment_list.h"
 
@@ -191,6 +192,42 @@ TEST_F(HalcyraA2, TheDepthStopsGrowingAt1280) {
         RetractFloor_Trigger(f);
         run_state(f);
         EXPECT_EQ(s16(g_RetractFloorDepth), c.after) << c.depth;
+        set16(f + kObjStateWord, 0);
+    }
+}
+
+// The halves t pixels either side of the centre, the right ones mirrored,
+// the outer pairs from the art's second half while their right piece
+// starts inside the view (320 px, 360 in the wide view at margin 40).
+TEST_F(HalcyraA2, TheFloorDrawsItsHalvesAndOuterPairsInsideTheView) {
+    set16(g_RetractFloorSprDef, 3);
+    set16(g_SpriteDefs + kSpriteDefBytes * 3 + kSpriteDefTileWord, 0x0120);
+    struct Case {
+        bool wide;
+        int32_t right;  // where the last pair's right piece starts on screen
+        int16_t t;
+        size_t pieces;
+    };
+    for (const Case c : {Case{false, 174, 10, 6}, Case{false, 320, 10, 6}, Case{false, 321, 10, 4},
+                         Case{true, 360, 10, 6}, Case{true, 361, 10, 4}, Case{false, 250, 128, 6},
+                         Case{false, 250, 129, 0}}) {
+        std::optional<ek::WideView> wide;
+        if (c.wide) wide.emplace("40");
+        const int32_t sx = c.right - c.t - 64;  // the floor's centre on screen
+        uint8_t* f = floor(6700 + sx, 850);
+        set16(f + kFloorOpening, static_cast<uint16_t>(c.t));
+        open_frame();
+        RetractFloor_Draw(f);
+        const auto drawn = written(opt_players > 2 ? et::kWideList : et::kMainList);
+        ASSERT_EQ(drawn.size(), c.pieces) << c.right << " t " << c.t;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const int32_t pair = static_cast<int32_t>(i / 2), out = 32 * pair;
+            const bool right = i % 2;
+            EXPECT_EQ(drawn[i].y, 50 + 128);
+            EXPECT_EQ(drawn[i].size, 13);
+            EXPECT_EQ(drawn[i].x, (128 + (right ? sx + c.t + out : sx - c.t - 32 - out)) & 0xFFFF) << i;
+            EXPECT_EQ(drawn[i].attr, (pair ? 0x0128 : 0x0120) | (right ? 0x0800 : 0)) << i;
+        }
         set16(f + kObjStateWord, 0);
     }
 }
