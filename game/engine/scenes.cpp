@@ -17,6 +17,7 @@
 #include "game/engine/other_modules_standin.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/halcyra/halcyra_a2_routines.h"
 #include "game/halcyra/halcyra_b_routines.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "game/tarnids/siberia_b1_routines.h"

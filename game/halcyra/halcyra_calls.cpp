@@ -23,8 +23,8 @@ uint16_t replace_hooked_block(int16_t column, int16_t row, uint16_t a, uint16_t 
     return 1;
 }
 
-void install_class1_tile_hook(uint32_t hook) {
-    for (uint32_t n = 0; n < kTileHookCount; ++n) zn::store32(g_TileHooks + 4 * n, n == kStageHookClass ? hook : 0);
+void install_tile_hook(uint32_t hook, uint32_t hook_class) {
+    for (uint32_t n = 0; n < kTileHookCount; ++n) zn::store32(g_TileHooks + 4 * n, n == hook_class ? hook : 0);
     zn::store8(g_TileHooksOn, 1);
 }
 

@@ -23,9 +23,10 @@ void load_level(const LevelColumn& level);
 // answers 1.
 uint16_t replace_hooked_block(int16_t column, int16_t row, uint16_t a, uint16_t b, uint16_t to);
 
-// g_TileHooks with `hook` (a routine value) in entry 1 and no other, the
-// hooks on.
-void install_class1_tile_hook(uint32_t hook);
+// g_TileHooks with `hook` (a routine value) in entry `hook_class` and no
+// other, the hooks on; install_class1_tile_hook puts it in entry 1.
+void install_tile_hook(uint32_t hook, uint32_t hook_class);
+inline void install_class1_tile_hook(uint32_t hook) { install_tile_hook(hook, kStageHookClass); }
 
 // `visit(player)` for players 1 and 2 and then each extra player up to the
 // option `players`, each extra one inside its context (kit::ExtraPlayerScope);
