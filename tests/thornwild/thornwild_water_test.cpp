@@ -3,13 +3,17 @@
 // the frame hooks' counting in both step modes, and B1's jungle palette.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "game/engine/object_data.h"
 #include "game/engine/sprite_data.h"
 #include "game/thornwild/thornwild_water_data.h"
 #include "game/thornwild/thornwild_water_routines.h"
+#include "extensions/widescreen.h"
+#include "game/engine/level_objects_data.h"
 #include "tests/effects/effects_fixture.h"
+#include "tests/effects/enemy_kit.h"
 #include "tests/support/sprite_art.h"
 
 namespace {
@@ -194,6 +198,50 @@ TEST_F(JunglePalette, NoRecordWithAnotherCount) {
     JunglePal_Init();
     EXPECT_EQ(u32(g_JunglePalScript), 0u);
     EXPECT_EQ(s16(g_JunglePalPhase), 3);
+}
+
+// The spawn test: phase 0 is the spawn window alone; later an object
+// waits for its phase, and never appears inside the view, which the
+// gameplay margin widens on both sides (the real 16:9 view and without).
+TEST_F(JunglePalette, SpawnTestGatesByPhaseAndView) {
+    constexpr uint32_t kRecord = 0xFF9000, kPlacement = 0x240000;
+    constexpr int16_t kCamX = 1000, kCamY = 500;
+    et::set16(g_CameraX, kCamX);
+    et::set16(g_CameraY, kCamY);
+    et::set16(g_SpawnWinLeft, static_cast<uint16_t>(-200));
+    et::set16(g_SpawnWinRight, 600);
+    et::set16(g_SpawnWinTop, static_cast<uint16_t>(-100));
+    et::set16(g_SpawnWinBottom, 300);
+    const auto test = [&](int16_t phase, int16_t threshold, int x, int y) {
+        et::set16(g_JunglePalPhase, static_cast<uint16_t>(phase));
+        et::rom_put_words(kPlacement + kPlacementPhase, {static_cast<uint16_t>(threshold)});
+        et::set16(kRecord + kSpawnX, static_cast<uint16_t>(x));
+        et::set16(kRecord + kSpawnY, static_cast<uint16_t>(y));
+        et::set32(kRecord + kSpawnPlacement, kPlacement);
+        return JunglePal_SpawnTest(zn::host(kRecord), zn::host(kRecord));
+    };
+    for (const char* margin : {"", "40"}) {
+        SCOPED_TRACE(margin);
+        std::optional<ek::WideView> wide;
+        if (*margin) wide.emplace(margin);
+        const int m = ws_gameplay_margin();
+        if (*margin) EXPECT_GT(m, 0);
+        // Phase 0: exactly the spawn window, in the view or not.
+        EXPECT_EQ(test(0, 5, kCamX + 100, kCamY + 100), 1u);
+        EXPECT_EQ(test(0, 5, kCamX + 601, kCamY + 100), 0u);
+        // A threshold at or above the phase refuses.
+        EXPECT_EQ(test(2, 2, kCamX + m + 321, kCamY + 100), 0u);
+        EXPECT_EQ(test(2, 3, kCamX + m + 321, kCamY + 100), 0u);
+        // Inside the view (edges included) refuses; one pixel out may spawn.
+        EXPECT_EQ(test(2, 1, kCamX + m + 320, kCamY + 100), 0u);
+        EXPECT_EQ(test(2, 1, kCamX + m + 321, kCamY + 100), 1u);
+        EXPECT_EQ(test(2, 1, kCamX - m, kCamY + 100), 0u);
+        EXPECT_EQ(test(2, 1, kCamX - m - 1, kCamY + 100), 1u);
+        EXPECT_EQ(test(2, 1, kCamX + 100, kCamY + 201), 1u);
+        EXPECT_EQ(test(2, 1, kCamX + 100, kCamY - 1), 1u);
+        // Out of the view but also out of the spawn window.
+        EXPECT_EQ(test(2, 1, kCamX + 601, kCamY + 100), 0u);
+    }
 }
 
 }  // namespace thornwild_water_test
