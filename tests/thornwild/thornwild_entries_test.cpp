@@ -25,6 +25,10 @@ protected:
         for (int f = 0; f < 9; ++f) art.frame({.pieces = {{.size = 0x5}}});
         art.place(kRomSplashDef);
     }
+    static void copy_rom(uint32_t to, uint32_t from, uint32_t bytes) {
+        const uint8_t* p = zn::host(from);
+        et::rom_put(to, std::vector<uint8_t>(p, p + bytes));
+    }
 };
 
 TEST_F(ThornwildEntries, C1SetsItsLevelHooksWaterAndSounds) {
@@ -52,6 +56,30 @@ TEST_F(ThornwildEntries, C1SetsItsLevelHooksWaterAndSounds) {
     EXPECT_EQ(counter_at_60 - counter_at_20, 40u);
     EXPECT_EQ(heard_count("play 71"), 1u) << heard;
     EXPECT_EQ(heard_count("play 81"), 1u) << heard;
+}
+
+// B1: the same with its wrapping background, its stage music and the
+// jungle palette running from its frame hook.
+TEST_F(ThornwildEntries, B1StartsItsMusicAndRunsTheJunglePalette) {
+    put_splash_art();
+    start(wk::entry_stage(kRomB1Fg, kRomB1Bg, kRomB1Segments, kRomB1Classes, entry(Scene_ThornwildB1)));
+    // B1 takes its tiles and blocks from C1's descriptors: the fixture
+    // level's own, copied there.
+    copy_rom(kRomFgTiles, kRomB1Fg, 0x6000);
+    copy_rom(kRomBgTiles, kRomB1Bg, 0x6000);
+    play(200, 100, [&](int level) {
+        if (level == 10) {
+            EXPECT_EQ(u32(g_SceneDrawHook), ThornwildWater_DrawHook_addr);
+            EXPECT_EQ(u32(g_SceneFrameHook), ThornwildB1_FrameHook_addr);
+            EXPECT_EQ(s16(g_WaterSurfaceY), kB1Surface);
+            EXPECT_EQ(s16(g_WaterSplashY), kB1SplashY);
+            EXPECT_EQ(u16(g_BgScrollBaseY), 0u);
+            EXPECT_GE(s16(g_JunglePalPhase), 1);  // the first step showed a phase
+        }
+    });
+    EXPECT_EQ(heard_count("play 71"), 1u) << heard;
+    EXPECT_EQ(heard_count("play 81"), 1u) << heard;
+    EXPECT_GE(heard_count("play 72"), 1u) << heard;
 }
 
 }  // namespace
