@@ -14,8 +14,6 @@
     X(Scene_ThornwildA2, 0x0AD91A, common, void())                                                   \
     X(Scene_ThornwildA3, 0x0B0538, common, void())                                                   \
     X(Scene_ThornwildA4, 0x0B65C6, common, void())                                                   \
-    X(Scene_ThornwildC1, 0x0C11CE, common, void())                                                   \
-    X(Scene_ThornwildB1, 0x0C130A, common, void())                                                   \
     X(Scene_TarnidsA1, 0x0E7A6A, common, void())                                                     \
     X(Scene_TarnidsB1, 0x0F4428, common, void())                                                     \
     X(Scene_TarnidsB2, 0x0F4CD8, common, void())                                                     \
