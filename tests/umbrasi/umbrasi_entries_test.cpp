@@ -7,7 +7,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
-#include "game/umbrasi/umbrasi_later_standin.h"
+#include "game/umbrasi/umbrasi_objects_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "tests/effects/stage_runner.h"
