@@ -2,6 +2,9 @@
 // past 125 px, the hits that damage and break it, its fragments' start and
 // side, the re-arm held by a player in its spot, the segment hook's
 // replies and the pieces it draws by look and drop.
+#include <memory>
+
+#include "extensions/widescreen.h"
 #include "game/umbrasi/umbrasi_objects_data.h"
 #include "game/umbrasi/umbrasi_objects_routines.h"
 #include "tests/umbrasi/dravorn_fixture.h"
@@ -271,6 +274,34 @@ TEST_F(UmbrasiDoor, DrawsItsShutterByLookAndDrop) {
     EXPECT_EQ(got.size(), 16u);
     for (const Entry& e : got) EXPECT_EQ(e.size, 5);
     EXPECT_NE(u32(frag(d, 0) + kFragX), x0);
+}
+
+// A piece is drawn while -32 - left extent < sx < 320 + right extent and
+// -31 <= sy <= 223, with the real 16:9 view.
+TEST_F(UmbrasiDoor, PiecesAreCulledAgainstTheWideView) {
+    struct Case {
+        int32_t sx, sy;
+        bool narrow, wide;
+    };
+    const Case cases[] = {{-31, 0, true, true},    {-32, 0, false, true}, {-95, 0, false, true}, {-96, 0, false, false},
+                          {319, 0, true, true},    {320, 0, false, true}, {383, 0, false, true}, {384, 0, false, false},
+                          {0, -31, true, true},    {0, -32, false, false}, {0, 223, true, true}, {0, 224, false, false}};
+    uint8_t* d = door();
+    at(d, kHomeX, kRestY);  // no drop: the top piece alone, 16 px above
+    set8(d + kDoorLook, kLookWhole);
+    for (const bool widescreen : {false, true}) {
+        std::unique_ptr<ek::WideView> view;
+        if (widescreen) view = std::make_unique<ek::WideView>("64");
+        ASSERT_EQ(ws_left_extent() > 0, widescreen);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy << (widescreen ? " wide" : ""));
+            set16(g_CameraX, static_cast<uint16_t>(kHomeX - c.sx));
+            set16(g_CameraY, static_cast<uint16_t>(kRestY - 16 - c.sy));
+            open_frame();
+            UmbrasiDoor_Draw(d);
+            EXPECT_EQ(written().size(), (widescreen ? c.wide : c.narrow) ? 1u : 0u);
+        }
+    }
 }
 
 }  // namespace umbrasi_door_test
