@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "game/engine/frame_data.h"
+#include "game/engine/level_objects_data.h"
+#include "game/engine/object_routines.h"
 #include "game/umbrasi/umbrasi_objects_data.h"
 #include "game/umbrasi/umbrasi_objects_routines.h"
 #include "runner/options.h"
@@ -23,6 +26,7 @@ using namespace umbrasi_objects;
 using et::fixture;
 using et::s16;
 using et::set16;
+using et::set32;
 using et::set8;
 using et::u16;
 using et::u32;
@@ -30,6 +34,10 @@ using et::u8;
 
 inline constexpr uint32_t kPlayerClass = 0x240200;
 inline constexpr uint32_t kHurt = fixture(0);
+inline constexpr uint32_t kParentTick = fixture(1);
+inline constexpr uint32_t kParentMove = fixture(2);
+inline constexpr uint32_t kRoot = 0x240000;
+inline constexpr uint32_t kPlacement = 0x260000;
 inline constexpr uint32_t kBg = 0x250000;         // the background map descriptor
 inline constexpr uint16_t kListOffset = 0x40;
 
@@ -46,18 +54,32 @@ struct HurtCall {
     uint32_t context;
 };
 std::vector<HurtCall> hurts;
+std::vector<std::vector<uint32_t>> parent_calls;
 
 class RollingDisc : public ft::EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
         hurts.clear();
-        fx.add(kHurt, 6, [](const zt::RoutineCall& c) {
-            hurts.push_back({c.args[0], c.args, u16(et::kSelector)});
+        parent_calls.clear();
+        const auto parent = [](const zt::RoutineCall& c) {
+            parent_calls.push_back(c.args);
             return 0u;
-        });
+        };
+        fx.add(kHurt, 6, [](const zt::RoutineCall& c) {
+              hurts.push_back({c.args[0], c.args, u16(et::kSelector)});
+              return 0u;
+          })
+            .add(kParentTick, 1, parent)
+            .add(kParentMove, 2, parent);
         fx.install();
         zt::ClassRecord().slot(kClassTakeDamage, kHurt).place(kPlayerClass);
+        zt::ClassRecord()
+            .slot(kClassCreate, ObjBase_Create_addr)
+            .slot(kClassUpdate, kParentTick)
+            .slot(kClassMotion, kParentMove)
+            .place(kRoot);
+        zt::ClassRecord().parent(kRoot).place(kRomDiscClass);
         set16(g_VdpReg1, u16(g_VdpReg1) | 0x40);  // display on: transfers are queued
         set16(g_CameraX, 0);
         set16(g_CameraY, 0);
@@ -313,6 +335,34 @@ TEST_F(RollingDisc, ATextureGroupPastTheTableIsAFixedTableReport) {
     build({{.y = 2000, .group = 4}, {.y = 0, .group = 4}});
     EXPECT_EXIT(RollingDisc_ScrollBands(), testing::ExitedWithCode(5),
                 "RollingDisc_ScrollBands: band 1 names texture group 4 of the 4 in g_DiscBandReverse");
+}
+
+// The create records the object and its fields; the per-frame and move
+// routines forward to the parent's.
+TEST_F(RollingDisc, CreateRecordsItselfAndForwardsToItsParent) {
+    zt::object_table(8);
+    build({{.y = 0}});
+    for (const auto& [width, stored] : std::vector<std::pair<int16_t, int16_t>>{{0, 512}, {-300, -300}}) {
+        et::rom_put_words(kPlacement, {0, 7, 9, static_cast<uint16_t>(width), 0, 0, 0, 0});
+        uint8_t* disc = zt::object_slot(3);
+        set32(disc + kObjClass, kRomDiscClass);
+        RollingDisc_Init(disc, 40 << 8, 60 << 8, zn::host(kPlacement));
+        EXPECT_EQ(u32(g_RollingDiscs), zn::addr(disc));
+        EXPECT_EQ(u16(disc + kObjKind) & 0x1083u, 0x1082u);
+        EXPECT_EQ(s16(disc + kObjStartX), 7);
+        EXPECT_EQ(s16(disc + kObjStartY), 9);
+        EXPECT_EQ(s16(disc + kDiscWidth), stored);
+        EXPECT_EQ(s16(disc + kDiscWidthAbs), std::abs(stored));
+        EXPECT_EQ(u8(disc + kObjAttackB), 10u);
+        EXPECT_EQ(s16(disc + kObjHealth), 2);
+        EXPECT_EQ(u32(disc + kDiscBands), u32(g_DiscBands));
+        EXPECT_EQ(u32(disc + kObjStateRoutine), RollingDisc_StateIdle_addr);
+        EXPECT_EQ(u32(disc + kObjNormalRoutine), RollingDisc_StateIdle_addr);
+        RollingDisc_Tick(disc);
+        RollingDisc_Move(disc, 2);
+        EXPECT_EQ(parent_calls, (std::vector<std::vector<uint32_t>>{{zn::addr(disc)}, {zn::addr(disc), 2}}));
+        parent_calls.clear();
+    }
 }
 
 }  // namespace rolling_disc_test
