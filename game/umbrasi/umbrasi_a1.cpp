@@ -18,7 +18,7 @@
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
 #include "game/kit/stage_calls.h"
-#include "game/umbrasi/umbrasi_later_standin.h"
+#include "game/umbrasi/umbrasi_objects_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "machine/vdp/vdp_ports.h"

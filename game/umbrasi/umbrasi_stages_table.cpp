@@ -3,7 +3,7 @@
 // stub the cartridge stored for it, and A2's V-blank hook installer (a
 // timer routine, through its stub) with the hook it installs.
 #include "game/engine/object_routines.h"
-#include "game/umbrasi/umbrasi_later_standin.h"
+#include "game/umbrasi/umbrasi_objects_routines.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 
 #define UMBRASI_STAGES_TAKES(X)                                      \

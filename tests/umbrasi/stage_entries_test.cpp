@@ -19,7 +19,7 @@
 #include "game/kit/camera_record.h"
 #include "game/mirrane/mirrane_stages_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
-#include "game/umbrasi/umbrasi_later_standin.h"
+#include "game/umbrasi/umbrasi_objects_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "tests/effects/stage_runner.h"

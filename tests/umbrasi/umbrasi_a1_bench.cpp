@@ -7,8 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include "game/engine/frame_routines.h"
+#include "game/engine/object_data.h"
+#include "game/umbrasi/umbrasi_objects_data.h"
+#include "runner/options.h"
+#include "tests/support/player_kit.h"
 #include "game/engine/sprite_data.h"
-#include "game/umbrasi/umbrasi_later_standin.h"
+#include "game/umbrasi/umbrasi_objects_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "tests/effects/stage_runner.h"
@@ -59,5 +63,40 @@ void BM_UmbrasiA1LevelFrame(benchmark::State& state) {
     state.counters["us_per_level_frame"] = benchmark::Counter(total_us, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UmbrasiA1LevelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+
+// The discs' scroll hook alone, every level frame and every replayed
+// frame in rollback: 8 bands, 4 of them on screen (2 above the screen, 2
+// below), four players in play beside the discs, so every on-screen band
+// tests all four players (3 and 4 in their contexts).
+void BM_RollingDiscScrollBands(benchmark::State& state) {
+    constexpr uint32_t kBg = 0x250000;
+    constexpr uint16_t kListOffset = 0x40;
+    zt::FixtureRoutines fx;
+    wk::bare_console(fx);
+    opt_players = 4;
+    std::vector<uint16_t> words(kListOffset / 2, 0);
+    words[umbrasi_objects::kBgBandListOffset / 2] = kListOffset;
+    words.push_back(8);
+    const int16_t ys[8] = {-400, 0, 40, -300, 96, 500, 150, 700};
+    for (int n = 0; n < 8; ++n)
+        words.insert(words.end(), {0, static_cast<uint16_t>(64 * n), static_cast<uint16_t>(ys[n]),
+                                   static_cast<uint16_t>(n % 2 ? -96 : 96), static_cast<uint16_t>(n % 3 ? 0 : 4),
+                                   static_cast<uint16_t>(n % 3), 0, 0});
+    et::rom_put_words(kBg, words);
+    zn::store32(g_LevelBgMap, kBg);
+    zn::store32(g_HeapTop, 0xFF0000);
+    RollingDisc_BuildBands(0);
+    for (int n = 1; n <= 4; ++n) {
+        zt::GameObject o{.state = kStateInPlay, .x = 2000, .y = 100};
+        o.box_a = {68, 1992, 100, 2008};
+        zt::place_player(n, {.object = o});
+    }
+    for (auto _ : state) {
+        zn::store16(g_DmaQueueCount, 0);
+        RollingDisc_ScrollBands();
+    }
+    opt_players = 2;
+}
+BENCHMARK(BM_RollingDiscScrollBands)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

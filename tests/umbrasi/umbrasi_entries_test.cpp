@@ -7,7 +7,8 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
-#include "game/umbrasi/umbrasi_later_standin.h"
+#include "game/umbrasi/umbrasi_objects_data.h"
+#include "game/umbrasi/umbrasi_objects_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "tests/effects/stage_runner.h"
@@ -102,6 +103,39 @@ TEST_F(UmbrasiEntries, A1SetsItsLevelCameraHooksAndAnimatesTheDiscs) {
     // The loader played the stage's track; line scrolling off after the loop.
     EXPECT_EQ(heard_count("play 6;") + heard_count("play 6,"), 1u) << heard;
     EXPECT_EQ(machine.vdp.regs[11], u16(g_VdpReg11) & 0xFF);
+}
+
+// The lever with the real bands: the disc class builds two bands from the
+// background descriptor's list at level start; the lever at row 5 (y 160)
+// reverses the band whose 128 lines hold it and leaves the other.
+TEST_F(UmbrasiEntries, A1LeverReversesTheBandAtItsHeight) {
+    wk::put_jump_stub(0x000ABA, RollingDisc_ScrollBands_addr);
+    wk::Stage s = stage(kRomA1Fg, kRomA1Bg, kRomA1Segments, kRomA1Classes, Scene_UmbrasiA1);
+    constexpr int kLeverColumn = 6, kLeverRow = 5;
+    uint16_t& lever = s.data.fg.entries[20 * kLeverRow + kLeverColumn];
+    lever = static_cast<uint16_t>((lever & 0x81FF) | 0x0800);
+    for (uint16_t k = 1; k <= kDiscRecords; ++k) s.data.bg.own.push_back({k, static_cast<uint16_t>(k - 1), 1});
+    s.data.classes.push_back(Striker::place());
+    s.data.placements.push_back({.cls = 1, .x = 300, .y = 100});
+    wk::level_class_record(0).slot(kClassLevelStart, RollingDisc_BuildBands_addr).place(umbrasi_objects::kRomDiscClass);
+    s.data.classes.push_back(umbrasi_objects::kRomDiscClass);
+    striker.strikes = {{30, kLeverColumn, kLeverRow}};
+    start(s);
+    // The band list: the bg descriptor's word +18 names it (count, then
+    // placement-shaped entries: x, y, speed, acceleration, group, line scroll).
+    constexpr uint32_t kBands = kRomA1Bg + 0xC000;
+    et::rom_put_words(kRomA1Bg + umbrasi_objects::kBgBandListOffset, {0xC000});
+    et::rom_put_words(kBands, {2, 0, 40, 100, 64, 0, 0, 0, 0, 0, 0, 320, 64, 0, 1, 0, 0});
+    std::vector<std::array<int16_t, 2>> speeds;
+    play(120, 80, [&](int level) {
+        if (level == 20 || level == 40) {
+            ASSERT_EQ(u16(g_DiscBandCount), 2u);
+            const uint8_t* bands = zn::load_ptr(g_DiscBands);
+            speeds.push_back({s16(bands + umbrasi_objects::kBandSpeed),
+                              s16(bands + umbrasi_objects::kBandBytes + umbrasi_objects::kBandSpeed)});
+        }
+    });
+    EXPECT_EQ(speeds, (std::vector<std::array<int16_t, 2>>{{64, 64}, {-64, 64}}));
 }
 
 TEST_F(UmbrasiEntries, A2SetsItsCameraGivesA7BackAndAnimatesItsSprite) {
