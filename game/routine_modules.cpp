@@ -37,6 +37,7 @@ ZN_DECLARE_ROUTINE_MODULE(siberia_b1)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_d1)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b)
 ZN_DECLARE_ROUTINE_MODULE(dravorn)
+ZN_DECLARE_ROUTINE_MODULE(boulder)
 ZN_DECLARE_ROUTINE_MODULE(sentries)
 ZN_DECLARE_ROUTINE_MODULE(hazards)
 // Stand-ins for routines whose modules are not built yet (see their headers
@@ -85,6 +86,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(tarnids_d1),
         ZN_ROUTINE_MODULE(halcyra_b),
         ZN_ROUTINE_MODULE(dravorn),
+        ZN_ROUTINE_MODULE(boulder),
         ZN_ROUTINE_MODULE(sentries),
         ZN_ROUTINE_MODULE(hazards),
         ZN_ROUTINE_MODULE(other_modules_standin),

@@ -3,6 +3,5 @@
 
 void RollingDisc_ScrollBands_body() {}
 void RollingDisc_ReverseBands_body(int16_t) {}
-void Boulder_DebrisBurst_body(int16_t, int16_t, int16_t) {}
 
 ZN_DEFINE_ROUTINE_MODULE(umbrasi_later_standin, UMBRASI_LATER_STANDIN_ROUTINES, ZN_NO_TAKES)

@@ -1,7 +1,7 @@
 // Stand-ins for the Umbrasi routines that the stages call or store by name
 // and whose modules are not built yet, with the least behaviour the stages
-// rely on: the disc bands' scroll hook and lever reversal (RollingDisc) and
-// the boulders' debris burst, each doing nothing.  Each owner deletes its
+// rely on: the disc bands' scroll hook and lever reversal (RollingDisc),
+// each doing nothing.  Each owner deletes its
 // lines here; the issue that empties the list removes the files and the
 // module's name.
 #pragma once
@@ -10,6 +10,5 @@
 
 #define UMBRASI_LATER_STANDIN_ROUTINES(X)                                                            \
     X(RollingDisc_ScrollBands, 0x03A882, common, void())                                             \
-    X(RollingDisc_ReverseBands, 0x03ABCE, common, void(int16_t))                                     \
-    X(Boulder_DebrisBurst, 0x05B322, common, void(int16_t, int16_t, int16_t))
+    X(RollingDisc_ReverseBands, 0x03ABCE, common, void(int16_t))
 ZN_DECLARE_ROUTINES(UMBRASI_LATER_STANDIN_ROUTINES)
