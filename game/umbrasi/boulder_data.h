@@ -130,3 +130,82 @@ inline constexpr int32_t kRainLead = 15;              // steps of the target's x
 inline constexpr uint32_t kRainRecordBytes = 8;       // the placement record on the stack
 
 }  // namespace boulder
+
+namespace boulder {
+
+// --- The Umbrasi B2 boss (156 bytes) -----------------------------------------------------------
+inline constexpr uint32_t kRomBossClass = 0x05D03A;     // parent long at +2
+inline constexpr uint32_t kRomBossFrames = 0x04FA38;
+inline constexpr uint32_t kRomBossIdle = 0x05C154;      // idle animation script
+inline constexpr uint32_t kRomBossLift = 0x05C160;      // lift animation script
+inline constexpr uint32_t kBossBytes = 156;
+inline constexpr uint32_t kBossTarget = 140;     // long: target player
+inline constexpr uint32_t kBossUpperSeg = 144;   // long: the segment above the perch, 0 none
+inline constexpr uint32_t kBossLowerSeg = 148;   // long: the platform below, 0 none
+inline constexpr uint32_t kBossCycle = 152;      // byte: attack cycle counter
+inline constexpr uint32_t kBossColumn = 153;     // byte (signed): target column
+inline constexpr uint32_t kBossWindow = 154;     // byte: hit window frames left
+inline constexpr uint32_t kBossSpare = 155;      // byte: 0 at create
+
+inline constexpr uint16_t kBossKind = 0x1182;    // no body node at activation, no segment push, inside the window
+inline constexpr uint16_t kBossHitKind = 0x0040;
+inline constexpr int16_t kBossHealth = 30;
+inline constexpr uint8_t kBossPalette = 3;
+inline constexpr uint8_t kBossFacingLeft = 0x10; // +46 bit 4
+inline constexpr int16_t kPerchReach = 32;       // the segments are searched 32 px below the placement
+inline constexpr int16_t kSegSearchLimit = 1000;
+inline constexpr uint8_t kPerchSegType = 19;
+inline constexpr uint8_t kOpenFloorType = 20;
+inline constexpr uint16_t kHookMoverEvent = 3;   // the mover's question before testing a segment
+inline constexpr uint16_t kSettleFrames = 300;
+inline constexpr uint8_t kSpawnNeverDespawn = 0x08;  // spawn record +4 bit 3
+inline constexpr uint32_t kSpawnRecordFlags = 4;
+inline constexpr int16_t kLockLeft = 210, kLockRight = 110, kLockUp = 112;
+inline constexpr uint8_t kFightSong = 35;
+inline constexpr uint16_t kFirstChoiceWait = 100;
+inline constexpr uint8_t kPlayerInFront = 0x04;  // a player's +46 bit 2 (the draw key)
+inline constexpr uint16_t kKindDrawBit = 0x0008; // +6 bit 3, passed to Draw_SetLayer
+
+// The attack cycle.
+inline constexpr uint8_t kCycleLength = 10;
+inline constexpr uint8_t kExposeWindow = 45;
+inline constexpr uint16_t kExposeFrames = 50;
+inline constexpr uint8_t kAttackLeft = 5, kAttackRight = 6;
+inline constexpr uint16_t kRunnerWait = 30;
+inline constexpr uint16_t kRunnerFrames = 60;
+inline constexpr int32_t kRunnerRise = 0x1000;   // runners appear 16 px above the boss
+inline constexpr int16_t kRunnerLeftKind = 2, kRunnerRightKind = 3;
+inline constexpr int32_t kColumnShift = 5, kColumnCentre = 16;
+inline constexpr uint8_t kThrowFrame = 3;
+inline constexpr uint8_t kThrowSong = 172;
+inline constexpr uint16_t kAfterThrow = 20;
+struct Throw {
+    int16_t vx, vy, gravity;
+};
+inline constexpr Throw kFacingThrow = {700, -600, 110};
+// By abs(g) for g from -6 to 5 (-6 takes the row of 5).
+inline constexpr Throw kThrows[6] = {{150, 1260, 80}, {300, 700, 110}, {600, -700, 110},
+                                     {700, -600, 110}, {900, -600, 110}, {1060, -950, 100}};
+inline constexpr int kThrowLowest = -6, kThrowHighest = 5;
+inline constexpr uint32_t kObjLimitX = 34, kObjLimitY = 36;
+// The dash.
+inline constexpr uint8_t kDashWindow = 19;
+inline constexpr uint16_t kDashPrepWait = 21;
+inline constexpr uint8_t kDashFrame = 8;
+inline constexpr int16_t kDashSpeed = 900, kDashAccel = 40, kDashLimit = 1600;
+inline constexpr uint8_t kDashSong = 230;
+inline constexpr int32_t kDashReach = 0x4300;    // 67 px from home
+inline constexpr int16_t kDashBack = 800;
+inline constexpr uint16_t kDashBackFrames = 7, kDashStopFrames = 20;
+inline constexpr int16_t kReturnSpeed = 900;
+inline constexpr uint16_t kHomeWait = 30;
+// Hits and defeat.
+inline constexpr uint16_t kHurtFrames = 90;
+inline constexpr uint16_t kDefeatHurt = 0x7FFF;
+inline constexpr uint8_t kSpecialFirst = 13, kSpecialLast = 15;
+inline constexpr uint8_t kSpecialSong = 54, kHitSong = 229;
+inline constexpr uint16_t kFlashFrames = 50, kHitWait = 50;
+inline constexpr uint8_t kFlashBright = 3, kFlashDim = 1;
+inline constexpr uint16_t kDefeatExit = 200;
+
+}  // namespace boulder

@@ -3,5 +3,6 @@
 
 void RollingDisc_ScrollBands_body() {}
 void RollingDisc_ReverseBands_body(int16_t) {}
+uint8_t* Tuskette_Spawn_body(int32_t, int32_t, int16_t) { return nullptr; }
 
 ZN_DEFINE_ROUTINE_MODULE(umbrasi_later_standin, UMBRASI_LATER_STANDIN_ROUTINES, ZN_NO_TAKES)
