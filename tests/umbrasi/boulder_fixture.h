@@ -81,7 +81,13 @@ protected:
             .slot(kClassDeactivate, Boulder_Deactivate_addr)
             .slot(kClassExpire, Boulder_Expire_addr)
             .place(kRomBoulderClass);
+        root_slots(zt::ClassRecord().parent(kRoot))
+            .slot(kClassCreate, UmbrasiB2Boss_Init_addr)
+            .slot(kClassUpdate, UmbrasiB2Boss_FrameStep_addr)
+            .slot(kClassTakeDamage, UmbrasiB2Boss_Hurt_addr)
+            .place(kRomBossClass);
         for (uint32_t at : {kRomBodyArt, kRomDustArt, kRomDebrisArt}) art().place(at);
+        for (uint32_t at : {kRomBossIdle, kRomBossLift}) zt::AnimScript{.step = 4, .entries = {{0, 0}, {0, 1}}}.place(at);
         zt::AnimScript{.step = 4, .entries = {{0, 0}, {0, 1}}}.place(kRomBodyScript);
         zt::AnimScript{.flags = kDustOnce, .step = 3, .entries = {{0, kDustFrameFirst}, {0, 8}, {0, 9}}}.place(
             kRomDustScript);
@@ -108,6 +114,7 @@ protected:
             .slot(kClassDeactivate, kNo)
             .slot(kClassMotion, kNo)
             .slot(kClassExpire, kExpire)
+            .slot(kClassTakeDamage, Obj_TakeDamage_addr)
             .slot(kClassFrame, kFrame);
     }
 
