@@ -206,5 +206,57 @@ TEST_F(B2Boss, HitsAndDefeat) {
     EXPECT_EQ(u16(g_SceneExitTimer), kDefeatExit);
 }
 
+
+// The dash toward the facing: out until 67 px from home, back at 800 for
+// 7 frames, a stop of 20, home at 900 and a snap to the home x.
+TEST_F(B2Boss, DashesAndWalksHome) {
+    uint8_t* b = boss();
+    set8(b + kObjSpriteFlags, kBossFacingLeft);
+    UmbrasiB2Boss_StateDash(b);
+    EXPECT_EQ(s16(b + kObjSpeedX), -kDashSpeed);
+    EXPECT_EQ(s16(b + kObjAccelX), -kDashAccel);
+    EXPECT_EQ(s16(b + kObjMaxSpeedX), kDashLimit);
+    EXPECT_EQ(songs().back(), ft::play(kDashSong));
+    set32(b + kObjX, static_cast<uint32_t>((kHomeX << 8) - 0x4300));
+    UmbrasiB2Boss_StateDashOut(b);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateDashOut_addr);
+    set32(b + kObjX, static_cast<uint32_t>((kHomeX << 8) - 0x4301));
+    UmbrasiB2Boss_StateDashOut(b);
+    EXPECT_EQ(s16(b + kObjSpeedX), kDashBack);
+    EXPECT_EQ(u16(b + kObjStateDelay), kDashBackFrames);
+    UmbrasiB2Boss_StateDashStop(b);
+    EXPECT_EQ(s16(b + kObjSpeedX), 0);
+    EXPECT_EQ(u16(b + kObjStateDelay), kDashStopFrames);
+    UmbrasiB2Boss_StateReturn(b);
+    EXPECT_EQ(s16(b + kObjSpeedX), kReturnSpeed);
+    set32(b + kObjX, static_cast<uint32_t>((kHomeX << 8) - 900));
+    UmbrasiB2Boss_StateReturning(b);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateReturning_addr);
+    set32(b + kObjX, static_cast<uint32_t>((kHomeX << 8) - 899));
+    UmbrasiB2Boss_StateReturning(b);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateHome_addr);
+    UmbrasiB2Boss_StateHome(b);
+    EXPECT_EQ(u32(b + kObjX), static_cast<uint32_t>(kHomeX << 8));
+    EXPECT_EQ(u16(b + kObjCountdown), kHomeWait);
+}
+
+// The hit window closes by the frame step and takes the node out.
+TEST_F(B2Boss, TheHitWindowClosesByTheFrameStep) {
+    uint8_t* b = boss();
+    set32(b + kObjStateRoutine, UmbrasiB2Boss_StateExposed_addr);
+    set16(b + kObjCountdown, 100);
+    UmbrasiB2Boss_StateExpose(b);
+    EXPECT_NE(u32(b + kObjBodyNode), 0u);
+    EXPECT_EQ(u8(b + kBossWindow), kExposeWindow);
+    set8(g_TwoPlayerStep, 1);
+    set8(b + kBossWindow, 3);
+    UmbrasiB2Boss_FrameStep(b);
+    EXPECT_EQ(u8(b + kBossWindow), 1);
+    EXPECT_NE(u32(b + kObjBodyNode), 0u);
+    UmbrasiB2Boss_FrameStep(b);
+    EXPECT_EQ(u8(b + kBossWindow), 0);
+    EXPECT_EQ(u32(b + kObjBodyNode), 0u);
+}
+
 }  // namespace b2_boss_test
 }  // namespace
