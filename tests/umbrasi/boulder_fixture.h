@@ -20,6 +20,7 @@
 #include "tests/effects/effects_fixture.h"
 #include "tests/support/segment_list.h"
 #include "tests/support/sprite_art.h"
+#include "tests/umbrasi/root_class.h"
 
 namespace bdt {
 
@@ -42,34 +43,14 @@ inline constexpr uint32_t kYes = fixture(3);
 inline constexpr uint32_t kStart = fixture(4);  // activation: in play, its timer started
 inline constexpr uint8_t kDustFrameFirst = 7;
 
-// The objects the fixture's expire routine was called with.
-inline std::vector<uint32_t> expired;
+inline constexpr umt::RootRoutines kRootRoutines{kExpire, kFrame, kNo, kYes, kStart};
+using umt::expired;
 
 class BoulderTest : public ft::EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        expired.clear();
-        fx.add(kExpire, 1,
-               [](const zt::RoutineCall& c) {
-                   expired.push_back(c.args[0]);
-                   Obj_Delete(c.ptr(0));
-                   return 0u;
-               })
-            .add(kFrame, 2,
-                 [](const zt::RoutineCall& c) {
-                     set8(c.ptr(0) + kObjFrame, c.args[1]);
-                     return 0u;
-                 })
-            .add(kStart, 1,
-                 [](const zt::RoutineCall& c) {
-                     uint8_t* obj = c.ptr(0);
-                     zn::and16(obj + kObjStateWord, static_cast<uint16_t>(~kStateOutOfPlay));
-                     Timer_Start(zn::load_ptr(obj + kObjTimer));
-                     return 0u;
-                 })
-            .answer(kNo, 1, 0)
-            .answer(kYes, 1, 1);
+        umt::add_root_routines(fx, kRootRoutines);
         fx.install();
         root_slots(zt::ClassRecord()).place(kRoot);
         root_slots(zt::ClassRecord().parent(kRoot))
@@ -105,17 +86,7 @@ protected:
     }
 
     static zt::ClassRecord root_slots(zt::ClassRecord r) {
-        return r.slot(kClassSpawn, Obj_Spawn_addr)
-            .slot(kClassCreate, ObjBase_Create_addr)
-            .slot(kClassUpdate, Obj_Update_addr)
-            .slot(kClassActivateTest, kYes)
-            .slot(kClassActivate, kStart)
-            .slot(kClassDeactivateTest, kNo)
-            .slot(kClassDeactivate, kNo)
-            .slot(kClassMotion, kNo)
-            .slot(kClassExpire, kExpire)
-            .slot(kClassTakeDamage, Obj_TakeDamage_addr)
-            .slot(kClassFrame, kFrame);
+        return umt::root_slots(r, kRootRoutines).slot(kClassTakeDamage, Obj_TakeDamage_addr);
     }
 
     // Six frames of a 2 x 2 piece with a 16 px box round the point.
