@@ -39,6 +39,7 @@ ZN_DECLARE_ROUTINE_MODULE(halcyra_a2)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b1_enemies)
 ZN_DECLARE_ROUTINE_MODULE(dravorn)
+ZN_DECLARE_ROUTINE_MODULE(boulder)
 ZN_DECLARE_ROUTINE_MODULE(sentries)
 ZN_DECLARE_ROUTINE_MODULE(hazards)
 ZN_DECLARE_ROUTINE_MODULE(thornwild_water)
@@ -91,6 +92,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(halcyra_b),
         ZN_ROUTINE_MODULE(halcyra_b1_enemies),
         ZN_ROUTINE_MODULE(dravorn),
+        ZN_ROUTINE_MODULE(boulder),
         ZN_ROUTINE_MODULE(sentries),
         ZN_ROUTINE_MODULE(hazards),
         ZN_ROUTINE_MODULE(thornwild_water),

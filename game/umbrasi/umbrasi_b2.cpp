@@ -22,7 +22,7 @@
 #include "game/players/player_data.h"
 #include "game/players/player_routines.h"
 #include "game/players/stage_music_routines.h"
-#include "game/umbrasi/umbrasi_later_standin.h"
+#include "game/umbrasi/boulder_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "runtime/m68k_ops.h"

@@ -32,6 +32,7 @@
 #include "tests/support/player_kit.h"
 #include "tests/support/sprite_art.h"
 #include "tests/support/world_kit.h"
+#include "tests/umbrasi/root_class.h"
 
 namespace dvt {
 
@@ -56,6 +57,8 @@ inline constexpr uint32_t kNo = fixture(4);
 inline constexpr uint32_t kYes = fixture(5);
 inline constexpr uint32_t kPickup = fixture(6);  // the pickup class's create
 inline constexpr uint32_t kStart = fixture(7);   // activation: in play, its timer started
+
+inline constexpr umt::RootRoutines kRootRoutines{kExpire, kFrame, kNo, kYes, kStart};
 
 inline constexpr uint16_t kBombTiles = 0x300;  // where the bomb art is loaded
 inline constexpr int16_t kFloorY = 200;
@@ -86,32 +89,14 @@ protected:
             player_calls.push_back({c.args[0], c.args, u16(et::kSelector)});
             return 0u;
         };
-        fx.add(kExpire, 1,
-               [](const zt::RoutineCall& c) {
-                   Obj_Delete(c.ptr(0));
-                   return 0u;
-               })
-            .add(kFrame, 2,
-                 [](const zt::RoutineCall& c) {
-                     set8(c.ptr(0) + kObjFrame, c.args[1]);
-                     return 0u;
-                 })
-            .add(kHurt, 6, record)
+        umt::add_root_routines(fx, kRootRoutines);
+        fx.add(kHurt, 6, record)
             .add(kLeave, 2, record)
             .add(kPickup, 4,
                  [](const zt::RoutineCall& c) {
                      pickups.push_back({c.value(1) >> 8, c.value(2) >> 8, s16(c.ptr(3) + kPlaceLifetime)});
                      return 0u;
-                 })
-            .add(kStart, 1,
-                 [](const zt::RoutineCall& c) {
-                     uint8_t* obj = c.ptr(0);
-                     zn::and16(obj + kObjStateWord, static_cast<uint16_t>(~kStateOutOfPlay));
-                     Timer_Start(zn::load_ptr(obj + kObjTimer));
-                     return 0u;
-                 })
-            .answer(kNo, 1, 0)
-            .answer(kYes, 1, 1);
+                 });
         fx.install();
         root_slots(zt::ClassRecord()).place(kRoot);
         root_slots(zt::ClassRecord().parent(kRoot))
@@ -170,18 +155,7 @@ protected:
         EffectsTest::TearDown();
     }
 
-    static zt::ClassRecord root_slots(zt::ClassRecord r) {
-        return r.slot(kClassSpawn, Obj_Spawn_addr)
-            .slot(kClassCreate, ObjBase_Create_addr)
-            .slot(kClassUpdate, Obj_Update_addr)
-            .slot(kClassActivateTest, kYes)
-            .slot(kClassActivate, kStart)
-            .slot(kClassDeactivateTest, kNo)
-            .slot(kClassDeactivate, kNo)
-            .slot(kClassMotion, kNo)
-            .slot(kClassExpire, kExpire)
-            .slot(kClassFrame, kFrame);
-    }
+    static zt::ClassRecord root_slots(zt::ClassRecord r) { return umt::root_slots(r, kRootRoutines); }
 
     static zt::FrameTable art(int frames) {
         zt::FrameTable t(24);

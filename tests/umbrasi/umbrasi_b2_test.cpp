@@ -7,6 +7,8 @@
 // the player falls to the floor below.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/engine/collision_data.h"
 #include "game/engine/collision_routines.h"
 #include "game/engine/engine_routines.h"
@@ -14,6 +16,8 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/umbrasi/boulder_data.h"
+#include "game/umbrasi/boulder_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "tests/effects/stage_runner.h"
@@ -64,6 +68,15 @@ protected:
         d.segments = zt::SegmentList();
         d.segments.floor(0, kFloorY, 640, kFloorY).block(kCrackSegType, kCrackLeft, kCrackTop, kCrackRight, 191);
         d.classes.push_back(Striker::place());
+        // The boulders' class: its level set-up allocates the rubble pool
+        // the crack hook fills.
+        wk::level_class_record(Boulder_Init_addr).slot(kClassLoad, Boulder_LevelInit_addr).place(boulder::kRomBoulderClass);
+        d.classes.push_back(boulder::kRomBoulderClass);
+        for (uint32_t at : {boulder::kRomBodyArt, boulder::kRomDustArt, boulder::kRomDebrisArt}) {
+            zt::FrameTable art(4);
+            art.frame({.pieces = {{.size = 0x5}}});
+            art.place(at);
+        }
         std::vector<uint16_t> line3(16);
         for (int i = 0; i < 16; ++i) line3[i] = static_cast<uint16_t>(0x100 + 0x22 * i);
         et::rom_put_words(kRomPalette3, line3);
@@ -123,6 +136,33 @@ TEST_F(UmbrasiB2, PlaysAndBreaksTheCrackingRow) {
     ASSERT_NE(crack_seg, nullptr);
     EXPECT_EQ(et::u8(crack_seg + kSegFlags) & kSegInUse, 0u);
     EXPECT_EQ(player_y(), kFloorY);  // and fell to the floor
+    // Rubble for each broken column at its block's centre: 2 small pieces
+    // with a bounce line 16 above the floor's top on screen, then 3 large
+    // ones 24 above; the pool is not moved without the boss's approach.
+    ASSERT_EQ(u16(g_BoulderDebrisCount), 25u);
+    const uint8_t* pool = zn::load_ptr(g_BoulderDebrisPool);
+    std::set<int> columns;
+    for (int b = 0; b < 5; ++b) {
+        const uint8_t* first = pool + boulder::kDebrisBytes * 5 * b;
+        const int centre = (static_cast<int32_t>(u32(first + boulder::kDebrisX)) + 255) >> 13;
+        columns.insert(centre);
+        const int16_t line = static_cast<int16_t>(s16(first + boulder::kDebrisLine) + 16);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(testing::Message() << b << " " << i);
+            const uint8_t* e = pool + boulder::kDebrisBytes * (5 * b + i);
+            const int32_t x = static_cast<int32_t>(u32(e + boulder::kDebrisX));
+            const int32_t y = static_cast<int32_t>(u32(e + boulder::kDebrisY));
+            EXPECT_LE(std::abs(x - (32 * centre + 16) * 256), 255);
+            EXPECT_GE(y, (32 * kCrackRow + 16) * 256 - 255);
+            EXPECT_LE(y, (32 * kCrackRow + 16) * 256 + 127);
+            EXPECT_EQ(et::u8(e + boulder::kDebrisSize), i < 2 ? 0u : 1u);
+            EXPECT_EQ(s16(e + boulder::kDebrisLine), line - (i < 2 ? 16 : 24));
+            EXPECT_EQ(s16(e + boulder::kDebrisGravity), 32);
+        }
+        EXPECT_GE(line, kFloorY - 224);
+        EXPECT_LE(line, kFloorY);
+    }
+    EXPECT_EQ(columns, (std::set<int>{8, 9, 10, 11, 12}));
     // The stage's song after the set-up, a break sound per column, and
     // the song's settings cleared after the loop.
     EXPECT_EQ(heard_count("play 37"), 1u) << heard;
