@@ -20,10 +20,4 @@ inline void count_down(uint8_t* word, int step) {
 // of 0), which becomes the state, run from the next frame on.
 void start_list(uint8_t* obj, uint32_t list);
 
-// A placement count word, or its default when the word is 0.
-inline uint16_t word_or(const uint8_t* placement, uint32_t offset, uint16_t fallback) {
-    const uint16_t v = static_cast<uint16_t>(kit::placement_word(placement, offset));
-    return v ? v : fallback;
-}
-
 }  // namespace hz

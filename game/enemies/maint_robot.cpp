@@ -92,10 +92,10 @@ void MaintRobot_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placeme
     zn::store16(obj + kObjHealth, zn::load8(zn::host(kRomMaintRobotRecord) + kEnemyRecordHealth));
     zn::store8(obj + kObjLayer, kMaintRobotLayer);
     zn::store16(obj + kRobotSpare152, 0);
-    put16(obj + kRobotSpeed, word_or(placement, kPlaceRobotSpeed, kRobotDefaultSpeed) << 8);
-    put16(obj + kRobotPatrolTime, word_or(placement, kPlaceRobotPatrol, kRobotDefaultPatrol));
-    put16(obj + kRobotShots, word_or(placement, kPlaceRobotShots, kRobotDefaultShots));
-    put16(obj + kRobotShotDelay, word_or(placement, kPlaceRobotShotDelay, kRobotDefaultShotDelay));
+    put16(obj + kRobotSpeed, placement_word_or(placement, kPlaceRobotSpeed, kRobotDefaultSpeed) << 8);
+    put16(obj + kRobotPatrolTime, placement_word_or(placement, kPlaceRobotPatrol, kRobotDefaultPatrol));
+    put16(obj + kRobotShots, placement_word_or(placement, kPlaceRobotShots, kRobotDefaultShots));
+    put16(obj + kRobotShotDelay, placement_word_or(placement, kPlaceRobotShotDelay, kRobotDefaultShotDelay));
     zn::store8(obj + kRobotFixedPatrol, placement ? zn::load8(placement + kPlaceRobotMode) : 0);
     zn::store16(obj + kRobotShotsLeft, 0);
     zn::store8(obj + kRobotSpare166, 0);

@@ -61,10 +61,10 @@ void Ninja_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement) {
     Obj_Detach(obj);
     stop_motion(obj);
     Obj_SetAnim(obj, zn::host(kRomNinjaStandScript));
-    Ninja_SetRange(obj, word_or(placement, kPlaceNinjaRange, kNinjaDefaultRange), obj + kNinjaRangeLow,
+    Ninja_SetRange(obj, placement_word_or(placement, kPlaceNinjaRange, kNinjaDefaultRange), obj + kNinjaRangeLow,
                    obj + kNinjaRangeHigh);
-    put16(obj + kNinjaWait, word_or(placement, kPlaceNinjaWait, kNinjaDefaultWait));
-    put16(obj + kNinjaJumps, word_or(placement, kPlaceNinjaJumps, kNinjaNoJumpLimit));
+    put16(obj + kNinjaWait, placement_word_or(placement, kPlaceNinjaWait, kNinjaDefaultWait));
+    put16(obj + kNinjaJumps, placement_word_or(placement, kPlaceNinjaJumps, kNinjaNoJumpLimit));
 }
 
 // Once it vanishes, leaving the window deletes it; before, the parent's

@@ -18,8 +18,8 @@ void SegEraser_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placemen
     call_routine(parent_routine(kRomSegEraser, kClassCreate), obj, x, y, placement);
     stop_motion(obj);
     zn::or16(obj + kObjKind, kEraserKind);
-    put16(obj + kEraserRight, word_or(placement, kPlaceEraserWidth, kEraserDefaultSide) + pixels(obj + kObjX));
-    put16(obj + kEraserBottom, word_or(placement, kPlaceEraserHeight, kEraserDefaultSide) + pixels(obj + kObjY));
+    put16(obj + kEraserRight, placement_word_or(placement, kPlaceEraserWidth, kEraserDefaultSide) + pixels(obj + kObjX));
+    put16(obj + kEraserBottom, placement_word_or(placement, kPlaceEraserHeight, kEraserDefaultSide) + pixels(obj + kObjY));
 }
 
 void SegEraser_Nop1_body() {}

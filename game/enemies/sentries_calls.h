@@ -20,12 +20,6 @@ namespace sentries {
 
 using namespace kit;
 
-// A placement word, or the class's default when it is 0.
-inline int16_t word_or(const uint8_t* placement, uint32_t offset, int16_t fallback) {
-    const int16_t w = placement_word(placement, offset);
-    return w ? w : fallback;
-}
-
 // The art of a class whose stage chose it: a sprite definition's index,
 // or -1 for the frame table itself on palette line 1.
 inline void use_art(uint8_t* obj, const uint8_t* chosen, uint32_t frames) {

@@ -70,7 +70,7 @@ void Spark_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement) {
     zn::store8(obj + kSparkMode, static_cast<uint8_t>(placement_word(placement, kSparkPlaceMode)));
     const uint8_t flags = zn::load8(obj + kObjSpriteFlags) & ~kSpriteDrawKey;
     zn::store8(obj + kObjSpriteFlags, flags | (placement_word(placement, kSparkPlaceFront) ? kSpriteDrawKey : 0));
-    zn::store16(obj + kSparkRideSpeed, word_or(placement, kSparkPlaceSpeed, kSparkDefaultRide));
+    zn::store16(obj + kSparkRideSpeed, placement_word_or(placement, kSparkPlaceSpeed, kSparkDefaultRide));
     zn::store16(obj + kSparkWobble, 0);
 }
 

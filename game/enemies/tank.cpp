@@ -79,7 +79,7 @@ void Tank_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement) {
     Obj_SetAnim(obj, zn::host(kRomTankAnim));
     const uint16_t speed = static_cast<uint16_t>(placement_word(placement, kTankPlaceSpeed) << 8);
     zn::store16(obj + kTankSpeed, speed ? speed : kTankDefaultSpeed);
-    zn::store16(obj + kTankRest, word_or(placement, kTankPlaceRest, kTankDefaultRest));
+    zn::store16(obj + kTankRest, placement_word_or(placement, kTankPlaceRest, kTankDefaultRest));
     zn::store32(obj + kTankHeld, 0);
 }
 

@@ -143,9 +143,9 @@ void TechWallGun_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placem
     zn::store16(obj + kGunUnused156, kGunUnused156Value);
     zn::store16(obj + kGunReach, kGunReachValue);
     zn::store32(obj + kGunReturn, 0);
-    zn::store16(obj + kGunRest, word_or(placement, kGunPlaceRest, kGunDefaultRest));
-    zn::store16(obj + kGunShots, word_or(placement, kGunPlaceShots, kGunDefaultShots));
-    zn::store16(obj + kGunGap, word_or(placement, kGunPlaceGap, kGunDefaultGap));
+    zn::store16(obj + kGunRest, placement_word_or(placement, kGunPlaceRest, kGunDefaultRest));
+    zn::store16(obj + kGunShots, placement_word_or(placement, kGunPlaceShots, kGunDefaultShots));
+    zn::store16(obj + kGunGap, placement_word_or(placement, kGunPlaceGap, kGunDefaultGap));
     zn::store16(obj + kGunShotsLeft, 0);
     zn::store16(obj + kGunShotType, kGunFirstType);
     zn::store32(obj + kGunFireAnim, kRomFireLevel);

@@ -21,11 +21,6 @@ using namespace kit;
 
 namespace {
 
-int16_t word_or(const uint8_t* placement, uint32_t offset, int16_t fallback) {
-    const int16_t w = placement_word(placement, offset);
-    return w ? w : fallback;
-}
-
 // The wobble cursor one entry on, back to the table's start at its end.
 void next_wobble(uint8_t* g) {
     uint32_t reader = zn::load32(g + kHgWobble) + kWobbleEntryBytes;
@@ -77,14 +72,14 @@ void HoverGunner_Create_body(uint8_t* g, int32_t x, int32_t y, uint8_t* placemen
     stop_all(g);
     Obj_SetAnim(g, zn::host(kRomHoverAnim));
     zn::store32(g + kHgWobble, kRomWobbleTable);
-    const int16_t reach = static_cast<int16_t>(std::abs(word_or(placement, kPlaceWord6, kHgDefaultReach)));
+    const int16_t reach = static_cast<int16_t>(std::abs(placement_word_or(placement, kPlaceWord6, kHgDefaultReach)));
     put16(g + kHgLeft, px - reach);
     put16(g + kHgRight, px + reach);
     put16(g + kHgLowest, py);
-    put16(g + kHgHighest, py - std::abs(word_or(placement, kPlaceWord8, kHgDefaultRise)));
-    put16(g + kHgHoverTime, word_or(placement, kPlaceWord10, kHgDefaultHover));
-    put16(g + kHgShots, word_or(placement, kPlaceWord12, kHgDefaultShots));
-    put16(g + kHgInterval, word_or(placement, kPlaceWord14, kHgDefaultInterval));
+    put16(g + kHgHighest, py - std::abs(placement_word_or(placement, kPlaceWord8, kHgDefaultRise)));
+    put16(g + kHgHoverTime, placement_word_or(placement, kPlaceWord10, kHgDefaultHover));
+    put16(g + kHgShots, placement_word_or(placement, kPlaceWord12, kHgDefaultShots));
+    put16(g + kHgInterval, placement_word_or(placement, kPlaceWord14, kHgDefaultInterval));
 }
 
 // The home point moves by its speeds once per engine step (the wobble

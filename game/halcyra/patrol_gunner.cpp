@@ -23,11 +23,6 @@ namespace {
 int16_t reach_of(int16_t reach) { return reach == 0 ? kPgDefaultReach : static_cast<int16_t>(std::abs(reach)); }
 uint8_t sign_byte(int16_t reach) { return reach >= 0 ? 1 : 0; }
 
-int16_t word_or(const uint8_t* placement, uint32_t offset, int16_t fallback) {
-    const int16_t w = placement_word(placement, offset);
-    return w ? w : fallback;
-}
-
 }  // namespace
 
 uint32_t PatrolGunner_Size_body() { return kPatrolGunnerBytes; }
@@ -53,9 +48,9 @@ void PatrolGunner_Create_body(uint8_t* g, int32_t x, int32_t y, uint8_t* placeme
     put16(g + kPgLeft, home - reach_of(left));
     zn::store8(g + kPgRightSign, sign_byte(right));
     put16(g + kPgRight, home + reach_of(right));
-    put16(g + kPgWalkTime, word_or(placement, kPlaceWord10, kPgDefaultWalk));
-    put16(g + kPgShots, word_or(placement, kPlaceWord12, kPgDefaultShots));
-    put16(g + kPgInterval, word_or(placement, kPlaceWord14, kPgDefaultInterval));
+    put16(g + kPgWalkTime, placement_word_or(placement, kPlaceWord10, kPgDefaultWalk));
+    put16(g + kPgShots, placement_word_or(placement, kPlaceWord12, kPgDefaultShots));
+    put16(g + kPgInterval, placement_word_or(placement, kPlaceWord14, kPgDefaultInterval));
     zn::store32(g + kPgSpareLong, 0);
     zn::store16(g + kPgSpareWord, 0);
     put16(g + kPgShotsLeft, s16(g + kPgShots));

@@ -42,6 +42,13 @@ inline bool airborne(const uint8_t* obj) { return zn::load16(obj + kObjStateWord
 // zeros, so the object takes its defaults.
 inline int16_t placement_word(const uint8_t* record, uint32_t offset) { return record ? s16(record + offset) : 0; }
 
+// A placement word, or the class's default where the word is 0 (or the
+// record is missing).
+inline int16_t placement_word_or(const uint8_t* record, uint32_t offset, int16_t fallback) {
+    const int16_t w = placement_word(record, offset);
+    return w ? w : fallback;
+}
+
 // The motion steps an object takes this frame: 2 while the game runs two
 // steps a frame (`g_TwoPlayerStep`), else 1.
 inline int frame_steps() { return zn::load8(g_TwoPlayerStep) ? 2 : 1; }
