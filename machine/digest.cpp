@@ -2,21 +2,19 @@
 
 #include <bit>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "extensions/widescreen.h"
 #include "machine/bus.h"
 #include "machine/machine_block.h"
+#include "machine/machine_hooks.h"
+#include "machine/machine_settings.h"
 #include "machine/sound_machines.h"
 #include "machine/vdp/vdp_ports.h"
 #include "machine/z80/z80_bus.h"
-#include "runner/harness_probe.h"
-#include "runner/options.h"
-#include "runner/output_files.h"
-#include "runner/sync_rows.h"
 #include "runtime/arena.h"
 
 static_assert(std::endian::native == std::endian::little, "the digest hashes little-endian words");
@@ -152,8 +150,8 @@ void append_rest_part() {
     put(sr, 2);
     put(frame_counter, 8);
 
-    ws_digest_append(image);
-    if (opt_players > 2) {
+    if (machine_hooks.view_digest_append) machine_hooks.view_digest_append(image);
+    if (machine_settings.players > 2) {
         uint8_t* p34 = grow(zn::kPlayers34SavedSize);
         std::memcpy(p34, zn::players34_ram, zn::kPlayers34SavedSize);
         for (const Range& r : kPlayers34Volatile) std::memset(p34 + r.first, 0, r.last - r.first + 1);
@@ -182,10 +180,10 @@ void dump_image() {
     for (uint64_t frame : dumps.frames) {
         if (frame != frame_counter) continue;
         char path[600];
-        const char* folder = harness_dump_dir();
-        if (!folder) return;
+        const char* folder = machine_hooks.dump_dir ? machine_hooks.dump_dir() : nullptr;
+        if (!folder || !machine_hooks.write_file) return;
         std::snprintf(path, sizeof path, "%s/d%06llu.bin", folder, (unsigned long long)frame);
-        harness_write_file(path, image.data(), image.size());
+        machine_hooks.write_file(path, image.data(), image.size());
         std::fprintf(stderr, "[digest] frame %llu: ram 0..%zu, vdp ..%zu, rest ..%zu\n", (unsigned long long)frame,
                      ram_end, vdp_end, image.size());
     }
@@ -242,4 +240,16 @@ const uint8_t* digest_image_data(size_t* size, size_t* ram, size_t* vdp) {
     *ram = ram_end;
     *vdp = vdp_end;
     return image.data();
+}
+
+bool number_list_next(const char** cursor, uint64_t* value) {
+    const char* p = *cursor;
+    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (*p < '0' || *p > '9') return false;
+    uint64_t n = 0;
+    while (*p >= '0' && *p <= '9') n = n * 10 + uint64_t(*p++ - '0');
+    if (*p) ++p;  // the separator
+    *cursor = p;
+    *value = n;
+    return true;
 }

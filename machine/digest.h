@@ -45,3 +45,10 @@ uint64_t digest_hash(const uint8_t* data, size_t length);
 
 // The last image's bytes and the ends of its RAM and VDP parts (for tests).
 const uint8_t* digest_image_data(size_t* size, size_t* ram_end, size_t* vdp_end);
+
+// The number lists of the dump variables (ZARN2_DIGEST_DUMP here, the
+// harness's others): decimal numbers, each followed by one separator of any
+// kind; blanks before a number are skipped; the walk stops at the end or
+// where no number can be read.  Reads the next number at *cursor and moves
+// past its separator.
+bool number_list_next(const char** cursor, uint64_t* value);

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "machine/machine_block.h"
+#include "machine/machine_hooks.h"
+#include "machine/machine_settings.h"
 #include "machine/run_loop.h"
 #include "machine/sound_machines.h"
-#include "platform/capture.h"
-#include "runner/options.h"
 
 SndAnalysis snd_analysis_m1;
 
@@ -241,8 +241,8 @@ std::string snd_stats_json() {
     const SoundMachine& parts = snd_machines[kSndParts];
     const SoundMachine& parts34 = snd_machines[kSndParts34];
     std::string out;
-    append(out, "{\"music_voices\": %d, \"full_parts\": %d", opt_music_voices >= 1 ? 1 : 0,
-           opt_music_voices == 2 ? 1 : 0);
+    append(out, "{\"music_voices\": %d, \"full_parts\": %d", machine_settings.music_voices >= 1 ? 1 : 0,
+           machine_settings.music_voices == 2 ? 1 : 0);
     out += ", \"m1\": " + snd_analysis_json(snd_analysis_m1);
     out += ", \"music\": " + snd_analysis_json(music.analysis);
     out += ", \"parts\": " + snd_analysis_json(parts.analysis);
@@ -251,12 +251,12 @@ std::string snd_stats_json() {
     out += ", \"effects\": [";
     const char* separator = "";
     for (int s = 0; s < 256; ++s) {
-        if (!capture_song_is_sfx(uint8_t(s))) continue;
+        if (!song_is_sfx(uint8_t(s))) continue;
         append(out, "%s\"%02X\"", separator, unsigned(s));
         separator = ", ";
     }
-    append(out, "], \"sample_retime\": %d, \"sample_smooth\": %d", opt_sample_retime ? 1 : 0,
-           opt_sample_smooth ? 1 : 0);
+    append(out, "], \"sample_retime\": %d, \"sample_smooth\": %d", machine_settings.sample_retime ? 1 : 0,
+           machine_settings.sample_smooth ? 1 : 0);
     out += ", \"dac\": {\"m1\": " + dac_json(dac_retimer_m1) + ", \"music\": " + dac_json(music.image.dac) +
            ", \"parts\": " + dac_json(parts.image.dac) + ", \"snd2\": " + dac_json(snd2.image.dac) +
            ", \"parts34\": " + dac_json(parts34.image.dac) + "}}";

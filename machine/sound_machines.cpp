@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "machine/machine_block.h"
+#include "machine/machine_settings.h"
 #include "machine/run_loop.h"
 #include "machine/sound/sound_chip_unit.h"
 #include "machine/z80/z80_run.h"
-#include "runner/options.h"
-#include "runner/state_registry.h"
 #include "runtime/arena.h"
+#include "runtime/runtime_hooks.h"
 
 SoundMachine snd_machines[kSoundMachines];
 Snd2KeyonTable snd2_keyons;
@@ -54,8 +54,8 @@ bool should_run(const SoundMachine& m) {
     switch (m.kind) {
         case kSnd2: return snd_p34_in_play();
         case kSndMusic:
-        case kSndParts: return live && opt_music_voices >= 1;
-        default: return live && opt_music_voices == 2 && snd_p34_in_play();
+        case kSndParts: return live && machine_settings.music_voices >= 1;
+        default: return live && machine_settings.music_voices == 2 && snd_p34_in_play();
     }
 }
 
@@ -153,8 +153,8 @@ int snd_base_song(int s) {
 bool snd_music_active() { return snd_machines[kSndMusic].image.active != 0; }
 
 bool snd_p34_in_play() {
-    if (opt_players <= 2 || zn::players34_ram[kP34Ready] == 0) return false;
-    for (int n = 3; n <= opt_players && n <= 4; ++n)
+    if (machine_settings.players <= 2 || zn::players34_ram[kP34Ready] == 0) return false;
+    for (int n = 3; n <= machine_settings.players && n <= 4; ++n)
         if (zn::players34_ram[kP34Character[n - 3]] != 0xFF) return true;
     return false;
 }
@@ -208,7 +208,7 @@ const StateCheckFn kSectionCheck[kSoundMachines] = {section_check<0>, section_ch
 // --- Life ---------------------------------------------------------------------------------
 
 void snd_machines_init() {
-    sound_units_set_ym3438(opt_fm_chip);
+    sound_units_set_ym3438(machine_settings.fm_chip);
     for (int k = 0; k < kSoundMachines; ++k) {
         SoundMachine& m = snd_machines[k];
         m.kind = uint32_t(k);
@@ -221,13 +221,13 @@ void snd_machines_init() {
         attach_core(m);
         m.ops->fm_reset();
         m.ops->psg_reset();
-        state_add_section(m.name, kSectionSave[k], kSectionLoad[k]);
-        state_add_check(m.name, kSectionCheck[k]);
+        state_register_section(m.name, kSectionSave[k], kSectionLoad[k]);
+        state_register_check(m.name, kSectionCheck[k]);
     }
     snd_analysis_clear_channels(snd_analysis_m1);
-    state_add_extra(&snd2_keyons, sizeof snd2_keyons);
-    for (SoundMachine& m : snd_machines) state_add_extra(&m.analysis, sizeof m.analysis);
-    state_add_extra(&snd_analysis_m1, sizeof snd_analysis_m1);
+    state_register_extra(&snd2_keyons, sizeof snd2_keyons);
+    for (SoundMachine& m : snd_machines) state_register_extra(&m.analysis, sizeof m.analysis);
+    state_register_extra(&snd_analysis_m1, sizeof snd_analysis_m1);
 }
 
 void snd_machine_reset(SoundMachine& m) {
@@ -288,7 +288,7 @@ void snd_machine_mix(SoundMachine& m, int16_t* fm, uint64_t fm_frames, int16_t* 
     if (!m.image.active) return;
     // While "snd_parts34" plays the parts of players 3 and 4, "snd2" runs unheard.
     if (m.kind == kSnd2 && snd_machines[kSndParts34].image.active) mute = 1;
-    if (opt_sample_retime || opt_sample_smooth) {
+    if (machine_settings.sample_retime || machine_settings.sample_smooth) {
         retimed.clear();
         snd_dac_retime_frame(&m.image.dac, m.pending.data(), m.pending.size(), &retimed);
         m.pending.swap(retimed);

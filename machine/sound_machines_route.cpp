@@ -6,11 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "extensions/players34.h"
+#include "machine/machine_hooks.h"
+#include "machine/machine_settings.h"
 #include "machine/run_loop.h"
 #include "machine/sound_machines.h"
-#include "platform/capture.h"
-#include "runner/options.h"
 #include "runtime/arena.h"
 
 namespace {
@@ -107,7 +106,7 @@ void route_music(SoundMachine& m, uint8_t command, const uint8_t* ops) {
             break;
         case kSetting: remember_setting(im, ops[0], ops[1]); break;
         case kPlay:
-            if (!capture_song_is_sfx(ops[0])) im.current_song = ops[0];
+            if (!song_is_sfx(ops[0])) im.current_song = ops[0];
             else if (!snd_song_affects_music(ops[0])) return;
             break;
         case kStopAll: im.current_song = -1; break;
@@ -121,11 +120,11 @@ void route_music(SoundMachine& m, uint8_t command, const uint8_t* ops) {
 uint8_t adjusted_setting(const SoundMachine& m, uint8_t index, uint8_t value) {
     switch (m.kind) {
         case kSndMusic: return value;
-        case kSndParts: return index == 10 && value == 2 && opt_music_voices == 2 ? 1 : value;
+        case kSndParts: return index == 10 && value == 2 && machine_settings.music_voices == 2 ? 1 : value;
         default:
             if (index == 10) return m.kind == kSnd2 ? 2 : 1;
-            if (index == 11) return p34_player_character(3);
-            if (index == 12) return p34_player_character(4);
+            if (index == 11) return player_character(3);
+            if (index == 12) return player_character(4);
             return value;
     }
 }
@@ -241,7 +240,7 @@ void snd_route_command(uint8_t command, const uint8_t* operands) {
     if (snd2_debug())
         std::fprintf(stderr, "[snd2] frame %llu command $%02X %02X %02X (active %d)\n",
                      (unsigned long long)machine_frame(), command, ops[0], ops[1], snd_machines[kSnd2].image.active);
-    capture_song_command(command, ops);
+    if (machine_hooks.song_command) machine_hooks.song_command(command, ops);
     for (SoundMachine& m : snd_machines) {
         if (m.kind == kSnd2 || m.kind == kSndParts34) route_parts34(m, command, ops);
         else route_music(m, command, ops);

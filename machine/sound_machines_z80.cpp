@@ -8,13 +8,13 @@
 
 #include "machine/bus.h"
 #include "machine/machine_block.h"
+#include "machine/machine_hooks.h"
+#include "machine/machine_settings.h"
 #include "machine/run_loop.h"
 #include "machine/snd_analysis.h"
 #include "machine/sound/sound_chip_unit.h"
 #include "machine/sound_machines.h"
 #include "machine/z80/z80_run.h"
-#include "platform/capture.h"
-#include "runner/options.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ bool machine_plays(const SoundMachine& m, uint8_t song) {
     switch (m.kind) {
         case kSnd2: return snd_is_part_song(song);
         case kSndMusic:
-            return !snd_is_part_song(song) && !capture_song_is_sfx(song) && capture_song_soloed(song);
-        default: return snd_is_part_song(song) && capture_song_soloed(song);
+            return !snd_is_part_song(song) && !song_is_sfx(song) && song_soloed(song);
+        default: return snd_is_part_song(song) && song_soloed(song);
     }
 }
 
@@ -92,7 +92,7 @@ struct MachineBus {
 void keep_write(SoundMachine& m, uint8_t port, uint8_t value) {
     if (!machine_session_live()) return;
     const uint32_t t = m.image.write_time;
-    if ((opt_sample_retime || opt_sample_smooth) && snd_dac_retime_write(&m.image.dac, m.name, t, port, value)) return;
+    if ((machine_settings.sample_retime || machine_settings.sample_smooth) && snd_dac_retime_write(&m.image.dac, m.name, t, port, value)) return;
     m.pending.push_back(TimedWrite{t, port, value, {0, 0}});
 }
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "extensions/widescreen.h"
 #include "machine/bus.h"
 #include "machine/machine_block.h"
+#include "machine/machine_hooks.h"
 #include "machine/run_loop.h"
 #include "machine/sound/audio_queue.h"
 #include "machine/sound/dac_retimer.h"
@@ -15,9 +15,9 @@
 #include "machine/vdp/vdp_render.h"
 #include "machine/z80/z80_bus.h"
 #include "machine/z80/z80_run.h"
-#include "runner/state_registry.h"
 #include "runtime/arena.h"
 #include "runtime/fiber.h"
+#include "runtime/runtime_hooks.h"
 
 namespace {
 
@@ -370,16 +370,16 @@ int machine_sound_load(const void* src, uint64_t count) {
 // --- Registration ----------------------------------------------------------------
 
 void machine_register_state() {
-    state_add_section("fiber", machine_fiber_save, machine_fiber_load);
-    state_add_check("fiber", machine_fiber_check);
+    state_register_section("fiber", machine_fiber_save, machine_fiber_load);
+    state_register_check("fiber", machine_fiber_check);
     zn::register_arena();
-    state_add_section("machine", machine_block_save, machine_block_load);
-    state_add_check("machine", machine_block_check);
-    for (const PlatformRange& r : kPlatformRanges) state_add_range("platform", r.pointer, r.bytes);
-    state_add_check("platform", check_platform);
-    ws_register_state();
-    state_add_section("sound", machine_sound_save, machine_sound_load);
-    state_add_check("sound", machine_sound_check);
-    state_add_extra(&frame_tick_waits, sizeof frame_tick_waits);
-    state_add_load_hook(machine_palette_rebuild);
+    state_register_section("machine", machine_block_save, machine_block_load);
+    state_register_check("machine", machine_block_check);
+    for (const PlatformRange& r : kPlatformRanges) state_register_range("platform", r.pointer, r.bytes);
+    state_register_check("platform", check_platform);
+    if (machine_hooks.view_register_state) machine_hooks.view_register_state();
+    state_register_section("sound", machine_sound_save, machine_sound_load);
+    state_register_check("sound", machine_sound_check);
+    state_register_extra(&frame_tick_waits, sizeof frame_tick_waits);
+    state_register_load_hook(machine_palette_rebuild);
 }

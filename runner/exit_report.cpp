@@ -17,7 +17,7 @@
 #include "runner/state_registry.h"
 #include "runner/sync_rows.h"
 #include "runtime/arena.h"
-#include "runtime/export_image.h"
+#include "machine/export_image.h"
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include "runner/run_state.h"
 #include "runner/sync_rows.h"
 
-std::vector<TimedWrite> m1_pending_writes;
 
 namespace {
 

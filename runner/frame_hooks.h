@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/sound/audio_queue.h"
+#include "machine/sound/dac_retimer.h"
 
 // First step of each frame (the frame already counted): the frame's four pad
 // words from netplay's forced rows, the live pads or the input script, the
@@ -44,9 +45,3 @@ void runner_set_replay(bool on);
 void runner_shift_pacing(double microseconds);
 // Writes the held sync CSV and digest rows 1..last_sync and stops holding.
 void runner_flush_sync_rows(uint64_t last_sync);
-
-// The main machine's held FM writes of the current frame: runner_sound_write
-// appends the writes the main DAC retimer does not take, runner_frame_audio
-// passes them through the retimer and empties the list; saved with the main
-// DAC retimer.
-extern std::vector<TimedWrite> m1_pending_writes;

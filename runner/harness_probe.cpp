@@ -14,7 +14,7 @@
 #include "runner/run_state.h"
 #include "runner/state_registry.h"
 #include "runtime/arena.h"
-#include "runtime/export_image.h"
+#include "machine/export_image.h"
 
 uint64_t run_probe_at = 0;
 uint64_t run_snapshot_bytes = 0;

@@ -102,20 +102,13 @@ int32_t decimal_of(const char* name) { return int32_t(std::atoi(text_of(name).c_
 
 // Before the first apply: the defaults with both "auto" options off.
 int32_t opt_full_rate_2p = 0;
-int32_t opt_high_fps = 0;
 int32_t opt_pacing_display = 0;
-int32_t opt_widescreen = 0;
 int32_t opt_widescreen_gameplay = 0;
 int32_t opt_lives = 0;
 int32_t opt_ferrox = 0;
 int32_t opt_start_char = 0;
 int32_t opt_ferrox_flight = 0;
 int32_t opt_select_idles = 0;
-int32_t opt_players = 2;
-int32_t opt_music_voices = 2;
-int32_t opt_sample_retime = 1;
-int32_t opt_sample_smooth = 1;
-int32_t opt_fm_chip = 0;
 int32_t opt_hd_textures = 0;
 int32_t opt_hd_dump = 0;
 

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/machine_settings.h"
+
 struct OptionRecord {
     const char* name;          // lower snake case
     const char* values[32];    // allowed values, the first is the default; ends at the first null
@@ -25,22 +27,23 @@ struct OptionRecord {
 inline constexpr int kOptionCount = 18;
 extern OptionRecord options_table[kOptionCount];
 
-// Effective values, read directly by every subsystem.
+// Effective values, read directly by every subsystem.  Those the console
+// model reads are its settings' fields under the options' names.
 extern int32_t opt_full_rate_2p;        // 1: two players at the full 60 Hz
-extern int32_t opt_high_fps;            // presentation rate in Hz, 0 = off
+inline int32_t& opt_high_fps = machine_settings.high_fps;  // presentation rate in Hz, 0 = off
 extern int32_t opt_pacing_display;      // 1: present on the display's refreshes
-extern int32_t opt_widescreen;          // 1: 16:9 view
+inline int32_t& opt_widescreen = machine_settings.widescreen;  // 1: 16:9 view
 extern int32_t opt_widescreen_gameplay; // 1: the 16:9 view widens the game itself
 extern int32_t opt_lives;               // -1 = never spent, 0 = the game's own 9, else 1-99
 extern int32_t opt_ferrox;              // 1: Ferrox selectable from the start
 extern int32_t opt_start_char;          // 0 = at random, 1 brunok .. 7 ferrox
 extern int32_t opt_ferrox_flight;       // 1: Ferrox moves while hovering
 extern int32_t opt_select_idles;        // 1: idle animations on the player select
-extern int32_t opt_players;             // 2, 3 or 4
-extern int32_t opt_music_voices;        // 2 full, 1 with the game's arrangement, 0 one chip set
-extern int32_t opt_sample_retime;       // 1: DAC samples at a steady rate
-extern int32_t opt_sample_smooth;       // 1: DAC samples joined by straight lines
-extern int32_t opt_fm_chip;             // 0 YM2612, 1 YM3438
+inline int32_t& opt_players = machine_settings.players;  // 2, 3 or 4
+inline int32_t& opt_music_voices = machine_settings.music_voices;  // 2 full, 1 with the game's arrangement, 0 one chip set
+inline int32_t& opt_sample_retime = machine_settings.sample_retime;  // 1: DAC samples at a steady rate
+inline int32_t& opt_sample_smooth = machine_settings.sample_smooth;  // 1: DAC samples joined by straight lines
+inline int32_t& opt_fm_chip = machine_settings.fm_chip;  // 0 YM2612, 1 YM3438
 extern int32_t opt_hd_textures;         // 0 off, else the HD scale (F6 switches it)
 extern int32_t opt_hd_dump;             // 1: tile dumps for making HD art
 

@@ -21,7 +21,7 @@
 #include "runner/state_registry.h"
 #include "runner/state_scan.h"
 #include "runtime/arena.h"
-#include "runtime/export_image.h"
+#include "machine/export_image.h"
 
 namespace {
 

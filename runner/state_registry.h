@@ -10,17 +10,10 @@
 #include <string>
 #include <vector>
 
-// Save callback: writes at most `capacity` bytes at dst and returns the count
-// written; with dst null and capacity 0 it returns the count it would write.
-using StateSaveFn = uint64_t (*)(void* dst, uint64_t capacity);
-// Load callback: non-zero for success.
-using StateLoadFn = int (*)(const void* src, uint64_t bytes);
-// Check callback: null when a section's saved bytes hold only values the
-// section's owner can take back (its load will not fail and no value it
-// restores can send a later step outside its tables), else the reason they
-// are refused.  It changes nothing.
-using StateCheckFn = const char* (*)(const void* src, uint64_t bytes);
-using StateLoadHook = void (*)();
+#include "runtime/runtime_hooks.h"
+
+// The callback types (StateSaveFn, StateLoadFn, StateCheckFn, StateLoadHook)
+// are the runtime's, which registers through the program's hooks.
 
 struct SnapshotEntry {
     uint64_t offset;

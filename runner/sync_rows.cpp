@@ -133,18 +133,6 @@ uint64_t fnv1a64_update(uint64_t hash, const void* data, size_t length) {
     return hash;
 }
 
-bool number_list_next(const char** cursor, uint64_t* value) {
-    const char* p = *cursor;
-    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (*p < '0' || *p > '9') return false;
-    uint64_t n = 0;
-    while (*p >= '0' && *p <= '9') n = n * 10 + uint64_t(*p++ - '0');
-    if (*p) ++p;  // the separator
-    *cursor = p;
-    *value = n;
-    return true;
-}
-
 uint64_t framebuffer_hash(int width, int height) {
     if (!machine_pixels_on()) return 0;
     if (width > Framebuffer::kWidth) width = Framebuffer::kWidth;

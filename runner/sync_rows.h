@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/export_image.h"
+#include "machine/digest.h"
+#include "machine/export_image.h"
 
 // Sync points in the level loop with two players alive, and those of them in
 // the game's half-rate two-player mode.  Extra ranges of every snapshot.
@@ -58,8 +59,5 @@ inline constexpr uint64_t kFnv64Basis = 0xcbf29ce484222325ull;
 inline constexpr uint64_t kFnv64Prime = 0x100000001b3ull;
 uint64_t fnv1a64_update(uint64_t hash, const void* data, size_t length);
 
-// The number lists of ZARN2_SYNC_DUMP, ZARN2_GAME_DUMP and ZARN2_SHOTS:
-// decimal numbers, each followed by one separator of any kind; blanks before
-// a number are skipped; the walk stops at the end or where no number can be
-// read.  Reads the next number at *cursor and moves past its separator.
-bool number_list_next(const char** cursor, uint64_t* value);
+// The number lists of ZARN2_SYNC_DUMP, ZARN2_GAME_DUMP and ZARN2_SHOTS are
+// read with number_list_next (machine/digest.h), as ZARN2_DIGEST_DUMP is.

@@ -35,18 +35,18 @@ TEST(RenderTarget, LinesAreClippedAndGoToTheSelectedPicture) {
     std::fill(std::begin(frame_picture.pixels), std::end(frame_picture.pixels), 0u);
 
     // Rows outside 0..479 change nothing; a long line is cut to 512 pixels.
-    runner_put_line(-1, line.data(), 600);
-    runner_put_line(480, line.data(), 600);
+    framebuffer_put_line(-1, line.data(), 600);
+    framebuffer_put_line(480, line.data(), 600);
     for (uint32_t p : frame_picture.pixels) ASSERT_EQ(p, 0u);
-    runner_put_line(479, line.data(), 600);
+    framebuffer_put_line(479, line.data(), 600);
     EXPECT_EQ(frame_picture.row(479)[511], 0xFF000000u + 511);
     EXPECT_EQ(frame_picture.row(479)[0], 0xFF000000u);
-    runner_put_line(3, line.data(), 5);
+    framebuffer_put_line(3, line.data(), 5);
     EXPECT_EQ(frame_picture.row(3)[4], 0xFF000004u);
     EXPECT_EQ(frame_picture.row(3)[5], 0u);
 
     runner_select_target(&tween_picture);
-    runner_put_line(10, line.data(), 1);
+    framebuffer_put_line(10, line.data(), 1);
     EXPECT_EQ(tween_picture.row(10)[0], 0xFF000000u);
     EXPECT_EQ(frame_picture.row(10)[0], 0u);
     runner_select_target(nullptr);

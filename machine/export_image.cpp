@@ -1,4 +1,4 @@
-#include "runtime/export_image.h"
+#include "machine/export_image.h"
 
 #include <cstdio>
 #include <cstdlib>
