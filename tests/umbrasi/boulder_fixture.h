@@ -96,7 +96,9 @@ protected:
     }
 
     static zt::ClassRecord root_slots(zt::ClassRecord r) {
-        return umt::root_slots(r, kRootRoutines).slot(kClassTakeDamage, Obj_TakeDamage_addr);
+        return umt::root_slots(r, kRootRoutines)
+            .slot(kClassTakeDamage, Obj_TakeDamage_addr)
+            .slot(kClassSetupRecord, ObjBase_SetupRecord_addr);
     }
 
     // Six frames of a 2 x 2 piece with a 16 px box round the point.

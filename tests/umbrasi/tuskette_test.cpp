@@ -188,6 +188,24 @@ TEST_F(Tuskette, WalkerWakesWalksAndTurnsAtTheEnd) {
     EXPECT_EQ(u16(t + kObjStateDelay), tk::kWalkRest);
 }
 
+// With two steps a frame every wait takes half the frames: the walker's
+// rest of 120 and the hopper's 25.
+TEST_F(Tuskette, WaitsTakeHalfTheFramesWithTwoSteps) {
+    for (int two : {0, 1}) {
+        SCOPED_TRACE(two);
+        set8(g_TwoPlayerStep, two);
+        uint8_t* walker = place(300, kFloorY, tk::kWalker);
+        set32(walker + kObjStateRoutine, Tuskette_StateWalk_addr);
+        Tuskette_StateWalk(walker);  // the walk timer is out: it rests
+        EXPECT_EQ(frames_until(walker, Tuskette_StateWalk_addr), two ? 61 : 121);
+        uint8_t* hopper = place(300, kFloorY, tk::kHopper);
+        set32(hopper + kObjStateRoutine, Tuskette_StateHopLanded_addr);
+        EXPECT_EQ(frames_until(hopper, Tuskette_StateHopRiseBack_addr), two ? 1 + 13 + 1 : 1 + 25 + 1);
+        Obj_Delete(walker);
+        Obj_Delete(hopper);
+    }
+}
+
 // The hopper leaps at a player in range whatever his height: 25 frames,
 // then -2000 with gravity 100 at the walking speed, landing at the home
 // height; 25 frames and back home.
