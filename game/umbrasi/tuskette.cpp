@@ -62,6 +62,13 @@ void leap(uint8_t* obj) {
     clear_kind(obj, kKindNoMotion);
 }
 
+// Rising: stays until the y speed turns downward.
+template <class Next>
+uint16_t rise(uint8_t* obj, Next next) {
+    if (s16(obj + kObjSpeedY) < 1) return 0;
+    return next_state(obj, next);
+}
+
 // Falling back to the home height: stays while above it, then stands there
 // and the engine stops moving it.
 template <class Next>
@@ -287,10 +294,7 @@ uint16_t Tuskette_StateHopLeap_body(uint8_t* obj) {
     return next_state(obj, Tuskette_StateHopRise);
 }
 
-uint16_t Tuskette_StateHopRise_body(uint8_t* obj) {
-    if (s16(obj + kObjSpeedY) < 1) return 0;
-    return next_state(obj, Tuskette_StateHopFall);
-}
+uint16_t Tuskette_StateHopRise_body(uint8_t* obj) { return rise(obj, Tuskette_StateHopFall); }
 
 uint16_t Tuskette_StateHopFall_body(uint8_t* obj) { return land_at_home(obj, Tuskette_StateHopLanded); }
 
@@ -305,10 +309,7 @@ uint16_t Tuskette_StateHopLeapBack_body(uint8_t* obj) {
     return next_state(obj, Tuskette_StateHopRiseBack);
 }
 
-uint16_t Tuskette_StateHopRiseBack_body(uint8_t* obj) {
-    if (s16(obj + kObjSpeedY) < 1) return 0;
-    return next_state(obj, Tuskette_StateHopFallBack);
-}
+uint16_t Tuskette_StateHopRiseBack_body(uint8_t* obj) { return rise(obj, Tuskette_StateHopFallBack); }
 
 uint16_t Tuskette_StateHopFallBack_body(uint8_t* obj) { return land_at_home(obj, Tuskette_StateHopHome); }
 
