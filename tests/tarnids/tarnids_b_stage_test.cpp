@@ -1,0 +1,194 @@
+// Tarnids B1 and B2 played through their own entries (Scene_TarnidsB1,
+// Scene_TarnidsB2) on the real run loop: player 1 walks right through the
+// stage's pass-through segment into its exit (B1's type 26, B2's type 27),
+// or into B2's hurting type 21; and B2's countdown, alarm and time-out,
+// which ends the stage with every player's health at 0.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/engine/frame_data.h"
+#include "game/engine/sprite_data.h"
+#include "game/kit/camera_record.h"
+#include "game/tarnids/tarnids_b_data.h"
+#include "game/tarnids/tarnids_b_routines.h"
+#include "tests/tarnids/d1_fixture.h"
+
+namespace {
+namespace tarnids_b_stage_test {
+
+using namespace d1t;
+
+constexpr int16_t kPassX = 90, kExitX = 150, kFloorY = 200;
+
+class TarnidsBStage : public TarnidsD1Stage {
+protected:
+    // The B level (Brunok from x 40, walking right from the first frame),
+    // with the D1 art, the digits and a looping shake script; `first` and
+    // `second` are the types of the two blocks in his way.
+    wk::Stage b_stage(uint32_t segments, uint32_t classes, std::function<void()> entry, uint8_t first,
+                      uint8_t second) {
+        wk::Stage s = wk::entry_stage(kRomBFgMap, kRomBBgMap, segments, classes, std::move(entry),
+                                      zt::StageCharacter::brunok, 40);
+        s.data.segments.block(first, kPassX, kFloorY - 64, kPassX + 24, kFloorY)
+            .block(second, kExitX, kFloorY - 64, kExitX + 24, kFloorY);
+        put_link_classes();
+        zt::FrameTable digits(24);
+        digits.frame({.pieces = {{.size = 0x0}}});
+        digits.place(kRomB2DigitArt);
+        std::vector<uint16_t> line2(16);
+        for (int i = 0; i < 16; ++i) line2[i] = static_cast<uint16_t>(0x200 + 0x11 * i);
+        et::rom_put_words(kRomD1Palette, line2);
+        et::rom_put(kRomB2Shake, {0, 2, 0, 0xFE, 101, 4});
+        pads.hold(1, 0, zt::kPadRight);
+        return s;
+    }
+    wk::Stage b1() {
+        return b_stage(kRomB1FgSegments, kRomB1ClassList, entry(Scene_TarnidsB1), kSegTypeB2Exit, kSegTypeB1Exit);
+    }
+    wk::Stage b2(uint8_t first, uint8_t second) {
+        return b_stage(kRomB2FgSegments, kRomB2ClassList, entry(Scene_TarnidsB2), first, second);
+    }
+    static int player_x() { return static_cast<int32_t>(u32(g_Player1 + kObjX)) >> 8; }
+};
+
+// B1: the D1 set-up (link table, frame hook, camera margin, palette line,
+// the level's music) and its exit: 30 frames after the player reaches the
+// type-26 block, having passed through the type-27 one, the stage ends.
+TEST_F(TarnidsBStage, B1EndsThroughItsExitSegment) {
+    start(b1());
+    int exit_at = -1, last = 0;
+    play(260, -1, [&](int level) {
+        last = level;
+        if (level == 2) {
+            EXPECT_EQ(u32(g_SceneFrameHook), TarnidsB1_FrameHook_addr);
+            EXPECT_NE(u32(g_TarnidsD1Flags), 0u);
+            EXPECT_EQ(u16(g_PalBase + 2 * 33), 0x211u);
+            EXPECT_EQ(u16(g_BgScrollFactorY), 192u);
+            EXPECT_EQ(u16(g_BgScrollFactorX), 128u);
+            const uint8_t* cam = zn::load_ptr(g_Camera);
+            ASSERT_NE(cam, nullptr);
+            EXPECT_EQ(s16(cam + kCamWinBottom), 200);
+            EXPECT_EQ(u32(cam + kCamAfterSetup), 0u);  // the level loop's camera
+            EXPECT_EQ(u32(g_SegTypeHooks + 4 * 26), TarnidsB_ExitSegHook_addr);
+            EXPECT_EQ(u32(g_SegTypeHooks + 4 * 27), TarnidsB_PassSegHook_addr);
+        }
+        if (exit_at < 0 && u16(g_SceneExitTimer)) {
+            exit_at = level;
+            EXPECT_EQ(u16(g_SceneExitTimer), 30u);
+            EXPECT_GT(player_x(), kPassX + 24);  // through the pass-through block
+        }
+    });
+    ASSERT_GT(exit_at, 0);
+    EXPECT_NEAR(last, exit_at + 30, 2);
+    EXPECT_EQ(heard_count("set 0=4"), 1u) << heard;
+}
+
+// B2, a first entry: no song at load (the level has none) and the entry is
+// noted; the player walks into a type-21 block, is hurt by it and blocked;
+// the countdown starts after 6 frames, the alarm pulses, the digits show.
+TEST_F(TarnidsBStage, B2HurtsAndBlocksAtType21WhileTheCountdownRuns) {
+    wk::Stage s = b2(kSegTypeHurt, kSegTypeB2Exit);
+    put_hurt_recorder(s.player1);
+    start(s);
+    std::set<uint16_t> alarm_colours;
+    int max_x = 0, first_tick = -1;
+    play(150, 140, [&](int level) {
+        if (level == 1) {
+            EXPECT_EQ(u32(g_SceneFrameHook), TarnidsB2_FrameHook_addr);
+            EXPECT_EQ(u16(g_ProgressFlags) & kB2EnteredBefore, kB2EnteredBefore);
+            EXPECT_EQ(u32(g_SegTypeHooks + 4 * 21), TarnidsB2_HurtSegHook_addr);
+            EXPECT_EQ(u32(g_SegTypeHooks + 4 * 26), TarnidsB_PassSegHook_addr);
+            EXPECT_EQ(u32(g_SegTypeHooks + 4 * 27), TarnidsB_ExitSegHook_addr);
+        }
+        if (first_tick < 0 && u16(kB2Sequence) == kB2Running) {
+            first_tick = level;
+            EXPECT_EQ(s16(kB2Countdown), 1349);
+        }
+        EXPECT_LE(u32(g_FrameCounter), 5u) << level;
+        const uint32_t shake = u32(g_CamShake);
+        EXPECT_TRUE(shake >= kRomB2Shake && shake < kRomB2Shake + 6) << std::hex << shake;
+        alarm_colours.insert(u16(g_PalBase + 2 * 12));
+        max_x = std::max(max_x, player_x());
+    });
+    EXPECT_EQ(first_tick, 6);
+    EXPECT_NEAR(s16(kB2Countdown), 1350 - 140 / 6, 1);
+    EXPECT_EQ(alarm_colours, (std::set<uint16_t>{0x8E, 0x6C, 0x4A}));
+    ASSERT_FALSE(hurt_levels.empty());
+    EXPECT_LT(max_x, kPassX);  // blocked
+    EXPECT_EQ(heard_count("play 96"), 0u) << heard;
+    EXPECT_EQ(heard_count("set 0="), 0u) << heard;
+}
+
+// A repeated entry restarts song 96 at load; the player passes the
+// type-26 block and the type-27 exit ends the stage 5 frames on; the entry
+// then waits for the fade and stops all sound.
+TEST_F(TarnidsBStage, B2RepeatedEntryAndItsExit) {
+    wk::Stage s = b2(kSegTypeB1Exit, kSegTypeB2Exit);
+    s.before_run = [] {
+        Pad_InitMasks();
+        zn::store16(g_ProgressFlags, kB2EnteredBefore);
+    };
+    start(s);
+    int exit_at = -1, last = 0;
+    play(200, -1, [&](int level) {
+        last = level;
+        if (exit_at < 0 && u16(g_SceneExitTimer)) {
+            exit_at = level;
+            EXPECT_EQ(u16(g_SceneExitTimer), 5u);
+            EXPECT_GT(player_x(), kPassX + 24);
+        }
+    });
+    ASSERT_GT(exit_at, 0);
+    EXPECT_NEAR(last, exit_at + 5, 2);
+    EXPECT_EQ(heard_count("cmd 22, stop 96, play 96"), 1u) << heard;
+    EXPECT_EQ(heard_count("cmd 22"), 2u) << heard;  // and at the end
+    EXPECT_EQ(u8(g_PalFadeActive), 0u);
+}
+
+// The time-out on the level loop (the countdown cut to 2 after the level
+// started): the fade out, then the white palette with the exit timer 120 and
+// player 1's health 0, the slow fade from white, then black and exit timer
+// 1; the player at the exit meanwhile does not leave.
+TEST_F(TarnidsBStage, B2TimeOutEmptiesTheHealthAndEnds) {
+    start(b2(kSegTypeB2Exit, kSegTypeB2Exit));
+    std::vector<int> states_at(4, -1);
+    bool white_seen = false, black_seen = false;
+    int max_right = 0;  // player 1's right edge before the white flash
+    play(400, -1, [&](int level) {
+        if (level == 2) zn::store16(kB2Countdown, 2);
+        const uint16_t st = u16(kB2Sequence);
+        if (st < 4 && states_at[st] < 0) {
+            states_at[st] = level;
+            if (st == kB2White) {
+                white_seen = u16(g_PalBase + 2 * 5) == 0x0EEE && u16(g_PalBase + 2 * 63) == 0x0EEE;
+                EXPECT_EQ(u16(g_SceneExitTimer), 120u - 1u);
+                EXPECT_EQ(s16(g_Player1 + kObjHealth), 0);
+            }
+        }
+        if (st == kB2White && u16(g_SceneExitTimer) <= 1 && u16(g_PalBase + 2 * 5) == 0) black_seen = true;
+        if (st <= kB2Fading) {
+            EXPECT_EQ(u16(g_SceneExitTimer), 0u) << level;  // the exit does nothing now
+            max_right = std::max(max_right, static_cast<int>(s16(g_Player1 + kObjBoxA + kBoxRight)));
+        }
+    });
+    EXPECT_GE(max_right, kPassX);  // player 1 reached the exit while the time was out
+    EXPECT_GT(states_at[kB2Fading], states_at[kB2Running]);
+    // Each step waits for the previous fade: 8 levels 4 frames apart, then
+    // the white fade's 60-frame wait and 8 levels 8 frames apart.
+    EXPECT_NEAR(states_at[kB2White] - states_at[kB2Fading], 30, 3);
+    EXPECT_TRUE(white_seen);
+    EXPECT_TRUE(black_seen);
+    EXPECT_EQ(s16(kB2Countdown), 0);
+    EXPECT_EQ(s16(g_Player1 + kObjHealth), 0);
+    EXPECT_EQ(heard_count("cmd 22"), 1u) << heard;  // all sound stopped at the end, not at load
+}
+
+// B2's run is the same across a snapshot taken while the countdown runs.
+TEST_F(TarnidsBStage, B2EndsAlikeAcrossASnapshot) {
+    expect_same_digest([this] { start(b2(kSegTypeHurt, kSegTypeB2Exit)); }, 120);
+    EXPECT_GT(s16(kB2Countdown), 1300);
+}
+
+}  // namespace tarnids_b_stage_test
+}  // namespace
