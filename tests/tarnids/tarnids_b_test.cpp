@@ -305,6 +305,7 @@ TEST_F(TarnidsB, TimeOutStepsWaitForEachFade) {
     EXPECT_EQ(u16(g_SceneExitTimer), 120u);
 
     zn::store8(g_PalFadeActive, 0);
+    opt_players = 2;
     open_frame();
     TarnidsB2_FrameHook();
     for (int i = 0; i < 64; ++i) EXPECT_EQ(u16(g_PalBase + 2 * i), 0u) << i;
