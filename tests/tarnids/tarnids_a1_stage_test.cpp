@@ -16,6 +16,7 @@
 #include "game/tarnids/tarnids_a1_routines.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/sprite_art.h"
+#include "tests/tarnids/a1_fixture.h"
 
 namespace {
 namespace tarnids_a1_stage_test {
@@ -28,10 +29,6 @@ using et::u8;
 
 constexpr uint32_t kProbeClass = 0x25F400;
 constexpr uint32_t kProbeLevelInit = 0x3F0300;
-
-void put_cycle(uint32_t at, uint8_t index, uint16_t c0, uint16_t c1) {
-    et::rom_put_words(at, {0, 10, static_cast<uint16_t>(0x100 | index), 0xFFFF, 0xFFFF, c0, c1, 0xFFFF});
-}
 
 class TarnidsA1Stage : public wk::EntryRunner {
 protected:
@@ -54,20 +51,7 @@ protected:
                                       entry(Scene_TarnidsA1), zt::StageCharacter::brunok, 100);
         wk::level_class_record(0).slot(6, ObjBase_Size_addr).slot(kClassLevelStart, kProbeLevelInit).place(kProbeClass);
         s.data.classes.push_back(kProbeClass);
-        zt::FrameTable art(24);
-        for (int f = 0; f < 8; ++f) art.frame({.pieces = {{.dx = -8, .dy = -16, .size = 0x5}}});
-        for (uint32_t at : {kRomCoreElevatorArt, kRomCoreShieldsArt, kRomHoloBoltArt, kRomHologramArt, kRomWaveBlockArt})
-            art.place(at);
-        put_cycle(kRomA1Cycle1, 1, 0x101, 0x102);
-        put_cycle(kRomA1Cycle2, 2, 0x201, 0x202);
-        put_cycle(kRomA1Cycle3, 3, 0x301, 0x302);
-        put_cycle(kRomA1Cycle3Second, 4, 0x311, 0x312);
-        put_cycle(kRomA1Cycle4, 5, 0x401, 0x402);
-        put_cycle(kRomA1Cycle5, 6, 0x501, 0x502);
-        for (uint32_t i = 0; i < kA1ExitCycleTables; ++i)
-            put_cycle(kRomA1ExitCycles + kA1ExitCycleBytes * i, static_cast<uint8_t>(16 + i),
-                      static_cast<uint16_t>(0xA00 + i), static_cast<uint16_t>(0xB00 + i));
-        put_cycle(kRomA1ExitCycleLast, 31, 0xA0F, 0xB0F);
+        a1t::put_a1_data(5);
         return s;
     }
 

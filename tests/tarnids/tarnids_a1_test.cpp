@@ -11,6 +11,7 @@
 #include "game/tarnids/tarnids_a1_routines.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/support/sprite_art.h"
+#include "tests/tarnids/a1_fixture.h"
 
 namespace {
 namespace tarnids_a1_test {
@@ -25,35 +26,15 @@ constexpr uint32_t kBlockDefs = 0xFF9000;
 constexpr uint16_t kBlockCount = 10;
 constexpr uint32_t kBlockDefBytes = 32;
 
-// A colour cycle of one entry: colours c0, c1 written to palette index
-// `index`, one per call.
-void put_cycle(uint32_t at, uint8_t index, uint16_t c0, uint16_t c1) {
-    et::rom_put_words(at, {0, 10, static_cast<uint16_t>(0x100 | index), 0xFFFF, 0xFFFF, c0, c1, 0xFFFF});
-}
-
 class TarnidsA1 : public ft::EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        zt::FrameTable art(24);
-        for (int f = 0; f < 8; ++f) art.frame({.pieces = {{.dx = -8, .dy = -16, .size = 0x5}}});
-        art.place(kRomWaveBlockArt);
+        a1t::put_a1_data(40);
         zn::store16(g_FgTilesEnd, 0x200);
         zn::store_addr32(g_FgBlockDefs, zn::host(kBlockDefs));
         zn::store16(g_FgBlockCount, kBlockCount);
         for (uint32_t i = 0; i < (kBlockCount + 6) * 16; ++i) et::set16(kBlockDefs + 2 * i, 0x8123);
-        // Each cycle on a palette index of its own (cycles 4 and 5 share one:
-        // the later call shows), the exit cycle on colours 16-31.
-        put_cycle(kRomA1Cycle1, 1, 0x101, 0x102);
-        put_cycle(kRomA1Cycle2, 2, 0x201, 0x202);
-        put_cycle(kRomA1Cycle3, 3, 0x301, 0x302);
-        put_cycle(kRomA1Cycle3Second, 4, 0x311, 0x312);
-        put_cycle(kRomA1Cycle4, 40, 0x401, 0x402);
-        put_cycle(kRomA1Cycle5, 40, 0x501, 0x502);
-        for (uint32_t i = 0; i < kA1ExitCycleTables; ++i)
-            put_cycle(kRomA1ExitCycles + kA1ExitCycleBytes * i, static_cast<uint8_t>(16 + i),
-                      static_cast<uint16_t>(0xA00 + i), static_cast<uint16_t>(0xB00 + i));
-        put_cycle(kRomA1ExitCycleLast, 31, 0xA0F, 0xB0F);
         TarnidsA1_InitBlockWave();
         TarnidsA1_ResetPalCycles();
         zn::store8(g_TarnidsA1ExitOpen, 0);

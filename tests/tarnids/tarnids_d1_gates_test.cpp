@@ -33,14 +33,15 @@ std::vector<const uint8_t*> gate_segments() {
     return out;
 }
 
-// Player 1's box A around centre (cx, cy).
-void put_player(int16_t cx, int16_t cy) {
-    uint8_t* box = g_Player1 + kObjBoxA;
+// A player's box A around centre (cx, cy).
+void put_box(uint8_t* player, int16_t cx, int16_t cy) {
+    uint8_t* box = player + kObjBoxA;
     zn::store16(box + kBoxTop, static_cast<uint16_t>(cy - 8));
     zn::store16(box + kBoxBottom, static_cast<uint16_t>(cy + 8));
     zn::store16(box + kBoxLeft, static_cast<uint16_t>(cx - 8));
     zn::store16(box + kBoxRight, static_cast<uint16_t>(cx + 8));
 }
+void put_player(int16_t cx, int16_t cy) { put_box(g_Player1, cx, cy); }
 
 // A gate arms only when the nearest player's centre is strictly within
 // its height (a height word of 0 is 128 px), with side -1 for a centre
@@ -135,15 +136,41 @@ TEST_F(TarnidsD1Stage, GateArmsClosesAndComesBackAsBarrier) {
 }
 
 
-// A player's box A around centre (cx, cy), any of the four.
+// An armed gate that leaves play open keeps its class in its spawn record
+// (the engine's own leave steps) and comes back unarmed, open and unseen.
+TEST_F(TarnidsD1Stage, OpenGateComesBackUnarmed) {
+    start(stage());
+    play(60, 20, [&](int level) {
+        if (level != 5) return;
+        const uint16_t p2_state = u16(g_Player2 + kObjStateWord);
+        zn::store16(g_Player2 + kObjStateWord, 0);
+        uint8_t* gate = spawn(kRomBarrierGateClass, gate_record(1, 0));
+        ASSERT_NE(gate, nullptr);
+        BarrierGate_Start(gate);
+        put_player(kGateX + 10, kGateY - 50);
+        BarrierGate_Watch(gate);
+        ASSERT_EQ(s16(gate + kGateSide), kFromRight);
+        kit::StackRecord spawn_rec(16);
+        uint8_t* r = spawn_rec.host();
+        for (uint32_t i = 0; i < 16; ++i) zn::store8(r + i, 0);
+        zn::store32(r + kSpawnClass, kRomBarrierGateClass);
+        call_routine(class_routine(gate, kClassDespawn), gate, r);
+        EXPECT_EQ(u32(r + kSpawnClass), kRomBarrierGateClass);
+        EXPECT_EQ(u8(r + kSpawnFlags), kSpawnPending | kSpawnDespawned);
+        uint8_t* again = spawn(kRomBarrierGateClass, gate_record(1, 0));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(s16(again + kGateSide), 0);
+        EXPECT_EQ(u8(again + kGateClosed), 0u);
+        EXPECT_EQ(u8(again + kObjFrame), kNoIndex);
+        zn::store16(again + kObjStateWord, 0);
+        zn::store16(g_Player2 + kObjStateWord, p2_state);
+    });
+}
+
+// Player n (any of the four) with the state word given, centred at (cx, cy).
 void put_player_n(int n, int16_t cx, int16_t cy, uint16_t state) {
-    uint8_t* p = P34_PlayerRecord(n);
-    zn::store16(p + kObjStateWord, state);
-    uint8_t* box = p + kObjBoxA;
-    zn::store16(box + kBoxTop, static_cast<uint16_t>(cy - 8));
-    zn::store16(box + kBoxBottom, static_cast<uint16_t>(cy + 8));
-    zn::store16(box + kBoxLeft, static_cast<uint16_t>(cx - 8));
-    zn::store16(box + kBoxRight, static_cast<uint16_t>(cx + 8));
+    zn::store16(P34_PlayerRecord(n) + kObjStateWord, state);
+    put_box(P34_PlayerRecord(n), cx, cy);
 }
 
 // Players 3 and 4 in play hold an armed gate open like players 1 and 2, up
