@@ -184,8 +184,12 @@ TEST_F(ThornwildA2, CamPositionClampsScrollsAndStreams) {
             EXPECT_EQ(s16(g_CameraX), cam_wide_min_x());
             place(5000, 300);
             EXPECT_EQ(s16(g_CameraX), cam_wide_max_x());
-            if (*margin && r.max - r.min < 2 * ws_gameplay_margin()) EXPECT_EQ(s16(g_CameraX), (r.min + r.max) / 2);
-            if (*margin && r.max == 1000) EXPECT_EQ(s16(g_CameraX), 1000 - ws_gameplay_margin());
+            if (*margin && r.max - r.min < 2 * ws_gameplay_margin()) {
+                EXPECT_EQ(s16(g_CameraX), (r.min + r.max) / 2);
+            }
+            if (*margin && r.max == 1000) {
+                EXPECT_EQ(s16(g_CameraX), 1000 - ws_gameplay_margin());
+            }
         }
     }
     set16(g_CamMinX, 0);
