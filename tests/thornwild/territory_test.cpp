@@ -14,6 +14,7 @@
 #include "extensions/players34.h"
 #include "game/engine/collision_data.h"
 #include "game/engine/level_objects_data.h"
+#include "game/engine/level_objects_routines.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
@@ -113,7 +114,7 @@ protected:
         return p;
     }
     static uint32_t state(const uint8_t* obj) { return u32(obj + kObjStateRoutine); }
-    static uint32_t step(uint8_t* obj) { return call_routine(state(obj), obj); }
+    static uint32_t step(uint8_t* obj) { return call_routine(state(obj), obj) & 0xFFFF; }
     static int px(const uint8_t* obj) { return static_cast<int32_t>(u32(obj + kObjX)) >> 8; }
     static int py(const uint8_t* obj) { return static_cast<int32_t>(u32(obj + kObjY)) >> 8; }
     static std::vector<int> floors(const uint8_t* obj) {
@@ -465,6 +466,156 @@ TEST_F(Territory, ShiftMapRowsMovesEightRowsLeft) {
     EXPECT_EQ(zn::load16(wk::fg_place(0, 10)), 1000u);
     EXPECT_EQ(state(obj), TerritoryLeaper_ShiftMapRows_addr);
     EXPECT_EQ(u16(obj + kObjStateDelay), 60u);
+}
+
+// --- The trapdoor floor --------------------------------------------------------------------------------
+
+class Trapdoor : public Territory {
+protected:
+    // A trapdoor placed at (x, y) pixels, in play, not yet run.
+    static uint8_t* trapdoor(int x, int y) {
+        set16(kTrapPlacement + kPlaceTrapX, static_cast<uint16_t>(x));
+        set16(kTrapPlacement + kPlaceTrapY, static_cast<uint16_t>(y));
+        uint8_t* obj = kit::spawn_object(kRomTrapdoorClass, x * 256, y * 256, kTrapPlacement);
+        EXPECT_NE(obj, nullptr);
+        set16(obj + kObjStateWord, 0x8000);
+        return obj;
+    }
+    static uint16_t block(int c, int r) { return zn::load16(wk::fg_place(c, r)) & 0x1FF; }
+};
+
+// The floor is the first type-19 segment holding the point (ends
+// included); A2's blocks are 127-130, the other stage's 130-133.
+TEST_F(Trapdoor, FindsItsFloorAndBlocks) {
+    uint8_t* t = trapdoor(700, 250);
+    EXPECT_EQ(u32(t + kTrapSegment), zn::addr(seg(kFloorB)));
+    EXPECT_EQ(u16(t + kTrapBlockClosed), 127u);
+    EXPECT_EQ(u16(t + kTrapBlockOpen), 130u);
+    EXPECT_EQ(u32(t + kObjStateRoutine), TrapdoorFloor_Start_addr);
+    EXPECT_EQ(u32(trapdoor(701, 250) + kTrapSegment), 0u);
+    EXPECT_EQ(u32(trapdoor(200, 300) + kTrapSegment), 0u);  // a floor of another type
+    set16(g_SceneIndex, 31);
+    uint8_t* a3 = trapdoor(600, 250);
+    EXPECT_EQ(u16(a3 + kTrapBlockClosed), 130u);
+    EXPECT_EQ(u16(a3 + kTrapBlockHalfOpen), 132u);
+}
+
+// The blocks from (x1 + 8) >> 5 to (x2 - 8) >> 5 in the object's row,
+// their hook class cleared.
+TEST_F(Trapdoor, SetBlocksWritesTheFloorsColumnsInItsRow) {
+    for (int c = 0; c < 40; ++c) zn::store16(wk::fg_place(c, 7), 0x1000 | 5);
+    uint8_t* t = trapdoor(600, 250);
+    TrapdoorFloor_SetBlocks(t, 128);
+    for (int c = 14; c <= 22; ++c) {
+        const bool in = c >= 15 && c <= 21;
+        EXPECT_EQ(zn::load16(wk::fg_place(c, 7)), in ? 128u : 0x1000u | 5u) << c;
+    }
+}
+
+// The cycle: a rider starts it; the dip carries only riders in play; a
+// player landing during the dip is carried up; the opening detaches every
+// rider (in play or not), marks the segment and the leapers on it; then
+// gape, closing and close, which clears the mark.
+TEST_F(Trapdoor, TheCycleWithItsRiders) {
+    uint8_t* t = trapdoor(600, 250);
+    uint8_t* on_b = leaper(650, 250);
+    set32(on_b + kObjSegment, zn::addr(seg(kFloorB)));
+    EXPECT_TRUE(run_until(t, TrapdoorFloor_WaitRider_addr));
+    EXPECT_EQ(step(t), 0u);
+    EXPECT_EQ(state(t), TrapdoorFloor_WaitRider_addr);
+    uint8_t* p1 = player(1, 560, 250, kFloorB);
+    uint8_t* p2 = player(2, 600, 250, kFloorB, 0x4000);
+    step(t);
+    EXPECT_EQ(state(t), TrapdoorFloor_Dip_addr);
+    EXPECT_TRUE(u16(t + kObjKind) & kKindAlwaysInPlay);
+    step(t);
+    EXPECT_EQ(block(18, 7), 128u);
+    EXPECT_EQ(s16(seg(kFloorB) + kSegY1), 252);
+    EXPECT_EQ(py(p1), 252);
+    EXPECT_EQ(py(p2), 250);
+    EXPECT_EQ(u16(t + kObjStateDelay), 25u);
+    opt_players = 3;
+    uint8_t* p3 = player(3, 620, 252, kFloorB);  // lands during the dip
+    step(t);
+    EXPECT_EQ(block(18, 7), 127u);
+    EXPECT_EQ(py(p1), 250);
+    EXPECT_EQ(py(p3), 250);
+    EXPECT_EQ(u16(t + kObjStateDelay), 5u);
+    step(t);  // open
+    EXPECT_EQ(block(18, 7), 129u);
+    for (uint8_t* p : {p1, p2, p3}) EXPECT_EQ(u32(p + kObjSegment), 0u);
+    EXPECT_TRUE(u8(seg(kFloorB) + kSegFlags) & kSegTrapOpen);
+    EXPECT_EQ(u8(on_b + kLeaperFloorLost), 1u);
+    std::vector<std::pair<uint32_t, uint16_t>> blocks_delays;
+    for (int i = 0; i < 3; ++i) {
+        step(t);
+        blocks_delays.push_back({block(18, 7), u16(t + kObjStateDelay)});
+    }
+    EXPECT_EQ(blocks_delays, (std::vector<std::pair<uint32_t, uint16_t>>{{130, 10}, {129, 8}, {127, 0}}));
+    EXPECT_FALSE(u8(seg(kFloorB) + kSegFlags) & kSegTrapOpen);
+    EXPECT_EQ(state(t), TrapdoorFloor_Arm_addr);
+    step(t);
+    EXPECT_FALSE(u16(t + kObjKind) & kKindAlwaysInPlay);
+}
+
+// Everyone gone before the opening: the blocks open, the segment is not
+// marked.  A third player alone on the floor starts the cycle.
+TEST_F(Trapdoor, EmptyOpeningAndTheThirdPlayer) {
+    uint8_t* t = trapdoor(600, 250);
+    run_until(t, TrapdoorFloor_WaitRider_addr);
+    opt_players = 3;
+    uint8_t* p3 = player(3, 620, 250, kFloorB);
+    step(t);
+    EXPECT_EQ(state(t), TrapdoorFloor_Dip_addr);
+    step(t);
+    step(t);
+    set32(p3 + kObjSegment, 0);
+    step(t);
+    EXPECT_EQ(block(18, 7), 129u);
+    EXPECT_FALSE(u8(seg(kFloorB) + kSegFlags) & kSegTrapOpen);
+}
+
+// Without a floor nobody is a rider, even a player in the air (whose
+// segment is 0 too): the trapdoor keeps waiting.
+TEST_F(Trapdoor, WithoutAFloorItWaits) {
+    uint8_t* t = trapdoor(701, 250);
+    run_until(t, TrapdoorFloor_WaitRider_addr);
+    player(1, 701, 200, -1, 0x9000);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(step(t), 0u);
+    EXPECT_EQ(state(t), TrapdoorFloor_WaitRider_addr);
+}
+
+// --- Together on the engine's object update -------------------------------------------------------
+
+// One marker, three floors (B with a trapdoor) and a leaper on A; player 1
+// stands on B (put back on it whenever the trapdoor drops it).  The leaper
+// settles, engages, walks, leaps to B, lands, attacks in rotation and is
+// marked when the trapdoor opens under it.
+TEST_F(Trapdoor, TheLeaperCrossesToTheTrapdoorAndIsMarked) {
+    uint8_t* obj = leaper(200, 300);
+    uint8_t* t = trapdoor(600, 250);
+    uint8_t* p1 = player(1, 560, 250, kFloorB);
+    std::vector<uint32_t> seen;
+    int landed_at = -1, marked_at = -1;
+    for (int f = 0; f < 600; ++f) {
+        if (u32(p1 + kObjSegment) == 0) player(1, 560, 250, kFloorB);
+        Obj_Update(obj);
+        Obj_Update(t);
+        const uint32_t s = state(obj);
+        if (seen.empty() || seen.back() != s) seen.push_back(s);
+        if (landed_at < 0 && u32(obj + kObjSegment) == zn::addr(seg(kFloorB))) landed_at = f;
+        if (marked_at < 0 && u8(obj + kLeaperFloorLost)) marked_at = f;
+    }
+    const auto saw = [&](uint32_t s) { return std::find(seen.begin(), seen.end(), s) != seen.end(); };
+    EXPECT_TRUE(saw(TerritoryLeaper_Engage_addr));
+    EXPECT_TRUE(saw(TerritoryLeaper_WalkRight_addr));
+    EXPECT_TRUE(saw(TerritoryLeaper_LeapRise_addr));
+    EXPECT_TRUE(saw(TerritoryLeaper_LandSettle_addr));
+    EXPECT_TRUE(saw(TerritoryLeaper_AttackPattern1_addr));
+    EXPECT_TRUE(saw(TerritoryLeaper_AttackPattern2_addr));
+    EXPECT_GT(landed_at, 0);
+    EXPECT_GT(marked_at, landed_at);
+    EXPECT_EQ(py(obj), 250);
 }
 
 }  // namespace territory_test
