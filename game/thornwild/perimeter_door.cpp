@@ -6,7 +6,6 @@
 // at the door's foot sets the exit timer.
 //
 // A2 and A3 draw the same pieces with different block numbers.
-#include "extensions/players34.h"
 #include "game/engine/collision_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/levels_routines.h"
@@ -21,7 +20,6 @@
 #include "game/thornwild/perimeter_door_data.h"
 #include "game/thornwild/perimeter_door_routines.h"
 #include "game/thornwild/thornwild_a2_data.h"
-#include "runner/options.h"
 
 using namespace kit;
 using namespace thornwild;
@@ -62,19 +60,14 @@ void lay_floor(const uint8_t* door) {
 // A player in play who hit the door pauses its hurt timer: one whose timer
 // still runs makes no sound (false).  Any other toucher passes.
 bool player_toucher_allows_sound(uint8_t* toucher) {
-    const auto check = [&](uint8_t* player) -> int {
-        if (toucher != player || !obj_in_play(player)) return -1;
-        if (s16(player + kObjHitCooldown) > 0) return 0;
-        put16(player + kObjHitCooldown, kDoorTouchPause);
-        return 1;
-    };
-    for (uint8_t* player : {g_Player1.host(), g_Player2.host()})
-        if (const int r = check(player); r >= 0) return r == 1;
-    for (int n = 3; n <= opt_players; ++n) {
-        ExtraPlayerScope scope(static_cast<uint32_t>(n));
-        if (const int r = check(P34_PlayerRecord(n)); r >= 0) return r == 1;
-    }
-    return true;
+    bool sound_on = true;
+    first_player_where([&](uint8_t* player) {
+        if (toucher != player || !obj_in_play(player)) return false;
+        sound_on = s16(player + kObjHitCooldown) <= 0;
+        if (sound_on) put16(player + kObjHitCooldown, kDoorTouchPause);
+        return true;
+    });
+    return sound_on;
 }
 
 // Within 16 pixels (strictly) of the point 48 pixels below the door.
@@ -84,14 +77,9 @@ bool at_door(const uint8_t* door, const uint8_t* player) {
     return dx > -kDoorReach && dx < kDoorReach && dy > -kDoorReach && dy < kDoorReach;
 }
 
+// Every player from its record, whatever its state.
 bool any_player_at_door(const uint8_t* door) {
-    // Players 1 and 2 from their records, whatever their state.
-    if (at_door(door, g_Player1) || at_door(door, g_Player2)) return true;
-    for (int n = 3; n <= opt_players; ++n) {
-        ExtraPlayerScope scope(static_cast<uint32_t>(n));
-        if (at_door(door, P34_PlayerRecord(n))) return true;
-    }
-    return false;
+    return first_player_where([&](const uint8_t* player) { return at_door(door, player); }) != nullptr;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // again.  While a cycle runs the object stays in play off screen.
 //
 // Players 3 and 4 are read and moved inside their own context.
-#include "extensions/players34.h"
 #include "game/engine/collision_data.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_data.h"
@@ -18,7 +17,6 @@
 #include "game/thornwild/territory_leaper_routines.h"
 #include "game/thornwild/trapdoor_floor_data.h"
 #include "game/thornwild/trapdoor_floor_routines.h"
-#include "runner/options.h"
 
 using namespace kit;
 using namespace thornwild;
@@ -34,17 +32,18 @@ bool is_rider(const uint8_t* trap, const uint8_t* player) {
     return floor != 0 && ((u32(player + kObjSegment) ^ floor) & 0xFFFFFF) == 0;
 }
 
-// Visits the riders, players 1 and 2 then the extra players each inside
-// its context, until the visit answers false.
+// Visits every rider, players 1 and 2 then the extra players each inside
+// its context.
 template <class Visit>
 void for_each_rider(const uint8_t* trap, Visit visit) {
-    for (uint8_t* player : {g_Player1.host(), g_Player2.host()})
-        if (is_rider(trap, player) && !visit(player)) return;
-    for (int n = 3; n <= opt_players; ++n) {
-        ExtraPlayerScope scope(static_cast<uint32_t>(n));
-        uint8_t* player = P34_PlayerRecord(n);
-        if (is_rider(trap, player) && !visit(player)) return;
-    }
+    first_player_where([&](uint8_t* player) {
+        if (is_rider(trap, player)) visit(player);
+        return false;
+    });
+}
+
+bool has_rider(const uint8_t* trap) {
+    return first_player_where([&](const uint8_t* player) { return is_rider(trap, player); }) != nullptr;
 }
 
 void show_blocks(uint8_t* trap, uint32_t field) {
@@ -61,7 +60,6 @@ void move_floor(uint8_t* trap, int16_t dy) {
             put32(player + kObjY, static_cast<uint32_t>(s32(player + kObjY) + dy * 256));
             Obj_UpdateBoxes(player);
         }
-        return true;
     });
 }
 
@@ -121,12 +119,7 @@ uint16_t TrapdoorFloor_Arm_body(uint8_t* trap) {
 }
 
 uint16_t TrapdoorFloor_WaitRider_body(uint8_t* trap) {
-    bool ridden = false;
-    for_each_rider(trap, [&](uint8_t*) {
-        ridden = true;
-        return false;
-    });
-    if (!ridden) return 0;
+    if (!has_rider(trap)) return 0;
     zn::or16(trap + kObjKind, kKindAlwaysInPlay);
     return next_state(trap, TrapdoorFloor_Dip);
 }
@@ -151,7 +144,6 @@ uint16_t TrapdoorFloor_Open_body(uint8_t* trap) {
     for_each_rider(trap, [&](uint8_t* player) {
         Obj_Detach(player);
         zn::or8(floor + kSegFlags, kSegTrapOpen);
-        return true;
     });
     TerritoryLeaper_MarkSegmentRiders(floor);
     return next_state(trap, TrapdoorFloor_Gape, kOpenFrames);
