@@ -35,7 +35,7 @@ namespace {
 // uploads it into the set's VRAM tiles.
 void show_anim_frame(uint32_t set, uint32_t cycle, uint16_t step) {
     uint8_t* record = scene_sprite(set);
-    Spr_SetFrame(record, static_cast<uint16_t>(u8(zn::host(cycle + step)) - 1));
+    Spr_SetFrame(record, static_cast<uint8_t>(u8(zn::host(cycle + step)) - 1));
     Spr_UploadFrame(record, 0);
 }
 
