@@ -46,6 +46,10 @@ ZN_DECLARE_ROUTINE_MODULE(tuskette)
 ZN_DECLARE_ROUTINE_MODULE(sentries)
 ZN_DECLARE_ROUTINE_MODULE(hazards)
 ZN_DECLARE_ROUTINE_MODULE(thornwild_water)
+ZN_DECLARE_ROUTINE_MODULE(thornwild_a2)
+ZN_DECLARE_ROUTINE_MODULE(perimeter_door)
+ZN_DECLARE_ROUTINE_MODULE(territory_leaper)
+ZN_DECLARE_ROUTINE_MODULE(trapdoor_floor)
 ZN_DECLARE_ROUTINE_MODULE(umbrasi_objects)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/ and game/mirrane/); each goes when its
@@ -101,6 +105,10 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(sentries),
         ZN_ROUTINE_MODULE(hazards),
         ZN_ROUTINE_MODULE(thornwild_water),
+        ZN_ROUTINE_MODULE(thornwild_a2),
+        ZN_ROUTINE_MODULE(perimeter_door),
+        ZN_ROUTINE_MODULE(territory_leaper),
+        ZN_ROUTINE_MODULE(trapdoor_floor),
         ZN_ROUTINE_MODULE(umbrasi_objects),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(mirrane_later_standin),

@@ -18,7 +18,6 @@ void one_frame() {
 
 void Scene_HalcyraA3_body() { one_frame(); }
 void Scene_HalcyraA4_body() { one_frame(); }
-void Scene_ThornwildA2_body() { one_frame(); }
 void Scene_ThornwildA3_body() { one_frame(); }
 void Scene_ThornwildA4_body() { one_frame(); }
 void Scene_SpaceB1_body() { one_frame(); }

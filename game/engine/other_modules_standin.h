@@ -11,7 +11,6 @@
     /* Stages */                                                                                    \
     X(Scene_HalcyraA3, 0x02CD50, common, void())                                                     \
     X(Scene_HalcyraA4, 0x035A9E, common, void())                                                     \
-    X(Scene_ThornwildA2, 0x0AD91A, common, void())                                                   \
     X(Scene_ThornwildA3, 0x0B0538, common, void())                                                   \
     X(Scene_ThornwildA4, 0x0B65C6, common, void())                                                   \
     X(Scene_SpaceB1, 0x10778C, common, void())                                                       \

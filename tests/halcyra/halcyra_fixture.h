@@ -78,20 +78,10 @@ inline void put_fade_table(uint32_t at = halcyra::kRomB1FadeTable, int steps = k
 // cycle sequences (one colour each, a long delay).
 void put_stage_tables();
 
-// A foreground block map of w x h blocks in work RAM (at kMapAt, its row
-// table just before it), every entry `fill`, for routines that read or
-// edit blocks without a level loaded.
-inline constexpr uint32_t kMapAt = 0xFF4000;
-inline void put_fg_map(int w, int h, uint16_t fill = 0) {
-    const uint32_t rows = kMapAt - 2 * static_cast<uint32_t>(h);
-    for (int r = 0; r < h; ++r) set16(rows + 2 * r, static_cast<uint16_t>(w * r));
-    for (int i = 0; i < w * h; ++i) set16(kMapAt + 2 * i, fill);
-    set32(g_FgBlockMap, kMapAt);
-    set32(g_FgRowTable, rows);
-    set16(g_FgMapW, static_cast<uint16_t>(w));
-    set16(g_FgMapH, static_cast<uint16_t>(h));
-}
-inline uint8_t* fg_place(int column, int row) { return zn::host(kMapAt + 2 * (u16(g_FgMapW) * row + column)); }
+// The world kit's foreground block map in work RAM.
+using wk::fg_place;
+using wk::kMapAt;
+using wk::put_fg_map;
 
 // --- Unit tests of the BigZealant and its shot ------------------------------------------------
 
