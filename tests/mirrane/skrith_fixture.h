@@ -20,12 +20,14 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_calls.h"
+#include "game/enemies/bio_data.h"
 #include "game/kit/calls.h"
 #include "game/mirrane/skrith_data.h"
 #include "game/mirrane/skrith_routines.h"
 #include "runner/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/support/player_kit.h"
+#include "tests/support/segment_list.h"
 #include "tests/support/world_kit.h"
 #include "tests/umbrasi/root_class.h"
 
@@ -110,6 +112,7 @@ protected:
             .slot(kClassExpire, SkrithClaw_Expire_addr)
             .place(kRomClawClass);
         root(zt::ClassRecord().parent(kRoot)).slot(kClassCreate, SkrithBlast_Init_addr).place(kRomBlastClass);
+        root(zt::ClassRecord().parent(kRoot)).place(kRomPlainObject);  // the debris carrier's class
         zt::ClassRecord().slot(kClassTakeDamage, kHurt).place(kPlayerClass);
 
         std::vector<uint16_t> sine;  // the cartridge's sine table: sin n degrees x 65,536
@@ -154,6 +157,19 @@ protected:
         uint8_t* obj = kit::object_at(2 + index);
         zt::GameObject{.cls = cls, .state = 0x8000}.place(obj);
         return obj;
+    }
+
+    // Every ordinary object slot but the first taken (zt::object_table(12)
+    // makes 12 beside the players').
+    static void fill_table() {
+        for (int i = 1; i < 12; ++i) bare(kRomPartClass, i);
+    }
+
+    // A segment level (nothing near the fight) so that segment searches
+    // have a grid to walk.
+    static void empty_level() {
+        zt::SegmentLevel{.first = zt::SegmentList().floor(0, 10, 20, 10).place(0x3E8000), .width = 4096, .height = 2048}
+            .load();
     }
 
     // A state list of the given routines at `at` (jump entries).
