@@ -43,11 +43,8 @@ void SkrithBlast_Init_body(uint8_t* blast, int32_t x, int32_t y, uint8_t* record
     zn::or8(blast + kObjSpriteFlags, 3);
     StackRecord own(16);
     if (!record) {
-        for (uint32_t i = 0; i < 16; ++i) zn::store8(own.host() + i, 0);
-        put16(own.host() + kPlaceX, x >> 8);
-        put16(own.host() + kPlaceY, y >> 8);
-        put16(own.host() + kPlaceWord, kBlastDefaultDelay);
-        record = own.host();
+        record = placement_record(own, static_cast<int16_t>(x >> 8), static_cast<int16_t>(y >> 8));
+        put16(record + kPlaceWord, kBlastDefaultDelay);
     }
     put16(blast + kBlastDelay, placement_word_or(record, kPlaceWord, kBlastDefaultDelay));
     const int16_t rx = s16(record + kPlaceX), ry = s16(record + kPlaceY);

@@ -25,15 +25,6 @@ void skrith::claw_push(uint8_t* boss, int16_t v) {
 
 namespace {
 
-uint8_t* seg_hook(uint8_t type) { return g_SegTypeHooks + 4 * type; }
-
-// A zeroed 16-byte placement with its x and y words.
-void placement(StackRecord& r, int16_t x, int16_t y) {
-    for (uint32_t i = 0; i < 16; ++i) zn::store8(r.host() + i, 0);
-    put16(r.host() + kPlaceX, x);
-    put16(r.host() + kPlaceY, y);
-}
-
 int16_t smaller_y(const uint8_t* seg) { return std::min(s16(seg + kSegY1), s16(seg + kSegY2)); }
 int16_t smaller_x(const uint8_t* seg) { return std::min(s16(seg + kSegX1), s16(seg + kSegX2)); }
 
@@ -128,8 +119,7 @@ uint16_t SkrithBoss_StateSetup_body(uint8_t* boss) {
     const int16_t bx = s16(boss + kObjStartX), by = s16(boss + kObjStartY);
     {
         StackRecord r(16);
-        placement(r, m68k::add16(bx, 17), kClawPlacementY);
-        uint8_t* claw = SkrithClaw_Spawn(r.host(), 1);
+        uint8_t* claw = SkrithClaw_Spawn(placement_record(r, m68k::add16(bx, 17), kClawPlacementY), 1);
         zn::store_addr32(boss + kBossClaw, claw);
         if (claw) {
             put16(claw + kClawSpeed, 0);
@@ -137,9 +127,9 @@ uint16_t SkrithBoss_StateSetup_body(uint8_t* boss) {
             put32(claw + kClawMotion, 0);
             zn::store_fn32(claw + kObjStateRoutine, SkrithClaw_StateHold);
         }
-        placement(r, m68k::add16(bx, 49), m68k::sub16(by, 12));
         uint8_t* arm = spawn_object(kRomArmClass, int32_t{m68k::add16(bx, 49)} * 256,
-                                    int32_t{m68k::sub16(by, 12)} * 256, r.address());
+                                    int32_t{m68k::sub16(by, 12)} * 256,
+                                    placement_record(r, m68k::add16(bx, 49), m68k::sub16(by, 12)));
         zn::store_addr32(boss + kBossArm, arm);
     }
     put32(boss + kObjFrameTable, kRomBossFrames);

@@ -44,6 +44,21 @@ inline int32_t part_y(const uint8_t* obj) {
     return int32_t{py} * 256;
 }
 
+// A zeroed 16-byte placement record in the routine's own frame with its
+// x and y words, as the cartridge builds one to hand to a spawn or create.
+inline uint8_t* placement_record(StackRecord& r, int16_t x, int16_t y) {
+    for (uint32_t i = 0; i < 16; ++i) zn::store8(r.host() + i, 0);
+    put16(r.host() + kPlaceX, x);
+    put16(r.host() + kPlaceY, y);
+    return r.host();
+}
+
+// The hook of a segment type (g_SegTypeHooks entry).
+inline uint8_t* seg_hook(uint8_t type) { return g_SegTypeHooks + 4 * type; }
+
+// The claw a driving claw drives, or null.
+inline uint8_t* partner_of(const uint8_t* claw) { return zn::load_ptr(claw + kClawPartner); }
+
 // A player in play: state bits 14-15 = 2.
 inline bool in_play(const uint8_t* player) { return (u16(player + kObjStateWord) & kStateUse) == kStateInPlay; }
 

@@ -19,7 +19,6 @@ using namespace skrith;
 
 namespace {
 
-uint8_t* partner_of(const uint8_t* claw) { return zn::load_ptr(claw + kClawPartner); }
 int32_t full_reach(const uint8_t* claw) { return int32_t{s16(claw + kClawReachMax)} * 256; }
 
 // The arm frame the driving claw gives the boss while reaching out and

@@ -15,8 +15,6 @@ using namespace skrith;
 
 namespace {
 
-uint8_t* partner_of(const uint8_t* claw) { return zn::load_ptr(claw + kClawPartner); }
-uint8_t* seg_hook(uint8_t type) { return g_SegTypeHooks + 4 * type; }
 
 constexpr uint8_t kCueByte = 19;
 constexpr int16_t kViewLeft = 48, kViewRight = 324, kCueRight = 418, kCueLeft = 98, kScrollFrames = 80;
@@ -119,11 +117,10 @@ uint16_t SkrithClaw_StateBecomeCopy_body(uint8_t* claw) {
     }
     {
         StackRecord r(16);
-        for (uint32_t i = 0; i < 16; ++i) zn::store8(r.host() + i, 0);
-        put16(r.host() + kPlaceX, m68k::sub16(pixels(claw + kObjX), 40));
-        put16(r.host() + kPlaceY, m68k::add16(s16(claw + kClawBaseY), kClawLift));
+        uint8_t* place = placement_record(r, m68k::sub16(pixels(claw + kObjX), 40),
+                                          m68k::add16(s16(claw + kClawBaseY), kClawLift));
         uint8_t* player = player_to_copy(partner != nullptr);
-        if (uint8_t* copy = Mirrane_SpawnCopy(r.host(), player)) {
+        if (uint8_t* copy = Mirrane_SpawnCopy(place, player)) {
             set_facing_left(copy, s32(player + kObjX) < s32(copy + kObjX));
             MirraneCopy_StartHidden(copy);
         } else {

@@ -111,10 +111,7 @@ uint16_t SkrithBoss_DefeatClear_body(uint8_t* boss) {
 uint32_t SkrithBoss_DefeatEnd_body(uint8_t* boss) {
     {
         StackRecord r(16);
-        for (uint32_t i = 0; i < 16; ++i) zn::store8(r.host() + i, 0);
-        put16(r.host() + kPlaceX, m68k::add16(s16(g_CameraX), 480));
-        put16(r.host() + kPlaceY, kClawPlacementY);
-        SkrithClaw_Spawn(r.host(), 1);
+        SkrithClaw_Spawn(placement_record(r, m68k::add16(s16(g_CameraX), 480), kClawPlacementY), 1);
     }
     zn::store8(g_SpawnEnabled, 1);
     return call_slot(boss, kClassExpire);

@@ -14,21 +14,23 @@ using namespace skrith;
 
 namespace {
 
-// A zeroed placement record for a part made without one: its creation
-// point is the create's own point in pixels.
-void point_record(StackRecord& r, int32_t x, int32_t y) {
-    for (uint32_t i = 0; i < 16; ++i) zn::store8(r.host() + i, 0);
-    put16(r.host() + kPlaceX, x >> 8);
-    put16(r.host() + kPlaceY, y >> 8);
+// The parent's create of a part with its placement record, or, for a part
+// made without one, with a zeroed record whose creation point is the
+// create's own point in pixels (kept in `own`).  Returns the record used.
+uint8_t* create_on_record(uint32_t cls, uint8_t* obj, int32_t x, int32_t y, uint8_t* record, StackRecord& own) {
+    if (!record) record = placement_record(own, static_cast<int16_t>(x >> 8), static_cast<int16_t>(y >> 8));
+    call_routine(parent_routine(cls, kClassCreate), obj, x, y, record);
+    return record;
 }
 
 // The state word's bit 3 (frame or position changed).
 void mark_changed(uint8_t* obj) { zn::or16(obj + kObjStateWord, kStateRedoBoxes); }
 
-// Counts a timer word down by h to no less than 0.
+// The part's countdown (+110): a value below 1 becomes 0, any other loses
+// h (so 1 becomes -1 for a frame under the two-step, as on the cartridge).
 void count_down(uint8_t* field, int h) {
     const int16_t t = s16(field);
-    put16(field, t < 1 ? 0 : std::max(0, t - h));
+    put16(field, t < 1 ? 0 : t - h);
 }
 
 // One in-use segment of the type the hurt zones take over.
@@ -77,11 +79,7 @@ uint32_t SkrithPart_Size_body() { return kPartBytes; }
 
 void SkrithPart_Init_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) {
     StackRecord own(16);
-    if (!record) {
-        point_record(own, x, y);
-        record = own.host();
-    }
-    call_routine(parent_routine(kRomPartClass, kClassCreate), obj, x, y, record);
+    record = create_on_record(kRomPartClass, obj, x, y, record, own);
     put16(obj + kObjStartX, s16(record + kPlaceX));
     put16(obj + kObjStartY, s16(record + kPlaceY));
     put16(obj + kPartOffX, 0);
@@ -162,11 +160,7 @@ uint32_t SkrithHurtZones_Size_body() { return kZonesBytes; }
 
 void SkrithHurtZones_Init_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) {
     StackRecord own(16);
-    if (!record) {
-        point_record(own, x, y);
-        record = own.host();
-    }
-    call_routine(parent_routine(kRomHurtZonesClass, kClassCreate), obj, x, y, record);
+    create_on_record(kRomHurtZonesClass, obj, x, y, record, own);
     stop_motion(obj);
     zn::store8(obj + kObjAttackB, 1);
     zn::store_fn32(obj + kObjNormalRoutine, SkrithHurtZones_StateIdle);

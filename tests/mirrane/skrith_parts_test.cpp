@@ -50,10 +50,15 @@ TEST_F(SkrithParts, UpdateCountsByTheStepAndStopsWhenTheStateRemovesThePart) {
         EXPECT_EQ(u16(part + kObjCountdown), 7u - steps);
         EXPECT_EQ(u16(part + kObjStateDelay), 7u - steps);
         EXPECT_EQ(u16(part + kObjHitCooldown), 7u - steps);
+        // From 1: the hurt timer stops at 0; the countdown loses the whole
+        // step and is put back to 0 on the next update.
         set16(part + kObjCountdown, 1), set16(part + kObjStateDelay, 1), set16(part + kObjHitCooldown, 1);
         SkrithPart_Update(part);
-        EXPECT_EQ(u16(part + kObjCountdown), 0u);
+        EXPECT_EQ(s16(part + kObjCountdown), 1 - steps);
         EXPECT_EQ(u16(part + kObjHitCooldown), 0u);
+        set16(part + kObjStateDelay, 255);
+        SkrithPart_Update(part);
+        EXPECT_EQ(s16(part + kObjCountdown), 0);
     }
     // A state that takes it out of play.
     fx.add(fixture(9), 1, [](const zt::RoutineCall& c) {
