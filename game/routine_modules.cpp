@@ -56,6 +56,7 @@ ZN_DECLARE_ROUTINE_MODULE(umbrasi_objects)
 // routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_later_standin)
+ZN_DECLARE_ROUTINE_MODULE(skrith)
 ZN_DECLARE_ROUTINE_MODULE(tessan_optrel)
 
 namespace zn {
@@ -112,6 +113,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(umbrasi_objects),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(mirrane_later_standin),
+        ZN_ROUTINE_MODULE(skrith),
         ZN_ROUTINE_MODULE(tessan_optrel),
         nullptr,  // end of the list, not counted
     };
