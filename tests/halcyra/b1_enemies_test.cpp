@@ -5,11 +5,13 @@
 // level start.
 #include <gtest/gtest.h>
 
+#include "extensions/players34.h"
 #include "game/enemies/debris_data.h"
 #include "game/enemies/effects_data.h"
 #include "game/engine/sprite_data.h"
 #include "game/halcyra/halcyra_b1_enemies_data.h"
 #include "game/halcyra/halcyra_b1_enemies_routines.h"
+#include "game/kit/scopes.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/halcyra/halcyra_fixture.h"
 
@@ -1136,6 +1138,76 @@ TEST_F(B1Enemies, YoyoHurtsFromTheSideOfItsCentre) {
         ASSERT_EQ(hurts.size(), before + 1) << c.player_x;
         EXPECT_EQ(hurts.back().args[2], c.kind) << c.player_x;
     }
+}
+
+// The bomb leaves from 3 px on the facing side; the deactivation test
+// takes the bomb into the extent as it does the marker.
+TEST_F(B1Enemies, FarZealantBombLeavesFromTheFacingSideAndCountsForTheWindow) {
+    uint8_t* z = zealant();
+    set32(z + kObjX, static_cast<uint32_t>(kHomeX * 256));
+    set32(z + kObjY, static_cast<uint32_t>(kHomeY * 256));
+    set32(z + kFzMarkerX, static_cast<uint32_t>((kHomeX - 100) * 256));
+    set32(z + kFzMarkerY, static_cast<uint32_t>((kHomeY + 50) * 256));
+    set8(z + kObjSpriteFlags, u8(z + kObjSpriteFlags) | kSpriteFacingLeft);
+    FarZealant_BombStart(z);
+    EXPECT_EQ(l(z + kFzBombX), kHomeX * 256 - 0x300);
+    EXPECT_EQ(l(z + kFzBombY), (kHomeY - 32) * 256);
+    EXPECT_EQ(s16(z + kFzBombStepX), (-100 * 256 + 0x300) >> 4);
+    EXPECT_EQ(s16(z + kFzBombStepY), (82 * 256) >> 4);
+    EXPECT_EQ(u16(z + kFzBombFrame), 0u);
+    EXPECT_EQ(u16(z + kFzShown), kFzBombShown);
+    set16(g_CameraX, 0);
+    set16(g_CameraY, 0);
+    set16(g_DeactWinLeft, static_cast<uint16_t>(-100));
+    set16(g_DeactWinRight, 420);
+    set16(g_DeactWinTop, static_cast<uint16_t>(-100));
+    set16(g_DeactWinBottom, 324);
+    set32(z + kObjX, 2000 * 256);
+    set32(z + kObjY, 100 * 256);
+    set32(z + kFzBombX, 410 * 256);
+    set32(z + kFzBombY, 100 * 256);
+    EXPECT_EQ(FarZealant_OutOfWindow(z), 0);
+    set32(z + kFzBombX, 421 * 256);
+    EXPECT_EQ(FarZealant_OutOfWindow(z), 1);
+}
+
+// Players 3 and 4 are tested after players 1 and 2, each in its own
+// context; while player 4's context is in, player 3 is tested in it.
+TEST_F(B1Enemies, YoyoTestsExtraPlayersInTheirOwnContexts) {
+    constexpr uint32_t kContextHurt = fixture(20);
+    std::vector<uint16_t> contexts;
+    fx.add(kContextHurt, 6, [&](const zt::RoutineCall&) {
+        contexts.push_back(kit::p34_active_player());
+        return 0u;
+    });
+    fx.install();
+    zt::ClassRecord().slot(kClassTakeDamage, kContextHurt).place(hct::kPlayerClass);
+    opt_players = 4;
+    set16(g_CameraX, 900);
+    set16(g_CameraY, 400);
+    const auto all_in_reach = [] {
+        for (int n = 1; n <= 4; ++n) {
+            uint8_t* p = player(n, 1080, 480);
+            set16(p + kObjBoxB + kBoxLeft, 1060);
+            set16(p + kObjBoxB + kBoxRight, 1090);
+            set16(p + kObjBoxB + kBoxTop, 440);
+            set16(p + kObjBoxB + kBoxBottom, 500);
+        }
+    };
+    all_in_reach();
+    uint8_t* z = yoyo_zealant();
+    YoyoZealant_Throw(z, 0);
+    YoyoZealant_Draw(z);
+    EXPECT_EQ(contexts, (std::vector<uint16_t>{0, 0, 3, 4}));
+    EXPECT_EQ(kit::p34_active_player(), 0u);
+    contexts.clear();
+    all_in_reach();
+    uint8_t* other = yoyo_zealant();
+    YoyoZealant_Throw(other, 0);
+    P34_Enter(4);
+    YoyoZealant_Draw(other);
+    P34_Leave(4);
+    EXPECT_EQ(contexts, (std::vector<uint16_t>{4, 4, 4, 4}));
 }
 
 }  // namespace
