@@ -1210,4 +1210,23 @@ TEST_F(B1Enemies, YoyoTestsExtraPlayersInTheirOwnContexts) {
     EXPECT_EQ(contexts, (std::vector<uint16_t>{4, 4, 4, 4}));
 }
 
+// While hovering it turns to the player only when its target lies more
+// than 16 px from its home point.
+TEST_F(B1Enemies, HoverGunnerTurnsOnlyWhenMoreThan16PxOff) {
+    lists.put(kRomHoverFirstList, {HoverGunner_HoverStart_addr});
+    struct Case {
+        int16_t px;  // the target 100 px right of the player: 16 or 17 px off
+        bool turned;
+    };
+    for (const Case c : {Case{916, false}, Case{917, true}}) {
+        uint8_t* g = hover(1000, 500);
+        target(1, c.px, 520);
+        set8(g + kObjSpriteFlags, u8(g + kObjSpriteFlags) & ~kSpriteFacingLeft);
+        run_state(g);  // HoverStart
+        run_state(g);
+        EXPECT_EQ(bool(u8(g + kObjSpriteFlags) & kSpriteFacingLeft), c.turned) << c.px;
+        EXPECT_EQ(s16(g + kObjSpeedX), static_cast<int16_t>(((c.px + 100 - 1000) << 8) >> 5));
+    }
+}
+
 }  // namespace
