@@ -162,34 +162,19 @@ protected:
     static void put_classes() {
         wk::root_class_record().slot(kClassExpire, Obj_Remove_addr).place(kRootClass);
         et::root_class_record(kHeroCreate).slot(6, ObjBase_Size_addr).slot(kClassTakeDamage, kHeroHurt).place(kHeroClass);
-        const auto over = [](uint32_t parent, uint32_t size, uint32_t create) {
-            return wk::level_class_record(create)
-                .parent(parent)
-                .slot(6, size)
-                .slot(kClassFrame, Obj_SetFrame_addr)
-                .slot(kClassExpire, Obj_Remove_addr);
-        };
-        over(kRootClass, FarZealant_Size_addr, FarZealant_Create_addr)
-            .slot(kClassLoad, FarZealant_LoadArt_addr)
-            .slot(kClassDraw, FarZealant_Draw_addr)
-            .slot(kClassDeactivateTest, FarZealant_OutOfWindow_addr)
-            .slot(kClassMotion, FarZealant_Move_addr)
-            .slot(kFzSlotMarkerStart, FarZealant_MarkerStart_addr)
-            .slot(kFzSlotMarkerHome, FarZealant_MarkerHome_addr)
-            .slot(kFzSlotBombStart, FarZealant_BombStart_addr)
-            .slot(kFzSlotBombStep, FarZealant_BombStep_addr)
-            .place(kRomFarZealant);
-        over(kRootClass, YoyoZealant_Size_addr, YoyoZealant_Create_addr)
+        zt::ClassRecord far = wk::derived_class_record(kRootClass, FarZealant_Size_addr, FarZealant_Create_addr);
+        far_zealant_slots(far.slot(kClassLoad, FarZealant_LoadArt_addr)).place(kRomFarZealant);
+        wk::derived_class_record(kRootClass, YoyoZealant_Size_addr, YoyoZealant_Create_addr)
             .slot(kClassLoad, YoyoZealant_LoadArt_addr)
             .slot(kClassUpdate, YoyoZealant_Update_addr)
             .slot(kClassDeactivateTest, YoyoZealant_OutOfWindow_addr)
             .slot(kClassDraw, YoyoZealant_Draw_addr)
             .slot(kYzSlotThrow, YoyoZealant_Throw_addr)
             .place(kRomYoyoZealant);
-        over(kRootClass, PatrolGunner_Size_addr, PatrolGunner_Create_addr)
+        wk::derived_class_record(kRootClass, PatrolGunner_Size_addr, PatrolGunner_Create_addr)
             .slot(kClassMotion, PatrolGunner_Move_addr)
             .place(kRomPatrolGunner);
-        over(kRootClass, StageProp_Size_addr, StageProp_Create_addr)
+        wk::derived_class_record(kRootClass, StageProp_Size_addr, StageProp_Create_addr)
             .slot(kClassLoad, StageProp_Prepare_addr)
             .place(kRomStageProp);
         wk::level_class_record(kHoverParentCreate)
@@ -197,7 +182,7 @@ protected:
             .slot(kHgSlotRehome, kHoverParentRehome)
             .slot(kClassExpire, Obj_Remove_addr)
             .place(kHoverParent);
-        over(kHoverParent, HoverGunner_Size_addr, HoverGunner_Create_addr)
+        wk::derived_class_record(kHoverParent, HoverGunner_Size_addr, HoverGunner_Create_addr)
             .slot(kClassMotion, HoverGunner_Move_addr)
             .slot(kClassTakeDamage, kHoverHurt)
             .slot(kHgSlotKnock, HoverGunner_Knock_addr)

@@ -69,17 +69,8 @@ protected:
         zt::ClassRecord().slot(kClassTakeDamage, kParentHurt).place(hct::kPlayerClass);
         for (uint32_t at : {kRomHoverAnim, kRomHoverLevelPose, kRomHoverSlantPose, kOtherPose})
             zt::AnimScript{.step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
-        enemy_class()
-            .parent(kEnemyParent)
-            .slot(kClassCreate, FarZealant_Create_addr)
-            .slot(kClassDraw, FarZealant_Draw_addr)
-            .slot(kClassDeactivateTest, FarZealant_OutOfWindow_addr)
-            .slot(kClassMotion, FarZealant_Move_addr)
-            .slot(kFzSlotMarkerStart, FarZealant_MarkerStart_addr)
-            .slot(kFzSlotMarkerHome, FarZealant_MarkerHome_addr)
-            .slot(kFzSlotBombStart, FarZealant_BombStart_addr)
-            .slot(kFzSlotBombStep, FarZealant_BombStep_addr)
-            .place(kRomFarZealant);
+        zt::ClassRecord far = enemy_class();
+        far_zealant_slots(far.parent(kEnemyParent)).place(kRomFarZealant);
         enemy_class()
             .parent(kEnemyParent)
             .slot(kClassCreate, StageProp_Create_addr)
@@ -393,6 +384,12 @@ TEST_F(B1Enemies, FarZealantStaysWhileItsMarkerIsInTheWindow) {
     set32(z + kFzMarkerY, 100 * 256);
     EXPECT_EQ(FarZealant_OutOfWindow(z), 0);
     set32(z + kFzMarkerX, 421 * 256);
+    EXPECT_EQ(FarZealant_OutOfWindow(z), 1);
+    set16(z + kFzShown, kFzBombShown);  // the bomb alone counts the same way
+    set32(z + kFzBombX, 410 * 256);
+    set32(z + kFzBombY, 100 * 256);
+    EXPECT_EQ(FarZealant_OutOfWindow(z), 0);
+    set32(z + kFzBombX, 421 * 256);
     EXPECT_EQ(FarZealant_OutOfWindow(z), 1);
     set16(z + kFzShown, 0);  // neither shown: the parent's test (answers 0 here)
     EXPECT_EQ(FarZealant_OutOfWindow(z), 0);
@@ -1140,9 +1137,8 @@ TEST_F(B1Enemies, YoyoHurtsFromTheSideOfItsCentre) {
     }
 }
 
-// The bomb leaves from 3 px on the facing side; the deactivation test
-// takes the bomb into the extent as it does the marker.
-TEST_F(B1Enemies, FarZealantBombLeavesFromTheFacingSideAndCountsForTheWindow) {
+// The bomb leaves from 3 px on the facing side.
+TEST_F(B1Enemies, FarZealantBombLeavesFromTheFacingSide) {
     uint8_t* z = zealant();
     set32(z + kObjX, static_cast<uint32_t>(kHomeX * 256));
     set32(z + kObjY, static_cast<uint32_t>(kHomeY * 256));
@@ -1156,19 +1152,6 @@ TEST_F(B1Enemies, FarZealantBombLeavesFromTheFacingSideAndCountsForTheWindow) {
     EXPECT_EQ(s16(z + kFzBombStepY), (82 * 256) >> 4);
     EXPECT_EQ(u16(z + kFzBombFrame), 0u);
     EXPECT_EQ(u16(z + kFzShown), kFzBombShown);
-    set16(g_CameraX, 0);
-    set16(g_CameraY, 0);
-    set16(g_DeactWinLeft, static_cast<uint16_t>(-100));
-    set16(g_DeactWinRight, 420);
-    set16(g_DeactWinTop, static_cast<uint16_t>(-100));
-    set16(g_DeactWinBottom, 324);
-    set32(z + kObjX, 2000 * 256);
-    set32(z + kObjY, 100 * 256);
-    set32(z + kFzBombX, 410 * 256);
-    set32(z + kFzBombY, 100 * 256);
-    EXPECT_EQ(FarZealant_OutOfWindow(z), 0);
-    set32(z + kFzBombX, 421 * 256);
-    EXPECT_EQ(FarZealant_OutOfWindow(z), 1);
 }
 
 // Players 3 and 4 are tested after players 1 and 2, each in its own

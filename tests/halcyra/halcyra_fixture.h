@@ -93,6 +93,13 @@ inline void put_fg_map(int w, int h, uint16_t fill = 0) {
 }
 inline uint8_t* fg_place(int column, int row) { return zn::host(kMapAt + 2 * (u16(g_FgMapW) * row + column)); }
 
+// --- B1's enemies ----------------------------------------------------------------------------
+
+// The FarZealant's routines in the slots of its class record that the
+// engine and its states call (create, draw, deactivation test, move and
+// the four class operations), added to `record`.
+zt::ClassRecord& far_zealant_slots(zt::ClassRecord& record);
+
 // --- Unit tests of the BigZealant and its shot ------------------------------------------------
 
 inline constexpr uint32_t kParent = 0x240400;        // the boss's parent class
