@@ -3,6 +3,8 @@
 
 #include "game/engine/sprite_data.h"
 #include "game/engine/sprite_routines.h"
+#include "game/halcyra/halcyra_b1_enemies_data.h"
+#include "game/halcyra/halcyra_b1_enemies_routines.h"
 
 namespace hct {
 
@@ -27,6 +29,17 @@ zt::ClassRecord common(zt::ClassRecord r) {
 }
 
 }  // namespace
+
+zt::ClassRecord& far_zealant_slots(zt::ClassRecord& record) {
+    return record.slot(kClassCreate, FarZealant_Create_addr)
+        .slot(kClassDraw, FarZealant_Draw_addr)
+        .slot(kClassDeactivateTest, FarZealant_OutOfWindow_addr)
+        .slot(kClassMotion, FarZealant_Move_addr)
+        .slot(kFzSlotMarkerStart, FarZealant_MarkerStart_addr)
+        .slot(kFzSlotMarkerHome, FarZealant_MarkerHome_addr)
+        .slot(kFzSlotBombStart, FarZealant_BombStart_addr)
+        .slot(kFzSlotBombStep, FarZealant_BombStep_addr);
+}
 
 void put_stage_tables() {
     put_fade_table();

@@ -83,6 +83,13 @@ using wk::fg_place;
 using wk::kMapAt;
 using wk::put_fg_map;
 
+// --- B1's enemies ----------------------------------------------------------------------------
+
+// The FarZealant's routines in the slots of its class record that the
+// engine and its states call (create, draw, deactivation test, move and
+// the four class operations), added to `record`.
+zt::ClassRecord& far_zealant_slots(zt::ClassRecord& record);
+
 // --- Unit tests of the BigZealant and its shot ------------------------------------------------
 
 inline constexpr uint32_t kParent = 0x240400;        // the boss's parent class

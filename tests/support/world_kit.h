@@ -42,6 +42,10 @@ zt::ClassRecord root_class_record(uint32_t create = 0, uint32_t expire = 0, uint
 // start and level end, each the engine's empty hook): a fixture class that
 // a stage names in its class list.
 zt::ClassRecord level_class_record(uint32_t create = 0);
+// A stage's class over `parent` (a class list's class, as above): its size
+// routine (slot 6) and create, the engine's set-frame (Obj_SetFrame) and
+// expiry by removal (Obj_Remove); the caller adds the class's own slots.
+zt::ClassRecord derived_class_record(uint32_t parent, uint32_t size, uint32_t create);
 // The players' start marks: a class placed at `at` whose placements set
 // up the start records (the Player class's set-up routine), a placement
 // whose word +6 is 2 for player 2, any other for player 1.  A stage entry
