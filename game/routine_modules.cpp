@@ -36,6 +36,7 @@ ZN_DECLARE_ROUTINE_MODULE(mirrane_stages)
 ZN_DECLARE_ROUTINE_MODULE(siberia_b1)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_d1)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a2)
+ZN_DECLARE_ROUTINE_MODULE(halcyra_a3)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b1_enemies)
 ZN_DECLARE_ROUTINE_MODULE(dravorn)
@@ -89,6 +90,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(siberia_b1),
         ZN_ROUTINE_MODULE(tarnids_d1),
         ZN_ROUTINE_MODULE(halcyra_a2),
+        ZN_ROUTINE_MODULE(halcyra_a3),
         ZN_ROUTINE_MODULE(halcyra_b),
         ZN_ROUTINE_MODULE(halcyra_b1_enemies),
         ZN_ROUTINE_MODULE(dravorn),
