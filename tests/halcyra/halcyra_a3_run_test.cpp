@@ -49,22 +49,13 @@ protected:
     // with its hurt pause out takes a hit of 10 points (so a node left
     // behind by the defeat would be hit again).
     void add_routines() {
-        fx.add(kAttackerCreate, 4, [](const zt::RoutineCall& c) {
-            uint8_t* o = c.ptr(0);
-            ObjBase_Create(o, c.value(1), c.value(2), c.args[3]);
-            zn::store32(o + kObjStateRoutine, kAttackerState);
-            zn::store16(o + kObjKind, kKindNoAttack | kKindNoBody | kKindAlwaysInPlay | kKindNoMotion);
-            return 0u;
-        });
-        fx.add(kAttackerState, 1, [this](const zt::RoutineCall& c) {
-            for (uint32_t n = u32(g_HitListEnemyBody); n; n = u32(n + kHitNext)) {
-                uint8_t* victim = zn::load_ptr(zn::host(n) + kHitObject);
-                if (!victim || u32(victim) != kRomQuellanBoss || u16(victim + kObjHitCooldown)) continue;
-                call_routine(class_routine(victim, kClassTakeDamage), victim, zn::addr(c.ptr(0)), int16_t{4},
+        add_attacker(fx, kAttackerCreate, kAttackerState, [this](uint8_t* attacker) {
+            for_each_enemy_body([&](uint8_t* victim) {
+                if (u32(victim) != kRomQuellanBoss || u16(victim + kObjHitCooldown)) return;
+                call_routine(class_routine(victim, kClassTakeDamage), victim, zn::addr(attacker), int16_t{4},
                              int16_t{10}, int16_t{0}, int16_t{0});
                 hits.push_back(u16(g_LevelFrame));
-            }
-            return 0u;
+            });
         });
     }
 
@@ -250,6 +241,10 @@ TEST_F(A3Run, TheBossDivesTwiceBreaksBothFloorsAndFallsAtZero) {
     });
     for (int c = 0; c < 12; ++c) f.row24[c] = u16(map_entry_place(kFgSet, c, 24)) & 0x1FF;
     EXPECT_GT(f.landed, 50);
+    // The digest check below restores its snapshot at run frame 190:
+    // inside the first dive.
+    EXPECT_LT(f.dive1, 180);
+    EXPECT_GT(f.break1, 200);
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_GT(f.dive1, hits[0]);
     EXPECT_GT(f.break1, f.dive1);
@@ -272,9 +267,9 @@ TEST_F(A3Run, TheBossDivesTwiceBreaksBothFloorsAndFallsAtZero) {
 }
 
 // Two runs, and a run restored from a snapshot taken during the first
-// dive, end alike.
+// dive (run frame 190), end alike.
 TEST_F(A3Run, ARunRestoredDuringADiveEndsAlike) {
-    expect_same_digest([&] { start(arena()); }, 500);
+    expect_same_digest([&] { start(arena()); }, 380);
 }
 
 }  // namespace a3_run_test

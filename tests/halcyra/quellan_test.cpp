@@ -30,20 +30,13 @@ class Quellan : public ClassTest {
 protected:
     void SetUp() override {
         ClassTest::SetUp();
-        const auto common = [](zt::ClassRecord r) {
-            return r.slot(kClassSpawn, Obj_Spawn_addr)
-                .slot(kClassActivateTest, kNo)
-                .slot(kClassDeactivateTest, kNo)
-                .slot(kClassExpire, kExpire)
-                .slot(kClassFrame, kFrame);
-        };
-        common(zt::ClassRecord())
+        class_slots(zt::ClassRecord())
             .slot(kClassCreate, ObjBase_Create_addr)
             .slot(kClassUpdate, Obj_Update_addr)
             .slot(kClassSetupRecord, kParentStart)
             .slot(kClassDraw, kParentLeave)
             .place(kBossParent);
-        common(zt::ClassRecord())
+        class_slots(zt::ClassRecord())
             .parent(kBossParent)
             .slot(kClassCreate, QuellanBoss_Create_addr)
             .slot(kClassUpdate, QuellanBoss_Frame_addr)
@@ -52,12 +45,12 @@ protected:
             .slot(kClassDraw, QuellanBoss_Draw_addr)
             .slot(kClassSetupRecord, QuellanBoss_SetUpSpawn_addr)
             .place(kRomQuellanBoss);
-        common(zt::ClassRecord())
+        class_slots(zt::ClassRecord())
             .slot(kClassCreate, ObjBase_Create_addr)
             .slot(kClassMotion, Obj_MoveStep_addr)
             .slot(kClassDraw, kParentLeave)
             .place(kBlastParent);
-        common(zt::ClassRecord())
+        class_slots(zt::ClassRecord())
             .parent(kBlastParent)
             .slot(kClassCreate, QuellanBlast_Create_addr)
             .slot(kClassDraw, QuellanBlast_Draw_addr)
@@ -730,6 +723,51 @@ TEST_F(Quellan, TheTrailGrowsWithTheDistanceFromTheSpawnPoint) {
         EXPECT_EQ(u8(s + kObjFrame), 2u);
         set16(s + kObjStateWord, 0);
     }
+}
+
+// --- The A3 stage's psi flash ----------------------------------------------------------------
+
+// Colours 0-13 of line 0 rotate by one on each of 13 frames while every
+// player on the ground is hurt (players 3 and 4 too); on the 14th the
+// colours saved at the start come back, line 2's included; colours 14
+// and 15 are never touched.  A palette fade holds the flash.
+TEST_F(Quellan, ThePsiFlashRotatesLine0AndRestoresBothLines) {
+    for (uint32_t k = 0; k < 64; ++k) set16(g_PalBase + 2 * k, static_cast<uint16_t>(0x100 + k));
+    const uint32_t saved = 0xFF8A00;
+    HalcyraA3_InitPsiFlash(zn::host(saved), zn::host(saved + 28));
+    EXPECT_EQ(u16(g_PsiFlashTimer), 0u);
+    EXPECT_EQ(u32(g_SceneVar3B14), saved);
+    EXPECT_EQ(u32(g_SceneVar3B18), saved + 28);
+    for (uint32_t k = 0; k < 14; ++k) {
+        EXPECT_EQ(u16(saved + 2 * k), 0x100 + k);
+        EXPECT_EQ(u16(saved + 28 + 2 * k), 0x120 + k);
+    }
+    for (uint32_t k = 32; k < 48; ++k) set16(g_PalBase + 2 * k, 0x0EEE);  // line 2 changed meanwhile
+    opt_players = 4;
+    for (int n = 1; n <= 4; ++n) player(n, 100, 700);
+    QuellanBoss_PsiFlash();
+    set8(g_PalFadeActive, 1);
+    for (uint32_t pair = 0; pair < 4; ++pair) set16(g_HalcyraA3SprAnim + 4 * pair + 2, 3);  // no sprite steps
+    HalcyraA3_FrameHook();
+    EXPECT_EQ(u16(g_PsiFlashTimer), 14u);  // held by the fade
+    set8(g_PalFadeActive, 0);
+    for (int frame = 1; frame <= 14; ++frame) {
+        const size_t hurts = fx.calls_to(kParentHurt).size();
+        set8(g_PalBaseDirty, 0);
+        HalcyraA3_PsiFlashStep();
+        EXPECT_EQ(u8(g_PalBaseDirty), 1u);
+        EXPECT_EQ(fx.calls_to(kParentHurt).size() - hurts, frame < 14 ? 4u : 0u) << frame;
+        const uint32_t rotated = frame < 14 ? static_cast<uint32_t>(frame) : 0;
+        for (uint32_t k = 0; k < 14; ++k) EXPECT_EQ(u16(g_PalBase + 2 * k), 0x100 + (k + rotated) % 14) << frame;
+        for (uint32_t k = 14; k < 16; ++k) EXPECT_EQ(u16(g_PalBase + 2 * k), 0x100 + k);
+        EXPECT_EQ(u16(g_PalBase + 2 * 33), frame < 14 ? 0x0EEEu : 0x121u) << frame;
+        EXPECT_EQ(u16(g_PalBase + 2 * 46), 0x0EEEu);  // past colour 13 of line 2: not restored
+    }
+    EXPECT_EQ(u16(g_PsiFlashTimer), 0u);
+    const auto victims = hurt_victims();
+    EXPECT_EQ(std::vector<uint32_t>(victims.end() - 4, victims.end()),
+              (std::vector<uint32_t>{zn::addr(zt::player_record(1)), zn::addr(zt::player_record(2)),
+                                     zn::addr(zt::player_record(3)), zn::addr(zt::player_record(4))}));
 }
 
 }  // namespace quellan_test
