@@ -38,6 +38,7 @@ ZN_DECLARE_ROUTINE_MODULE(tarnids_d1)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_b)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_a1)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a2)
+ZN_DECLARE_ROUTINE_MODULE(halcyra_a3)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b1_enemies)
 ZN_DECLARE_ROUTINE_MODULE(dravorn)
@@ -98,6 +99,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(tarnids_b),
         ZN_ROUTINE_MODULE(tarnids_a1),
         ZN_ROUTINE_MODULE(halcyra_a2),
+        ZN_ROUTINE_MODULE(halcyra_a3),
         ZN_ROUTINE_MODULE(halcyra_b),
         ZN_ROUTINE_MODULE(halcyra_b1_enemies),
         ZN_ROUTINE_MODULE(dravorn),

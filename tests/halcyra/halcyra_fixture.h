@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,23 @@ using wk::put_fg_map;
 // engine and its states call (create, draw, deactivation test, move and
 // the four class operations), added to `record`.
 zt::ClassRecord& far_zealant_slots(zt::ClassRecord& record);
+
+// --- Class records ---------------------------------------------------------------------------
+
+// The slots every class of the unit tests shares: the engine's spawn, no
+// activation or deactivation, and the fixture expire and set-frame
+// routines (kExpire, kFrame below).
+zt::ClassRecord class_slots(zt::ClassRecord r);
+
+// --- Stage fixtures --------------------------------------------------------------------------
+
+// A fixture attacker for a stage run: its create (at `create`) makes an
+// object that is always in play, never moves, and neither attacks nor can
+// be hit, whose state (at `state`) calls `strike` with itself every frame.
+void add_attacker(zt::FixtureRoutines& fx, uint32_t create, uint32_t state,
+                  std::function<void(uint8_t* attacker)> strike);
+// Each object the enemy body list names (a node's object may be 0).
+void for_each_enemy_body(const std::function<void(uint8_t* victim)>& visit);
 
 // --- Unit tests of the BigZealant and its shot ------------------------------------------------
 
