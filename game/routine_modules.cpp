@@ -44,6 +44,7 @@ ZN_DECLARE_ROUTINE_MODULE(sentries)
 ZN_DECLARE_ROUTINE_MODULE(hazards)
 ZN_DECLARE_ROUTINE_MODULE(thornwild_water)
 ZN_DECLARE_ROUTINE_MODULE(umbrasi_objects)
+ZN_DECLARE_ROUTINE_MODULE(mirrane_objects)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/, game/umbrasi/ and game/mirrane/); each goes when its
 // routines have landed.
@@ -97,6 +98,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(hazards),
         ZN_ROUTINE_MODULE(thornwild_water),
         ZN_ROUTINE_MODULE(umbrasi_objects),
+        ZN_ROUTINE_MODULE(mirrane_objects),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(umbrasi_later_standin),
         ZN_ROUTINE_MODULE(mirrane_later_standin),
