@@ -16,6 +16,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/mirrane/mirrane_objects_calls.h"
 #include "game/mirrane/mirrane_objects_data.h"
 #include "game/mirrane/mirrane_objects_routines.h"
 #include "runner/options.h"
@@ -31,11 +32,9 @@ int16_t right_end(const uint8_t* c) { return s16(c + kMcRight); }
 int16_t floor_y(const uint8_t* c) { return s16(c + kMcFloor); }
 int16_t ceiling_y(const uint8_t* c) { return s16(c + kMcCeiling); }
 
-void animate(uint8_t* c, uint32_t script) { Obj_SetAnim(c, zn::host(script)); }
 // For the states that stay and set their animation every frame.
 void keep_animating(uint8_t* c, uint32_t script) { Obj_SetAnimIfNew(c, zn::host(script)); }
 
-void show_pose(uint8_t* c, uint8_t frame) { call_routine(class_routine(c, kClassFrame), c, uint32_t{frame}); }
 
 void set_upside_down(uint8_t* c, bool on) {
     zn::store8(c + kObjSpriteFlags, on ? u8(c + kObjSpriteFlags) | kSpriteUpsideDown
@@ -54,20 +53,7 @@ void walk_toward_nearest(uint8_t* c) {
 }
 
 // At a box end the crawler turns back inward; true when it did.
-bool turn_at_end(uint8_t* c) {
-    const int16_t x = pixels(c + kObjX);
-    if (x == left_end(c)) {
-        face_right(c);
-        put16(c + kObjSpeedX, s16(c + kMcSpeed));
-        return true;
-    }
-    if (x == right_end(c)) {
-        face_left(c);
-        put16(c + kObjSpeedX, -s16(c + kMcSpeed));
-        return true;
-    }
-    return false;
-}
+bool turn_at_end(uint8_t* c) { return turn_back_at_bound(c, kMcLeft); }
 
 // The cooldown: the state stays while it runs, then it is reloaded and the
 // list goes on.
@@ -299,16 +285,12 @@ uint16_t MirraneCrawler_StateSeekWalk_body(uint8_t* c) {
 }
 
 uint16_t MirraneCrawler_StateAim_body(uint8_t* c) {
-    face_toward(c, Player_Nearest(c));
-    stop_motion_x(c);
-    animate(c, kRomCrawlerAimAnim);
-    return next_state(c, MirraneCrawler_StateShoot, kUntilScriptEnds);
+    return aim_at_nearest(c, kRomCrawlerAimAnim, MirraneCrawler_StateShoot);
 }
 
+// A shot 18 px ahead and 28 px up, mirrored by the facing and the flip.
 uint16_t MirraneCrawler_StateShoot_body(uint8_t* c) {
-    call_routine(class_routine(c, kClassShot), c, int32_t{kMcShotX}, int32_t{kMcShotY}, int32_t{0});
-    animate(c, kRomCrawlerShotAnim);
-    return next_state(c, MirraneCrawler_StateNext, kUntilScriptEnds);
+    return shoot_through_class(c, kMcShotX, kMcShotY, kRomCrawlerShotAnim, MirraneCrawler_StateNext);
 }
 
 uint16_t MirraneCrawler_StateNext_body(uint8_t* c) {

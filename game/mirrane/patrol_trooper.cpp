@@ -13,6 +13,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/mirrane/mirrane_objects_calls.h"
 #include "game/mirrane/mirrane_objects_data.h"
 #include "game/mirrane/mirrane_objects_routines.h"
 #include "runner/options.h"
@@ -27,8 +28,6 @@ int16_t left_bound(const uint8_t* t) { return s16(t + kPtLeft); }
 int16_t right_bound(const uint8_t* t) { return s16(t + kPtRight); }
 int16_t floor_y(const uint8_t* t) { return s16(t + kPtFloor); }
 
-void animate(uint8_t* t, uint32_t script) { Obj_SetAnim(t, zn::host(script)); }
-void show_pose(uint8_t* t, uint8_t frame) { call_routine(class_routine(t, kClassFrame), t, uint32_t{frame}); }
 
 // The distance to the nearest player in whole pixels, as a 16-bit word.
 int16_t distance_to(const uint8_t* t, const uint8_t* player) {
@@ -176,17 +175,7 @@ uint16_t PatrolTrooper_StateApproach_body(uint8_t* t) {
 // At a bound it turns back and walks on; elsewhere it stops once at the
 // preferred distance.
 uint16_t PatrolTrooper_StateApproachWalk_body(uint8_t* t) {
-    const int16_t x = pixels(t + kObjX);
-    if (x == left_bound(t)) {
-        face_right(t);
-        put16(t + kObjSpeedX, s16(t + kPtSpeed));
-        return keep_state(t);
-    }
-    if (x == right_bound(t)) {
-        face_left(t);
-        put16(t + kObjSpeedX, -s16(t + kPtSpeed));
-        return keep_state(t);
-    }
+    if (turn_back_at_bound(t, kPtLeft)) return keep_state(t);
     if (preferred(distance_to(t, Player_Nearest(t)))) {
         next_listed(t);
         return 0;
@@ -195,16 +184,11 @@ uint16_t PatrolTrooper_StateApproachWalk_body(uint8_t* t) {
 }
 
 uint16_t PatrolTrooper_StateAim_body(uint8_t* t) {
-    face_toward(t, Player_Nearest(t));
-    stop_motion_x(t);
-    animate(t, kRomTrooperAimAnim);
-    return next_state(t, PatrolTrooper_StateFire, kUntilScriptEnds);
+    return aim_at_nearest(t, kRomTrooperAimAnim, PatrolTrooper_StateFire);
 }
 
 uint16_t PatrolTrooper_StateFire_body(uint8_t* t) {
-    call_routine(class_routine(t, kClassShot), t, int32_t{kPtShotX}, int32_t{kPtShotY}, int32_t{0});
-    animate(t, kRomTrooperFireAnim);
-    return next_state(t, PatrolTrooper_StateAfterFire, kUntilScriptEnds);
+    return shoot_through_class(t, kPtShotX, kPtShotY, kRomTrooperFireAnim, PatrolTrooper_StateAfterFire);
 }
 
 uint16_t PatrolTrooper_StateAfterFire_body(uint8_t* t) {
