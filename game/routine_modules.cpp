@@ -35,6 +35,8 @@ ZN_DECLARE_ROUTINE_MODULE(umbrasi_stages)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_stages)
 ZN_DECLARE_ROUTINE_MODULE(siberia_b1)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_d1)
+ZN_DECLARE_ROUTINE_MODULE(tarnids_b)
+ZN_DECLARE_ROUTINE_MODULE(tarnids_a1)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a2)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b1_enemies)
@@ -89,6 +91,8 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(mirrane_stages),
         ZN_ROUTINE_MODULE(siberia_b1),
         ZN_ROUTINE_MODULE(tarnids_d1),
+        ZN_ROUTINE_MODULE(tarnids_b),
+        ZN_ROUTINE_MODULE(tarnids_a1),
         ZN_ROUTINE_MODULE(halcyra_a2),
         ZN_ROUTINE_MODULE(halcyra_b),
         ZN_ROUTINE_MODULE(halcyra_b1_enemies),

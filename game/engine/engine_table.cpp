@@ -7,6 +7,8 @@
 #include "game/halcyra/halcyra_b_routines.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "game/tarnids/siberia_b1_routines.h"
+#include "game/tarnids/tarnids_a1_routines.h"
+#include "game/tarnids/tarnids_b_routines.h"
 #include "game/tarnids/tarnids_d1_routines.h"
 #include "game/thornwild/thornwild_water_routines.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
