@@ -52,6 +52,7 @@ ZN_DECLARE_ROUTINE_MODULE(perimeter_door)
 ZN_DECLARE_ROUTINE_MODULE(territory_leaper)
 ZN_DECLARE_ROUTINE_MODULE(trapdoor_floor)
 ZN_DECLARE_ROUTINE_MODULE(umbrasi_objects)
+ZN_DECLARE_ROUTINE_MODULE(mirrane_objects)
 // Stand-ins for routines whose modules are not built yet (see their headers
 // in game/engine/ and game/mirrane/); each goes when its
 // routines have landed.
@@ -113,6 +114,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(territory_leaper),
         ZN_ROUTINE_MODULE(trapdoor_floor),
         ZN_ROUTINE_MODULE(umbrasi_objects),
+        ZN_ROUTINE_MODULE(mirrane_objects),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(mirrane_later_standin),
         ZN_ROUTINE_MODULE(skrith),
