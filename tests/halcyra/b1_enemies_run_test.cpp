@@ -86,7 +86,7 @@ protected:
         });
         // A player's hurt: noted, then a while in which it cannot be hurt.
         fx.add(kHeroHurt, 6, [](const zt::RoutineCall& c) {
-            hurts.push_back({u16(g_LevelFrame), zn::addr(c.ptr(0)) & 0xFFFFFF, c.args[1] & 0xFFFFFF, c.value(2), c.value(3)});
+            hurts.push_back({static_cast<int>(u16(g_LevelFrame)), zn::addr(c.ptr(0)) & 0xFFFFFF, c.args[1] & 0xFFFFFF, c.value(2), c.value(3)});
             set16(c.ptr(0) + kObjHitCooldown, 30);
             return 0u;
         });

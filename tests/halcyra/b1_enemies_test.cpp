@@ -875,7 +875,7 @@ TEST_F(B1Enemies, DestroyedBurstsBehindAnExplosionAtTheBoxCentre) {
         EXPECT_EQ(ek::debris_kind(obj), 'A');
         const auto since = songs_since(heard);
         EXPECT_EQ(std::find(since.begin(), since.end(), ft::stop(219)) != since.end(), c.yoyo);
-        if (c.yoyo) EXPECT_EQ(u16(obj + kYzFlags), 0u);
+        if (c.yoyo) { EXPECT_EQ(u16(obj + kYzFlags), 0u); }
     }
 }
 

@@ -138,12 +138,13 @@ TEST_F(Quellan, HitsStartTheDivesInOrderAndTheThirtiethDefeats) {
         set16(b + kObjStateDelay, 17);
         const size_t before = songs().size();
         QuellanBoss_Hurt(b, nullptr, 0, 1, 0, 0);
-        if (hit == 1)
+        if (hit == 1) {
             EXPECT_EQ(songs_since(before), (std::vector<ft::Song>{ft::stop(223), ft::stop(216), ft::play(216)}));
+        }
         EXPECT_EQ(u16(b + kObjHitCooldown), 90u);
         EXPECT_EQ(u8(b + kQbBlink), 90u);
         EXPECT_TRUE(u16(b + kObjKind) & kKindBlink);
-        if (hit < 30) EXPECT_EQ(u16(b + kObjStateDelay), 17u) << hit;  // a dive keeps the wait
+        if (hit < 30) { EXPECT_EQ(u16(b + kObjStateDelay), 17u) << hit; }  // a dive keeps the wait
         if (state(b) != QuellanBoss_Recover_addr) {
             dives.push_back({hit, state(b)});
             kit::run_state(b, state(b));  // the dive's state sets its flag
@@ -460,9 +461,10 @@ TEST_F(Quellan, ThePsiFlashHurtsPlayersOnTheGroundOrClimbing) {
         QuellanBoss_PsiHurtPlayer(p);
         const auto hurts = fx.calls_to(kParentHurt);
         ASSERT_EQ(hurts.size() - before, c.hurt ? 1u : 0u) << std::hex << c.state << c.climbing;
-        if (c.hurt)
+        if (c.hurt) {
             EXPECT_EQ(hurts.back().args,
                       (std::vector<uint32_t>{zn::addr(p), 0, 4, 1, 0xFFFFFFFF, 0xFFFFFFFF}));
+        }
         set16(p + kClimberWord, 0);
     }
     const size_t before = songs().size();

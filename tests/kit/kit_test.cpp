@@ -62,7 +62,7 @@ TEST_F(Kit, HandOversRunAtOnceOnlyWhenAsked) {
         EXPECT_EQ(u32(obj() + kObjStateRoutine), c.state);
         EXPECT_EQ(u16(obj() + kObjStateDelay), c.delay);
         ASSERT_EQ(fx.calls_to(kState).size(), c.calls);
-        if (c.calls) EXPECT_EQ(fx.calls_to(kState)[0].ptr(0), obj());
+        if (c.calls) { EXPECT_EQ(fx.calls_to(kState)[0].ptr(0), obj()); }
     }
 }
 

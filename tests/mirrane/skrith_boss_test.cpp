@@ -85,9 +85,10 @@ TEST_F(SkrithBoss, GroundBandStrikesAtItsEdges) {
         player(2, 0, 0, 0, 0);  // out of play
         SkrithBoss_Update(b);
         ASSERT_EQ(calls.size(), c.struck ? 1u : 0u);
-        if (c.struck)
+        if (c.struck) {
             EXPECT_EQ(calls[0].args, (std::vector<uint32_t>{zn::addr(b) & 0xFFFFFF, g_Player1.address & 0xFFFFFF, 4, 1,
                                                             static_cast<uint32_t>(c.left + (c.right - c.left) / 2), 1581}));
+        }
     }
     calls.clear();
     player(1, 0, 0, 0, 0);

@@ -67,7 +67,7 @@ TEST_F(TarnidsA1Stage, CyclesWaveAndExitCycleRun) {
     play(200, 150, [&](int level) {
         if (level == 2) {
             EXPECT_EQ(u32(g_SceneFrameHook), TarnidsA1_FrameHook_addr);
-            const uint16_t defs[] = {u16(g_CoreElevatorSprDef), u16(g_CoreShieldsSprDef), u16(g_HoloBoltSprDef),
+            const uint32_t defs[] = {u16(g_CoreElevatorSprDef), u16(g_CoreShieldsSprDef), u16(g_HoloBoltSprDef),
                                      u16(g_HologramSprDef)};
             const uint8_t lines[] = {0, 1, 3, 3};
             for (int i = 0; i < 4; ++i) {

@@ -168,8 +168,9 @@ TEST_F(TarnidsB, AlarmPaletteCycle) {
             changes.push_back(call);
             sets.push_back(u16(g_PalBase + 2 * 12));
         }
-        if (call == 13)
+        if (call == 13) {
             for (const AlarmColour& c : kB2AlarmColours) EXPECT_EQ(u16(g_PalBase + 2 * c.index), c.set_c) << int(c.index);
+        }
     }
     EXPECT_EQ(changes, (std::vector<int>{1, 7, 13, 19, 26, 32, 38, 44, 51}));
     EXPECT_EQ(sets, (std::vector<uint16_t>{0x8E, 0x6C, 0x4A, 0x6C, 0x8E, 0x6C, 0x4A, 0x6C, 0x8E}));

@@ -283,7 +283,7 @@ TEST_F(BarrierUpdate, LeavesOrAnimates) {
             zn::store8(g_TwoPlayerStep, c.two_player);
             Barrier_Update(barrier);
             EXPECT_EQ(left.size(), c.leaves) << c.answer;
-            if (!left.empty()) EXPECT_EQ(left[0], zn::addr(barrier));
+            if (!left.empty()) { EXPECT_EQ(left[0], zn::addr(barrier)); }
             EXPECT_EQ(s16(barrier + kObjScriptAccum), c.steps) << c.answer;
             zn::store16(barrier + kObjStateWord, 0);
         }

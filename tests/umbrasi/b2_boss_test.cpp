@@ -319,7 +319,7 @@ TEST_F(B2Boss, ReleasesTusketteRunners) {
         for (uint32_t i = 0; i < 12; ++i) {
             uint8_t* o = zt::object_slot(i);
             if (u32(o + kObjClass) == tuskette::kRomTusketteClass && (u16(o + kObjStateWord) & kStateUse))
-                found.push_back({u8(o + tuskette::kTusKind), static_cast<int>(u32(o + kObjX)) >> 8,
+                found.push_back({static_cast<int>(u8(o + tuskette::kTusKind)), static_cast<int>(u32(o + kObjX)) >> 8,
                                  static_cast<int>(u32(o + kObjY)) >> 8});
         }
         return found;

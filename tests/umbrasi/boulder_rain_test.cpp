@@ -218,8 +218,8 @@ TEST_F(BoulderRain, CyclesDownThroughThreeOrFourPlayers) {
             xs.push_back(boulders().back());
         }
         for (uint8_t* b : boulder_objects()) Obj_Delete(b);
-        if (n == 3) EXPECT_EQ(xs, (std::vector<int32_t>{300, 200, 100, 300}));
-        if (n == 4) EXPECT_EQ(xs, (std::vector<int32_t>{400, 300, 200, 100}));
+        if (n == 3) { EXPECT_EQ(xs, (std::vector<int32_t>{300, 200, 100, 300})); }
+        if (n == 4) { EXPECT_EQ(xs, (std::vector<int32_t>{400, 300, 200, 100})); }
     }
 }
 

@@ -101,11 +101,11 @@ TEST_F(UmbrasiDoor, DropsUntilMoreThan125PxBelowItsRest) {
     const uint8_t* seg = g_Segs + kSegBytes * kDoorSeg;
     const int16_t bottom = static_cast<int16_t>(kRestY + 125);
     for (uint32_t box : {kObjBoxA, kObjBoxB})
-        EXPECT_EQ((std::array<int16_t, 4>{s16(d + box + kBoxTop), s16(d + box + kBoxLeft), s16(d + box + kBoxBottom),
+        EXPECT_EQ((std::array<int32_t, 4>{s16(d + box + kBoxTop), s16(d + box + kBoxLeft), s16(d + box + kBoxBottom),
                                           s16(d + box + kBoxRight)}),
-                  (std::array<int16_t, 4>{kRestY, kHomeX - 5, bottom, kHomeX + 37}));
-    EXPECT_EQ((std::array<int16_t, 4>{s16(seg + kSegX1), s16(seg + kSegY1), s16(seg + kSegX2), s16(seg + kSegY2)}),
-              (std::array<int16_t, 4>{kHomeX - 5, kRestY, kHomeX + 37, bottom}));
+                  (std::array<int32_t, 4>{kRestY, kHomeX - 5, bottom, kHomeX + 37}));
+    EXPECT_EQ((std::array<int32_t, 4>{s16(seg + kSegX1), s16(seg + kSegY1), s16(seg + kSegX2), s16(seg + kSegY2)}),
+              (std::array<int32_t, 4>{kHomeX - 5, kRestY, kHomeX + 37, bottom}));
     UmbrasiDoor_StateClosed(d);
     EXPECT_EQ(u8(d + kDoorFollow), 0u);
     EXPECT_EQ(delay(d), 255);
