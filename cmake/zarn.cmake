@@ -20,8 +20,12 @@ endif()
 # used).  The stack protector is off: its per-process guard value would make
 # saved fiber stacks differ from run to run.
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g")
-set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g")
+# Debug information is line tables and function names (-g1): enough for a
+# debugger's backtraces and for profiles, and it keeps the objects and the
+# links of a hundred programs small (the crash report reads the linker map,
+# not debug information).
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1")
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1")
 add_compile_options(-fno-pie -fno-stack-protector -Wall -Wextra -Wno-unused-parameter)
 # GCC folds identical functions unless told not to; clang (the sanitizer and
 # fuzzer builds) has no such pass and no such flag.
@@ -51,10 +55,22 @@ add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:-Map=$
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
-# zarn_library(NAME [DEPS ...]): a static library of every .cpp/.c file below
-# the current folder, except files named main.cpp.
+# The system headers most library sources include, and the most expensive to
+# parse (<filesystem>, <functional>, SDL).  Each library parses them once,
+# into a precompiled header of its own that its sources are compiled with.
+set(ZARN2_SYSTEM_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+  <filesystem> <functional> <map> <memory> <mutex> <optional> <string> <string_view>
+  <thread> <unordered_map> <unordered_set> <utility> <vector>)
+
+# zarn_library(NAME [DEPS ...] [SYSTEM header ...] [PRECOMPILE header ...]):
+# a static library of every .cpp/.c file below the current folder, except
+# files named main.cpp.  Its sources are compiled with a precompiled header
+# of the system headers above (or the SYSTEM ones given; and <SDL.h> when a
+# dependency brings SDL) plus the PRECOMPILE headers of the tree.  It is only
+# a cache: every source still includes what it uses.
 function(zarn_library name)
-  cmake_parse_arguments(ZL "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ZL "" "" "DEPS;SYSTEM;PRECOMPILE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
@@ -66,6 +82,17 @@ function(zarn_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Threads::Threads ${ZL_DEPS})
+  set(headers ${ZARN2_SYSTEM_HEADERS})
+  if(ZL_SYSTEM)
+    set(headers ${ZL_SYSTEM})
+  endif()
+  if(ZL_DEPS MATCHES "SDL2")
+    list(APPEND headers <SDL.h>)
+  endif()
+  foreach(header ${ZL_PRECOMPILE})
+    list(APPEND headers ${PROJECT_SOURCE_DIR}/${header})
+  endforeach()
+  target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
 # All of the program's libraries as one link group: the subsystems call each

@@ -36,21 +36,30 @@ ZN_DECLARE_ROUTINE_MODULE(umbrasi_stages)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_stages)
 ZN_DECLARE_ROUTINE_MODULE(siberia_b1)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_d1)
+ZN_DECLARE_ROUTINE_MODULE(tarnids_b)
+ZN_DECLARE_ROUTINE_MODULE(tarnids_a1)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a2)
+ZN_DECLARE_ROUTINE_MODULE(halcyra_a3)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b1_enemies)
 ZN_DECLARE_ROUTINE_MODULE(dravorn)
 ZN_DECLARE_ROUTINE_MODULE(boulder)
+ZN_DECLARE_ROUTINE_MODULE(tuskette)
 ZN_DECLARE_ROUTINE_MODULE(sentries)
 ZN_DECLARE_ROUTINE_MODULE(hazards)
 ZN_DECLARE_ROUTINE_MODULE(thornwild_water)
+ZN_DECLARE_ROUTINE_MODULE(thornwild_a2)
+ZN_DECLARE_ROUTINE_MODULE(perimeter_door)
+ZN_DECLARE_ROUTINE_MODULE(territory_leaper)
+ZN_DECLARE_ROUTINE_MODULE(trapdoor_floor)
 ZN_DECLARE_ROUTINE_MODULE(umbrasi_objects)
+ZN_DECLARE_ROUTINE_MODULE(mirrane_objects)
 // Stand-ins for routines whose modules are not built yet (see their headers
-// in game/engine/, game/umbrasi/ and game/mirrane/); each goes when its
+// in game/engine/ and game/mirrane/); each goes when its
 // routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
-ZN_DECLARE_ROUTINE_MODULE(umbrasi_later_standin)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_later_standin)
+ZN_DECLARE_ROUTINE_MODULE(skrith)
 ZN_DECLARE_ROUTINE_MODULE(tessan_optrel)
 
 namespace zn {
@@ -89,18 +98,27 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(mirrane_stages),
         ZN_ROUTINE_MODULE(siberia_b1),
         ZN_ROUTINE_MODULE(tarnids_d1),
+        ZN_ROUTINE_MODULE(tarnids_b),
+        ZN_ROUTINE_MODULE(tarnids_a1),
         ZN_ROUTINE_MODULE(halcyra_a2),
+        ZN_ROUTINE_MODULE(halcyra_a3),
         ZN_ROUTINE_MODULE(halcyra_b),
         ZN_ROUTINE_MODULE(halcyra_b1_enemies),
         ZN_ROUTINE_MODULE(dravorn),
         ZN_ROUTINE_MODULE(boulder),
+        ZN_ROUTINE_MODULE(tuskette),
         ZN_ROUTINE_MODULE(sentries),
         ZN_ROUTINE_MODULE(hazards),
         ZN_ROUTINE_MODULE(thornwild_water),
+        ZN_ROUTINE_MODULE(thornwild_a2),
+        ZN_ROUTINE_MODULE(perimeter_door),
+        ZN_ROUTINE_MODULE(territory_leaper),
+        ZN_ROUTINE_MODULE(trapdoor_floor),
         ZN_ROUTINE_MODULE(umbrasi_objects),
+        ZN_ROUTINE_MODULE(mirrane_objects),
         ZN_ROUTINE_MODULE(other_modules_standin),
-        ZN_ROUTINE_MODULE(umbrasi_later_standin),
         ZN_ROUTINE_MODULE(mirrane_later_standin),
+        ZN_ROUTINE_MODULE(skrith),
         ZN_ROUTINE_MODULE(tessan_optrel),
         nullptr,  // end of the list, not counted
     };

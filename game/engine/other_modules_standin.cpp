@@ -16,14 +16,9 @@ void one_frame() {
 }
 }  // namespace
 
-void Scene_HalcyraA3_body() { one_frame(); }
 void Scene_HalcyraA4_body() { one_frame(); }
-void Scene_ThornwildA2_body() { one_frame(); }
 void Scene_ThornwildA3_body() { one_frame(); }
 void Scene_ThornwildA4_body() { one_frame(); }
-void Scene_TarnidsA1_body() { one_frame(); }
-void Scene_TarnidsB1_body() { one_frame(); }
-void Scene_TarnidsB2_body() { one_frame(); }
 void Scene_SpaceB1_body() { one_frame(); }
 void Scene_SpaceA1_body() { one_frame(); }
 

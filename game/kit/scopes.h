@@ -34,8 +34,10 @@
 
 #include "extensions/players34.h"
 #include "game/engine/frame_data.h"
+#include "runner/options.h"
 #include "runtime/cpu_context.h"
 #include "runtime/mem_helpers.h"
+#include "runtime/zarn2_globals.h"
 
 namespace kit {
 
@@ -92,5 +94,22 @@ private:
     uint32_t saved_a7_;
     uint32_t address_;
 };
+
+// The first player, in the order the game's loops over players take them
+// (player 1, player 2, then the extra players 3 up to the option `players`,
+// each looked at inside an ExtraPlayerScope), for which `test(record)`
+// answers true; null when none does.  Players are given whatever their
+// state: the test decides.  With a test that answers false it visits them all.
+template <class Test>
+uint8_t* first_player_where(Test test) {
+    for (uint8_t* player : {g_Player1.host(), g_Player2.host()})
+        if (test(player)) return player;
+    for (int n = 3; n <= opt_players; ++n) {
+        ExtraPlayerScope scope(static_cast<uint32_t>(n));
+        uint8_t* player = P34_PlayerRecord(n);
+        if (test(player)) return player;
+    }
+    return nullptr;
+}
 
 }  // namespace kit

@@ -51,4 +51,10 @@ void shift_player_left(uint8_t* player, int16_t n, int16_t limit) {
     Obj_UpdateBoxes(player);
 }
 
+bool is_player_record(const uint8_t* obj) {
+    const uint32_t a = zn::addr(obj) & 0xFFFFFF;
+    return a == (g_Player1.address & 0xFFFFFF) || a == (g_Player2.address & 0xFFFFFF) || a == kP34Player3 ||
+           a == kP34Player4;
+}
+
 }  // namespace kit

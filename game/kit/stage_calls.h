@@ -7,6 +7,7 @@
 //   set_palette_line     a palette line from the cartridge
 //   scene_sprite         a record of g_SceneSprites
 //   shift_player_left    a player carried left with a stage's foreground
+//   is_player_record     whether an object is one of the four players
 //
 // Every stage module uses these and never writes its own copy.
 #pragma once
@@ -47,5 +48,10 @@ inline uint8_t* scene_sprite(uint32_t i) { return g_SceneSprites + kSpriteRecord
 // loses n pixels from its x and its position along its segment, and its
 // boxes are redone.  Others stay.
 void shift_player_left(uint8_t* player, int16_t n, int16_t limit);
+
+// Whether an object is one of the four player records: players 1 and 2,
+// or the players-3/4 records at $FE0000 and $FE0100 (whatever the option
+// `players`), as a stage's hurting segment tests the object it meets.
+bool is_player_record(const uint8_t* obj);
 
 }  // namespace kit

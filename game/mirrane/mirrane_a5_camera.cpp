@@ -61,12 +61,6 @@ int32_t scroll(const uint8_t* base, const uint8_t* camera, const uint8_t* factor
     return s16(base) + (product >> 8);
 }
 
-bool is_player_record(const uint8_t* obj) {
-    const uint32_t a = zn::addr(obj) & 0xFFFFFF;
-    return a == (g_Player1.address & 0xFFFFFF) || a == (g_Player2.address & 0xFFFFFF) || a == kP34Player3 ||
-           a == kP34Player4;
-}
-
 }  // namespace
 
 void MirraneA5_CamInit_body(uint8_t* c) {

@@ -10,4 +10,10 @@ uint8_t MirraneWave_InstallTileHooks_body() {
     return 1;
 }
 
+void MirraneCopy_StartHidden_body(uint8_t*) {}
+
+uint8_t* Mirrane_SpawnCopy_body(uint8_t*, uint8_t*) { return nullptr; }
+
+void MirraneWave_CamRelease_body(uint8_t*) {}
+
 ZN_DEFINE_ROUTINE_MODULE(mirrane_later_standin, MIRRANE_LATER_STANDIN_ROUTINES, ZN_NO_TAKES)

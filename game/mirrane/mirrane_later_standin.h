@@ -8,5 +8,9 @@
 
 #include "runtime/routine_list.h"
 
-#define MIRRANE_LATER_STANDIN_ROUTINES(X) X(MirraneWave_InstallTileHooks, 0x09980C, common, uint8_t())
+#define MIRRANE_LATER_STANDIN_ROUTINES(X)                                                            \
+    X(MirraneCopy_StartHidden, 0x0959E0, common, void(uint8_t*))                                     \
+    X(Mirrane_SpawnCopy, 0x098DA8, common, uint8_t*(uint8_t*, uint8_t*))                             \
+    X(MirraneWave_InstallTileHooks, 0x09980C, common, uint8_t())                                     \
+    X(MirraneWave_CamRelease, 0x099BF0, common, void(uint8_t*))
 ZN_DECLARE_ROUTINES(MIRRANE_LATER_STANDIN_ROUTINES)

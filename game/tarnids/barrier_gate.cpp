@@ -6,7 +6,6 @@
 // stays for the rest of the level.  A closed gate that leaves play comes
 // back as a Barrier, which only shows the animation (its segment is still
 // there).  A gate placed with a start-open flag of 0 closes at once.
-#include "extensions/players34.h"
 #include "game/engine/collision_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_routines.h"
@@ -15,7 +14,6 @@
 #include "game/kit/scopes.h"
 #include "game/tarnids/tarnids_d1_data.h"
 #include "game/tarnids/tarnids_d1_routines.h"
-#include "runner/options.h"
 
 using namespace kit;
 using namespace tarnids;
@@ -55,12 +53,7 @@ bool holds_open(const uint8_t* gate, const uint8_t* player) {
 }
 
 bool any_player_holds_open(const uint8_t* gate) {
-    if (holds_open(gate, g_Player1) || holds_open(gate, g_Player2)) return true;
-    for (int n = 3; n <= opt_players; ++n) {
-        ExtraPlayerScope scope(static_cast<uint32_t>(n));
-        if (holds_open(gate, P34_PlayerRecord(n))) return true;
-    }
-    return false;
+    return first_player_where([&](const uint8_t* player) { return holds_open(gate, player); }) != nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
 #include "game/kit/stage_calls.h"
+#include "game/tarnids/tarnids_d1_calls.h"
 #include "game/tarnids/tarnids_d1_data.h"
 #include "game/tarnids/tarnids_d1_routines.h"
 
@@ -38,6 +39,12 @@ void TarnidsD1_LoadLevel_body() {
     uint8_t* bg = zn::host(kRomD1BgMap);
     Level_Load(fg, fg, bg, bg, zn::host(kRomD1FgSegments), nullptr, 0, 0, 0, 1, kD1ObjectSlots, kD1Music,
                kD1GridShift, kD1GridShift, 0, kRomD1ClassList);
+    set_up_d1_colours_and_scroll();
+}
+
+// Colour 0 black, the stage's palette line, the HUD on and the background's
+// scroll factors; B1 ends its load the same way.
+void tarnids::set_up_d1_colours_and_scroll() {
     put16(g_PalBase, 0);
     set_palette_line(kD1PaletteLine, kRomD1Palette);
     put8(g_HudOn, 1);
@@ -57,8 +64,10 @@ void TarnidsD1_Main_body() {
 
 // Every frame the camera's follow window reaches 200 pixels down; the tile
 // animation holds while a fade runs, and runs twice in the two-player
-// half-rate frames.
-void TarnidsD1_FrameHook_body() {
+// half-rate frames.  B1's frame hook is the same.
+void TarnidsD1_FrameHook_body() { run_d1_frame_hook(); }
+
+void tarnids::run_d1_frame_hook() {
     put16(zn::load_ptr(g_Camera) + kCamWinBottom, kD1CamBottomMargin);
     zn::add32(g_FrameCounter, 1);
     step_tiles_unless_fading();

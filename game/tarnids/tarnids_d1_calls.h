@@ -1,10 +1,21 @@
 // What the Tarnids D1 files share: the link words and the panels' common
-// steps (their placement, the wreck's animation, drawing and runners).
+// steps (their placement, the wreck's animation, drawing and runners); and
+// what B1 shares with D1's stage (the end of the level load, the frame
+// hook).
 #pragma once
 
 #include <cstdint>
 
 namespace tarnids {
+
+// The end of D1's and B1's level load: colour 0 black, colours 32-47 from
+// the cartridge, the HUD on, the background's scroll factors, no
+// two-player half rate yet.
+void set_up_d1_colours_and_scroll();
+// D1's and B1's frame hook: the camera's follow window 200 pixels down,
+// the frame counter and the tile animation (held during a fade), twice in
+// two-player half-rate frames.
+void run_d1_frame_hook();
 
 // A link index as the D1 objects keep it: one above 14 would name a word
 // past the 15-word table, and is taken as link 0.

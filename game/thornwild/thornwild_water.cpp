@@ -7,7 +7,6 @@
 // below it whose hurt timer has run out.  Players 3 and 4 are hurt inside
 // their own context but throw no splashes: the splash variables exist for
 // players 1 and 2 only.
-#include "extensions/players34.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/levels_routines.h"
@@ -21,7 +20,6 @@
 #include "game/players/stage_music_routines.h"
 #include "game/thornwild/thornwild_water_data.h"
 #include "game/thornwild/thornwild_water_routines.h"
-#include "runner/options.h"
 
 using namespace kit;
 using namespace thornwild;
@@ -186,12 +184,10 @@ void ThornwildWater_DrawHook_body() {
     start_splash(g_Player2, kP2Splash);
     draw_splash(g_Player1, kP1Splash);
     draw_splash(g_Player2, kP2Splash);
-    water_hurt(g_Player1);
-    water_hurt(g_Player2);
-    for (int n = 3; n <= opt_players; ++n) {
-        ExtraPlayerScope scope(static_cast<uint32_t>(n));
-        water_hurt(P34_PlayerRecord(n));
-    }
+    first_player_where([](uint8_t* player) {
+        water_hurt(player);
+        return false;
+    });
     Draw_RunList();
 }
 

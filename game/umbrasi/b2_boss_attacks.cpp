@@ -16,7 +16,7 @@
 #include "game/kit/fields.h"
 #include "game/umbrasi/boulder_data.h"
 #include "game/umbrasi/boulder_routines.h"
-#include "game/umbrasi/umbrasi_later_standin.h"
+#include "game/umbrasi/tuskette_routines.h"
 #include "runtime/mem_helpers.h"
 
 using namespace boulder;

@@ -244,23 +244,24 @@ protected:
         return out.str();
     }
 
-    // Two runs, and a run restored from a snapshot taken in the middle,
-    // end with the same digest; `begin` starts the stage
-    // (SetUp runs again before each run).
-    void expect_same_digest(const std::function<void()>& begin, int frames) {
+    // Two runs, and a run restored from a snapshot taken in the middle (or
+    // after `snapshot_at` frames), end with the same digest; `begin` starts
+    // the stage (SetUp runs again before each run).
+    void expect_same_digest(const std::function<void()>& begin, int frames, int snapshot_at = -1) {
+        const int at = snapshot_at < 0 ? frames / 2 : snapshot_at;
         SetUp();
         begin();
         run(frames);
         const uint64_t digest = machine_digest();
         SetUp();
         begin();
-        run(frames / 2);
+        run(at);
         Snapshot middle;
         state_snapshot(middle);
-        run(frames / 4);
+        run(snapshot_at < 0 ? frames / 4 : (frames - at) / 2);
         state_restore(middle, nullptr);
-        frame = frames / 2;
-        run(frames - frames / 2);
+        frame = at;
+        run(frames - at);
         EXPECT_EQ(machine_digest(), digest);
     }
 

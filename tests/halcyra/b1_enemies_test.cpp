@@ -1,10 +1,17 @@
-// The enemies placed in Halcyra B1: the FarZealant (its set-up, wake-up,
-// glide and wobble, marker, bomb and drawing) and the stage prop.
+// The enemies placed in Halcyra B1 on synthetic memory: the FarZealant
+// (its set-up, wake-up, glide and wobble, marker, bomb, drawing and end),
+// the patrol gunner, the HoverGunner, the YoyoZealant (its states, throws,
+// yoyo, hit test and end), the stage prop, and the art the classes load at
+// level start.
 #include <gtest/gtest.h>
 
+#include "extensions/players34.h"
+#include "game/enemies/debris_data.h"
 #include "game/enemies/effects_data.h"
+#include "game/engine/sprite_data.h"
 #include "game/halcyra/halcyra_b1_enemies_data.h"
 #include "game/halcyra/halcyra_b1_enemies_routines.h"
+#include "game/kit/scopes.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/halcyra/halcyra_fixture.h"
 
@@ -62,17 +69,8 @@ protected:
         zt::ClassRecord().slot(kClassTakeDamage, kParentHurt).place(hct::kPlayerClass);
         for (uint32_t at : {kRomHoverAnim, kRomHoverLevelPose, kRomHoverSlantPose, kOtherPose})
             zt::AnimScript{.step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
-        enemy_class()
-            .parent(kEnemyParent)
-            .slot(kClassCreate, FarZealant_Create_addr)
-            .slot(kClassDraw, FarZealant_Draw_addr)
-            .slot(kClassDeactivateTest, FarZealant_OutOfWindow_addr)
-            .slot(kClassMotion, FarZealant_Move_addr)
-            .slot(kFzSlotMarkerStart, FarZealant_MarkerStart_addr)
-            .slot(kFzSlotMarkerHome, FarZealant_MarkerHome_addr)
-            .slot(kFzSlotBombStart, FarZealant_BombStart_addr)
-            .slot(kFzSlotBombStep, FarZealant_BombStep_addr)
-            .place(kRomFarZealant);
+        zt::ClassRecord far = enemy_class();
+        far_zealant_slots(far.parent(kEnemyParent)).place(kRomFarZealant);
         enemy_class()
             .parent(kEnemyParent)
             .slot(kClassCreate, StageProp_Create_addr)
@@ -386,6 +384,12 @@ TEST_F(B1Enemies, FarZealantStaysWhileItsMarkerIsInTheWindow) {
     set32(z + kFzMarkerY, 100 * 256);
     EXPECT_EQ(FarZealant_OutOfWindow(z), 0);
     set32(z + kFzMarkerX, 421 * 256);
+    EXPECT_EQ(FarZealant_OutOfWindow(z), 1);
+    set16(z + kFzShown, kFzBombShown);  // the bomb alone counts the same way
+    set32(z + kFzBombX, 410 * 256);
+    set32(z + kFzBombY, 100 * 256);
+    EXPECT_EQ(FarZealant_OutOfWindow(z), 0);
+    set32(z + kFzBombX, 421 * 256);
     EXPECT_EQ(FarZealant_OutOfWindow(z), 1);
     set16(z + kFzShown, 0);  // neither shown: the parent's test (answers 0 here)
     EXPECT_EQ(FarZealant_OutOfWindow(z), 0);
@@ -817,6 +821,395 @@ TEST_F(B1Enemies, StagePropStandsAboveItsPlacementAndHolds) {
     EXPECT_EQ(u32(bare + kObjScript), kRomStagePropBareAnim);
     EXPECT_EQ(l(bare + kObjX), 7 * 256);
     EXPECT_EQ(l(bare + kObjY), 9 * 256);
+}
+
+// The level-start routines load the marker and bomb art and the yoyo art
+// as sprite definitions on palette line 1, each index kept in its word.
+TEST_F(B1Enemies, LoadArtKeepsTheSpriteDefinitions) {
+    zt::FrameTable art(24);
+    art.frame({.pieces = {{.size = 0x5}}});
+    for (uint32_t at : {kRomFarZealantBombArt, kRomFarZealantMarkerArt, kRomYoyoArt}) art.place(at);
+    set16(g_SpriteDefCount, 3);
+    FarZealant_LoadArt();
+    YoyoZealant_LoadArt();
+    struct Case {
+        uint32_t index_word;
+        uint16_t index;
+    };
+    for (const Case c : {Case{g_FarZealantSprDef2.address, 3}, Case{g_FarZealantSprDef3.address, 4},
+                         Case{g_YoyoZealantSprDef2.address, 5}}) {
+        EXPECT_EQ(u16(c.index_word), c.index);
+        const uint8_t* def = g_SpriteDefs + kSpriteDefBytes * c.index;
+        EXPECT_NE(u32(def + kRecTable), 0u);
+        EXPECT_EQ(u8(def + kRecFlags) & 3, 1u);
+    }
+    EXPECT_EQ(u16(g_SpriteDefCount), 6u);
+}
+
+// Destroyed: an explosion of kind 0 behind the body at its box-A centre,
+// then debris burst 1, which expires it and leaves a cluster in its slot;
+// the YoyoZealant also stops the yoyo's sound and puts its yoyo away.
+TEST_F(B1Enemies, DestroyedBurstsBehindAnExplosionAtTheBoxCentre) {
+    ek::put_debris_pattern(debris::kRomPattern1, {{-8, -8}, {8, -8}});
+    struct Case {
+        bool yoyo;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        for (uint32_t n = 0; n < kExplosionCount; ++n) set32(g_Explosions.address + kExplosionBytes * n + kExplTimer, 0);
+        uint8_t* obj = c.yoyo ? yoyo_zealant() : zealant();
+        if (c.yoyo) YoyoZealant_Throw(obj, 0);
+        set16(obj + kObjBoxA + kBoxLeft, 980);
+        set16(obj + kObjBoxA + kBoxRight, 1011);
+        set16(obj + kObjBoxA + kBoxTop, 460);
+        set16(obj + kObjBoxA + kBoxBottom, 500);
+        const size_t heard = songs().size(), expired = fx.calls_to(kExpire).size();
+        ASSERT_EQ(u32(obj + kObjHealthRoutine), c.yoyo ? YoyoZealant_Destroyed_addr : FarZealant_Destroyed_addr);
+        EXPECT_EQ(call_routine(u32(obj + kObjHealthRoutine), obj), 0u);
+        const uint8_t* blast = g_Explosions + 0;
+        EXPECT_NE(u32(blast + kExplTimer), 0u);
+        EXPECT_EQ(u16(blast + kExplKind), 0u);
+        EXPECT_EQ(s16(blast + kExplLeft), (1991 * 128 >> 8) - 16);  // (980 + 1011) x 128
+        EXPECT_EQ(s16(blast + kExplTop), 480 - 16);
+        EXPECT_EQ(u16(blast + kExplAttr) & 0x8000, 0u);  // behind
+        EXPECT_EQ(fx.calls_to(kExpire).size(), expired + 1);
+        EXPECT_EQ(ek::debris_kind(obj), 'A');
+        const auto since = songs_since(heard);
+        EXPECT_EQ(std::find(since.begin(), since.end(), ft::stop(219)) != since.end(), c.yoyo);
+        if (c.yoyo) { EXPECT_EQ(u16(obj + kYzFlags), 0u); }
+    }
+}
+
+// Start, Watch and the pause: the idle animation, 100 frames watching
+// the nearest player in play (none: it keeps its facing and waits), the
+// list from its first entry; the pause faces the player for the pause
+// word's frames, then the next entry.
+TEST_F(B1Enemies, YoyoZealantWatchesAndPausesFacingThePlayer) {
+    lists.put(kRomYoyoLists[0], {YoyoZealant_PauseStart_addr, YoyoZealant_WindUp0_addr});
+    uint8_t* z = yoyo_zealant();
+    set16(z + kYzPause, 33);
+    run_state(z);  // Start
+    EXPECT_EQ(u32(z + kObjScript), kRomYoyoIdleAnim);
+    EXPECT_EQ(s16(z + kObjCountdown), 100);
+    EXPECT_EQ(state(z), YoyoZealant_Watch_addr);
+    // No player in play: none faced, the facing kept, the state repeated.
+    set8(z + kObjSpriteFlags, u8(z + kObjSpriteFlags) | kSpriteFacingLeft);
+    set16(g_Player1 + kObjStateWord, 0);
+    set16(g_Player2 + kObjStateWord, 0);
+    set16(z + kObjCountdown, 0);
+    run_state(z);
+    EXPECT_EQ(u32(z + kYzFaced), 0u);
+    EXPECT_TRUE(u8(z + kObjSpriteFlags) & kSpriteFacingLeft);
+    EXPECT_EQ(state(z), YoyoZealant_Watch_addr);
+    // A player to the right: faced; the countdown still running holds it.
+    uint8_t* p = player(1, 1200, 500);
+    set16(z + kObjCountdown, 5);
+    run_state(z);
+    EXPECT_EQ(u32(z + kYzFaced), zn::addr(p));
+    EXPECT_FALSE(u8(z + kObjSpriteFlags) & kSpriteFacingLeft);
+    EXPECT_EQ(state(z), YoyoZealant_Watch_addr);
+    set16(z + kObjCountdown, 0);
+    run_state(z);
+    EXPECT_EQ(state(z), wk::JumpLists::entry(kRomYoyoLists[0], 0));
+    run_state(z);  // PauseStart
+    EXPECT_EQ(s16(z + kObjCountdown), 33);
+    EXPECT_EQ(state(z), YoyoZealant_Pause_addr);
+    player(1, 900, 500);
+    Obj_SetAnim(z, zn::host(kRomYoyoThrowAnim));
+    run_state(z);
+    EXPECT_TRUE(u8(z + kObjSpriteFlags) & kSpriteFacingLeft);
+    EXPECT_EQ(u32(z + kObjScript), kRomYoyoIdleAnim);
+    EXPECT_EQ(state(z), YoyoZealant_Pause_addr);
+    set16(z + kObjCountdown, 0);
+    run_state(z);
+    EXPECT_EQ(state(z), wk::JumpLists::entry(kRomYoyoLists[0], 1));
+}
+
+// The wind-ups hold on the throw animation, the releases throw by type
+// (1 rises first, 2 sinks first), each then waits for the catch; mirrored
+// the yoyo starts 72 px to the left and is caught back within 72 px.
+TEST_F(B1Enemies, YoyoZealantWindsUpAndThrowsEachCurve) {
+    struct Case {
+        uint32_t wind_up, release;
+        int16_t speed_y, pull_y;
+    };
+    for (const Case c : {Case{YoyoZealant_WindUp0_addr, YoyoZealant_Release0_addr, 0, 0},
+                         Case{YoyoZealant_WindUp1_addr, YoyoZealant_Release1_addr, -768, 26},
+                         Case{YoyoZealant_WindUp2_addr, YoyoZealant_Release2_addr, 512, -17}}) {
+        uint8_t* z = yoyo_zealant();
+        set8(z + kObjSpriteFlags, u8(z + kObjSpriteFlags) | kSpriteFacingLeft);
+        kit::set_state(z, c.wind_up);
+        run_state(z);
+        EXPECT_EQ(u32(z + kObjScript), kRomYoyoThrowAnim);
+        EXPECT_EQ(delay(z), 255u);
+        EXPECT_EQ(state(z), c.release);
+        run_state(z);
+        EXPECT_EQ(state(z), YoyoZealant_Catch_addr);
+        EXPECT_EQ(u16(z + kYzFlags), kYoyoOut);
+        EXPECT_EQ(l(z + kYzOffsetX), -0x4800);
+        EXPECT_EQ(l(z + kYzOffsetY), -0x4000);
+        EXPECT_EQ(s16(z + kYzSpeedX), -0x0800);
+        EXPECT_EQ(s16(z + kYzPullX), 70);
+        EXPECT_EQ(s16(z + kYzSpeedY), c.speed_y);
+        EXPECT_EQ(s16(z + kYzPullY), c.pull_y);
+        run_state(z);  // not caught yet
+        EXPECT_EQ(state(z), YoyoZealant_Catch_addr);
+    }
+    // The catch test: 71 px out (mirrored) counts, 72 does not.
+    uint8_t* z = yoyo_zealant();
+    set8(z + kObjSpriteFlags, u8(z + kObjSpriteFlags) | kSpriteFacingLeft);
+    YoyoZealant_Throw(z, 0);
+    YoyoZealant_Update(z);
+    EXPECT_FALSE(u16(z + kYzFlags) & kYoyoCaught);
+    set32(z + kYzOffsetX, static_cast<uint32_t>(-71 * 256));
+    YoyoZealant_Update(z);
+    EXPECT_TRUE(u16(z + kYzFlags) & kYoyoCaught);
+}
+
+// A throw that found the hit-node pool full keeps no node; its catch
+// removes nothing and the body is off the body list again.
+TEST_F(B1Enemies, YoyoCaughtWithoutANodeRemovesNothing) {
+    lists.put(kRomYoyoLists[0], {YoyoZealant_PauseStart_addr});
+    std::vector<uint8_t*> fillers;
+    while (uint8_t* node = Coll_HitListAdd(g_Player1, g_HitListPlayerBody)) fillers.push_back(node);
+    uint8_t* z = yoyo_zealant();
+    YoyoZealant_Throw(z, 0);
+    EXPECT_EQ(u32(z + kObjBodyNode), 0u);
+    EXPECT_EQ(u16(z + kObjKind) & kKindNoBody, 0u);
+    const auto nodes = [] {
+        size_t n = 0;
+        for (uint32_t node = u32(g_HitListPlayerBody); node; node = u32(node + kHitNext)) ++n;
+        return n;
+    };
+    ASSERT_EQ(nodes(), fillers.size());
+    set16(z + kYzFlags, kYoyoOut | kYoyoCaught);
+    kit::set_state(z, YoyoZealant_Catch_addr);
+    run_state(z);
+    EXPECT_EQ(nodes(), fillers.size());
+    EXPECT_TRUE(u16(z + kObjKind) & kKindNoBody);
+    EXPECT_EQ(state(z), wk::JumpLists::entry(kRomYoyoLists[0], 0));
+    for (uint8_t* node : fillers) Coll_HitListRemove(node, g_HitListPlayerBody);
+}
+
+// FaceNext turns to the nearest player only when it is not ahead; the
+// loop list starts from its first entry; the poses start their scripts
+// unless they run already.
+TEST_F(B1Enemies, HoverGunnerTurnsStartsItsLoopAndTakesItsPoses) {
+    // (The first list has room for three entries before the loop list.)
+    lists.put(kRomHoverFirstList, {HoverGunner_FaceNext_addr, HoverGunner_AimSlant_addr, HoverGunner_StartLoop_addr});
+    lists.put(kRomHoverLoopList, {HoverGunner_AimLevel_addr, HoverGunner_FaceNext_addr});
+    struct Case {
+        int16_t px;
+        bool left_before, left_after;
+    };
+    for (const Case c : {Case{900, false, true}, Case{1100, true, false}, Case{900, true, true},
+                         Case{1100, false, false}, Case{1000, true, false}}) {
+        uint8_t* g = hover(1000, 500);
+        target(1, c.px, 520);
+        set8(g + kObjSpriteFlags, c.left_before ? u8(g + kObjSpriteFlags) | kSpriteFacingLeft
+                                                : u8(g + kObjSpriteFlags) & ~kSpriteFacingLeft);
+        EXPECT_EQ(run_state(g), 0u);
+        EXPECT_EQ(bool(u8(g + kObjSpriteFlags) & kSpriteFacingLeft), c.left_after) << c.px << " " << c.left_before;
+        EXPECT_EQ(state(g), wk::JumpLists::entry(kRomHoverFirstList, 1));
+        EXPECT_EQ(delay(g), 10u);
+    }
+    uint8_t* g = hover(1000, 500);
+    run_state(g);
+    set16(g + kObjStateDelay, 0);
+    run_state(g);  // AimSlant
+    EXPECT_EQ(u32(g + kObjScript), kRomHoverSlantPose);
+    EXPECT_EQ(state(g), wk::JumpLists::entry(kRomHoverFirstList, 2));
+    EXPECT_EQ(delay(g), 0u);
+    run_state(g);  // StartLoop
+    EXPECT_EQ(u32(g + kHgCursor + 2), kRomHoverLoopList);
+    EXPECT_EQ(u16(g + kHgCursor), 0u);
+    EXPECT_EQ(state(g), wk::JumpLists::entry(kRomHoverLoopList, 0));
+    EXPECT_EQ(delay(g), 0u);
+    Obj_SetAnim(g, zn::host(kRomHoverLevelPose));
+    set16(g + kObjScriptEntry, 1);  // a running pose is not started again
+    run_state(g);  // AimLevel
+    EXPECT_EQ(u16(g + kObjScriptEntry), 1u);
+    EXPECT_EQ(state(g), wk::JumpLists::entry(kRomHoverLoopList, 1));
+}
+
+// The knock saves the running state only into an empty +96: over the
+// engine's create, which leaves its own hurt state there, that one stays.
+TEST_F(B1Enemies, HoverGunnerKnockSavesOnlyIntoAnEmptyHurtState) {
+    uint8_t* g = hover(1000, 500);
+    const uint32_t engine_hurt_state = u32(g + kObjHealthRoutine);
+    ASSERT_NE(engine_hurt_state, 0u);
+    HoverGunner_Struck(g, 1, 9);
+    EXPECT_EQ(u32(g + kObjHealthRoutine), engine_hurt_state);
+    EXPECT_EQ(state(g), HoverGunner_KnockStart_addr);
+}
+
+// The marker is drawn only from 15 px above the view to 239 px down.
+TEST_F(B1Enemies, FarZealantMarkerIsCulledInY) {
+    uint8_t* z = zealant();
+    set16(z + kFzShown, kFzMarkerShown);
+    struct Case {
+        int16_t sy;
+        size_t sprites;
+    };
+    for (const Case c : {Case{-16, 0}, Case{-15, 2}, Case{239, 2}, Case{240, 0}}) {
+        open_frame();
+        set32(z + kFzMarkerX, static_cast<uint32_t>((s16(g_CameraX) + 116) * 256));
+        set32(z + kFzMarkerY, static_cast<uint32_t>((s16(g_CameraY) + c.sy) * 256));
+        FarZealant_Draw(z);
+        EXPECT_EQ(written().size(), c.sprites) << c.sy;
+    }
+}
+
+// The yoyo's sprite: size 15, the art's tile | $2000 plus 16 tiles a spin
+// frame (a new one every second frame), + $0800 mirrored; culled like the
+// debris against the 16:9 extents, and from -31 to 223 in y.  With no
+// health left it is neither moved nor drawn.
+TEST_F(B1Enemies, YoyoSpriteSpinsAndIsCulledLikeTheDebris) {
+    set16(g_YoyoZealantSprDef2, 0);
+    set16(g_SpriteDefs + kSprDefTile, 0x0140);
+    set16(g_CameraX, 900);
+    set16(g_CameraY, 400);
+    uint8_t* z = yoyo_zealant();  // 100 px right of and 100 px below the view's corner
+    YoyoZealant_Throw(z, 0);
+    std::vector<int32_t> attrs;
+    for (int i = 0; i < 3; ++i) {
+        open_frame();
+        YoyoZealant_Draw(z);
+        ASSERT_EQ(written().size(), 1u);
+        attrs.push_back(written()[0].attr);
+        if (i == 0) {
+            EXPECT_EQ(written()[0].x, 100 + 40 + 128);
+            EXPECT_EQ(written()[0].y, 100 - 64 + 128);
+            EXPECT_EQ(written()[0].size, 15);
+        }
+    }
+    EXPECT_EQ(attrs, (std::vector<int32_t>{0x2140, 0x2150, 0x2150}));
+    set8(z + kObjSpriteFlags, u8(z + kObjSpriteFlags) | kSpriteFacingLeft);
+    open_frame();
+    YoyoZealant_Draw(z);
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_EQ(written()[0].attr, 0x2160 + 0x0800);
+    ek::WideView view("40");
+    struct Case {
+        int16_t sx, sy;
+        size_t sprites;
+    };
+    for (const Case c : {Case{-71, 0, 1}, Case{-72, 0, 0}, Case{359, 0, 1}, Case{360, 0, 0}, Case{0, -31, 1},
+                         Case{0, -32, 0}, Case{0, 223, 1}, Case{0, 224, 0}}) {
+        open_frame();
+        set32(z + kYzOffsetX, static_cast<uint32_t>((c.sx - 100) * 256));
+        set32(z + kYzOffsetY, static_cast<uint32_t>((c.sy - 100) * 256));
+        YoyoZealant_Draw(z);
+        EXPECT_EQ(written().size(), c.sprites) << c.sx << ", " << c.sy;
+    }
+    set16(z + kObjHealth, 0);
+    const int32_t offset = l(z + kYzOffsetX);
+    open_frame();
+    YoyoZealant_Draw(z);
+    EXPECT_TRUE(written().empty());
+    EXPECT_EQ(l(z + kYzOffsetX), offset);
+    YoyoZealant_Update(z);
+    EXPECT_FALSE(u16(z + kYzFlags) & kYoyoCaught);
+}
+
+// The hurt's kind by the side of the box's centre: 10 while the centre is
+// left of the player's x, 9 from its x on.
+TEST_F(B1Enemies, YoyoHurtsFromTheSideOfItsCentre) {
+    set16(g_CameraX, 900);
+    set16(g_CameraY, 400);
+    struct Case {
+        int16_t player_x;
+        uint32_t kind;
+    };
+    for (const Case c : {Case{1057, 10}, Case{1056, 9}, Case{1040, 9}}) {
+        uint8_t* z = yoyo_zealant();
+        YoyoZealant_Throw(z, 0);  // its box (1043, 439)-(1069, 465), centre 1056
+        uint8_t* p = target(1, c.player_x, 480);
+        set16(p + kObjBoxB + kBoxLeft, 1060);
+        set16(p + kObjBoxB + kBoxRight, 1080);
+        set16(p + kObjBoxB + kBoxTop, 450);
+        set16(p + kObjBoxB + kBoxBottom, 500);
+        set16(p + kObjHitCooldown, 0);
+        const size_t before = fx.calls_to(kParentHurt).size();
+        YoyoZealant_Draw(z);
+        const auto hurts = fx.calls_to(kParentHurt);
+        ASSERT_EQ(hurts.size(), before + 1) << c.player_x;
+        EXPECT_EQ(hurts.back().args[2], c.kind) << c.player_x;
+    }
+}
+
+// The bomb leaves from 3 px on the facing side.
+TEST_F(B1Enemies, FarZealantBombLeavesFromTheFacingSide) {
+    uint8_t* z = zealant();
+    set32(z + kObjX, static_cast<uint32_t>(kHomeX * 256));
+    set32(z + kObjY, static_cast<uint32_t>(kHomeY * 256));
+    set32(z + kFzMarkerX, static_cast<uint32_t>((kHomeX - 100) * 256));
+    set32(z + kFzMarkerY, static_cast<uint32_t>((kHomeY + 50) * 256));
+    set8(z + kObjSpriteFlags, u8(z + kObjSpriteFlags) | kSpriteFacingLeft);
+    FarZealant_BombStart(z);
+    EXPECT_EQ(l(z + kFzBombX), kHomeX * 256 - 0x300);
+    EXPECT_EQ(l(z + kFzBombY), (kHomeY - 32) * 256);
+    EXPECT_EQ(s16(z + kFzBombStepX), (-100 * 256 + 0x300) >> 4);
+    EXPECT_EQ(s16(z + kFzBombStepY), (82 * 256) >> 4);
+    EXPECT_EQ(u16(z + kFzBombFrame), 0u);
+    EXPECT_EQ(u16(z + kFzShown), kFzBombShown);
+}
+
+// Players 3 and 4 are tested after players 1 and 2, each in its own
+// context; while player 4's context is in, player 3 is tested in it.
+TEST_F(B1Enemies, YoyoTestsExtraPlayersInTheirOwnContexts) {
+    constexpr uint32_t kContextHurt = fixture(20);
+    std::vector<uint16_t> contexts;
+    fx.add(kContextHurt, 6, [&](const zt::RoutineCall&) {
+        contexts.push_back(kit::p34_active_player());
+        return 0u;
+    });
+    fx.install();
+    zt::ClassRecord().slot(kClassTakeDamage, kContextHurt).place(hct::kPlayerClass);
+    opt_players = 4;
+    set16(g_CameraX, 900);
+    set16(g_CameraY, 400);
+    const auto all_in_reach = [] {
+        for (int n = 1; n <= 4; ++n) {
+            uint8_t* p = player(n, 1080, 480);
+            set16(p + kObjBoxB + kBoxLeft, 1060);
+            set16(p + kObjBoxB + kBoxRight, 1090);
+            set16(p + kObjBoxB + kBoxTop, 440);
+            set16(p + kObjBoxB + kBoxBottom, 500);
+        }
+    };
+    all_in_reach();
+    uint8_t* z = yoyo_zealant();
+    YoyoZealant_Throw(z, 0);
+    YoyoZealant_Draw(z);
+    EXPECT_EQ(contexts, (std::vector<uint16_t>{0, 0, 3, 4}));
+    EXPECT_EQ(kit::p34_active_player(), 0u);
+    contexts.clear();
+    all_in_reach();
+    uint8_t* other = yoyo_zealant();
+    YoyoZealant_Throw(other, 0);
+    P34_Enter(4);
+    YoyoZealant_Draw(other);
+    P34_Leave(4);
+    EXPECT_EQ(contexts, (std::vector<uint16_t>{4, 4, 4, 4}));
+}
+
+// While hovering it turns to the player only when its target lies more
+// than 16 px from its home point.
+TEST_F(B1Enemies, HoverGunnerTurnsOnlyWhenMoreThan16PxOff) {
+    lists.put(kRomHoverFirstList, {HoverGunner_HoverStart_addr});
+    struct Case {
+        int16_t px;  // the target 100 px right of the player: 16 or 17 px off
+        bool turned;
+    };
+    for (const Case c : {Case{916, false}, Case{917, true}}) {
+        uint8_t* g = hover(1000, 500);
+        target(1, c.px, 520);
+        set8(g + kObjSpriteFlags, u8(g + kObjSpriteFlags) & ~kSpriteFacingLeft);
+        run_state(g);  // HoverStart
+        run_state(g);
+        EXPECT_EQ(bool(u8(g + kObjSpriteFlags) & kSpriteFacingLeft), c.turned) << c.px;
+        EXPECT_EQ(s16(g + kObjSpeedX), static_cast<int16_t>(((c.px + 100 - 1000) << 8) >> 5));
+    }
 }
 
 }  // namespace

@@ -157,9 +157,9 @@ TEST_F(Entrance, GrowsAndBreaksThroughTheWall) {
     EXPECT_EQ(songs_since(heard),
               (std::vector<ft::Song>{ft::stop(220), ft::play(220)}));
 
-    const uint16_t rand_before[] = {u16(g_RandIdx1), u16(g_RandIdx2), u16(g_RandIdx3), u16(g_RandPrev), u16(g_RandPrev2)};
+    const uint32_t rand_before[] = {u16(g_RandIdx1), u16(g_RandIdx2), u16(g_RandIdx3), u16(g_RandPrev), u16(g_RandPrev2)};
     run_state(b);
-    const uint16_t rand_after[] = {u16(g_RandIdx1), u16(g_RandIdx2), u16(g_RandIdx3), u16(g_RandPrev), u16(g_RandPrev2)};
+    const uint32_t rand_after[] = {u16(g_RandIdx1), u16(g_RandIdx2), u16(g_RandIdx3), u16(g_RandPrev), u16(g_RandPrev2)};
     EXPECT_EQ(u8(zn::load_ptr(g_BigZealantDebris) + debris::kPoolInUse), 36u);
     EXPECT_EQ(u16(zn::load_ptr(g_ScaleParamsPtr) + kScWidth), 60u);
     EXPECT_EQ(state(b), BigZealant_BecomeSprite_addr);

@@ -156,7 +156,7 @@ TEST_F(BigZealant, HitsBlinkSpeedItUpAndPassSomeKindsOn) {
         EXPECT_EQ(s16(b + kObjMinMoveY), c.cooldown ? -640 : -c.limit);
         EXPECT_EQ(songs().size() - heard, c.sound ? 2u : 0u);
         EXPECT_EQ(fx.calls_to(kParentHurt).size(), c.passed_on ? 1u : 0u);
-        if (c.health_after > 0) EXPECT_EQ((u16(b + kObjKind) & kKindBlink) != 0, c.cooldown_after == 40);
+        if (c.health_after > 0) { EXPECT_EQ((u16(b + kObjKind) & kKindBlink) != 0, c.cooldown_after == 40); }
         set16(b + kObjStateWord, 0);
     }
     EXPECT_EQ(songs().back(), ft::play(216));

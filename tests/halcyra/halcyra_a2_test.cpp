@@ -24,21 +24,14 @@ class HalcyraA2 : public ClassTest {
 protected:
     void SetUp() override {
         ClassTest::SetUp();
-        const auto common = [](zt::ClassRecord r) {
-            return r.slot(kClassSpawn, Obj_Spawn_addr)
-                .slot(kClassActivateTest, kNo)
-                .slot(kClassDeactivateTest, kNo)
-                .slot(kClassExpire, kExpire)
-                .slot(kClassFrame, kFrame);
-        };
         for (uint32_t parent : {kFloorParent, kZapperParent})
-            common(zt::ClassRecord()).slot(kClassCreate, ObjBase_Create_addr).place(parent);
-        common(zt::ClassRecord())
+            class_slots(zt::ClassRecord()).slot(kClassCreate, ObjBase_Create_addr).place(parent);
+        class_slots(zt::ClassRecord())
             .parent(kFloorParent)
             .slot(kClassCreate, RetractFloor_Create_addr)
             .slot(kClassTrigger, RetractFloor_Trigger_addr)
             .place(kRomRetractFloor);
-        common(zt::ClassRecord()).parent(kZapperParent).slot(kClassCreate, Zapper_Create_addr).place(kRomZapper);
+        class_slots(zt::ClassRecord()).parent(kZapperParent).slot(kClassCreate, Zapper_Create_addr).place(kRomZapper);
         set16(g_RetractFloorDepth, kA2StartDepth);
         // The floor blocks of map column 3, row 9 (a type-19 block) and
         // column 6, row 9 (a plain floor).

@@ -99,10 +99,11 @@ TEST_F(Entries, B1PlaysItsIntroThroughFiveCameraModes) {
     for (size_t i = 1; i < seen.size(); ++i) {
         const Seen &v = seen[i], &before = seen[i - 1];
         if (before.mode == HalcyraB1_CamIntroRise_addr || before.mode == HalcyraB1_CamIntroFade_addr ||
-            (before.mode == HalcyraB1_CamIntroLand_addr && before.y > 96))
+            (before.mode == HalcyraB1_CamIntroLand_addr && before.y > 96)) {
             ASSERT_EQ(v.y, before.y - 2) << i;
-        else if (before.mode != HalcyraB1_CamIntroStart_addr && before.mode != 0x004412)
+        } else if (before.mode != HalcyraB1_CamIntroStart_addr && before.mode != 0x004412) {
             ASSERT_EQ(v.y, before.y) << i;
+        }
         ASSERT_EQ(v.muted, v.mode != 0x004412) << i;
     }
     const auto fade = std::find_if(seen.begin(), seen.end(), [](const Seen& v) { return v.mode == HalcyraB1_CamIntroFade_addr; });
@@ -152,7 +153,7 @@ TEST_F(Entries, B1sIntroRunsTwiceAsFastWithTheDoubleStep) {
     EXPECT_EQ(frames_in(HalcyraB1_CamIntroHold_addr), 30);
     EXPECT_EQ(frames_in(HalcyraB1_CamIntroRise_addr), 60);
     for (size_t i = 1; i < seen.size(); ++i)
-        if (seen[i - 1].mode == HalcyraB1_CamIntroRise_addr) ASSERT_EQ(seen[i].y, seen[i - 1].y - 4) << i;
+        if (seen[i - 1].mode == HalcyraB1_CamIntroRise_addr) { ASSERT_EQ(seen[i].y, seen[i - 1].y - 4) << i; }
 }
 
 // B2: its camera's set-up, the scene sprite from the stage's art, the
@@ -185,7 +186,7 @@ TEST_F(Entries, B2SetsItsCameraCyclesItsPaletteAndFlickersItsSprite) {
             colour20.push_back(static_cast<uint16_t>(u16(g_PalBase + 40)));
             frames.push_back(u8(kit::scene_sprite(0) + 1));
         }
-        if (level == 13) EXPECT_EQ(u32(g_FrameCounter) - counter, 10u);
+        if (level == 13) { EXPECT_EQ(u32(g_FrameCounter) - counter, 10u); }
     });
     // The cycle: colour 20 takes its two colours in turn, 4 frames each.
     EXPECT_NE(std::find(colour20.begin(), colour20.end(), 0x0111), colour20.end());

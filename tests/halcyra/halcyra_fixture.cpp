@@ -3,6 +3,8 @@
 
 #include "game/engine/sprite_data.h"
 #include "game/engine/sprite_routines.h"
+#include "game/halcyra/halcyra_b1_enemies_data.h"
+#include "game/halcyra/halcyra_b1_enemies_routines.h"
 
 namespace hct {
 
@@ -17,8 +19,9 @@ void put_cycle(uint32_t at, uint8_t colour, uint16_t a, uint16_t b) {
     et::rom_put_words(at + 12, {a, b, 0xFFFF});
 }
 
-// The classes' common slots.
-zt::ClassRecord common(zt::ClassRecord r) {
+}  // namespace
+
+zt::ClassRecord class_slots(zt::ClassRecord r) {
     return r.slot(kClassSpawn, Obj_Spawn_addr)
         .slot(kClassActivateTest, kNo)
         .slot(kClassDeactivateTest, kNo)
@@ -26,7 +29,36 @@ zt::ClassRecord common(zt::ClassRecord r) {
         .slot(kClassFrame, kFrame);
 }
 
-}  // namespace
+void add_attacker(zt::FixtureRoutines& fx, uint32_t create, uint32_t state,
+                  std::function<void(uint8_t* attacker)> strike) {
+    fx.add(create, 4, [state](const zt::RoutineCall& c) {
+        uint8_t* o = c.ptr(0);
+        ObjBase_Create(o, c.value(1), c.value(2), c.args[3]);
+        zn::store32(o + kObjStateRoutine, state);
+        zn::store16(o + kObjKind, kKindNoAttack | kKindNoBody | kKindAlwaysInPlay | kKindNoMotion);
+        return 0u;
+    });
+    fx.add(state, 1, [strike = std::move(strike)](const zt::RoutineCall& c) {
+        strike(c.ptr(0));
+        return 0u;
+    });
+}
+
+void for_each_enemy_body(const std::function<void(uint8_t* victim)>& visit) {
+    for (uint32_t n = u32(g_HitListEnemyBody); n; n = u32(n + kHitNext))
+        if (uint8_t* victim = zn::load_ptr(zn::host(n) + kHitObject)) visit(victim);
+}
+
+zt::ClassRecord& far_zealant_slots(zt::ClassRecord& record) {
+    return record.slot(kClassCreate, FarZealant_Create_addr)
+        .slot(kClassDraw, FarZealant_Draw_addr)
+        .slot(kClassDeactivateTest, FarZealant_OutOfWindow_addr)
+        .slot(kClassMotion, FarZealant_Move_addr)
+        .slot(kFzSlotMarkerStart, FarZealant_MarkerStart_addr)
+        .slot(kFzSlotMarkerHome, FarZealant_MarkerHome_addr)
+        .slot(kFzSlotBombStart, FarZealant_BombStart_addr)
+        .slot(kFzSlotBombStep, FarZealant_BombStep_addr);
+}
 
 void put_stage_tables() {
     put_fade_table();
@@ -50,13 +82,13 @@ void ClassTest::SetUp() {
         .answer(kHook, 4, 1);
     camera.emplace(fx, kCameraFirst);
     fx.install();
-    common(zt::ClassRecord())
+    class_slots(zt::ClassRecord())
         .slot(kClassCreate, ObjBase_Create_addr)
         .slot(kClassActivate, kParentStart)
         .slot(kClassDeactivate, kParentLeave)
         .slot(kClassTakeDamage, kParentHurt)
         .place(kParent);
-    common(zt::ClassRecord())
+    class_slots(zt::ClassRecord())
         .parent(kParent)
         .slot(kClassCreate, BigZealant_Create_addr)
         .slot(kClassActivate, BigZealant_Start_addr)
@@ -65,8 +97,8 @@ void ClassTest::SetUp() {
         .slot(kClassTakeDamage, BigZealant_Hurt_addr)
         .slot(kClassMotion, BigZealant_Move_addr)
         .place(kRomBigZealant);
-    common(zt::ClassRecord()).slot(kClassCreate, ObjBase_Create_addr).slot(kClassUpdate, kParentUpdate).place(kShotParent);
-    common(zt::ClassRecord())
+    class_slots(zt::ClassRecord()).slot(kClassCreate, ObjBase_Create_addr).slot(kClassUpdate, kParentUpdate).place(kShotParent);
+    class_slots(zt::ClassRecord())
         .parent(kShotParent)
         .slot(kClassCreate, BigZealantShot_Create_addr)
         .slot(kClassUpdate, BigZealantShot_Update_addr)

@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,20 +79,34 @@ inline void put_fade_table(uint32_t at = halcyra::kRomB1FadeTable, int steps = k
 // cycle sequences (one colour each, a long delay).
 void put_stage_tables();
 
-// A foreground block map of w x h blocks in work RAM (at kMapAt, its row
-// table just before it), every entry `fill`, for routines that read or
-// edit blocks without a level loaded.
-inline constexpr uint32_t kMapAt = 0xFF4000;
-inline void put_fg_map(int w, int h, uint16_t fill = 0) {
-    const uint32_t rows = kMapAt - 2 * static_cast<uint32_t>(h);
-    for (int r = 0; r < h; ++r) set16(rows + 2 * r, static_cast<uint16_t>(w * r));
-    for (int i = 0; i < w * h; ++i) set16(kMapAt + 2 * i, fill);
-    set32(g_FgBlockMap, kMapAt);
-    set32(g_FgRowTable, rows);
-    set16(g_FgMapW, static_cast<uint16_t>(w));
-    set16(g_FgMapH, static_cast<uint16_t>(h));
-}
-inline uint8_t* fg_place(int column, int row) { return zn::host(kMapAt + 2 * (u16(g_FgMapW) * row + column)); }
+// The world kit's foreground block map in work RAM.
+using wk::fg_place;
+using wk::kMapAt;
+using wk::put_fg_map;
+
+// --- B1's enemies ----------------------------------------------------------------------------
+
+// The FarZealant's routines in the slots of its class record that the
+// engine and its states call (create, draw, deactivation test, move and
+// the four class operations), added to `record`.
+zt::ClassRecord& far_zealant_slots(zt::ClassRecord& record);
+
+// --- Class records ---------------------------------------------------------------------------
+
+// The slots every class of the unit tests shares: the engine's spawn, no
+// activation or deactivation, and the fixture expire and set-frame
+// routines (kExpire, kFrame below).
+zt::ClassRecord class_slots(zt::ClassRecord r);
+
+// --- Stage fixtures --------------------------------------------------------------------------
+
+// A fixture attacker for a stage run: its create (at `create`) makes an
+// object that is always in play, never moves, and neither attacks nor can
+// be hit, whose state (at `state`) calls `strike` with itself every frame.
+void add_attacker(zt::FixtureRoutines& fx, uint32_t create, uint32_t state,
+                  std::function<void(uint8_t* attacker)> strike);
+// Each object the enemy body list names (a node's object may be 0).
+void for_each_enemy_body(const std::function<void(uint8_t* victim)>& visit);
 
 // --- Unit tests of the BigZealant and its shot ------------------------------------------------
 

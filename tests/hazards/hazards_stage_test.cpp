@@ -130,39 +130,32 @@ protected:
         hurts.clear();
         et::root_class_record(kHeroCreate).slot(6, ObjBase_Size_addr).slot(kClassTakeDamage, kHeroHurt).place(kHeroClass);
         wk::level_class_record().place(kRootClass);
-        const auto over = [](uint32_t parent, uint32_t size, uint32_t create) {
-            return wk::level_class_record(create)
-                .parent(parent)
-                .slot(6, size)
-                .slot(kClassFrame, Obj_SetFrame_addr)
-                .slot(kClassExpire, Obj_Remove_addr);
-        };
-        over(kRootClass, BurnBlock_Size_addr, BurnBlock_Create_addr)
+        wk::derived_class_record(kRootClass, BurnBlock_Size_addr, BurnBlock_Create_addr)
             .slot(kClassUpdate, BurnBlock_Update_addr)
             .slot(kClassActivate, BurnBlock_Activate_addr)
             .slot(kClassDeactivate, BurnBlock_Deactivate_addr)
             .slot(kClassDespawn, BurnBlock_Despawn_addr)
             .place(kRomBurnBlock);
-        over(kRomBurnBlock, BurnBlockLit_Size_addr, BurnBlockLit_Create_addr)
+        wk::derived_class_record(kRomBurnBlock, BurnBlockLit_Size_addr, BurnBlockLit_Create_addr)
             .slot(kClassUpdate, BurnBlock_Update_addr)
             .slot(kClassActivate, BurnBlock_Activate_addr)
             .slot(kClassDeactivate, BurnBlock_Deactivate_addr)
             .slot(kClassDespawn, BurnBlock_Despawn_addr)
             .place(kRomBurnBlockLit);
-        over(kRootClass, Tank_Size_addr, Tank_Create_addr)
+        wk::derived_class_record(kRootClass, Tank_Size_addr, Tank_Create_addr)
             .slot(kClassMotion, Tank_Move_addr)
             .slot(kClassDeactivate, Tank_Deactivate_addr)
             .slot(kClassExpire, Tank_Destroy_addr)
             .place(kRomTank);
-        over(kRomTank, Walker_Size_addr, Walker_Create_addr)
+        wk::derived_class_record(kRomTank, Walker_Size_addr, Walker_Create_addr)
             .slot(kClassMotion, Walker_Move_addr)
             .slot(kClassDeactivate, Walker_Deactivate_addr)
             .slot(kClassExpire, Tank_Destroy_addr)
             .place(kRomWalker);
-        over(kRootClass, TechWallGun_Size_addr, TechWallGun_Create_addr)
+        wk::derived_class_record(kRootClass, TechWallGun_Size_addr, TechWallGun_Create_addr)
             .slot(kClassFire, TechWallGun_Fire_addr)
             .place(kRomTechWallGun);
-        over(kRootClass, Spark_Size_addr, Spark_Create_addr)
+        wk::derived_class_record(kRootClass, Spark_Size_addr, Spark_Create_addr)
             .slot(kClassUpdate, Spark_Update_addr)
             .slot(kClassDraw, Spark_Draw_addr)
             .slot(kClassMotion, Spark_Move_addr)

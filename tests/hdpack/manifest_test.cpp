@@ -90,7 +90,7 @@ TEST(HdPackManifest, NamesWithControlBytesAndDigestsNotInHexLeaveThePartOut) {
         const std::vector<PackPart> parts = hdpack_parse_manifest(text);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
         ASSERT_EQ(parts.size(), c.said.empty() ? 1u : 0u);
-        if (c.said.empty()) EXPECT_EQ(parts[0].name, c.name);
+        if (c.said.empty()) { EXPECT_EQ(parts[0].name, c.name); }
     }
 }
 

@@ -1,8 +1,11 @@
 // The module kit: which hand-over runs a state at once and which leaves it
 // for later and what each answers, the walk of a state list, the spawn convention, the two rules
-// for the priority bit and the two rules for entering an extra player's
-// context.
+// for the priority bit, the two rules for entering an extra player's
+// context and the loop over the players that follows them.
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "game/kit/calls.h"
 #include "game/kit/scopes.h"
@@ -59,7 +62,7 @@ TEST_F(Kit, HandOversRunAtOnceOnlyWhenAsked) {
         EXPECT_EQ(u32(obj() + kObjStateRoutine), c.state);
         EXPECT_EQ(u16(obj() + kObjStateDelay), c.delay);
         ASSERT_EQ(fx.calls_to(kState).size(), c.calls);
-        if (c.calls) EXPECT_EQ(fx.calls_to(kState)[0].ptr(0), obj());
+        if (c.calls) { EXPECT_EQ(fx.calls_to(kState)[0].ptr(0), obj()); }
     }
 }
 
@@ -179,6 +182,34 @@ TEST_F(Kit, ContextScopes) {
         EXPECT_EQ(active(), 4u);
     }
     EXPECT_EQ(active(), 0u);
+}
+
+// first_player_where looks at players 1, 2, 3 and 4 in turn (up to the
+// option), each extra player inside its own context unless another extra
+// player's is in, and stops at the first the test accepts.
+TEST_F(Kit, FirstPlayerWhereTakesThePlayersInOrder) {
+    std::vector<std::pair<uint32_t, uint32_t>> seen;  // (record, active context)
+    const auto visit_all = [&](uint8_t* p) {
+        seen.push_back({zn::addr(p) & 0xFFFFFF, active()});
+        return false;
+    };
+    EXPECT_EQ(kit::first_player_where(visit_all), nullptr);
+    const std::vector<std::pair<uint32_t, uint32_t>> all = {{g_Player1.address & 0xFFFFFF, 0},
+                                                            {g_Player2.address & 0xFFFFFF, 0},
+                                                            {zn::addr(record(3)) & 0xFFFFFF, 3},
+                                                            {zn::addr(record(4)) & 0xFFFFFF, 4}};
+    EXPECT_EQ(seen, all);
+    EXPECT_EQ(active(), 0u);
+    EXPECT_EQ(kit::first_player_where([&](uint8_t* p) { return p == record(3) || p == record(4); }), record(3));
+    EXPECT_EQ(active(), 0u);
+    opt_players = 3;
+    seen.clear();
+    {
+        kit::ExtraPlayerScope three(3);
+        kit::first_player_where(visit_all);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.back().second, 3u);
 }
 
 // A stack record lies below A7 while it lives; A7 comes back after it and

@@ -1,4 +1,5 @@
 #include "tests/machine_vdp/vdp_fixture.h"
+#include "tests/machine_vdp/golden_paths.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -131,8 +132,8 @@ static void write_png(const std::filesystem::path& path, const Picture& p) {
 }
 
 ::testing::AssertionResult matches_golden(const Picture& picture, const std::string& name) {
-    const std::filesystem::path golden = std::filesystem::path(ZARN2_GOLDEN_DIR) / (name + ".png");
-    const std::filesystem::path produced = std::filesystem::path(ZARN2_GOLDEN_OUT) / (name + ".png");
+    const std::filesystem::path golden = std::filesystem::path(golden_dir()) / (name + ".png");
+    const std::filesystem::path produced = std::filesystem::path(golden_out_dir()) / (name + ".png");
     const char* update = std::getenv("ZARN2_UPDATE_GOLDEN");
     if (update && std::strcmp(update, "1") == 0) {
         write_png(golden, picture);

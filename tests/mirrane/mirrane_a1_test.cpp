@@ -195,7 +195,7 @@ TEST_F(MirraneA1, PaletteCycleFollowsTheTimingTableAndTheFrameSteps) {
             MirraneA1_FrameHook();
             const uint16_t timing = static_cast<uint16_t>(u16(g_PalBase + 10));
             if (timing != last) ++changes, last = timing;
-            if (timing) EXPECT_EQ(u16(g_PalBase + 12), 0xA00u + timing) << f;
+            if (timing) { EXPECT_EQ(u16(g_PalBase + 12), 0xA00u + timing) << f; }
         }
         EXPECT_GE(changes, c.min_changes);
         EXPECT_LE(changes, c.max_changes);

@@ -62,7 +62,7 @@ TEST_F(MirraneA2, QuakeFiresOnceForATriggerStrictlyInsideTheView) {
             zn::store32(g_CamShake, 0);
             MirraneA2_FrameHook();
             EXPECT_EQ(u32(g_CamShake), 0u);
-            if (fired) EXPECT_EQ(u16(g_SceneVar3B08), 1u);
+            if (fired) { EXPECT_EQ(u16(g_SceneVar3B08), 1u); }
         }
     }
 }

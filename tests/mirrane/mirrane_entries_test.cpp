@@ -96,7 +96,7 @@ TEST_F(MirraneEntries, A2FallsThenLandsWithItsCameraAndSong) {
         }
         if (level == 3) zn::store16(g_FloatFallSpeed, 0);  // as the players' landing does
         if (landed_at < 0 && cam && u32(cam + kCamAfterSetup) == MirraneA2_CamModeNormal_addr) landed_at = level;
-        if (level >= 1 && level < 3) EXPECT_EQ(u32(cam + kCamAfterSetup), MirraneA2_CamModeFall_addr);
+        if (level >= 1 && level < 3) { EXPECT_EQ(u32(cam + kCamAfterSetup), MirraneA2_CamModeFall_addr); }
         if (level == 20) {
             EXPECT_EQ(s16(cam + kCamWinTop), kNormalTop);
             EXPECT_EQ(s16(cam + kCamWinBottom), kNormalBottom);
@@ -137,7 +137,7 @@ TEST_F(MirraneEntries, A5CopiesItsCycleSpawnsTheBossOnceAndHoldsItsCamera) {
             ASSERT_NE(table, nullptr);
             EXPECT_LT(zn::addr(table), a7_before);
             for (uint32_t i = 0; i < kA5CycleBytes; ++i)
-                if (i != 4) EXPECT_EQ(et::u8(table + i), cycle[i]) << i;
+                if (i != 4) { EXPECT_EQ(et::u8(table + i), cycle[i]) << i; }
             EXPECT_EQ(et::u8(g_SpawnEnabled), 0u);
             const uint8_t* cam = zn::load_ptr(g_Camera);
             EXPECT_EQ(u32(cam + kCamFrame), MirraneA5_CamUpdate_addr);

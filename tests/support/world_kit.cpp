@@ -63,6 +63,12 @@ zt::ClassRecord level_class_record(uint32_t create) {
     return r;
 }
 
+zt::ClassRecord derived_class_record(uint32_t parent, uint32_t size, uint32_t create) {
+    zt::ClassRecord r = level_class_record(create);
+    r.parent(parent).slot(6, size).slot(kClassFrame, Obj_SetFrame_addr).slot(kClassExpire, Obj_Remove_addr);
+    return r;
+}
+
 uint32_t put_start_class(uint32_t at) {
     level_class_record().slot(kClassSetupRecord, Player_SetupStartRec_addr).place(at);
     return at;

@@ -25,6 +25,8 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/memory.h"
+#include "runtime/zarn2_globals.h"
 #include "tests/support/game_objects.h"
 #include "tests/support/level_maps.h"
 #include "tests/support/segment_list.h"
@@ -40,6 +42,10 @@ zt::ClassRecord root_class_record(uint32_t create = 0, uint32_t expire = 0, uint
 // start and level end, each the engine's empty hook): a fixture class that
 // a stage names in its class list.
 zt::ClassRecord level_class_record(uint32_t create = 0);
+// A stage's class over `parent` (a class list's class, as above): its size
+// routine (slot 6) and create, the engine's set-frame (Obj_SetFrame) and
+// expiry by removal (Obj_Remove); the caller adds the class's own slots.
+zt::ClassRecord derived_class_record(uint32_t parent, uint32_t size, uint32_t create);
 // The players' start marks: a class placed at `at` whose placements set
 // up the start records (the Player class's set-up routine), a placement
 // whose word +6 is 2 for player 2, any other for player 1.  A stage entry
@@ -121,5 +127,22 @@ struct StageData {
     int width() const { return 32 * fg.width; }
     int height() const { return 32 * fg.height; }
 };
+
+// A foreground block map of w x h blocks in work RAM (at kMapAt, its row
+// table just before it), every entry `fill`, for routines that read or
+// edit blocks without a level loaded; fg_place is the entry of a block.
+inline constexpr uint32_t kMapAt = 0xFF4000;
+inline void put_fg_map(int w, int h, uint16_t fill = 0) {
+    const uint32_t rows = kMapAt - 2 * static_cast<uint32_t>(h);
+    for (int r = 0; r < h; ++r) zn::store16(zn::host(rows + 2 * r), static_cast<uint16_t>(w * r));
+    for (int i = 0; i < w * h; ++i) zn::store16(zn::host(kMapAt + 2 * i), fill);
+    zn::store32(g_FgBlockMap, kMapAt);
+    zn::store32(g_FgRowTable, rows);
+    zn::store16(g_FgMapW, static_cast<uint16_t>(w));
+    zn::store16(g_FgMapH, static_cast<uint16_t>(h));
+}
+inline uint8_t* fg_place(int column, int row) {
+    return zn::host(kMapAt + 2 * (zn::load16(g_FgMapW) * row + column));
+}
 
 }  // namespace wk

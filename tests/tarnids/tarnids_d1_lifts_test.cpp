@@ -67,7 +67,7 @@ TEST_F(TarnidsD1Stage, LiftsShuttleWithTheirPauses) {
         if (level == 40) set_word(8, kLinkDestroyed);
         if (level == 60) set_word(8, 0);
         if (!ordinary) return;
-        if (level < 40) EXPECT_EQ(lift_y(ordinary), kLiftY) << level;
+        if (level < 40) { EXPECT_EQ(lift_y(ordinary), kLiftY) << level; }
         if (first_move < 0 && lift_y(ordinary) != kLiftY) first_move = level;
         for (const uint8_t* lift : {ordinary, timed}) {
             const uint32_t state = u32(lift + kObjStateRoutine);

@@ -14,6 +14,9 @@
 #include "game/engine/level_objects_data.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
+#include "game/kit/scopes.h"
+#include "runner/options.h"
+#include "tests/support/player_kit.h"
 #include "tests/support/sprite_art.h"
 
 namespace {
@@ -33,7 +36,11 @@ class ThornwildWater : public ft::EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        fx.add(kHurt, 6);
+        hurt_contexts.clear();
+        fx.add(kHurt, 6, [](const zt::RoutineCall&) {
+            hurt_contexts.push_back(kit::p34_active_player());
+            return 0u;
+        });
         fx.install();
         zt::ClassRecord().slot(kClassTakeDamage, kHurt).place(kPlayerClass);
         zt::FrameTable art(24);
@@ -51,6 +58,11 @@ protected:
     }
     static uint8_t* splash() { return zn::load_ptr(g_WaterSplashSpr); }
     size_t hurts() const { return fx.calls_to(kHurt).size(); }
+    void TearDown() override {
+        opt_players = 2;
+        EffectsTest::TearDown();
+    }
+    static inline std::vector<uint16_t> hurt_contexts;  // the extra player in context at each hurt
 };
 
 TEST_F(ThornwildWater, InitPointsAtTheSplashDefinition) {
@@ -148,6 +160,26 @@ TEST_F(ThornwildWater, FrameHookCountsAndSkipsTheParamsOnMultiplesOf32) {
     }
 }
 
+// Players 3 and 4 under water are hurt inside their own context, and
+// throw no splashes; one above the surface is not hurt.
+TEST_F(ThornwildWater, ExtraPlayersAreHurtInTheirContext) {
+    opt_players = 4;
+    put_player(g_Player1, kSurface * 256 - 256, 0);
+    uint8_t* p3 = zt::place_player(3, {.object = {.cls = kPlayerClass, .state = 0x8000, .x = 50, .y = kSurface + 4,
+                                                  .speed_y = 300, .health = 10}});
+    uint8_t* p4 = zt::place_player(4, {.object = {.cls = kPlayerClass, .state = 0x8000, .x = 60, .y = kSurface - 4,
+                                                  .speed_y = 300, .health = 10}});
+    ThornwildWater_DrawHook();
+    ASSERT_EQ(hurts(), 1u);
+    EXPECT_EQ(fx.calls_to(kHurt)[0].args[0], zn::addr(p3));
+    EXPECT_EQ(hurt_contexts, (std::vector<uint16_t>{3}));
+    EXPECT_EQ(s16(p3 + kObjHitCooldown), kWaterHurtPause);
+    EXPECT_EQ(s16(p4 + kObjHitCooldown), 0);
+    EXPECT_EQ(u16(g_P1SplashTimer), 0u);
+    EXPECT_EQ(u16(g_P2SplashTimer), 0u);
+    EXPECT_EQ(kit::p34_active_player(), 0u);
+}
+
 class JunglePalette : public ThornwildWater {
 protected:
     static constexpr uint32_t kBgMap = 0x230000, kBlock = kBgMap + 0x40;
@@ -225,7 +257,9 @@ TEST_F(JunglePalette, SpawnTestGatesByPhaseAndView) {
         std::optional<ek::WideView> wide;
         if (*margin) wide.emplace(margin);
         const int m = ws_gameplay_margin();
-        if (*margin) EXPECT_GT(m, 0);
+        if (*margin) {
+            EXPECT_GT(m, 0);
+        }
         // Phase 0: exactly the spawn window, in the view or not.
         EXPECT_EQ(test(0, 5, kCamX + 100, kCamY + 100), 1u);
         EXPECT_EQ(test(0, 5, kCamX + 601, kCamY + 100), 0u);

@@ -1,10 +1,14 @@
-// The Umbrasi B2 boss: its create, the gathering of two and of three
-// players on its platform, the fight start, the attack cycle's order, the
-// throw by the target's column, the hits and the defeat.
+// The Umbrasi B2 boss: its create, spawn record and settling on its perch,
+// the approach's rain and rubble, the gathering of two and of three
+// players on its platform, the fight start and the players' keys by
+// height, the attack cycle's order, lifts without a slot, the throw by the
+// target's column, the runners, the hit window, the hits and the defeat.
 #include <algorithm>
+#include <array>
 
 #include "extensions/players34.h"
 #include "game/kit/calls.h"
+#include "game/kit/scopes.h"
 #include "game/enemies/debris_routines.h"
 #include "runner/options.h"
 #include "tests/support/player_kit.h"
@@ -204,8 +208,178 @@ TEST_F(B2Boss, HitsAndDefeat) {
     EXPECT_EQ(u16(b + kObjHitCooldown), kDefeatHurt);
     UmbrasiB2Boss_StateDefeat(b);
     EXPECT_EQ(u16(g_SceneExitTimer), kDefeatExit);
+    EXPECT_EQ(expired, std::vector<uint32_t>{zn::addr(b)});  // burst into debris
 }
 
+
+// The spawn record keeps the boss (bit 3 of its flags); the first state
+// opens the type-20 floors, rides the nearest type-19 segment and settles
+// 300 frames.
+TEST_F(B2Boss, SettlesOnItsPerchAndIsNeverDespawned) {
+    constexpr uint32_t kSpawn = 0xFF9300, kPlace = 0xFF9320;
+    for (uint32_t a = kSpawn; a < kPlace + 16; a += 2) set16(a, 0);
+    set16(kPlace + 2, kHomeX);
+    set16(kPlace + 4, kHomeY);
+    UmbrasiB2Boss_SpawnSetup(zn::host(kSpawn), zn::host(kPlace));
+    EXPECT_EQ(u8(kSpawn + kSpawnRecordFlags) & kSpawnNeverDespawn, kSpawnNeverDespawn);
+    EXPECT_EQ(u16(kSpawn + kSpawnX), static_cast<uint32_t>(kHomeX));  // the parent's set-up ran first
+
+    segments(zt::SegmentList().segment(kPerchSegType, kHomeX - 60, kHomeY - 8, kHomeX + 60, kHomeY - 8).floor(
+        kHomeX - 200, kHomeY + 60, kHomeX + 200, kHomeY + 60));
+    uint8_t* perch = Seg_FindNearestOfType(kHomeX, kHomeY - 32, kPerchSegType);
+    ASSERT_NE(perch, nullptr);
+    uint8_t* b = spawn_object(kRomBossClass, kHomeX << 8, kHomeY << 8);
+    UmbrasiB2Boss_StateStart(b);
+    EXPECT_EQ(u32(g_SegTypeHooks + 4 * kOpenFloorType), UmbrasiB2Boss_FloorHookOpen_addr);
+    EXPECT_EQ(u32(b + kObjSegment), zn::addr(perch));
+    EXPECT_EQ(u32(b + kObjScript), kRomBossIdle);
+    EXPECT_EQ(u16(b + kObjCountdown), kSettleFrames);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateSettle_addr);
+    set16(b + kObjCountdown, 1);
+    UmbrasiB2Boss_StateSettle(b);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateSettle_addr);
+    set16(b + kObjCountdown, 0);
+    UmbrasiB2Boss_StateSettle(b);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateApproach_addr);
+}
+
+// The approach runs the rain's countdown and moves the rubble every frame;
+// the waits for a second player run neither.
+TEST_F(B2Boss, TheRainAndTheRubbleRunOnlyInTheApproach) {
+    uint8_t* b = boss();
+    player(1, 100, 2000);
+    player(2, 200, 2000);
+    uint8_t* rubble = Boulder_DebrisAlloc();
+    set32(rubble + kDebrisX, 100 << 8);
+    set32(rubble + kDebrisY, 100 << 8);
+    set16(rubble + kDebrisSpeedX, 256);
+    set16(rubble + kDebrisLine, static_cast<uint16_t>(kNoBounceLine));
+    set16(g_SceneVar3B32, 5);
+    UmbrasiB2Boss_StateApproach(b);
+    EXPECT_EQ(s16(g_SceneVar3B32), 4);
+    EXPECT_EQ(u32(rubble + kDebrisX), 101u << 8);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateStart_addr);  // the create's state: no hand-over
+    for (uint32_t wait : {UmbrasiB2Boss_StateAwaitP1_addr, UmbrasiB2Boss_StateAwaitP2_addr}) {
+        call_routine(wait, b);
+        EXPECT_EQ(s16(g_SceneVar3B32), 4);
+        EXPECT_EQ(u32(rubble + kDebrisX), 101u << 8);
+    }
+}
+
+// The fight start clears every player's bit 2, players 3 and 4 in their
+// own contexts; the height test of the same update puts it back for the
+// players at or below the home line.
+TEST_F(B2Boss, TheFightStartKeysThePlayersByHeight) {
+    opt_players = 4;
+    uint8_t* b = boss();
+    const int ys[4] = {kHomeY - 50, kHomeY + 50, kHomeY - 1, kHomeY};
+    for (int n = 1; n <= 4; ++n) {
+        uint8_t* p = player(n, 480 + 10 * n, ys[n - 1], kPlatform);
+        set8(p + kObjSpriteFlags, kPlayerInFront);
+    }
+    std::vector<int> cleared;
+    UmbrasiB2Boss_StateStartFight(b);
+    for (int n = 1; n <= 4; ++n) cleared.push_back(u8(zt::player_record(n) + kObjSpriteFlags) & kPlayerInFront);
+    EXPECT_EQ(cleared, (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(kit::p34_active_player(), 0u);  // every context left
+    UmbrasiB2Boss_FrameStep(b);
+    std::vector<int> keyed;
+    for (int n = 1; n <= 4; ++n) keyed.push_back(u8(zt::player_record(n) + kObjSpriteFlags) & kPlayerInFront);
+    EXPECT_EQ(keyed, (std::vector<int>{0, kPlayerInFront, 0, kPlayerInFront}));
+}
+
+// A lift without a free slot chooses again with the counter moved on; a
+// throw without a child throws nothing.
+TEST_F(B2Boss, ALiftWithoutASlotChoosesAgain) {
+    uint8_t* b = boss();
+    player(1, 480, 300, kPlatform);
+    player(2, 520, 300, kPlatform);
+    while (kit::spawn_object(kRoot, 0, 0) != nullptr) {}
+    set8(b + kBossCycle, 0);
+    set16(b + kObjCountdown, 0);
+    UmbrasiB2Boss_StateChoose(b);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateLift_addr);
+    UmbrasiB2Boss_StateLift(b);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateChoose_addr);
+    EXPECT_EQ(u8(b + kBossCycle), 1u);
+    const size_t heard = songs().size();
+    set16(b + kObjCountdown, 7);
+    UmbrasiB2Boss_StateThrow(b);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateChoose_addr);
+    EXPECT_EQ(songs().size(), heard);
+    EXPECT_EQ(u16(b + kObjCountdown), 7u);
+}
+
+// The runners: Tuskettes of kinds 2 and 3 16 px above the boss, each
+// holding the next choice 60 frames; both come 30 frames apart.
+TEST_F(B2Boss, ReleasesTusketteRunners) {
+    uint8_t* b = boss();
+    const auto runners = [] {
+        std::vector<std::array<int, 3>> found;  // kind, x, y
+        for (uint32_t i = 0; i < 12; ++i) {
+            uint8_t* o = zt::object_slot(i);
+            if (u32(o + kObjClass) == tuskette::kRomTusketteClass && (u16(o + kObjStateWord) & kStateUse))
+                found.push_back({static_cast<int>(u8(o + tuskette::kTusKind)), static_cast<int>(u32(o + kObjX)) >> 8,
+                                 static_cast<int>(u32(o + kObjY)) >> 8});
+        }
+        return found;
+    };
+    UmbrasiB2Boss_StateRunnerLeft(b);
+    EXPECT_EQ(runners(), (std::vector<std::array<int, 3>>{{2, kHomeX, kHomeY - 16}}));
+    EXPECT_EQ(u16(b + kObjCountdown), kRunnerFrames);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateChoose_addr);
+    UmbrasiB2Boss_StateRunners(b);
+    EXPECT_EQ(runners().size(), 2u);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateRunnerRight_addr);
+    EXPECT_EQ(u16(b + kObjStateDelay), kRunnerWait);
+    set16(b + kObjCountdown, 0);
+    UmbrasiB2Boss_StateRunnerRight(b);
+    EXPECT_EQ(runners().back(), (std::array<int, 3>{3, kHomeX, kHomeY - 16}));
+    EXPECT_EQ(u16(b + kObjCountdown), kRunnerFrames);
+}
+
+// A window opened while the body list has no free node leaves the boss
+// out of the list: it cannot be hit.
+TEST_F(B2Boss, AWindowWithoutAFreeNodeCannotBeHit) {
+    uint8_t* b = boss();
+    while (Coll_HitListAdd(b, g_HitListEnemyBody.host()) != nullptr) {}
+    UmbrasiB2Boss_StateExpose(b);
+    EXPECT_EQ(u32(b + kObjBodyNode), 0u);
+    EXPECT_EQ(u8(b + kBossWindow), kExposeWindow);
+}
+
+// Kinds 13-15 flash palettes 3 and 1 by bit 1 of the frame counter for 50
+// frames and then dash; others play 229 and dash after 50 frames; both
+// close the window.
+TEST_F(B2Boss, HitsFlashOrWaitBeforeTheDash) {
+    uint8_t* b = boss();
+    UmbrasiB2Boss_StateExpose(b);
+    ASSERT_NE(u32(b + kObjBodyNode), 0u);
+    UmbrasiB2Boss_StateHitSpecial(b);
+    EXPECT_EQ(songs().back(), ft::play(kSpecialSong));
+    EXPECT_EQ(u32(b + kObjBodyNode), 0u);
+    EXPECT_EQ(u16(b + kObjCountdown), kFlashFrames);
+    std::vector<int> palettes;
+    for (uint32_t frame : {0u, 2u, 1u, 3u}) {
+        set32(g_FrameCounter, frame);
+        UmbrasiB2Boss_StateFlash(b);
+        palettes.push_back(u8(b + kObjSpriteFlags) & 3);
+    }
+    EXPECT_EQ(palettes, (std::vector<int>{kFlashDim, kFlashBright, kFlashDim, kFlashBright}));
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateFlash_addr);
+    set16(b + kObjCountdown, 0);
+    set32(g_FrameCounter, 0);
+    UmbrasiB2Boss_StateFlash(b);
+    EXPECT_EQ(u8(b + kObjSpriteFlags) & 3, kFlashBright);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateDash_addr);
+
+    UmbrasiB2Boss_StateExpose(b);
+    UmbrasiB2Boss_StateHit(b);
+    EXPECT_EQ(songs().back(), ft::play(kHitSong));
+    EXPECT_EQ(u32(b + kObjBodyNode), 0u);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateDash_addr);
+    EXPECT_EQ(u16(b + kObjStateDelay), kHitWait);
+}
 
 // The dash toward the facing: out until 67 px from home, back at 800 for
 // 7 frames, a stop of 20, home at 900 and a snap to the home x.

@@ -3,7 +3,8 @@
 // expire (records and deletes) and frame (sets +47) slots are fixture
 // routines; the boulder's class record over it naming this module's
 // routines; its art and scripts at their cartridge places loaded by the
-// class's own level set-up; a level of segments set up as the loader does.
+// class's own level set-up; the Tuskette's class record beside it (its
+// create and motion step); a level of segments set up as the loader does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include "game/engine/object_calls.h"
 #include "game/umbrasi/boulder_data.h"
 #include "game/umbrasi/boulder_routines.h"
+#include "game/umbrasi/tuskette_data.h"
+#include "game/umbrasi/tuskette_routines.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/support/segment_list.h"
 #include "tests/support/sprite_art.h"
@@ -67,7 +70,13 @@ protected:
             .slot(kClassUpdate, UmbrasiB2Boss_FrameStep_addr)
             .slot(kClassTakeDamage, UmbrasiB2Boss_Hurt_addr)
             .place(kRomBossClass);
-        for (uint32_t at : {kRomBodyArt, kRomDustArt, kRomDebrisArt}) art().place(at);
+        root_slots(zt::ClassRecord().parent(kRoot))
+            .slot(kClassCreate, Tuskette_Init_addr)
+            .slot(kClassMotion, Tuskette_Move_addr)
+            .place(tuskette::kRomTusketteClass);
+        for (uint32_t at : {kRomBodyArt, kRomDustArt, kRomDebrisArt, tuskette::kRomTusketteArt}) art().place(at);
+        for (uint32_t at : {tuskette::kRomRestScript, tuskette::kRomWalkScript, tuskette::kRomLeapScript})
+            zt::AnimScript{.step = 4, .entries = {{0, 0}, {0, 1}}}.place(at);
         for (uint32_t at : {kRomBossIdle, kRomBossLift}) zt::AnimScript{.step = 4, .entries = {{0, 0}, {0, 1}}}.place(at);
         zt::AnimScript{.step = 4, .entries = {{0, 0}, {0, 1}}}.place(kRomBodyScript);
         zt::AnimScript{.flags = kDustOnce, .step = 3, .entries = {{0, kDustFrameFirst}, {0, 8}, {0, 9}}}.place(
@@ -76,6 +85,7 @@ protected:
         et::rom_put_words(kRomDeleteHook, {static_cast<uint16_t>(kNo >> 16), static_cast<uint16_t>(kNo)});
         set16(g_VramTileCursor, 0x200);
         Boulder_LevelInit(0);
+        Tuskette_LoadSprites();
         set16(g_CameraX, 0);
         set16(g_CameraY, 0);
         segments(zt::SegmentList());
@@ -86,7 +96,9 @@ protected:
     }
 
     static zt::ClassRecord root_slots(zt::ClassRecord r) {
-        return umt::root_slots(r, kRootRoutines).slot(kClassTakeDamage, Obj_TakeDamage_addr);
+        return umt::root_slots(r, kRootRoutines)
+            .slot(kClassTakeDamage, Obj_TakeDamage_addr)
+            .slot(kClassSetupRecord, ObjBase_SetupRecord_addr);
     }
 
     // Six frames of a 2 x 2 piece with a 16 px box round the point.

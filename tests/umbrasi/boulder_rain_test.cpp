@@ -200,21 +200,38 @@ TEST_F(BoulderRain, AimsAtTheOnlyPlayer) {
     EXPECT_EQ(boulders(), std::vector<int32_t>{200});
 }
 
-// Three players: downward through the players in play, L[n - 1 - (i mod n)].
-TEST_F(BoulderRain, CyclesDownThroughThreePlayers) {
-    opt_players = 3;
+// Three or four players: downward through the players in play,
+// L[n - 1 - (i mod n)].
+TEST_F(BoulderRain, CyclesDownThroughThreeOrFourPlayers) {
+    for (int n : {3, 4}) {
+        SCOPED_TRACE(n);
+        opt_players = n;
+        for (int k = 1; k <= n; ++k) player(k, 100 * k, 1000);
+        ASSERT_NE(P34_FirstInPlay(), nullptr);
+        std::vector<int32_t> xs;
+        for (uint16_t i = 0; i < 4; ++i) {
+            set16(g_SceneVar3B04, i);
+            set16(g_SceneVar3B32, 0);
+            const size_t before = boulders().size();
+            Boulder_Rain(0);
+            ASSERT_EQ(boulders().size(), before + 1);
+            xs.push_back(boulders().back());
+        }
+        for (uint8_t* b : boulder_objects()) Obj_Delete(b);
+        if (n == 3) { EXPECT_EQ(xs, (std::vector<int32_t>{300, 200, 100, 300})); }
+        if (n == 4) { EXPECT_EQ(xs, (std::vector<int32_t>{400, 300, 200, 100})); }
+    }
+}
+
+// Two players and neither in play: the boulder falls at x = T itself (the
+// threshold taken as a position, as the cartridge does).
+TEST_F(BoulderRain, WithNeitherPlayerInPlayFallsAtTheThreshold) {
     player(1, 100, 1000);
     player(2, 200, 1000);
-    player(3, 300, 1000);
-    ASSERT_NE(P34_FirstInPlay(), nullptr);
-    std::vector<int32_t> xs;
-    for (uint16_t i = 0; i < 4; ++i) {
-        set16(g_SceneVar3B04, i);
-        set16(g_SceneVar3B32, 0);
-        Boulder_Rain(0);
-        xs = boulders();
-    }
-    EXPECT_EQ(xs, (std::vector<int32_t>{300, 200, 100, 300}));
+    out_of_play(1);
+    out_of_play(2);
+    Boulder_Rain(0x2000);
+    EXPECT_EQ(boulders(), std::vector<int32_t>{(0x2000 + kRainBelow) >> 8});
 }
 
 }  // namespace boulder_rain_test

@@ -177,6 +177,29 @@ TEST_F(Boulder, KindsFallOrAreHeld) {
     EXPECT_EQ(u16(held + kObjStateDelay), kHeldRelease);
 }
 
+// Placed boulders take their kind from the placement's word +6: 0 falls,
+// 1 is held, and any other kind keeps the states its parent's create set.
+TEST_F(Boulder, PlacedKindsChooseTheFirstState) {
+    constexpr uint32_t kPlace = 0xFF9200;
+    uint8_t* plain = kit::spawn_object(kRoot, 100 << 8, 100 << 8);
+    ASSERT_NE(plain, nullptr);
+    struct Case {
+        int16_t kind;
+        uint32_t state;
+    };
+    for (const Case& c : {Case{0, Boulder_StartFalling_addr}, Case{1, Boulder_StartHeld_addr},
+                          Case{2, u32(plain + kObjStateRoutine)}, Case{-1, u32(plain + kObjStateRoutine)}}) {
+        SCOPED_TRACE(c.kind);
+        for (uint32_t w = 0; w < 16; w += 2) set16(kPlace + w, 0);
+        set16(kPlace + kPlacementKind, static_cast<uint16_t>(c.kind));
+        uint8_t* b = kit::spawn_object(kRomBoulderClass, 100 << 8, 100 << 8, kPlace);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(u32(b + kObjStateRoutine), c.state);
+        EXPECT_EQ(u32(b + kObjNormalRoutine), c.kind == 0 || c.kind == 1 ? c.state : u32(plain + kObjNormalRoutine));
+        Obj_Delete(b);
+    }
+}
+
 // The shatter: three pieces in quarter pixels from the position and the x
 // speed, the pieces' frame, no more motion; the pieces fall with a y step
 // growing by 2.

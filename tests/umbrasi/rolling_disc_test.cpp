@@ -291,7 +291,7 @@ TEST_F(RollingDisc, PlayersOutsideTheBoxOrNotHurtableAreSpared) {
         player(1, c.x, c.y, c.state, c.cooldown);
         RollingDisc_ScrollBands();
         EXPECT_EQ(hurts.size(), c.hurt ? 1u : 0u) << c.name;
-        if (!hurts.empty()) EXPECT_EQ(hurts[0].args[2], 9u) << c.name;
+        if (!hurts.empty()) { EXPECT_EQ(hurts[0].args[2], 9u) << c.name; }
         EXPECT_EQ(u16(g_DiscHurtCooldown), c.hurt ? 220u : 0u) << c.name;
     }
 }

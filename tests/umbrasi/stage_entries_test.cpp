@@ -169,8 +169,9 @@ TEST_F(StageEntries, EachLoadsItsLevelAndSetsUpInOrder) {
             const uint8_t* cam = zn::load_ptr(g_Camera);
             ASSERT_NE(cam, nullptr);
             EXPECT_EQ(u32(cam + kCamAfterSetup) & 0xFFFFFF, e.camera_setup);
-            if (e.front >= 0)
+            if (e.front >= 0) {
                 EXPECT_EQ((et::u8(g_Player1 + kObjSpriteFlags) & kSpriteOnTop) != 0, e.front == 1);
+            }
             e.after(cam);
         });
         EXPECT_TRUE(checked);

@@ -122,7 +122,7 @@ TEST_F(UmbrasiA2, RotationStepsWrapsHoldsAndPicksItsTable) {
             UmbrasiA2_CyclePalette();
             if (f % 2 == 1) seen.push_back(u16(g_SceneVar3B3A));
             // The window is copied at each firing, from the offset's word on.
-            if (f % 2 == 1) EXPECT_EQ(colour(kRotationColour + 5), 0x100u + u16(g_SceneVar3B3A) + 5);
+            if (f % 2 == 1) { EXPECT_EQ(colour(kRotationColour + 5), 0x100u + u16(g_SceneVar3B3A) + 5); }
         }
         return seen;
     };

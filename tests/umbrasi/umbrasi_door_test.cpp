@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "extensions/widescreen.h"
+#include "game/players/player_data.h"
 #include "game/umbrasi/umbrasi_objects_data.h"
 #include "game/umbrasi/umbrasi_objects_routines.h"
 #include "tests/umbrasi/dravorn_fixture.h"
@@ -100,11 +101,11 @@ TEST_F(UmbrasiDoor, DropsUntilMoreThan125PxBelowItsRest) {
     const uint8_t* seg = g_Segs + kSegBytes * kDoorSeg;
     const int16_t bottom = static_cast<int16_t>(kRestY + 125);
     for (uint32_t box : {kObjBoxA, kObjBoxB})
-        EXPECT_EQ((std::array<int16_t, 4>{s16(d + box + kBoxTop), s16(d + box + kBoxLeft), s16(d + box + kBoxBottom),
+        EXPECT_EQ((std::array<int32_t, 4>{s16(d + box + kBoxTop), s16(d + box + kBoxLeft), s16(d + box + kBoxBottom),
                                           s16(d + box + kBoxRight)}),
-                  (std::array<int16_t, 4>{kRestY, kHomeX - 5, bottom, kHomeX + 37}));
-    EXPECT_EQ((std::array<int16_t, 4>{s16(seg + kSegX1), s16(seg + kSegY1), s16(seg + kSegX2), s16(seg + kSegY2)}),
-              (std::array<int16_t, 4>{kHomeX - 5, kRestY, kHomeX + 37, bottom}));
+                  (std::array<int32_t, 4>{kRestY, kHomeX - 5, bottom, kHomeX + 37}));
+    EXPECT_EQ((std::array<int32_t, 4>{s16(seg + kSegX1), s16(seg + kSegY1), s16(seg + kSegX2), s16(seg + kSegY2)}),
+              (std::array<int32_t, 4>{kHomeX - 5, kRestY, kHomeX + 37, bottom}));
     UmbrasiDoor_StateClosed(d);
     EXPECT_EQ(u8(d + kDoorFollow), 0u);
     EXPECT_EQ(delay(d), 255);
@@ -155,9 +156,10 @@ TEST_F(UmbrasiDoor, BreaksOnTheFourthPointIntoFragmentsAwayFromTheHit) {
     }
 }
 
-// The re-arm waits while a player in play stands within 20 px in x and
-// 1 px in y of the door, checking every 10 frames; out-of-play players
-// never hold it; players 3 and 4 count up to opt_players.
+// The re-arm waits while a player in play climbs anywhere or stands within
+// 20 px in x and 1 px in y of the door, checking every 10 frames;
+// out-of-play players never hold it; players 3 and 4 count up to
+// opt_players.
 TEST_F(UmbrasiDoor, RearmsWhenNoPlayerStandsInItsSpot) {
     struct Case {
         const char* name;
@@ -166,8 +168,11 @@ TEST_F(UmbrasiDoor, RearmsWhenNoPlayerStandsInItsSpot) {
         int32_t dx, dy;   // from the door, in 1/256 px
         uint16_t state;
         bool held;
+        bool climbing = false;
     };
     const Case cases[] = {
+        {"climbing far away", 2, 2, 0x100000, 0, kStateInPlay, true, true},
+        {"climbing out of play", 2, 2, 0x100000, 0, kStateOutOfPlay, false, true},
         {"in the spot", 2, 1, 0, 0, kStateInPlay, true},
         {"19.99 px", 2, 2, 0x13FF, 0xFF, kStateInPlay, true},
         {"20 px", 2, 1, 0x1400, 0, kStateInPlay, false},
@@ -184,6 +189,10 @@ TEST_F(UmbrasiDoor, RearmsWhenNoPlayerStandsInItsSpot) {
         uint8_t* p = player(c.n, 0, 0, 100, c.state);
         set32(p + kObjX, u32(d + kObjX) + static_cast<uint32_t>(c.dx));
         set32(p + kObjY, u32(d + kObjY) + static_cast<uint32_t>(c.dy));
+        if (c.climbing) {
+            set32(p + kObjClass, kRomBrunokClass);  // a climber, on a wall
+            set16(p + kClimberWord, 1);
+        }
         set16(d + kObjHealth, 1);
         set16(d + kObjHitCooldown, 200);
         set32(d + kObjStateRoutine, UmbrasiDoor_StateRearm_addr);

@@ -79,7 +79,7 @@ TEST_F(UmbrasiEntries, A1SetsItsLevelCameraHooksAndAnimatesTheDiscs) {
             // while its band does not move right.
             const int f = static_cast<int>(u16(g_UmA1BlockFrame0));
             if (f != last_frame) {
-                if (last_frame >= 0) EXPECT_EQ(f, (last_frame + 7) % 8);
+                if (last_frame >= 0) { EXPECT_EQ(f, (last_frame + 7) % 8); }
                 ++frame_changes;
                 last_frame = f;
             }
@@ -126,7 +126,7 @@ TEST_F(UmbrasiEntries, A1LeverReversesTheBandAtItsHeight) {
     constexpr uint32_t kBands = kRomA1Bg + 0xC000;
     et::rom_put_words(kRomA1Bg + umbrasi_objects::kBgBandListOffset, {0xC000});
     et::rom_put_words(kBands, {2, 0, 40, 100, 64, 0, 0, 0, 0, 0, 0, 320, 64, 0, 1, 0, 0});
-    std::vector<std::array<int16_t, 2>> speeds;
+    std::vector<std::array<int32_t, 2>> speeds;
     play(120, 80, [&](int level) {
         if (level == 20 || level == 40) {
             ASSERT_EQ(u16(g_DiscBandCount), 2u);
@@ -135,7 +135,7 @@ TEST_F(UmbrasiEntries, A1LeverReversesTheBandAtItsHeight) {
                               s16(bands + umbrasi_objects::kBandBytes + umbrasi_objects::kBandSpeed)});
         }
     });
-    EXPECT_EQ(speeds, (std::vector<std::array<int16_t, 2>>{{64, 64}, {-64, 64}}));
+    EXPECT_EQ(speeds, (std::vector<std::array<int32_t, 2>>{{64, 64}, {-64, 64}}));
 }
 
 TEST_F(UmbrasiEntries, A2SetsItsCameraGivesA7BackAndAnimatesItsSprite) {
