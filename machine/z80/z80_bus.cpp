@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "machine/bus.h"
+#include "machine/extra_sound/snd_analysis.h"
+#include "machine/extra_sound/sound_machines.h"
 #include "machine/machine_block.h"
-#include "machine/machine_hooks.h"
 #include "machine/machine_fatal.h"
-#include "machine/mixer.h"
-#include "machine/snd_analysis.h"
-#include "machine/sound_machines.h"
+#include "machine/machine_hooks.h"
+#include "machine/sound/mixer.h"
 #include "machine/z80/z80_core.h"
 #include "machine/z80/z80_exec.h"
 #include "machine/z80/z80_run.h"
