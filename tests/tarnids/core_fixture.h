@@ -20,6 +20,7 @@
 #include "game/engine/sprite_data.h"
 #include "game/tarnids/tarnids_core_data.h"
 #include "game/tarnids/tarnids_core_routines.h"
+#include "game/kit/calls.h"
 #include "game/kit/scopes.h"
 #include "game/tarnids/tarnids_a1_routines.h"
 #include "runner/options.h"
