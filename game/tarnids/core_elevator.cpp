@@ -9,6 +9,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/lifts.h"
 #include "game/kit/scopes.h"
 #include "game/tarnids/tarnids_core_data.h"
 #include "game/tarnids/tarnids_core_routines.h"
@@ -18,20 +19,10 @@ using namespace tarnids;
 
 namespace {
 
-// Sets off towards a stop at `speed`; moving from the next update on.
-template <class Next>
-uint16_t set_off(uint8_t* lift, int16_t speed, Next next) {
-    zn::and16(lift + kObjKind, static_cast<uint16_t>(~kKindNoMotion));
-    put16(lift + kObjSpeedY, static_cast<uint16_t>(speed));
-    return next_state(lift, next);
-}
-
-// Put exactly on the stop and at rest (the speed word stays: bit 14 alone
-// stops the motion).
+// Exactly on the stop and at rest, then `next`.
 template <class Next>
 uint16_t arrive(uint8_t* lift, int16_t stop, Next next) {
-    put32(lift + kObjY, static_cast<uint32_t>(int32_t{stop} * 256));
-    zn::or16(lift + kObjKind, kKindNoMotion);
+    lift_stop_at(lift, stop);
     return next_state(lift, next);
 }
 
@@ -83,7 +74,7 @@ uint16_t CoreElevator_Park_body(uint8_t* lift) {
 }
 
 uint16_t CoreElevator_StartDown_body(uint8_t* lift) {
-    return set_off(lift, s16(lift + kCoreLiftSpeed), CoreElevator_MoveDown);
+    return lift_set_off(lift, s16(lift + kCoreLiftSpeed), CoreElevator_MoveDown);
 }
 
 uint16_t CoreElevator_MoveDown_body(uint8_t* lift) {
@@ -102,7 +93,7 @@ uint16_t CoreElevator_AtBottom_body(uint8_t* lift) {
 }
 
 uint16_t CoreElevator_StartUp_body(uint8_t* lift) {
-    return set_off(lift, static_cast<int16_t>(-s16(lift + kCoreLiftSpeed)), CoreElevator_MoveUp);
+    return lift_set_off(lift, static_cast<int16_t>(-s16(lift + kCoreLiftSpeed)), CoreElevator_MoveUp);
 }
 
 uint16_t CoreElevator_MoveUp_body(uint8_t* lift) {

@@ -33,16 +33,8 @@ constexpr uint32_t kHeroFrames = 0x25E000;
 constexpr int16_t kLowerX = 350, kUpperX = 450, kHoloX = 520, kHoloY = 420, kShieldsX = 560, kShieldsY = 330;
 constexpr int16_t kLiftsMeet = 140, kLowerBottom = 400, kUpperTop = 60;
 
-std::vector<uint8_t*> objects_of(uint32_t cls) {
-    std::vector<uint8_t*> out;
-    for (uint32_t i = 2; i < u16(g_ObjCount); ++i) {
-        uint8_t* o = kit::object_at(i);
-        if (o && (u16(o + kObjStateWord) & kStateUse) && u32(o + kObjClass) == cls) out.push_back(o);
-    }
-    return out;
-}
 uint8_t* first_of(uint32_t cls) {
-    const std::vector<uint8_t*> all = objects_of(cls);
+    const std::vector<uint8_t*> all = wk::objects_of(cls);
     return all.empty() ? nullptr : all[0];
 }
 int32_t y_of(const uint8_t* obj) { return static_cast<int32_t>(u32(obj + kObjY)); }
@@ -148,6 +140,13 @@ TEST_F(CoreRoomStage, PlaysToTheExit) {
     bool lower_stopped_exactly = false, flicker_seen = false, hook_in = false;
     int32_t upper_y_at_end = 0;
     play(1200, 100000, [&](int level) {
+        // Plane A shows the fg map until the exit's patch edits it, and the
+        // camera keeps the hero in its window.
+        if (level % 25 == 24 && !u8(g_TarnidsA1ExitOpen)) {
+            SCOPED_TRACE(testing::Message() << "level frame " << level);
+            EXPECT_EQ(plane_mismatches(false), "");
+            EXPECT_EQ(camera_outside_window(8), "");
+        }
         if (!holo) holo = first_of(kRomHologramClass);
         if (!holo) return;
         const uint32_t state = u32(holo + kObjStateRoutine);

@@ -7,16 +7,9 @@
 // after show on both.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "game/engine/frame_routines.h"
 #include "game/engine/sprite_routines.h"
-#include "hd/hd_renderer.h"
-#include "hd/hd_state.h"
-#include "hd/hd_targets.h"
 #include "machine/machine_block.h"
-#include "runner/framebuffer.h"
-#include "runner/options.h"
 #include "tests/hd/hd_fixture.h"
 #include "tests/machine_vdp/vdp_fixture.h"
 #include "tests/tarnids/core_fixture.h"
@@ -104,19 +97,10 @@ class HologramHdPicture : public HologramPicture {
 protected:
     void SetUp() override {
         HologramPicture::SetUp();
-        hd_reset_for_tests();
-        setenv("ZARN2_HD_TEST", "1", 1);
-        setenv("ZARN2_HD_DIR", art.path().c_str(), 1);
-        opt_hd_textures = 2;
-        hd_light_glow = 0;
-        hd_bind_framebuffer(&frame_picture);
+        ht::switch_hd_on(art);
     }
     void TearDown() override {
-        opt_hd_textures = 0;
-        hd_light_glow = 1;
-        unsetenv("ZARN2_HD_TEST");
-        unsetenv("ZARN2_HD_DIR");
-        hd_reset_for_tests();
+        ht::switch_hd_off();
         HologramPicture::TearDown();
     }
     static uint32_t hd(int x, int y) { return ht::hd_pixel(2 * x, 2 * y); }

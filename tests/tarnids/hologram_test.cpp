@@ -512,6 +512,10 @@ TEST_F(Room, BurstGivesBackTheTiles) {
     EXPECT_EQ(s16(off + kObjTile), base + 50);
     EXPECT_EQ(s16(g_Player1 + kObjTile), base + 60);
     EXPECT_EQ(u16(g_VramTileCursor), 0x400u - count);
+    // The carrier it spawned became the debris burst.
+    int bursts = 0;
+    for (uint32_t i = 2; i < u16(g_ObjCount); ++i) bursts += ek::debris_kind(kit::object_at(i)) == 'D';
+    EXPECT_EQ(bursts, 1);
 }
 
 // The exit: the flag, sound 209, the map patch, camera slot +58, the wall
