@@ -53,13 +53,13 @@ TEST_F(SpaceA1Stage, ClimbsAndEndsPastTheTop) {
             checked = true;
             EXPECT_EQ(machine.vdp.regs[12], 0x89) << "shadow/highlight on for the level";
             EXPECT_EQ(u32(rec + kElevClass), kRomMoverClass);
-            EXPECT_EQ(u32(g_SceneFrameHook), zn::fn_value(SpaceA1_FrameHook));
-            EXPECT_EQ(u32(g_TileHooks + 4 * kLeverHookClass), zn::fn_value(SpaceA1_LeverHook));
+            EXPECT_EQ(u32(g_SceneFrameHook), SpaceA1_FrameHook_addr);
+            EXPECT_EQ(u32(g_TileHooks + 4 * kLeverHookClass), SpaceA1_LeverHook_addr);
             const uint8_t* camera = zn::load_ptr(g_Camera);
-            EXPECT_EQ(u32(camera + kCamFrame), zn::fn_value(SpaceA1_CamFrame));
-            EXPECT_EQ(u32(camera + kCamApply), zn::fn_value(SpaceA1_CamApply));
+            EXPECT_EQ(u32(camera + kCamFrame), SpaceA1_CamFrame_addr);
+            EXPECT_EQ(u32(camera + kCamApply), SpaceA1_CamApply_addr);
             EXPECT_EQ(u16(g_CamMaxYTarget), u16(g_CamMaxY));
-            EXPECT_EQ(u32(g_SpaceA1Buf) - u32(g_Elevator), kA1BossAreaBytes) << "172 bytes above the record";
+            EXPECT_EQ(u32(g_SpaceA1Buf) - u32(g_Elevator), kElevatorBytes) << "the boss's area just above the record";
         }
         EXPECT_GE(zn::s32(rec + kElevPosition), last_position) << level;
         last_position = zn::s32(rec + kElevPosition);

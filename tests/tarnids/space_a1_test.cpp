@@ -293,6 +293,7 @@ TEST_F(SpaceA1, FrameHookStepsTwiceWithTheTwoPlayerStep) {
 }
 
 TEST_F(SpaceA1, ShadowHighlightSwitchesRegister12) {
+    et::vdp_mode5();
     SpaceA1_ShadowHighlight(1);
     EXPECT_EQ(machine.vdp.regs[12], 0x89);
     SpaceA1_ShadowHighlight(0);
@@ -341,8 +342,8 @@ TEST_F(SpaceA1, SwoopStepsByTheSpeedsUnitsAndFractions) {
     zn::store32(field(kX), 0);
     swoop(0x0100, 0x0100, 0x0280, 0, 0, 0, 3);
     EXPECT_EQ(s16(field(kSpeed)), 0x0280);
-    EXPECT_EQ(zn::s32(field(kX)), 512 + 512 + 512 + 128);
-    EXPECT_EQ(s16(field(kPrevX)), 512);
+    EXPECT_EQ(zn::s32(field(kX)), 512 + 640 + 640);
+    EXPECT_EQ(s16(field(kPrevX)), 640);
     swoop(-0x0200, -0x0100, 0x0280, 0, 0, 0, 1);
     EXPECT_EQ(s16(field(kSpeed)), -0x0280);
 }

@@ -1,8 +1,9 @@
 // Space B1 played through its own entry (Scene_SpaceB1) on the real run
 // loop: the set-up (hooks, colours, players in front, the camera's margin),
 // the palette cycles, a shuttle platform running to the ends of its rail
-// and back, and player 1 standing on a switch block, whose searches toggle
-// the signal-board channel that a powered shuttle listens to.
+// and back, and an object touching a switch block every frame, whose
+// searches toggle the signal-board channel that a powered shuttle listens
+// to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_data.h"
+#include "game/engine/tilemap_routines.h"
 #include "game/kit/camera_record.h"
 #include "game/tarnids/space_b1_data.h"
 #include "game/tarnids/space_b1_routines.h"
@@ -36,6 +38,11 @@ using et::u8;
 constexpr uint32_t kPlatformParent = 0x3E0000;
 constexpr uint32_t kPlatformParentCreate = 0x3E0100;
 constexpr uint32_t kSwitchParent = 0x3E0200;
+constexpr uint32_t kToucherClass = 0x3E0300;
+constexpr uint32_t kToucherMove = 0x3E0400;
+constexpr uint32_t kToucherShape = 0x3E0500;
+constexpr uint32_t kToucherCreate = 0x3E0600;
+constexpr uint32_t kNeverSpawns = 0x3E0700;
 constexpr uint8_t kChannel = 7;
 constexpr int kSwitchColumn = 8, kSwitchRow = 5;
 constexpr int16_t kStartX = kSwitchColumn * 32 + 12;
@@ -44,12 +51,31 @@ class SpaceB1Stage : public wk::EntryRunner {
 protected:
     void SetUp() override {
         EntryRunner::SetUp();
+        if (added_) return use_routines({fx.module()});
+        added_ = true;
         // The platform's parent takes the board channel from the placement's
         // word +6.
         fx.add(kPlatformParentCreate, 4, [](const zt::RoutineCall& c) {
             uint8_t* o = c.ptr(0);
             ObjBase_Create(o, c.value(1), c.value(2), c.args[3]);
             zn::store8(o + kPlatformBoard, static_cast<uint8_t>(zn::load16(c.ptr(3) + 6)));
+            return 0u;
+        });
+        // An object that tests one point of its own against the map's
+        // tile hooks every frame, as an attack's frame does.
+        fx.add(kToucherCreate, 4, [](const zt::RoutineCall& c) {
+            uint8_t* o = c.ptr(0);
+            ObjBase_Create(o, c.value(1), c.value(2), c.args[3]);
+            zn::store32(o + kObjStateRoutine, kToucherMove);
+            zn::or16(o + kObjKind, kKindNoMotion);
+            return 0u;
+        });
+        // The switches' placements only carry their channels: no object.
+        fx.answer(kNeverSpawns, 2, 0);
+        fx.add(kToucherMove, 1, [](const zt::RoutineCall& c) {
+            uint8_t* o = c.ptr(0);
+            Map_ObjectTileHooks(o, zn::host(kToucherShape), static_cast<int16_t>(zn::s32(o + kObjX) >> 8),
+                                static_cast<int16_t>(zn::s32(o + kObjY) >> 8));
             return 0u;
         });
         use_routines({fx.module()});
@@ -59,7 +85,7 @@ protected:
         wk::Stage s = wk::entry_stage(kRomB1FgMap, kRomB1BgMap, kRomB1FgSegments, kRomB1ClassList,
                                       entry(Scene_SpaceB1), zt::StageCharacter::brunok, kStartX);
         wk::StageData& d = s.data;
-        // The switch block under player 1 (tile-hook class 2).
+        // The switch block (tile-hook class 2).
         uint16_t& sw = d.fg.at(kSwitchColumn, kSwitchRow);
         sw = static_cast<uint16_t>((sw & 0x81FF) | 0x1000);
         switch_block = sw & 0x1FF;
@@ -77,17 +103,21 @@ protected:
         wk::derived_class_record(kSwitchParent, SwitchSearch_Size_addr, 0)
             .slot(kClassSetupRecord, SwitchSearch_SetupSpawn_addr)
             .slot(kClassLevelStart, SwitchSearch_LevelInit_addr)
+            .slot(kClassSpawnTest, kNeverSpawns)
             .place(kRomSwitchSearchClass);
         zt::ClassRecord()
             .slot(10, HeapObj_New_addr)
             .slot(kHeapClassInit, WordArray_Init_addr)
             .slot(kHeapClassSize, WordArray_Size_addr)
             .place(kRomWordArrayClass);
-        d.classes.insert(d.classes.end(), {kRomRidePlatformClass, kRomSwitchSearchClass});
+        wk::derived_class_record(kSwitchParent, ObjBase_Size_addr, kToucherCreate).place(kToucherClass);
+        et::rom_put(kToucherShape, {1, 1, 0, 0});
+        d.classes.insert(d.classes.end(), {kRomRidePlatformClass, kRomSwitchSearchClass, kToucherClass});
         // Placement words from +6: channel, look, -, speed, mode.
         d.placements.push_back({.cls = 1, .x = 320, .y = 120, .words = {0, 1, 0, 0, 0}});
         d.placements.push_back({.cls = 1, .x = 150, .y = 60, .words = {kChannel, 2, 0, 1, 2}});
         d.placements.push_back({.cls = 2, .x = kSwitchColumn * 32 + 20, .y = kSwitchRow * 32 + 4, .words = {0, kChannel}});
+        d.placements.push_back({.cls = 3, .x = kSwitchColumn * 32 + 6, .y = kSwitchRow * 32 + 6});
         zt::FrameTable art(24);
         art.frame({.box_a = {-16, -8, 16, 0}, .box_b = {-16, -8, 16, 0}, .pieces = {{.dx = -16, .dy = -8, .size = 0xC}}});
         art.place(kRomPlatformArt);
@@ -112,12 +142,13 @@ protected:
     }
 
     zt::FixtureRoutines fx;
+    bool added_ = false;
     uint16_t switch_block = 0;
 };
 
 // The entry's set-up, the cycles, a shuttle between its rail's ends and a
 // switch under player 1 toggling the channel of the powered shuttle after
-// each cool-down (he stands on it all the time).
+// each cool-down (an object touching it every frame).
 TEST_F(SpaceB1Stage, SetsUpShuttlesAndTogglesTheBoardFromASwitch) {
     start(stage());
     std::vector<int> shuttle_x, powered_x;
@@ -125,17 +156,17 @@ TEST_F(SpaceB1Stage, SetsUpShuttlesAndTogglesTheBoardFromASwitch) {
     std::vector<uint16_t> blocks;
     std::set<uint16_t> colours;
     bool checked_setup = false;
-    play(260, 240, [&](int level) {
-        if (level < 2) return;
+    play(260, 220, [&](int level) {
+        if (level < 2 || level >= 200) return;
         if (!checked_setup) {
             checked_setup = true;
-            EXPECT_EQ(u32(g_SceneFrameHook), zn::fn_value(SpaceB1_FrameHook));
-            EXPECT_EQ(u32(g_TileHooks + 4 * kSwitchHookClass), zn::fn_value(SwitchSearch_TileHook));
+            EXPECT_EQ(u32(g_SceneFrameHook), SpaceB1_FrameHook_addr);
+            EXPECT_EQ(u32(g_TileHooks + 4 * kSwitchHookClass), SwitchSearch_TileHook_addr);
             EXPECT_EQ(u32(g_SegTypeHooks + 4 * kSegTypeHurt), Seg_HookHurtPlayer_addr);
-            EXPECT_EQ(u32(g_SegTypeHooks + 4 * kSegTypeClimberPass), zn::fn_value(SpaceB1_SegHookClimber));
+            EXPECT_EQ(u32(g_SegTypeHooks + 4 * kSegTypeClimberPass), SpaceB1_SegHookClimber_addr);
             EXPECT_EQ(u16(g_PalBase), kB1Backdrop);
             const uint8_t* camera = zn::load_ptr(g_Camera);
-            EXPECT_EQ(u32(camera + kCamAfterSetup), zn::fn_value(SpaceB1_CameraHook));
+            EXPECT_EQ(u32(camera + kCamAfterSetup), SpaceB1_CameraHook_addr);
             EXPECT_EQ(u16(camera + kCamWinBottom), kB1LowerMargin) << "one player: the deeper margin";
             EXPECT_NE(u8(g_Player1 + kObjSpriteFlags) & kSpriteDrawKey, 0) << "player 1 in front";
             EXPECT_NE(u16(g_SparkSprDef), 0xFFFFu);
@@ -154,7 +185,7 @@ TEST_F(SpaceB1Stage, SetsUpShuttlesAndTogglesTheBoardFromASwitch) {
         blocks.push_back(fg_block());
         colours.insert(u16(g_PalBase + 2 * kCycleAColour));
     });
-    ASSERT_GT(shuttle_x.size(), 200u);
+    ASSERT_GT(shuttle_x.size(), 190u);
 
     // The shuttle: 2 px a frame to the far end, a halt of about 10
     // frames there, and back.

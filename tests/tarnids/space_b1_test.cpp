@@ -22,6 +22,7 @@
 #include "runner/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/support/player_kit.h"
+#include "tests/support/segment_list.h"
 #include "tests/support/world_kit.h"
 
 namespace {
@@ -64,6 +65,10 @@ protected:
             .slot(kHeapClassSize, WordArray_Size_addr)
             .place(kRomWordArrayClass);
         zt::object_table(8);
+        // A segment level whose only floor lies far from the platforms.
+        zt::SegmentLevel{.first = zt::SegmentList().floor(0, 900, 64, 900).place(0x238000), .width = 256,
+                         .height = 1024}
+            .load();
         zn::store32(g_BBoard, 0);
         SwitchSearch_LevelInit();
     }
@@ -89,6 +94,7 @@ protected:
         uint8_t* rail = g_Segs + kSegBytes * 3;
         zn::store8(rail + kSegType, rail_type);
         zn::store_addr32(p + kObjSegment, rail);
+        zn::store32(p + kObjStateRoutine, RidePlatform_Start_addr);
         RidePlatform_Start(p);
         return p;
     }
@@ -203,7 +209,7 @@ TEST_F(SpaceB1, CreateTakesSpeedLookModeAndThePlayersPlane) {
         EXPECT_EQ(u16(p + kObjKind) & kPlatformKind, kPlatformKind);
         EXPECT_EQ(u32(p + kObjFrameTable), kRomPlatformArt);
         EXPECT_EQ(u8(p + kObjSpriteFlags), c.mode == 1 ? kSpriteDrawKey : 0) << "palette bits cleared, plane copied";
-        EXPECT_EQ(u32(p + kObjStateRoutine), zn::fn_value(RidePlatform_Start));
+        EXPECT_EQ(u32(p + kObjStateRoutine), RidePlatform_Start_addr);
     }
 }
 
@@ -213,7 +219,7 @@ TEST_F(SpaceB1, CreateTakesSpeedLookModeAndThePlayersPlane) {
 TEST_F(SpaceB1, StartGivesTheLayerToItsOwnSegmentOnlyWhenItHasOne) {
     uint8_t* p = platform(kModeShuttle, 0x300);
     EXPECT_EQ(s16(p + kObjSpeedX), 0x300);
-    EXPECT_EQ(u32(p + kObjStateRoutine), zn::fn_value(RidePlatform_StateShuttle));
+    EXPECT_EQ(u32(p + kObjStateRoutine), RidePlatform_StateShuttle_addr);
     EXPECT_EQ(u8(g_Segs + kSegBytes * 4 + kSegLayer), 127u);
 
     zn::store8(p + kObjOwnSegment, kNoIndex);
@@ -222,11 +228,11 @@ TEST_F(SpaceB1, StartGivesTheLayerToItsOwnSegmentOnlyWhenItHasOne) {
     RidePlatform_Start(p);
     EXPECT_EQ(u32(g_SprWritePtr), cursor);
 
-    EXPECT_EQ(u32(platform(kModeRidden, 0x300) + kObjStateRoutine), zn::fn_value(RidePlatform_StateRidden));
+    EXPECT_EQ(u32(platform(kModeRidden, 0x300) + kObjStateRoutine), RidePlatform_StateRidden_addr);
     p = platform(kModePowered, -0x300);
-    EXPECT_EQ(u32(p + kObjStateRoutine), zn::fn_value(RidePlatform_StatePowered));
+    EXPECT_EQ(u32(p + kObjStateRoutine), RidePlatform_StatePowered_addr);
     EXPECT_EQ(s16(p + kPlatformLastSpeed), -0x300);
-    EXPECT_EQ(u32(platform(3, 0x300) + kObjStateRoutine), zn::fn_value(RidePlatform_Start));
+    EXPECT_EQ(u32(platform(3, 0x300) + kObjStateRoutine), RidePlatform_Start_addr);
 }
 
 // A shuttle turns back once its halt at an end has counted down.
@@ -497,10 +503,16 @@ TEST_F(SwitchSearch, WithoutAFreeTimerALaterTouchRetries) {
 // reads as unpowered.
 TEST_F(SwitchSearch, AChannelOutsideTheBoardIsNotWritten) {
     placements(4, 1, 100);
-    const std::vector<uint8_t> before(zn::load_ptr(g_BBoard), zn::load_ptr(g_BBoard) + 6 + 200 + 16);
+    // A board of its own with guard bytes behind its 100 words.
+    constexpr uint32_t kBoardAt = 0xFF8000, kBoardBytes = 6 + 2 * kBoardChannels;
+    zn::store32(zn::host(kBoardAt), kRomWordArrayClass);
+    zn::store16(zn::host(kBoardAt + 4), kBoardChannels);
+    for (uint32_t i = 6; i < kBoardBytes + 16; ++i) zn::store8(zn::host(kBoardAt + i), i < kBoardBytes ? 0 : 0xAA);
+    zn::store32(g_BBoard, kBoardAt);
+    const std::vector<uint8_t> before(zn::host(kBoardAt), zn::host(kBoardAt) + kBoardBytes + 16);
     SwitchSearch_TileHook(3, 2);
     frames(2);
-    const std::vector<uint8_t> after(zn::load_ptr(g_BBoard), zn::load_ptr(g_BBoard) + 6 + 200 + 16);
+    const std::vector<uint8_t> after(zn::host(kBoardAt), zn::host(kBoardAt) + kBoardBytes + 16);
     EXPECT_EQ(before, after);
     EXPECT_EQ(songs().back().second, kPowerOnSound);
 }
