@@ -11,6 +11,7 @@
 #include "game/tarnids/space_a1_routines.h"
 #include "machine/machine_block.h"
 #include "tests/effects/stage_runner.h"
+#include "tests/tarnids/space_fixture.h"
 
 namespace {
 namespace space_a1_stage_test {
@@ -26,12 +27,7 @@ protected:
     wk::Stage stage() {
         wk::Stage s = wk::entry_stage(kRomA1FgMap, kRomA1BgMap, kRomA1FgSegments, kRomA1ClassList,
                                       entry(Scene_SpaceA1));
-        zt::ClassRecord()
-            .slot(kMoverSize, Elevator_Size_addr)
-            .slot(kMoverStart, Elevator_Start_addr)
-            .slot(kMoverStep, Elevator_Step_addr)
-            .slot(kMoverReverse, Elevator_Reverse_addr)
-            .place(kRomMoverClass);
+        spt::put_mover_class();
         et::rom_put(kRomElevatorShake, {0, 2, 0, 0xFE, 101, 4});
         return s;
     }

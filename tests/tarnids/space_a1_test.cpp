@@ -20,6 +20,7 @@
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/support/world_kit.h"
+#include "tests/tarnids/space_fixture.h"
 
 namespace {
 namespace space_a1_test {
@@ -43,12 +44,7 @@ protected:
         fx.add(kCamModeFx, 1).add(kCamSettleFx, 1).add(kCamShakeFx, 1).add(kColHookFx, 0).add(kRowHookFx, 0);
         fx.add(kApplyFx, 1);
         fx.install();
-        zt::ClassRecord()
-            .slot(kMoverSize, Elevator_Size_addr)
-            .slot(kMoverStart, Elevator_Start_addr)
-            .slot(kMoverStep, Elevator_Step_addr)
-            .slot(kMoverReverse, Elevator_Reverse_addr)
-            .place(kRomMoverClass);
+        spt::put_mover_class();
         zn::store32(rec(), kRomMoverClass);
         zn::store32(g_Elevator, kRec);
         Elevator_Start(rec(), 0, 0, kElevStartAccel);

@@ -25,6 +25,7 @@
 #include "game/tarnids/space_b1_routines.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/sprite_art.h"
+#include "tests/tarnids/space_fixture.h"
 
 namespace {
 namespace space_b1_stage_test {
@@ -105,11 +106,7 @@ protected:
             .slot(kClassLevelStart, SwitchSearch_LevelInit_addr)
             .slot(kClassSpawnTest, kNeverSpawns)
             .place(kRomSwitchSearchClass);
-        zt::ClassRecord()
-            .slot(10, HeapObj_New_addr)
-            .slot(kHeapClassInit, WordArray_Init_addr)
-            .slot(kHeapClassSize, WordArray_Size_addr)
-            .place(kRomWordArrayClass);
+        spt::put_word_array_class();
         wk::derived_class_record(kSwitchParent, ObjBase_Size_addr, kToucherCreate).place(kToucherClass);
         et::rom_put(kToucherShape, {1, 1, 0, 0});
         d.classes.insert(d.classes.end(), {kRomRidePlatformClass, kRomSwitchSearchClass, kToucherClass});

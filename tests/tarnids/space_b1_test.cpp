@@ -24,6 +24,7 @@
 #include "tests/support/player_kit.h"
 #include "tests/support/segment_list.h"
 #include "tests/support/world_kit.h"
+#include "tests/tarnids/space_fixture.h"
 
 namespace {
 namespace space_b1_test {
@@ -59,11 +60,7 @@ protected:
             .place(kParentClass);
         zt::ClassRecord().parent(kParentClass).slot(kClassFrame, kLookSlot).place(kRomRidePlatformClass);
         zt::ClassRecord().parent(kParentClass).place(kRomSwitchSearchClass);
-        zt::ClassRecord()
-            .slot(10, HeapObj_New_addr)
-            .slot(kHeapClassInit, WordArray_Init_addr)
-            .slot(kHeapClassSize, WordArray_Size_addr)
-            .place(kRomWordArrayClass);
+        spt::put_word_array_class();
         zt::object_table(8);
         // A segment level whose only floor lies far from the platforms.
         zt::SegmentLevel{.first = zt::SegmentList().floor(0, 900, 64, 900).place(0x238000), .width = 256,
