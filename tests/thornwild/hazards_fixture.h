@@ -209,7 +209,7 @@ protected:
     // The objects of a class in the object table.
     static std::vector<uint8_t*> objects_of(uint32_t cls) {
         std::vector<uint8_t*> out;
-        for (uint32_t i = 0; i < 24; ++i) {
+        for (uint32_t i = 0; i < u16(g_ObjCount); ++i) {
             uint8_t* obj = kit::object_at(i);
             if (obj && (u16(obj + kObjStateWord) & kStateUse) && (u32(obj + kObjClass) & 0xFFFFFF) == cls)
                 out.push_back(obj);
