@@ -23,6 +23,8 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
 #include "game/kit/scopes.h"
 #include "game/thornwild/thornwild_bubbles_data.h"
 #include "game/thornwild/thornwild_bubbles_routines.h"
