@@ -12,6 +12,7 @@
 #include "game/enemies/containers_data.h"
 #include "game/enemies/debris_routines.h"
 #include "game/enemies/direct_sprite.h"
+#include "game/enemies/pool_slot_animation.h"
 #include "game/enemies/effects_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects_data.h"
@@ -45,26 +46,6 @@ bool outside_window(const uint8_t* e) {
     const int32_t sx = screen_x(e), sy = screen_y(e);
     return sx < s16(g_DeactWinLeft) || sx > s16(g_DeactWinRight) + kSporeCullSlack || sy < s16(g_DeactWinTop) ||
            sy > s16(g_DeactWinBottom) + kSporeCullSlack;
-}
-
-// The element's picture, `step` sub-frames on: a frame lasts the script's
-// sub-frame length; after the last frame a stopping script ends (the
-// picture stays), another starts again.
-void animate(uint8_t* e, int32_t step) {
-    const uint8_t* script = zn::load_ptr(e + kSporeScript);
-    if (!script) return;
-    if (s16(e + kSporeSubFrame) < s16(script + kSporeScriptLength)) {
-        put16(e + kSporeSubFrame, s16(e + kSporeSubFrame) + step);
-        return;
-    }
-    put16(e + kSporeSubFrame, 0);
-    uint16_t index = static_cast<uint16_t>(u16(e + kSporeScriptIndex) + 1);
-    if (index == u8(script + kSporeScriptFrames)) {
-        index = 0;
-        if (u8(script + kSporeScriptFlags) & kSporeScriptStops) put32(e + kSporeScript, 0);
-    }
-    put16(e + kSporeScriptIndex, index);
-    if (u32(e + kSporeScript)) put16(e + kSporePicture, u8(script + kSporeScriptPictures + 2 * index));
 }
 
 // A script from its first frame.
@@ -167,7 +148,7 @@ void SporeMine_PoolUpdate_body() {
             put16(e + kSporeDelay, s16(e + kSporeDelay) - step);
         else
             call_routine(u32(e + kSporeState), e);
-        animate(e, step);
+        pool_slot_animate(e, step);
         ++i;
     }
 }
