@@ -3,10 +3,14 @@
 // list), the hazard strip's rows, boxes and leaving, the swamp platform's
 // wave, ceiling and two culled halves, and the path flyer's steps,
 // facing, delays and frames.
+#include <set>
 #include <vector>
 
+#include "game/engine/collision_data.h"
+#include "game/engine/collision_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "tests/support/segment_list.h"
 #include "tests/thornwild/hazards_fixture.h"
 
 namespace {
@@ -223,6 +227,36 @@ TEST_F(Hazards, SwampPlatformBobsUnderItsCeiling) {
     set16(p + kObjStartY, static_cast<uint16_t>(-20));
     SwampPlatform_Bob(p);
     EXPECT_EQ(s32(p + kObjY), (-30) * 256);
+}
+
+// In play the platform owns a platform segment built from its box A; as
+// it bobs the segment moves with it and a player standing on it rides it.
+TEST_F(Hazards, SwampPlatformCarriesItsRider) {
+    zt::SegmentLevel{.first = zt::SegmentList().floor(0, 500, 100, 500).place(0x238000), .width = 1280, .height = 512}
+        .load();
+    const uint32_t desc = 0xFF8900;
+    set32(g_LevelFgMap, desc);
+    set16(desc + kFgDescCeilingRow, 4);
+    uint8_t* p = spawn(kRomSwampPlatformClass, 300, 200, {0, 0, 0});
+    zn::or16(p + kObjStateWord, kStateOutOfPlay);
+    Obj_Activate(p);
+    ASSERT_NE(u8(p + kObjOwnSegment), kNoIndex);
+    const uint8_t* seg = g_Segs + kSegBytes * u8(p + kObjOwnSegment);
+    EXPECT_TRUE(u16(p + kObjKind) & kKindPlatform);
+    zt::place_player(1, {.object = {.cls = twh::kPlayerClass, .state = 0x8000, .x = 300, .y = 192}});
+    set32(g_Player1 + kObjSegment, zn::addr(seg));
+    set32(g_Player1 + kObjSegmentPos, 8 * 256);
+    std::set<int> rider_ys;
+    for (uint32_t f = 0; f < 130; f += 8) {
+        set32(g_FrameCounter, f);
+        ek::class_frames(p);
+        Seg_PlaceRider(g_Player1);
+        const int top = s16(p + kObjBoxA + kBoxTop);
+        EXPECT_EQ(s16(seg + kSegY1), top + 1) << f;
+        EXPECT_EQ(s32(g_Player1 + kObjY) >> 8, s16(seg + kSegY1)) << f;
+        rider_ys.insert(s32(g_Player1 + kObjY) >> 8);
+    }
+    EXPECT_GT(rider_ys.size(), 10u) << "the rider went up with the platform";
 }
 
 // Two entries, left then right, each culled on its own; nothing when the
