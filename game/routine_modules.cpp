@@ -54,6 +54,9 @@ ZN_DECLARE_ROUTINE_MODULE(thornwild_a2)
 ZN_DECLARE_ROUTINE_MODULE(perimeter_door)
 ZN_DECLARE_ROUTINE_MODULE(territory_leaper)
 ZN_DECLARE_ROUTINE_MODULE(trapdoor_floor)
+ZN_DECLARE_ROUTINE_MODULE(thornwild_hazards)
+ZN_DECLARE_ROUTINE_MODULE(thornwild_pools)
+ZN_DECLARE_ROUTINE_MODULE(thornwild_bubbles)
 ZN_DECLARE_ROUTINE_MODULE(umbrasi_objects)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_objects)
 // Stand-ins for routines whose modules are not built yet (see their headers
@@ -119,6 +122,9 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(perimeter_door),
         ZN_ROUTINE_MODULE(territory_leaper),
         ZN_ROUTINE_MODULE(trapdoor_floor),
+        ZN_ROUTINE_MODULE(thornwild_hazards),
+        ZN_ROUTINE_MODULE(thornwild_pools),
+        ZN_ROUTINE_MODULE(thornwild_bubbles),
         ZN_ROUTINE_MODULE(umbrasi_objects),
         ZN_ROUTINE_MODULE(mirrane_objects),
         ZN_ROUTINE_MODULE(other_modules_standin),
