@@ -37,16 +37,13 @@ inline void start_list(uint8_t* obj, uint32_t cursor, uint32_t list) {
     first_listed_state(obj, cursor);
 }
 
-// A player in play: state bits 14-15 = 2.
-inline bool in_play(const uint8_t* player) { return (u16(player + kObjStateWord) & kStateUse) == kStateInPlay; }
-
 // Runs `f` on every player in play: players 1 and 2, then players 3 up to
 // `opt_players`, each of those inside its context unless another extra
 // player's is in (the game's loop over the players).
 template <class F>
 void each_player_in_play(F f) {
     first_player_where([&](uint8_t* player) {
-        if (in_play(player)) f(player);
+        if (obj_in_play(player)) f(player);
         return false;
     });
 }
@@ -54,7 +51,7 @@ void each_player_in_play(F f) {
 // Whether any player in play passes `test`, in the same walk.
 template <class Test>
 bool any_player_in_play(Test test) {
-    return first_player_where([&](uint8_t* player) { return in_play(player) && test(player); }) != nullptr;
+    return first_player_where([&](uint8_t* player) { return obj_in_play(player) && test(player); }) != nullptr;
 }
 
 // The stage's particle pool.

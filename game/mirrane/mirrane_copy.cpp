@@ -4,6 +4,8 @@
 // and counts its death for the wave phase.  The seven copy classes derive
 // from it; every copy state steps through the cartridge's state lists with
 // the cursor at +150.
+#include <algorithm>
+
 #include "game/enemies/debris_routines.h"
 #include "game/engine/collision_data.h"
 #include "game/engine/collision_routines.h"
@@ -16,8 +18,6 @@ using namespace copies;
 
 namespace {
 
-int16_t larger(int16_t a, int16_t b) { return a > b ? a : b; }
-int16_t smaller(int16_t a, int16_t b) { return a < b ? a : b; }
 
 // A signed byte counter counted down by the frame step while above 0;
 // answers whether it ran out (fell below 1) this time.
@@ -99,15 +99,15 @@ void MirraneCopy_Init_body(uint8_t* copy, int32_t x, int32_t y, uint8_t* placeme
     // The ceiling and the walls are looked for from 32 px below the floor.
     const int16_t probe = m68k::add16(py, kArenaProbeDown);
     if (uint8_t* ceiling = Seg_FindAbove(px, probe, kArenaCeilingLayer))
-        put16(copy + kCopyTop, larger(s16(ceiling + kSegY1), s16(ceiling + kSegY2)));
+        put16(copy + kCopyTop, std::max<int16_t>(s16(ceiling + kSegY1), s16(ceiling + kSegY2)));
     else
         put16(copy + kCopyTop, m68k::sub16(py, kArenaNoCeiling));
     if (uint8_t* wall = Seg_FindLeft(px, probe, kArenaWallLayer))
-        put16(g_SceneVar3B2C, larger(s16(wall + kSegX1), s16(wall + kSegX2)));
+        put16(g_SceneVar3B2C, std::max<int16_t>(s16(wall + kSegX1), s16(wall + kSegX2)));
     else
         put16(g_SceneVar3B2C, m68k::sub16(px, kArenaNoWall));
     if (uint8_t* wall = Seg_FindRight(px, probe, kArenaWallLayer))
-        put16(g_SceneVar3B2A, smaller(s16(wall + kSegX1), s16(wall + kSegX2)));
+        put16(g_SceneVar3B2A, std::min<int16_t>(s16(wall + kSegX1), s16(wall + kSegX2)));
     else
         put16(g_SceneVar3B2A, m68k::add16(px, kArenaNoWall));
 

@@ -8,6 +8,8 @@
 // The phase takes over scene words that the stage, the boss and the claws
 // used for other things before it (g_SceneVar3B04 to 3B10, 3B20, 3B30 ...):
 // its writes replace theirs from its start on.
+#include <algorithm>
+
 #include "game/enemies/bio_data.h"
 #include "game/enemies/debris_data.h"
 #include "game/enemies/debris_routines.h"
@@ -28,8 +30,6 @@ namespace {
 uint8_t* camera() { return zn::load_ptr(g_Camera); }
 uint8_t* duel_copy() { return zn::load_ptr(g_SceneVar3B30); }
 
-int16_t larger(int16_t a, int16_t b) { return a > b ? a : b; }
-int16_t smaller(int16_t a, int16_t b) { return a < b ? a : b; }
 
 // The duel music's parameter for a character; one outside 1-7 (only a copy
 // reaches the duel start, so none does) sends 0.
@@ -55,11 +55,11 @@ Box point_box(const uint8_t* obj) {
 }
 bool players_box(Box& box) {
     if (opt_players > 2 && P34_PlayersBounds(&box.min_x, &box.max_x, &box.min_y, &box.max_y) > 0) return true;
-    const bool one = in_play(g_Player1), two = in_play(g_Player2);
+    const bool one = obj_in_play(g_Player1), two = obj_in_play(g_Player2);
     if (one && two) {
         const Box a = point_box(g_Player1), b = point_box(g_Player2);
-        box = {smaller(a.min_x, b.min_x), larger(a.max_x, b.max_x), smaller(a.min_y, b.min_y),
-               larger(a.max_y, b.max_y)};
+        box = {std::min<int16_t>(a.min_x, b.min_x), std::max<int16_t>(a.max_x, b.max_x), std::min<int16_t>(a.min_y, b.min_y),
+               std::max<int16_t>(a.max_y, b.max_y)};
         return true;
     }
     if (one || two) {
@@ -116,10 +116,10 @@ void MirraneWave_DuelStart_body(uint8_t* copy) {
     each_player_in_play([](uint8_t* player) { zn::or32(player + kPlayerFlags, kDuelFlag); });
     if (u32(g_SceneVar3B30) == 0) zn::store_addr32(g_SceneVar3B30, copy);
 
-    put16(g_SceneVar3B0A, larger(s16(g_SceneVar3B2C), s16(g_CamMinX)));
-    put16(g_SceneVar3B0C, larger(m68k::sub16(s16(copy + kCopyTop), kArenaTopAbove), s16(g_CamMinY)));
-    put16(g_SceneVar3B0E, smaller(s16(g_CamMaxX), m68k::sub16(s16(g_SceneVar3B2A), kArenaViewWidth)));
-    put16(g_SceneVar3B10, smaller(s16(g_CamMaxY), m68k::sub16(s16(copy + kCopyFloor), kArenaFloorBelow)));
+    put16(g_SceneVar3B0A, std::max<int16_t>(s16(g_SceneVar3B2C), s16(g_CamMinX)));
+    put16(g_SceneVar3B0C, std::max<int16_t>(m68k::sub16(s16(copy + kCopyTop), kArenaTopAbove), s16(g_CamMinY)));
+    put16(g_SceneVar3B0E, std::min<int16_t>(s16(g_CamMaxX), m68k::sub16(s16(g_SceneVar3B2A), kArenaViewWidth)));
+    put16(g_SceneVar3B10, std::min<int16_t>(s16(g_CamMaxY), m68k::sub16(s16(copy + kCopyFloor), kArenaFloorBelow)));
 
     uint8_t* cam = camera();
     zn::store_fn32(cam + kCamAfterSetup, MirraneWave_CamArena);
@@ -208,8 +208,8 @@ void MirraneWave_CamFollow_body(uint8_t* cam) {
 
     int16_t lo = box.min_x, hi = box.max_x;
     if (copy) {
-        lo = smaller(lo, pixels(copy + kObjX));
-        hi = larger(hi, pixels(copy + kObjX));
+        lo = std::min<int16_t>(lo, pixels(copy + kObjX));
+        hi = std::max<int16_t>(hi, pixels(copy + kObjX));
     }
     int16_t t;
     if (hi - lo <= kArenaCamSpread) {

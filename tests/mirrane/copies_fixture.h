@@ -160,7 +160,7 @@ protected:
 
     // The copy of a character spawned at a placement through Mirrane_SpawnCopy.
     static uint8_t* spawn(uint16_t character, int16_t x = 400, int16_t y = 300, int16_t half_width = 0) {
-        return Mirrane_SpawnCopy(placement(x, y, {character, half_width}), nullptr);
+        return Mirrane_SpawnCopy(placement(x, y, {character, static_cast<uint16_t>(half_width)}), nullptr);
     }
 
     // Where the plain objects (the rocks, the summoned burst) were made, in

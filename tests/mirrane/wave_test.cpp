@@ -97,6 +97,13 @@ TEST_F(Wave, DuelStartHoldsTheCameraAndPlaysTheDuelMusic) {
     EXPECT_EQ(u8(g_CamModeSwitched), 1u);
     for (uint32_t field : {kCamWinLeft, kCamWinRight}) EXPECT_EQ(s16(cam() + field), 160);
     for (uint32_t field : {kCamWinTop, kCamWinBottom}) EXPECT_EQ(s16(cam() + field), 112);
+    // An object that is none of the seven copies (only copies come here)
+    // sends parameter 0.
+    {
+        zt::SoundLog sounds;
+        MirraneWave_DuelStart(kit::spawn_object(skt::kRoot, 100 << 8, 100 << 8));
+        EXPECT_EQ(sounds.take(), "cmd 22, set 18=0, stop 116, play 116");
+    }
     // The limits the camera's own limits leave narrower win.
     uint8_t* c = duel_copy(kCharOptrel);
     set16(g_SceneVar3B2C, 150);
