@@ -16,6 +16,7 @@
 #include "game/mirrane/mirrane_later_standin.h"
 #include "game/mirrane/mirrane_stages_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
+#include "game/mirrane/skrith_routines.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/game_objects.h"
 #include "tests/support/sprite_art.h"
@@ -95,6 +96,16 @@ protected:
                    zn::or16(g_SceneVar3B0C, 0x0080);
                    zn::store32(g_SegTypeHooks + 4 * 21, 0);
                    zn::store32(g_SegTypeHooks + 4 * 26, 0);
+                   // The camera as the end of the stage's scroll leaves it:
+                   // the engine's update with the claws' apply step.
+                   uint8_t* cam = zn::load_ptr(g_Camera);
+                   zn::store32(cam + kCamFrame, 0x004412);
+                   zn::store32(cam + kCamApply, SkrithClaw_CamApply_addr);
+                   zn::store32(cam + kCamShake, 0);
+                   zn::store32(cam + kCamAfterSetup, 0);
+                   zn::store16(cam + kCamX, u16(g_CameraX));
+                   zn::store16(cam + kCamY, u16(g_CameraY));
+                   MirraneWave_CamRelease(cam);
                    return 0u;
                })
             .add(kCamPhase, 1, [this](const zt::RoutineCall&) {
@@ -167,6 +178,7 @@ protected:
         et::rom_put_words(kRomHeapSizeRoutine, {static_cast<uint16_t>(kHeapAsk >> 16), static_cast<uint16_t>(kHeapAsk)});
         et::rom_put_words(kRomCamPhaseRoutine, {static_cast<uint16_t>(kCamPhase >> 16), static_cast<uint16_t>(kCamPhase)});
         wk::put_jump_stub(0x001632, MirraneA5_SegHookPass_addr);
+        wk::put_jump_stub(0x004412, Cam_Update_addr);
     }
 
     void begin() {
@@ -225,7 +237,7 @@ TEST_F(WaveRun, TwoMakerKillsStartThePhaseAndSevenExpiriesEndIt) {
         {kVarkoDies + 1, 2, 2, 0, 4, 0, wave},
         {kOthersDie + 16, 2, 6, 0, 0, 0, collapse},
     };
-    int exit_set_at = -1, timer_at_end = -1;
+    int exit_set_at = -1, timer_at_end = -1, duel_frames_seen = 0;
     bool shook = false;
     int pods_dropped = 0;
     size_t pods_before = 0;
@@ -236,6 +248,14 @@ TEST_F(WaveRun, TwoMakerKillsStartThePhaseAndSevenExpiriesEndIt) {
         pods_before = pods;
         if (exit_set_at < 0 && u16(g_SceneExitTimer)) exit_set_at = level;
         if (level == 229) timer_at_end = u16(g_SceneExitTimer);
+        if (level > kBrunokDuel + 1 && level < kBrunokDies) {
+            // The duel camera holds the view inside the arena's limits.
+            const uint8_t* cam = zn::load_ptr(g_Camera);
+            const int cx = s16(cam + kCamX);
+            if (cx < s16(g_SceneVar3B0A) + 6 || cx > std::max(s16(g_SceneVar3B0E) - 6, s16(g_SceneVar3B0A) + 6))
+                ADD_FAILURE() << "camera x " << cx << " outside the arena at " << level;
+            duel_frames_seen++;
+        }
         if (exit_set_at >= 0 && u32(g_CamShake) >= kRomRockShake && u32(g_CamShake) < kRomRockShake + 64) shook = true;
         for (const Key& k : keys) {
             if (level != k.frame) continue;
@@ -251,6 +271,7 @@ TEST_F(WaveRun, TwoMakerKillsStartThePhaseAndSevenExpiriesEndIt) {
                 EXPECT_EQ(u32(cam + kCamMode), MirraneWave_CamFollow_addr);
                 EXPECT_EQ(u8(g_SpawnEnabled), 0u);
             }
+            EXPECT_EQ(plane_mismatches(false), "");
         }
     });
     // The phase started once, on the frame after the second kill.
@@ -263,6 +284,7 @@ TEST_F(WaveRun, TwoMakerKillsStartThePhaseAndSevenExpiriesEndIt) {
     EXPECT_EQ(exit_set_at, kOthersDie + 15);
     EXPECT_EQ(timer_at_end, 600 - (229 - exit_set_at));
     EXPECT_TRUE(shook);  // the collapse's rocks shake the camera
+    EXPECT_EQ(duel_frames_seen, kBrunokDies - kBrunokDuel - 2);
 }
 
 TEST_F(WaveRun, EndsAlikeAcrossASnapshot) { expect_same_digest([this] { begin(); }, 240); }

@@ -56,9 +56,16 @@ TEST_F(Wave, StartSetsUpThePhase) {
         EXPECT_EQ(u16(g_FlySkrithSprDef), first + 2);
         EXPECT_EQ(u16(g_BioFlameSprDef), first + 3);
     }
-    EXPECT_EQ(MirraneWave_SegHookDuel(), 1u);
+    // Both hooks as the mover raises them (event, segment, object, record):
+    // type 25 blocks only during a duel, type 26 never.
+    const auto raise = [](uint8_t type) {
+        return call_routine(u32(g_SegTypeHooks + 4 * type), uint32_t{3}, uint32_t{0}, uint32_t{0}, uint32_t{0}) & 0xFF;
+    };
+    EXPECT_EQ(raise(25), 1u);
+    EXPECT_EQ(raise(26), 1u);
     set16(g_SceneVar3B08, kDuelRuns);
-    EXPECT_EQ(MirraneWave_SegHookDuel(), 0u);
+    EXPECT_EQ(raise(25), 0u);
+    EXPECT_EQ(raise(26), 1u);
 }
 
 // The duel start: the copy's duel bit, bit 21 of every player in play
