@@ -4,6 +4,7 @@
 // phase, the duel camera, the collapse, the summon and gate hooks, the
 // maker's wait and drops, the pod's fall, bounces, chain and hatch.
 #include "extensions/players34.h"
+#include "game/enemies/bio_routines.h"
 #include "game/engine/collision_routines.h"
 #include "game/engine/frame_data.h"
 #include "game/engine/tilemap_data.h"
@@ -542,11 +543,21 @@ TEST_F(Pod, StepMovesTwiceAndRunsTheChainOwnersStep) {
 // value of BioBalls_WaitPath); the hatch makes the copy of the record's
 // character at the pod and expires the pod.
 TEST_F(Pod, BallsThenHatch) {
+    wk::put_jump_stub(0x003552, BioBalls_WaitPath_addr);
+    list(kRomPodList, {MirranePod_StateBalls_addr, MirranePod_StateHatch_addr});
     uint8_t* p = pod(300, 100, kCharPorvine);
+    kit::first_listed_state(p, kPodCursor);
     set32(p + kPodPath, 0);
     MirranePod_StateBalls(p);
     EXPECT_EQ(u32(p + kBallsPath), kRomPodPath);
     EXPECT_EQ(state(p), 0x003552u);
+    // The chain's wait, through the stub: it holds while the path runs, then
+    // takes the pod's next listed state.
+    call_routine(state(p), p);
+    EXPECT_NE(state(p), kRomPodList + 6);
+    set32(p + kBallsPath, 0);
+    call_routine(state(p), p);
+    EXPECT_EQ(state(p), kRomPodList + 6);
     set32(p + kObjX, 320 << 8), set32(p + kObjY, 228 << 8);
     umt::expired.clear();
     MirranePod_StateHatch(p);
