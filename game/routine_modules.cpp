@@ -65,6 +65,7 @@ ZN_DECLARE_ROUTINE_MODULE(mirrane_objects)
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_later_standin)
 ZN_DECLARE_ROUTINE_MODULE(skrith)
+ZN_DECLARE_ROUTINE_MODULE(mirrane_copies)
 ZN_DECLARE_ROUTINE_MODULE(tessan_optrel)
 
 namespace zn {
@@ -130,6 +131,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(mirrane_later_standin),
         ZN_ROUTINE_MODULE(skrith),
+        ZN_ROUTINE_MODULE(mirrane_copies),
         ZN_ROUTINE_MODULE(tessan_optrel),
         nullptr,  // end of the list, not counted
     };
