@@ -8,6 +8,7 @@
 
 #include "game/engine/engine_data.h"
 #include "game/engine/levels_data.h"
+#include "game/players/player_data.h"
 
 namespace copies {
 
@@ -127,8 +128,8 @@ inline constexpr uint16_t kWaveKillsToEnd = 6;
 inline constexpr uint16_t kWaveExitFrames = 600;
 inline constexpr uint8_t kDuelSetting = 18;
 inline constexpr uint8_t kDuelSong = 116;
-inline constexpr uint32_t kDuelFlag = 0x00200000;          // bit 21 of a player's flag long +144
-inline constexpr uint32_t kPlayerFlags = 144;
+inline constexpr uint32_t kDuelFlag = 0x00200000;          // bit 21 of the player flag long
+using ::kPlayerFlags;
 
 // g_SceneVar3B08 during the phase.
 inline constexpr uint16_t kDuelRuns = 0x0001, kSummoned = 0x0002;
