@@ -13,6 +13,7 @@
 #include "game/enemies/effects_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/thornwild/flood_stage.h"
 #include "game/thornwild/thornwild_a2_data.h"
 #include "game/thornwild/thornwild_a2_routines.h"
 #include "runtime/m68k_ops.h"
@@ -59,12 +60,18 @@ void ThornwildA2_InstallTileHooks_body() {
 // A wall takes two hits that only change its look (131 -> 136 -> 137) and
 // breaks on the third; a class-2 block of any other number breaks at once.
 uint16_t ThornwildA2_BreakBlockHook_body(int16_t col, int16_t row) {
+    hit_wall_block(col, row, {kWallIntact, kWallHitOnce, kWallHitTwice, kWallBroken, kWallBrokenTop});
+    return 0;
+}
+
+void thornwild::hit_wall_block(int16_t col, int16_t row, const WallBlocks& blocks) {
     const uint16_t block = u16(map_entry_place(kFgSet, col, row));
     const uint16_t number = block & kBlockNumberBits;
-    const uint16_t next = number == kWallIntact ? kWallHitOnce : number == kWallHitOnce ? kWallHitTwice : kWallBroken;
+    const uint16_t next = number == blocks.intact     ? blocks.hit_once
+                          : number == blocks.hit_once ? blocks.hit_twice
+                                                      : blocks.broken;
     ThornwildA2_ReplaceSegBlocks(col, row, static_cast<uint16_t>(next | (block & kBlockKeepBits)),
-                                 next == kWallBroken ? 1 : 0, kWallBrokenTop);
-    return 0;
+                                 next == blocks.broken ? 1 : 0, blocks.broken_top);
 }
 
 // Every block of the wall over (col, row) becomes `block`.  Breaking it
