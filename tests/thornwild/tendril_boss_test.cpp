@@ -124,7 +124,7 @@ TEST_F(BioCreature, FrameSelectsTheTable) {
     zn::or8(c + kObjSpriteFlags, kSpriteTilesLoaded);
     set16(c + kObjStateWord, 0x8000);
     BioCreature_SetFrame(c, 255);
-    EXPECT_EQ(u32(c + kObjFrameTable), kRomBioFrames64);
+    EXPECT_EQ(u32(c + kObjFrameTable), kRomBioFrames96);
     EXPECT_EQ(u8(c + kObjSpriteFlags) & kSpriteTilesLoaded, 0u);
     EXPECT_TRUE(u16(c + kObjStateWord) & kStateRedoBoxes);
 }
@@ -185,7 +185,9 @@ TEST_F(TendrilDrawer, CullingEdges) {
         TendrilBoss_Draw(drawn({{c.x, c.y}, {900, 0}}, 2));
         const std::vector<Sprite> out = sprites();
         EXPECT_EQ(out.size(), c.written ? 1u : 0u) << c.x << "," << c.y;
-        if (!out.empty()) EXPECT_EQ((std::array<int, 2>{out[0].x, out[0].y}), (std::array<int, 2>{c.x, c.y}));
+        if (!out.empty()) {
+            EXPECT_EQ((std::array<int, 2>{out[0].x, out[0].y}), (std::array<int, 2>{c.x, c.y}));
+        }
     }
     ek::WideView wide("48");
     const int left = ws_left_extent(), right = ws_right_extent();
@@ -309,9 +311,13 @@ TEST_F(TendrilDrawer, TouchEdgesAndPoint) {
         set16(kA4TendrilContacts, 0);
         set32(kA4TendrilPoint2, 0);
         uint8_t* p = player(2, 110, 140, c.cooldown, c.state);
+        for (const auto& [field, value] : {std::pair{kBoxTop, 100}, {kBoxLeft, 100}, {kBoxBottom, 140}, {kBoxRight, 120}})
+            set16(p + kObjBoxB + field, static_cast<uint16_t>(value));
         TendrilBoss_TouchPlayer(p, 2, kA4TendrilPoint2.host(), c.x, c.y);
         EXPECT_EQ(u16(kA4TendrilContacts), c.touched ? 2u : 0u) << c.x << "," << c.y;
-        if (c.touched) EXPECT_EQ(u32(kA4TendrilPoint2), static_cast<uint32_t>((c.y + 8) << 16 | (c.x + 8)));
+        if (c.touched) {
+            EXPECT_EQ(u32(kA4TendrilPoint2), static_cast<uint32_t>((c.y + 8) << 16 | (c.x + 8)));
+        }
     }
 }
 
@@ -543,6 +549,8 @@ TEST_F(TendrilBoss, ThrowAngles) {
 // The head's art: frame 20 (A) or 16 (B) of the 64-95 table in the 16
 // tiles from the art's tile 20.
 TEST_F(TendrilBoss, HeadArtFrames) {
+    et::vdp_mode5();
+    set16(g_VdpReg1, 0x8124);  // display off: the art goes to VRAM at once
     zt::FrameTable art(24);
     for (int f = 0; f < 21; ++f) art.frame({.pieces = {{.size = 0xF}}});
     art.place(kRomBioFrames64);
@@ -551,7 +559,8 @@ TEST_F(TendrilBoss, HeadArtFrames) {
         const uint8_t* at = machine.vdp.vram + 32 * tile;
         return std::vector<uint8_t>(at, at + 16 * 32);
     };
-    for (const auto& [load, frame] : {std::pair{TendrilBoss_LoadHeadA_body, 20}, {TendrilBoss_LoadHeadB_body, 16}}) {
+    using Load = uint16_t (*)(uint8_t*);
+    for (const auto& [load, frame] : {std::pair<Load, int>{TendrilBoss_LoadHeadA_body, 20}, {TendrilBoss_LoadHeadB_body, 16}}) {
         const uint32_t a7 = zn::a7_get();
         load(b);
         EXPECT_EQ(zn::a7_get(), a7);

@@ -45,6 +45,7 @@ using et::set8;
 using et::u16;
 using et::u32;
 using et::u8;
+using zn::s32;
 
 inline constexpr uint32_t kRoot = 0x240000;
 inline constexpr uint32_t kPlayerClass = 0x240200;
@@ -66,7 +67,7 @@ inline constexpr uint32_t kStateA = fixture(11), kStateB = fixture(12);  // list
 
 inline constexpr umt::RootRoutines kRootRoutines{kExpire, kFrame, kNo, kYes, kStart};
 
-// A call a fixture slot got: its arguments (objects by 24-bit address) and
+// A call a fixture slot got: its arguments (the first by its 24-bit address) and
 // the extra player whose context was in.
 struct Call {
     uint32_t to;
@@ -90,8 +91,7 @@ protected:
         const auto record = [](uint32_t to) {
             return [to](const zt::RoutineCall& c) {
                 std::vector<uint32_t> args = c.args;
-                for (uint32_t& a : args)
-                    if ((a & 0xFF0000) == 0xFF0000) a &= 0xFFFFFF;
+                args[0] &= 0xFFFFFF;  // work RAM has two spellings
                 calls.push_back({to, args, u16(et::kSelector)});
                 return 0u;
             };

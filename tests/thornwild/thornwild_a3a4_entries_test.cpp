@@ -87,7 +87,7 @@ protected:
             zt::AnimScript{.flags = kScriptEndClearsDelay, .step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
         // A tendril of six pieces reaching right at the players' height.
         std::vector<uint16_t> pieces;
-        for (uint16_t i = 0; i < 6; ++i) pieces.insert(pieces.end(), {static_cast<uint16_t>(16 * i), 40, 0x0005, i});
+        for (uint16_t i = 0; i < 6; ++i) pieces.insert(pieces.end(), {static_cast<uint16_t>(16 * i), 60, 0x0005, i});
         pieces.insert(pieces.end(), {1000, 0, 0, 0});
         et::rom_put_words(kRomTendrilPiecesA, pieces);
         et::rom_put_words(kRomTendrilPiecesC, std::vector<uint16_t>(pieces.begin(), pieces.end() - 4));
@@ -129,11 +129,17 @@ protected:
             .place(kRomThrownBombClass);
 
         wk::Stage stage = wk::entry_stage(kRomA4Fg, kRomA4Bg, kRomA4Segments, kRomA4Classes, entry(Scene_ThornwildA4),
-                                          zt::StageCharacter::brunok, 260);
+                                          zt::StageCharacter::brunok, 370);
         stage.player2 = zt::put_stage_character(zt::StageCharacter::mindra);
-        stage.data.placements.push_back({.cls = 0, .x = 420, .y = 200, .words = {2}});
+        stage.data.placements.push_back({.cls = 0, .x = 400, .y = 200, .words = {2}});
         stage.data.classes.push_back(kRomTendrilBossClass);
         stage.data.placements.push_back({.cls = 1, .x = kBossX, .y = kBossY, .words = {0}});
+        const auto pads = stage.before_run;
+        stage.before_run = [pads] {
+            pads();
+            zn::store32(kA4FocusCreature, 0xFF1234);  // what an earlier stage left
+            zn::store16(kA4BossHealth, 3);
+        };
         return stage;
     }
     static uint8_t* the_boss() {
@@ -151,7 +157,7 @@ protected:
 TEST_F(ThornwildA3A4Entries, A3RunsA2sWaterWithItsOwnTimings) {
     start(a3_stage());
     int16_t line_at_20 = 0, line_at_190 = 0;
-    play(220, 200, [&](int level) {
+    play(300, 200, [&](int level) {
         if (level == 10) {
             EXPECT_EQ(u32(g_SceneFrameHook), ThornwildA3_FrameHook_addr);
             EXPECT_EQ(u32(g_SceneDrawHook), ThornwildWater_DrawHook_addr);
@@ -181,19 +187,22 @@ TEST_F(ThornwildA3A4Entries, A3SameDigestAcrossARestore) {
 // A4: the shared record on the entry's stack for the whole stage, the
 // health and the focus, the hooks and camera; the boss appears, registers,
 // grows its tendril into the sprite list, throws, loads its head art and
-// retracts on its list, hurts the players its tendril touches, and the
+// retracts on its list, hurts the players its tendril reaches, and the
 // camera keeps the players and the boss in the view.
 TEST_F(ThornwildA3A4Entries, A4HoldsItsSharedRecordAndTheBossFights) {
     start(a4_stage());
     uint32_t shared = 0, a7_in_stage = 0;
-    int boss_from = -1, tendril_frames = 0, bombs = 0, head_loads = 0, camera_misses = 0;
+    int boss_from = -1, tendril_frames = 0, touches = 0, hurt_frames = 0, bombs = 0, head_loads = 0, camera_misses = 0;
     uint32_t last_bomb_state = 0;
-    play(600, 590, [&](int level) {
+    play(680, 590, [&](int level) {
         if (level == 1) {
             shared = u32(kA4SharedRecord);
             a7_in_stage = zn::a7_get();
             EXPECT_EQ(s16(kA4BossHealth), 50);
-            EXPECT_EQ(u32(kA4FocusCreature), 0u);
+            // The entry cleared the focus left from before; the boss made
+            // on the first frame has registered since.
+            const uint8_t* boss = the_boss();
+            EXPECT_EQ(u32(kA4FocusCreature) & 0xFFFFFF, boss ? zn::addr(boss) & 0xFFFFFF : 0u);
             EXPECT_EQ(u32(g_SceneFrameHook), ThornwildA4_FrameHook_addr);
             EXPECT_EQ(u32(g_ParallaxDesc), kRomA4Parallax);
             const uint8_t* cam = zn::load_ptr(g_Camera);
@@ -221,6 +230,8 @@ TEST_F(ThornwildA3A4Entries, A4HoldsItsSharedRecordAndTheBossFights) {
         }
         if (!boss) return;
         if (u32(boss + kTbPieceTable)) ++tendril_frames;
+        if (u16(kA4TendrilContacts)) ++touches;
+        if (s16(g_Player1 + kObjHitCooldown) > 0 && touches > 0) ++hurt_frames;
         const uint32_t state = u32(boss + kObjStateRoutine);
         if (state != last_bomb_state &&
             (state == TendrilBoss_ThrowForward_addr || state == TendrilBoss_ThrowFromHead_addr ||
@@ -230,13 +241,15 @@ TEST_F(ThornwildA3A4Entries, A4HoldsItsSharedRecordAndTheBossFights) {
         last_bomb_state = state;
         // The boss and every player in play within the view across.
         const int cx = s16(g_CameraX);
-        for (const uint8_t* o : {const_cast<const uint8_t*>(boss), g_Player1.host(), g_Player2.host()}) {
+        for (const uint8_t* o : {boss, g_Player1.host(), g_Player2.host()}) {
             const int x = static_cast<int32_t>(u32(o + kObjX)) >> 8;
             if (obj_in_play(o) && (x < cx || x > cx + 320)) ++camera_misses;
         }
     });
     ASSERT_GE(boss_from, 0);
     EXPECT_GT(tendril_frames, 20);
+    EXPECT_GT(touches, 0);
+    EXPECT_GT(hurt_frames, 0);  // the update after a touching draw hurt player 1
     EXPECT_GE(bombs, 2);
     EXPECT_GE(head_loads, 1);
     EXPECT_EQ(camera_misses, 0);
