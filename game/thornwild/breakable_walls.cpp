@@ -50,9 +50,11 @@ void explode_block(int32_t col, int32_t row) {
 void ThornwildA2_Empty1_body() {}
 
 // Class 2 the breakable wall, class 3 the door's blocks.
-void ThornwildA2_InstallTileHooks_body() {
+void ThornwildA2_InstallTileHooks_body() { install_flood_tile_hooks(zn::fn_value(ThornwildA2_BreakBlockHook)); }
+
+void thornwild::install_flood_tile_hooks(uint32_t wall_hook) {
     for (uint32_t n = 0; n < 8; ++n) put32(g_TileHooks + 4 * n, 0);
-    zn::store_fn32(g_TileHooks + 4 * kWallHookClass, ThornwildA2_BreakBlockHook);
+    put32(g_TileHooks + 4 * kWallHookClass, wall_hook);
     zn::store_fn32(g_TileHooks + 4 * kDoorHookClass, ThornwildA2_DoorTileHook);
     put8(g_TileHooksOn, 1);
 }

@@ -26,6 +26,10 @@ void load_flood_level(const FloodLevel& level);
 struct WallBlocks {
     uint16_t intact, hit_once, hit_twice, broken, broken_top;
 };
+// The tile hooks of a flooding stage: class 2 the stage's wall hook (a
+// routine value), class 3 the door blocks (A2's door hook), no others.
+void install_flood_tile_hooks(uint32_t wall_hook);
+
 // The class-2 tile hook's work on the block at (col, row).
 void hit_wall_block(int16_t col, int16_t row, const WallBlocks& blocks);
 

@@ -63,12 +63,7 @@ void ThornwildA3_FrameHook_body() {
 // --- The tile hooks ---------------------------------------------------------------------------
 
 // Class 2 A3's breakable walls, class 3 the perimeter door's blocks.
-void ThornwildA3_InstallTileHooks_body() {
-    for (uint32_t n = 0; n < 8; ++n) put32(g_TileHooks + 4 * n, 0);
-    zn::store_fn32(g_TileHooks + 4 * kWallHookClass, ThornwildA3_BreakBlockHook);
-    zn::store_fn32(g_TileHooks + 4 * kDoorHookClass, ThornwildA2_DoorTileHook);
-    put8(g_TileHooksOn, 1);
-}
+void ThornwildA3_InstallTileHooks_body() { install_flood_tile_hooks(zn::fn_value(ThornwildA3_BreakBlockHook)); }
 
 // A3's walls show 134, 139 and 140 and break as 42, with 71 on their
 // first row.

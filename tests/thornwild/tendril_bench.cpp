@@ -20,6 +20,7 @@
 #include "runner/options.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/player_kit.h"
+#include "tests/thornwild/tendril_classes.h"
 
 namespace {
 
@@ -35,18 +36,7 @@ void BM_TendrilBossFrame(benchmark::State& state) {
     opt_players = 4;
     zt::object_table(12);
     wk::level_class_record().slot(kClassDraw, ObjBase_EmptyA_addr).place(kRootClass);
-    wk::derived_class_record(kRootClass, BioCreature_Size_addr, BioCreature_Init_addr)
-        .slot(kClassUpdate, BioCreature_Update_addr)
-        .slot(kClassMotion, BioCreature_Move_addr)
-        .slot(kClassFrame, BioCreature_SetFrame_addr)
-        .slot(kClassDraw, ObjBase_EmptyA_addr)
-        .place(kRomBioCreatureClass);
-    wk::derived_class_record(kRomBioCreatureClass, TendrilBoss_Size_addr, TendrilBoss_Init_addr)
-        .slot(kClassUpdate, TendrilBoss_Update_addr)
-        .slot(kClassMotion, TendrilBoss_Move_addr)
-        .slot(kClassFrame, BioCreature_SetFrame_addr)
-        .slot(kClassDraw, TendrilBoss_Draw_addr)
-        .place(kRomTendrilBossClass);
+    tbt::put_tendril_classes(kRootClass);
     wk::derived_class_record(kRootClass, BioCreature_Size_addr, 0).place(kRomBioBalls);
     zt::ClassRecord().slot(kClassTakeDamage, kPlayerHurt).place(kPlayerClass);
 

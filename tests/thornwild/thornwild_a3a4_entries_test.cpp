@@ -27,6 +27,7 @@
 #include "game/thornwild/thornwild_water_routines.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/sprite_art.h"
+#include "tests/thornwild/tendril_classes.h"
 
 namespace {
 namespace thornwild_a3a4_entries {
@@ -103,20 +104,7 @@ protected:
                    TendrilBoss_RetractHeadA_addr, TendrilBoss_RetractHeadB_addr});
 
         wk::level_class_record().slot(kClassDraw, ObjBase_EmptyA_addr).place(kRootClass);
-        wk::derived_class_record(kRootClass, BioCreature_Size_addr, BioCreature_Init_addr)
-            .slot(kClassUpdate, BioCreature_Update_addr)
-            .slot(kClassMotion, BioCreature_Move_addr)
-            .slot(kClassFrame, BioCreature_SetFrame_addr)
-            .slot(kClassDraw, ObjBase_EmptyA_addr)
-            .place(kRomBioCreatureClass);
-        wk::derived_class_record(kRomBioCreatureClass, TendrilBoss_Size_addr, TendrilBoss_Init_addr)
-            .slot(kClassUpdate, TendrilBoss_Update_addr)
-            .slot(kClassMotion, TendrilBoss_Move_addr)
-            .slot(kClassFrame, BioCreature_SetFrame_addr)
-            .slot(kClassTakeDamage, TendrilBoss_Hurt_addr)
-            .slot(kClassDraw, TendrilBoss_Draw_addr)
-            .slot(kClassLevelStart, TendrilBoss_LevelInit_addr)
-            .place(kRomTendrilBossClass);
+        tbt::put_tendril_classes(kRootClass);
         // The ball formation stays still and shows nothing; a bomb is gone
         // on its first update.
         wk::derived_class_record(kRootClass, BioCreature_Size_addr, 0)
