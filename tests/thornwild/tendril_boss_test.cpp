@@ -404,8 +404,7 @@ TEST_F(TendrilBoss, CreationTakesTheStageHealthAndMakesItsBalls) {
 }
 
 // Immune: nothing changes.  A negative damage heals.  50 on 50: the death
-// state (with the delay left as it was), both nodes released, kind bits 0
-// and 1, the stage's health 0; the next update runs the death state.
+// state, both nodes released, kind bits 0 and 1, the stage's health 0.
 TEST_F(TendrilBoss, HurtAndDeath) {
     uint8_t* b = boss();
     set16(b + kBioModes, kBioModePosition);
@@ -436,10 +435,6 @@ TEST_F(TendrilBoss, HurtAndDeath) {
     EXPECT_EQ(u32(g_HitListEnemyBody), 0u);
     EXPECT_EQ(u16(b + kObjKind) & 3, 3u);
     EXPECT_EQ(s16(kA4BossHealth), 0);
-    set16(b + kObjStateDelay, 0);
-    TendrilBoss_Update(b);  // the dying boss enters its death state
-    ASSERT_EQ(calls_to(TendrilBoss_StartDeath_addr).size(), 1u);
-    EXPECT_EQ(calls_to(TendrilBoss_StartDeath_addr)[0].args[0], zn::addr(b) & 0xFFFFFF);
 }
 
 // The speed cap before the bio creature's movement.

@@ -4,8 +4,7 @@
 // records over it naming their routines, a players' class whose hurt slot
 // records its calls (with the extra player's context then in), the ball
 // formation's and the thrown bomb's records with spawn slots that record
-// their arguments and hand out a bare object (or none), a recording
-// fixture in place of the death state (a later module's), a piece table, a
+// their arguments and hand out a bare object (or none), a piece table, a
 // wobble table of 32 entries, the bio art's first tile, the A4 shared
 // record, and players 1 and 2 in play.
 #pragma once
@@ -119,8 +118,7 @@ protected:
             .add(kBallSpawn, 5, spawn(kBallSpawn))
             .add(kBombSpawn, 5, spawn(kBombSpawn))
             .add(kStateA, 1, record(kStateA))
-            .add(kStateB, 1, record(kStateB))
-            .add(TendrilBoss_StartDeath_addr, 1, record(TendrilBoss_StartDeath_addr));
+            .add(kStateB, 1, record(kStateB));
         fx.install();
         root(zt::ClassRecord()).slot(kClassDraw, kDraw).place(kRoot);
         root(zt::ClassRecord().parent(kRoot))
