@@ -57,13 +57,17 @@ ZN_DECLARE_ROUTINE_MODULE(trapdoor_floor)
 ZN_DECLARE_ROUTINE_MODULE(thornwild_hazards)
 ZN_DECLARE_ROUTINE_MODULE(thornwild_pools)
 ZN_DECLARE_ROUTINE_MODULE(thornwild_bubbles)
+ZN_DECLARE_ROUTINE_MODULE(thornwild_a3a4)
+ZN_DECLARE_ROUTINE_MODULE(bio_creature)
+ZN_DECLARE_ROUTINE_MODULE(tendril_boss)
 ZN_DECLARE_ROUTINE_MODULE(umbrasi_objects)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_objects)
 // Stand-ins for routines whose modules are not built yet (see their headers
-// in game/engine/ and game/mirrane/); each goes when its
+// in game/engine/, game/mirrane/ and game/thornwild/); each goes when its
 // routines have landed.
 ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_later_standin)
+ZN_DECLARE_ROUTINE_MODULE(thornwild_later_standin)
 ZN_DECLARE_ROUTINE_MODULE(skrith)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_copies)
 ZN_DECLARE_ROUTINE_MODULE(tessan_optrel)
@@ -126,10 +130,14 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(thornwild_hazards),
         ZN_ROUTINE_MODULE(thornwild_pools),
         ZN_ROUTINE_MODULE(thornwild_bubbles),
+        ZN_ROUTINE_MODULE(thornwild_a3a4),
+        ZN_ROUTINE_MODULE(bio_creature),
+        ZN_ROUTINE_MODULE(tendril_boss),
         ZN_ROUTINE_MODULE(umbrasi_objects),
         ZN_ROUTINE_MODULE(mirrane_objects),
         ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(mirrane_later_standin),
+        ZN_ROUTINE_MODULE(thornwild_later_standin),
         ZN_ROUTINE_MODULE(skrith),
         ZN_ROUTINE_MODULE(mirrane_copies),
         ZN_ROUTINE_MODULE(tessan_optrel),

@@ -17,7 +17,5 @@ void one_frame() {
 }  // namespace
 
 void Scene_HalcyraA4_body() { one_frame(); }
-void Scene_ThornwildA3_body() { one_frame(); }
-void Scene_ThornwildA4_body() { one_frame(); }
 
 ZN_DEFINE_ROUTINE_MODULE(other_modules_standin, OTHER_MODULES_STANDIN_ROUTINES, ZN_NO_TAKES)

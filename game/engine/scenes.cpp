@@ -28,6 +28,7 @@
 #include "game/tarnids/tarnids_b_routines.h"
 #include "game/tarnids/tarnids_d1_routines.h"
 #include "game/thornwild/thornwild_a2_routines.h"
+#include "game/thornwild/thornwild_a3a4_routines.h"
 #include "game/thornwild/thornwild_water_routines.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "game/players/interlude_routines.h"
