@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "game/thornwild/thornwild_sprite_bits.h"
+
 namespace thornwild {
 
 inline constexpr uint32_t kRomTendrilBossClass = 0x0BD30C;  // its +2 leads to the bio creature's
@@ -65,7 +67,6 @@ inline constexpr uint16_t kHeadTile = 20;
 inline constexpr int16_t kHeadRise = 7, kHeadWidth = 32;
 inline constexpr uint8_t kPieceSizeByte = 5;     // a piece: one 2 x 2-cell sprite
 inline constexpr uint32_t kArtFirstTile = 6;     // word of a g_SpriteDefs entry: its first VRAM tile
-inline constexpr uint16_t kAttrFlipX = 0x0800;
 // The sprites are written while -32 - left extent < x < 320 + right
 // extent and -31 <= y <= 223 (screen pixels).
 inline constexpr int16_t kCullLeft = -32, kCullRight = 320, kCullTop = 31, kCullRows = 254;

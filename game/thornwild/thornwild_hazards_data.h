@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/thornwild/thornwild_sprite_bits.h"
+
 namespace thornwild {
 
 // Self-drawn sprites: entries are written with 128 added to the screen
@@ -14,8 +16,6 @@ inline constexpr int32_t kViewLeftReach = 32;
 inline constexpr int32_t kViewWidthPx = 320;
 inline constexpr uint8_t kSize32x32 = 15;    // size byte: 4 x 4 cells
 inline constexpr uint16_t kAttrPalette3 = 0x6000;
-inline constexpr uint16_t kAttrFlipX = 0x0800;
-inline constexpr uint16_t kAttrFlipY = 0x1000;
 inline constexpr uint16_t kTilesPer32x32 = 16;
 
 // --- Spike ball ---------------------------------------------------------------------------
