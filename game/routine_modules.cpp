@@ -19,6 +19,7 @@ ZN_DECLARE_ROUTINE_MODULE(mindra)
 ZN_DECLARE_ROUTINE_MODULE(containers)
 ZN_DECLARE_ROUTINE_MODULE(stage_music)
 ZN_DECLARE_ROUTINE_MODULE(ferrox)
+ZN_DECLARE_ROUTINE_MODULE(ferrox_boss)
 ZN_DECLARE_ROUTINE_MODULE(ferrox_weapons)
 ZN_DECLARE_ROUTINE_MODULE(bio)
 ZN_DECLARE_ROUTINE_MODULE(bigbio_part)
@@ -39,6 +40,7 @@ ZN_DECLARE_ROUTINE_MODULE(tarnids_b)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_a1)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a2)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a3)
+ZN_DECLARE_ROUTINE_MODULE(halcyra_a4)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b1_enemies)
 ZN_DECLARE_ROUTINE_MODULE(dravorn)
@@ -81,6 +83,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(containers),
         ZN_ROUTINE_MODULE(stage_music),
         ZN_ROUTINE_MODULE(ferrox),
+        ZN_ROUTINE_MODULE(ferrox_boss),
         ZN_ROUTINE_MODULE(ferrox_weapons),
         ZN_ROUTINE_MODULE(bio),
         ZN_ROUTINE_MODULE(bigbio_part),
@@ -101,6 +104,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(tarnids_a1),
         ZN_ROUTINE_MODULE(halcyra_a2),
         ZN_ROUTINE_MODULE(halcyra_a3),
+        ZN_ROUTINE_MODULE(halcyra_a4),
         ZN_ROUTINE_MODULE(halcyra_b),
         ZN_ROUTINE_MODULE(halcyra_b1_enemies),
         ZN_ROUTINE_MODULE(dravorn),

@@ -5,6 +5,7 @@
 #include "game/engine/other_modules_standin.h"
 #include "game/halcyra/halcyra_a2_routines.h"
 #include "game/halcyra/halcyra_a3_routines.h"
+#include "game/halcyra/halcyra_a4_routines.h"
 #include "game/halcyra/halcyra_b_routines.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "game/tarnids/siberia_b1_routines.h"

@@ -16,7 +16,6 @@ void one_frame() {
 }
 }  // namespace
 
-void Scene_HalcyraA4_body() { one_frame(); }
 void Scene_ThornwildA3_body() { one_frame(); }
 void Scene_ThornwildA4_body() { one_frame(); }
 void Scene_SpaceB1_body() { one_frame(); }

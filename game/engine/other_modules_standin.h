@@ -9,7 +9,6 @@
 
 #define OTHER_MODULES_STANDIN_ROUTINES(X)                                                            \
     /* Stages */                                                                                    \
-    X(Scene_HalcyraA4, 0x035A9E, common, void())                                                     \
     X(Scene_ThornwildA3, 0x0B0538, common, void())                                                   \
     X(Scene_ThornwildA4, 0x0B65C6, common, void())                                                   \
     X(Scene_SpaceB1, 0x10778C, common, void())                                                       \
