@@ -211,7 +211,7 @@ void FerroxBoss_Hurt_body(uint8_t* boss, uint8_t*, int8_t kind, int8_t damage) {
         if (kind == kHurtPushLeft) put16(boss + kFbAnchorX, s16(boss + kFbAnchorX) - kHurtPush * damage);
         if (kind == kHurtPushRight) put16(boss + kFbAnchorX, s16(boss + kFbAnchorX) + kHurtPush * damage);
     }
-    sound(kSongHurt);
+    sound(kFerroxSongHurt);
     Obj_SetAnimIfNew(boss, zn::host(kRomFerroxFlinch));
 }
 

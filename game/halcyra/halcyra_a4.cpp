@@ -284,7 +284,7 @@ uint16_t HalcyraA4_SegHookZone5_body(uint16_t event) { return zone_hook(5, event
 void HalcyraA4_SetZone_body(uint16_t zone, int16_t x, int16_t y, int16_t vx, int16_t vy) {
     uint8_t* camera = zn::load_ptr(g_Camera);
     call_routine(class_routine(camera, kCamClassStartPan), camera, x, y, vx, vy,
-                 uint16_t{zone != kZoneNoLockY ? 1u : 0u}, uint16_t{0});
+                 static_cast<uint16_t>(zone != kZoneNoLockY ? 1 : 0), uint16_t{0});
     zone_bit(zone, true);
 }
 

@@ -86,7 +86,7 @@ inline constexpr uint8_t kDefaultAimDelay = 5;
 inline constexpr int16_t kNoMinX = -100, kNoMaxX = 8000;
 inline constexpr uint16_t kRetarget = 60;
 inline constexpr uint16_t kHurtFrames = 30;
-inline constexpr uint8_t kSongHurt = 125, kSongCrack = 99;
+inline constexpr uint8_t kFerroxSongHurt = 125, kSongCrack = 99;
 inline constexpr uint8_t kHurtPushLeft = 9, kHurtPushRight = 10;
 inline constexpr int16_t kHurtPush = 16;                    // pixels per point of damage
 // Movement modes.
