@@ -38,6 +38,7 @@ constexpr uint32_t kAttackerCreate = 0x3F0000, kAttackerState = 0x3F0010, kGlobS
 constexpr int kMapW = 72, kMapH = 16, kBlocks = 180;
 constexpr int16_t kFloorY = 448;
 constexpr int16_t kPhoneX = 2080, kPhoneY = 330;
+constexpr int kSnapshotAt = 280;  // the digest's snapshot: while the entry wall's rubble flies
 
 uint8_t* ferrox() {
     uint8_t* boss = zn::load_ptr(g_BgLockObj);
@@ -95,8 +96,10 @@ protected:
         const zt::AnimScript pose{.flags = kScriptEndClearsDelay, .step = 6,
                                   .entries = {zt::AnimEntry::frame(0), zt::AnimEntry::frame(0)}};
         for (uint32_t at : kPoseScripts) pose.place(at);
-        for (uint32_t at : {kRomFerroxIdle, kRomFerroxFlinch, kRomFerroxDefeat, kRomFerroxSeated, kRomFerroxSeatedPose})
-            pose.place(at);
+        for (uint32_t at : {kRomFerroxDefeat, kRomFerroxSeated, kRomFerroxSeatedPose}) pose.place(at);
+        // The idle and the flinch loop and release nothing.
+        const zt::AnimScript loop{.step = 6, .entries = {zt::AnimEntry::frame(0), zt::AnimEntry::frame(0)}};
+        for (uint32_t at : {kRomFerroxIdle, kRomFerroxFlinch}) loop.place(at);
         std::vector<uint16_t> wave;
         for (int p = 0; p < 32; ++p) wave.push_back(static_cast<uint16_t>(std::lround(std::sin(p * M_PI / 16) * 2048)));
         et::rom_put_words(kRomFerroxWave, wave);
@@ -138,7 +141,7 @@ protected:
         d.placements = {{.cls = 0, .x = 200, .y = kFloorY, .words = {1}},
                         {.cls = 1, .x = 100, .y = 280},
                         {.cls = 2, .x = kPhoneX, .y = kPhoneY},
-                        {.cls = 3, .x = 20, .y = 20}};
+                        {.cls = 3, .x = 1950, .y = 400}};  // the attacker, spawned near the last room
         wk::root_class_record().place(kRootClass);
         wk::level_class_record(FerroxBoss_Create_addr)
             .parent(kRootClass)
@@ -180,7 +183,7 @@ uint16_t block_at(int c, int r) { return u16(map_entry_place(kFgSet, c, r)) & kE
 // the palette pulses running.
 TEST_F(A4Run, TheEntrySetsUpTheStage) {
     start(level());
-    play(60, 40, [&](int level) {
+    play(120, 40, [&](int level) {
         if (level != 1) return;
         EXPECT_EQ(u32(g_SceneFrameHook), HalcyraA4_FrameHook_addr);
         EXPECT_EQ(u32(g_TileHooks + 12), HalcyraA4_TileHook3_addr);
@@ -204,6 +207,7 @@ TEST_F(A4Run, TheEntrySetsUpTheStage) {
 struct Fight {
     int break_in = -1, hold[3] = {-1, -1, -1}, smash[3] = {-1, -1, -1}, final_room = -1, capture = -1, seat = -1;
     int last = 0;
+    bool rubble_at_snapshot = false;
     std::vector<uint16_t> zones;  // g_SceneVar3B02 whenever it changed
     uint16_t entry_wall[11] = {}, column57[3] = {};
 };
@@ -218,6 +222,9 @@ TEST_F(A4Run, TheBossBreaksInCrossesThreeSectionsAndIsSeated) {
     const std::pair<int, int> marked[3] = {{22, 9}, {38, 8}, {57, 10}};
     play(3000, -1, [&](int level) {
         f.last = level;
+        if (level == kSnapshotAt)
+            for (uint32_t t = u32(g_TimerList); t; t = u32(t + kTimerNext))
+                f.rubble_at_snapshot = f.rubble_at_snapshot || u32(t + kTimerRoutine) == FerroxBoss_RubbleStep_addr;
         if (u16(g_SceneVar3B02) != zones) f.zones.push_back(zones = static_cast<uint16_t>(u16(g_SceneVar3B02)));
         uint8_t* boss = zn::load_ptr(g_BgLockObj);
         if (!boss) return;
@@ -248,7 +255,8 @@ TEST_F(A4Run, TheBossBreaksInCrossesThreeSectionsAndIsSeated) {
     for (int r = 1; r <= 10; ++r) f.entry_wall[r] = block_at(0, r);
     for (int r = 5; r <= 7; ++r) f.column57[r - 5] = block_at(57, r);
     // The knock-in: the fourth knock broke rows 6-8 open.
-    EXPECT_GT(f.break_in, 230);
+    EXPECT_GT(f.break_in, 60 + 60 + 50 + 40);
+    EXPECT_TRUE(f.rubble_at_snapshot) << f.break_in;
     EXPECT_EQ(heard_count("stop 99, play 99"), 5u) << heard;  // four knocks and column 57
     for (int r = 1; r <= 10; ++r) EXPECT_EQ(f.entry_wall[r], r >= 6 && r <= 8 ? 17u : 172u) << r;
     // The sections in order, each hold ending at its marked block.
@@ -276,7 +284,7 @@ TEST_F(A4Run, TheBossBreaksInCrossesThreeSectionsAndIsSeated) {
 // Two runs, and a run restored from a snapshot taken while the entry
 // wall's rubble flies, end alike.
 TEST_F(A4Run, ARunRestoredDuringARubbleBurstEndsAlike) {
-    expect_same_digest([&] { start(level()); }, 420, 280);
+    expect_same_digest([&] { start(level()); }, 420, kSnapshotAt);
 }
 
 }  // namespace a4_run_test
