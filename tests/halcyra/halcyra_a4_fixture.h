@@ -95,15 +95,8 @@ protected:
                 ++n;
         return n;
     }
-    // The explosions started: the centres of their boxes, and their delays.
-    static std::vector<std::pair<int, int>> explosions() {
-        std::vector<std::pair<int, int>> at;
-        for (uint32_t n = 0; n < kExplosionCount; ++n) {
-            const uint8_t* e = g_Explosions + kExplosionBytes * n;
-            if (u32(e + kExplTimer)) at.push_back({s16(e + kExplLeft) + 16, s16(e + kExplTop) + 16});
-        }
-        return at;
-    }
+    // The explosions started: the centres of their boxes.
+    static std::vector<std::pair<int, int>> explosions() { return ek::explosion_centres(); }
     // The globs fired: (x, y) in pixels.
     std::vector<std::pair<int, int>> globs() const {
         std::vector<std::pair<int, int>> out;
