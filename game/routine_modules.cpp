@@ -38,6 +38,9 @@ ZN_DECLARE_ROUTINE_MODULE(siberia_b1)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_d1)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_b)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_a1)
+ZN_DECLARE_ROUTINE_MODULE(tarnids_core)
+ZN_DECLARE_ROUTINE_MODULE(space_b1)
+ZN_DECLARE_ROUTINE_MODULE(space_a1)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a2)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a3)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a4)
@@ -102,6 +105,9 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(tarnids_d1),
         ZN_ROUTINE_MODULE(tarnids_b),
         ZN_ROUTINE_MODULE(tarnids_a1),
+        ZN_ROUTINE_MODULE(tarnids_core),
+        ZN_ROUTINE_MODULE(space_b1),
+        ZN_ROUTINE_MODULE(space_a1),
         ZN_ROUTINE_MODULE(halcyra_a2),
         ZN_ROUTINE_MODULE(halcyra_a3),
         ZN_ROUTINE_MODULE(halcyra_a4),

@@ -9,6 +9,8 @@
 #include "game/halcyra/halcyra_b_routines.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "game/tarnids/siberia_b1_routines.h"
+#include "game/tarnids/space_a1_routines.h"
+#include "game/tarnids/space_b1_routines.h"
 #include "game/tarnids/tarnids_a1_routines.h"
 #include "game/tarnids/tarnids_b_routines.h"
 #include "game/tarnids/tarnids_d1_routines.h"

@@ -18,7 +18,5 @@ void one_frame() {
 
 void Scene_ThornwildA3_body() { one_frame(); }
 void Scene_ThornwildA4_body() { one_frame(); }
-void Scene_SpaceB1_body() { one_frame(); }
-void Scene_SpaceA1_body() { one_frame(); }
 
 ZN_DEFINE_ROUTINE_MODULE(other_modules_standin, OTHER_MODULES_STANDIN_ROUTINES, ZN_NO_TAKES)

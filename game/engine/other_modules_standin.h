@@ -10,7 +10,5 @@
 #define OTHER_MODULES_STANDIN_ROUTINES(X)                                                            \
     /* Stages */                                                                                    \
     X(Scene_ThornwildA3, 0x0B0538, common, void())                                                   \
-    X(Scene_ThornwildA4, 0x0B65C6, common, void())                                                   \
-    X(Scene_SpaceB1, 0x10778C, common, void())                                                       \
-    X(Scene_SpaceA1, 0x10BB6E, common, void())
+    X(Scene_ThornwildA4, 0x0B65C6, common, void())
 ZN_DECLARE_ROUTINES(OTHER_MODULES_STANDIN_ROUTINES)

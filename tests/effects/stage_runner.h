@@ -36,6 +36,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "extensions/widescreen.h"
 #include "game/engine/engine_routines.h"
@@ -87,6 +88,17 @@ struct Stage {
     // carried health are set before it, as the scene runner leaves them.
     std::function<void()> entry{};
 };
+
+// The objects in use (in play or not) of a class, in table order from
+// index 2.
+inline std::vector<uint8_t*> objects_of(uint32_t cls) {
+    std::vector<uint8_t*> out;
+    for (uint32_t i = 2; i < et::u16(g_ObjCount); ++i) {
+        uint8_t* o = zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * i);
+        if (o && (et::u16(o + kObjStateWord) & kStateUse) && et::u32(o + kObjClass) == cls) out.push_back(o);
+    }
+    return out;
+}
 
 // A game's stage entry on a small level of its own at the entry's ROM
 // addresses (a bg address of 0: none): an fg of 20 x 8 blocks without
