@@ -19,6 +19,7 @@ ZN_DECLARE_ROUTINE_MODULE(mindra)
 ZN_DECLARE_ROUTINE_MODULE(containers)
 ZN_DECLARE_ROUTINE_MODULE(stage_music)
 ZN_DECLARE_ROUTINE_MODULE(ferrox)
+ZN_DECLARE_ROUTINE_MODULE(ferrox_boss)
 ZN_DECLARE_ROUTINE_MODULE(ferrox_weapons)
 ZN_DECLARE_ROUTINE_MODULE(bio)
 ZN_DECLARE_ROUTINE_MODULE(bigbio_part)
@@ -42,6 +43,7 @@ ZN_DECLARE_ROUTINE_MODULE(space_b1)
 ZN_DECLARE_ROUTINE_MODULE(space_a1)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a2)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a3)
+ZN_DECLARE_ROUTINE_MODULE(halcyra_a4)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b1_enemies)
 ZN_DECLARE_ROUTINE_MODULE(dravorn)
@@ -63,9 +65,8 @@ ZN_DECLARE_ROUTINE_MODULE(tendril_boss)
 ZN_DECLARE_ROUTINE_MODULE(umbrasi_objects)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_objects)
 // Stand-ins for routines whose modules are not built yet (see their headers
-// in game/engine/, game/mirrane/ and game/thornwild/); each goes when its
+// in game/mirrane/ and game/thornwild/); each goes when its
 // routines have landed.
-ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_later_standin)
 ZN_DECLARE_ROUTINE_MODULE(thornwild_later_standin)
 ZN_DECLARE_ROUTINE_MODULE(skrith)
@@ -92,6 +93,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(containers),
         ZN_ROUTINE_MODULE(stage_music),
         ZN_ROUTINE_MODULE(ferrox),
+        ZN_ROUTINE_MODULE(ferrox_boss),
         ZN_ROUTINE_MODULE(ferrox_weapons),
         ZN_ROUTINE_MODULE(bio),
         ZN_ROUTINE_MODULE(bigbio_part),
@@ -115,6 +117,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(space_a1),
         ZN_ROUTINE_MODULE(halcyra_a2),
         ZN_ROUTINE_MODULE(halcyra_a3),
+        ZN_ROUTINE_MODULE(halcyra_a4),
         ZN_ROUTINE_MODULE(halcyra_b),
         ZN_ROUTINE_MODULE(halcyra_b1_enemies),
         ZN_ROUTINE_MODULE(dravorn),
@@ -135,7 +138,6 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(tendril_boss),
         ZN_ROUTINE_MODULE(umbrasi_objects),
         ZN_ROUTINE_MODULE(mirrane_objects),
-        ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(mirrane_later_standin),
         ZN_ROUTINE_MODULE(thornwild_later_standin),
         ZN_ROUTINE_MODULE(skrith),

@@ -2,9 +2,9 @@
 // take as data, with the value the cartridge's code stored for each.
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
-#include "game/engine/other_modules_standin.h"
 #include "game/halcyra/halcyra_a2_routines.h"
 #include "game/halcyra/halcyra_a3_routines.h"
+#include "game/halcyra/halcyra_a4_routines.h"
 #include "game/halcyra/halcyra_b_routines.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "game/tarnids/siberia_b1_routines.h"

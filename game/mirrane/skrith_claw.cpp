@@ -9,7 +9,6 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
-#include "game/engine/other_modules_standin.h"
 #include "game/enemies/sentries_routines.h"
 #include "game/kit/camera_record.h"
 #include "game/mirrane/mirrane_copies_routines.h"
