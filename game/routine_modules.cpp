@@ -20,6 +20,7 @@ ZN_DECLARE_ROUTINE_MODULE(mindra)
 ZN_DECLARE_ROUTINE_MODULE(containers)
 ZN_DECLARE_ROUTINE_MODULE(stage_music)
 ZN_DECLARE_ROUTINE_MODULE(ferrox)
+ZN_DECLARE_ROUTINE_MODULE(ferrox_boss)
 ZN_DECLARE_ROUTINE_MODULE(ferrox_weapons)
 ZN_DECLARE_ROUTINE_MODULE(bio)
 ZN_DECLARE_ROUTINE_MODULE(bigbio_part)
@@ -38,8 +39,12 @@ ZN_DECLARE_ROUTINE_MODULE(siberia_b1)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_d1)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_b)
 ZN_DECLARE_ROUTINE_MODULE(tarnids_a1)
+ZN_DECLARE_ROUTINE_MODULE(tarnids_core)
+ZN_DECLARE_ROUTINE_MODULE(space_b1)
+ZN_DECLARE_ROUTINE_MODULE(space_a1)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a2)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_a3)
+ZN_DECLARE_ROUTINE_MODULE(halcyra_a4)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b)
 ZN_DECLARE_ROUTINE_MODULE(halcyra_b1_enemies)
 ZN_DECLARE_ROUTINE_MODULE(dravorn)
@@ -52,14 +57,21 @@ ZN_DECLARE_ROUTINE_MODULE(thornwild_a2)
 ZN_DECLARE_ROUTINE_MODULE(perimeter_door)
 ZN_DECLARE_ROUTINE_MODULE(territory_leaper)
 ZN_DECLARE_ROUTINE_MODULE(trapdoor_floor)
+ZN_DECLARE_ROUTINE_MODULE(thornwild_hazards)
+ZN_DECLARE_ROUTINE_MODULE(thornwild_pools)
+ZN_DECLARE_ROUTINE_MODULE(thornwild_bubbles)
+ZN_DECLARE_ROUTINE_MODULE(thornwild_a3a4)
+ZN_DECLARE_ROUTINE_MODULE(bio_creature)
+ZN_DECLARE_ROUTINE_MODULE(tendril_boss)
 ZN_DECLARE_ROUTINE_MODULE(umbrasi_objects)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_objects)
 // Stand-ins for routines whose modules are not built yet (see their headers
-// in game/engine/ and game/mirrane/); each goes when its
+// in game/mirrane/ and game/thornwild/); each goes when its
 // routines have landed.
-ZN_DECLARE_ROUTINE_MODULE(other_modules_standin)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_later_standin)
+ZN_DECLARE_ROUTINE_MODULE(thornwild_later_standin)
 ZN_DECLARE_ROUTINE_MODULE(skrith)
+ZN_DECLARE_ROUTINE_MODULE(mirrane_copies)
 ZN_DECLARE_ROUTINE_MODULE(tessan_optrel)
 
 namespace zn {
@@ -82,6 +94,7 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(containers),
         ZN_ROUTINE_MODULE(stage_music),
         ZN_ROUTINE_MODULE(ferrox),
+        ZN_ROUTINE_MODULE(ferrox_boss),
         ZN_ROUTINE_MODULE(ferrox_weapons),
         ZN_ROUTINE_MODULE(bio),
         ZN_ROUTINE_MODULE(bigbio_part),
@@ -100,8 +113,12 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(tarnids_d1),
         ZN_ROUTINE_MODULE(tarnids_b),
         ZN_ROUTINE_MODULE(tarnids_a1),
+        ZN_ROUTINE_MODULE(tarnids_core),
+        ZN_ROUTINE_MODULE(space_b1),
+        ZN_ROUTINE_MODULE(space_a1),
         ZN_ROUTINE_MODULE(halcyra_a2),
         ZN_ROUTINE_MODULE(halcyra_a3),
+        ZN_ROUTINE_MODULE(halcyra_a4),
         ZN_ROUTINE_MODULE(halcyra_b),
         ZN_ROUTINE_MODULE(halcyra_b1_enemies),
         ZN_ROUTINE_MODULE(dravorn),
@@ -114,11 +131,18 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(perimeter_door),
         ZN_ROUTINE_MODULE(territory_leaper),
         ZN_ROUTINE_MODULE(trapdoor_floor),
+        ZN_ROUTINE_MODULE(thornwild_hazards),
+        ZN_ROUTINE_MODULE(thornwild_pools),
+        ZN_ROUTINE_MODULE(thornwild_bubbles),
+        ZN_ROUTINE_MODULE(thornwild_a3a4),
+        ZN_ROUTINE_MODULE(bio_creature),
+        ZN_ROUTINE_MODULE(tendril_boss),
         ZN_ROUTINE_MODULE(umbrasi_objects),
         ZN_ROUTINE_MODULE(mirrane_objects),
-        ZN_ROUTINE_MODULE(other_modules_standin),
         ZN_ROUTINE_MODULE(mirrane_later_standin),
+        ZN_ROUTINE_MODULE(thornwild_later_standin),
         ZN_ROUTINE_MODULE(skrith),
+        ZN_ROUTINE_MODULE(mirrane_copies),
         ZN_ROUTINE_MODULE(tessan_optrel),
         nullptr,  // end of the list, not counted
     };

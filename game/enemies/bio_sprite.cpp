@@ -3,17 +3,14 @@
 // picks the table and the frame within it.
 #include "game/enemies/bigbio_part_data.h"
 #include "game/enemies/bigbio_part_routines.h"
+#include "game/enemies/bio_frames.h"
 #include "game/engine/object_data.h"
 #include "game/engine/sprite_data.h"
 #include "runtime/mem_helpers.h"
 
 uint32_t BioSprite_Size_body() { return kBioSpriteBytes; }
 
-// Frame 255 keeps the table and shows nothing.  Any other number chooses its
-// table (a new table forgets the tiles loaded for the old one) and the frame
-// within it; the frame already in VRAM is marked loaded, anything else marks
-// the frame changed.
-void BioSprite_SetFrame_body(uint8_t* obj, int16_t n) {
+void select_bio_frame(uint8_t* obj, int16_t n) {
     int16_t frame = n;
     if (n != kBioNoFrame) {
         uint32_t table = kRomBioFrames0;
@@ -41,3 +38,6 @@ void BioSprite_SetFrame_body(uint8_t* obj, int16_t n) {
         zn::or16(obj + kObjStateWord, kStateRedoBoxes);
     }
 }
+
+// The BigBio boss's and its part's class routine +86.
+void BioSprite_SetFrame_body(uint8_t* obj, int16_t n) { select_bio_frame(obj, n); }

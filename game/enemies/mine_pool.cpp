@@ -6,6 +6,7 @@
 // frame's sprite list.  The slots in use are always the first ones: a
 // removed slot takes the last slot's bytes.
 #include "game/enemies/direct_sprite.h"
+#include "game/enemies/pool_slot_animation.h"
 #include "game/enemies/sentries_calls.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
@@ -26,26 +27,6 @@ bool outside_window(int32_t sx, int32_t sy) {
 // The mine's place on screen (the 68000 kept the words' 16-bit differences).
 int32_t screen_x(const uint8_t* slot) { return m68k::ext_wl(m68k::sub16(u16(slot + kMineX), u16(g_CameraX))); }
 int32_t screen_y(const uint8_t* slot) { return m68k::ext_wl(m68k::sub16(u16(slot + kMineY), u16(g_CameraY))); }
-
-// The slot's animation, `step` ticks on: a frame lasts the script's tick
-// count; after the last frame a play-once script stops (the frame stays),
-// another starts again.
-void animate(uint8_t* slot, int32_t step) {
-    const uint8_t* script = zn::load_ptr(slot + kMineScript);
-    if (!script) return;
-    if (s16(slot + kMineTicks) < s16(script + kSlotScriptTicks)) {
-        put16(slot + kMineTicks, s16(slot + kMineTicks) + step);
-        return;
-    }
-    zn::store16(slot + kMineTicks, 0);
-    uint16_t index = static_cast<uint16_t>(zn::load16(slot + kMineScriptIndex) + 1);
-    if (index >= zn::load8(script + kSlotScriptCount)) {
-        index = 0;
-        if (zn::load8(script + kSlotScriptFlags) & kSlotScriptOnce) zn::store32(slot + kMineScript, 0);
-    }
-    zn::store16(slot + kMineScriptIndex, index);
-    if (zn::load32(slot + kMineScript)) zn::store16(slot + kMineFrame, zn::load8(script + kSlotScriptFrames + 2 * index));
-}
 
 }  // namespace
 
@@ -116,7 +97,7 @@ void MinePool_Update_body() {
             put16(slot + kMineDelay, s16(slot + kMineDelay) - step);
         else
             call_routine(zn::load32(slot + kMineState), slot);
-        animate(slot, step);
+        pool_slot_animate(slot, step);
         ++i;
     }
 }

@@ -22,7 +22,7 @@
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
 #include "game/kit/stage_calls.h"
-#include "game/mirrane/mirrane_later_standin.h"
+#include "game/mirrane/mirrane_copies_routines.h"
 #include "game/mirrane/mirrane_stages_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "runtime/cpu_context.h"

@@ -9,10 +9,9 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
-#include "game/engine/other_modules_standin.h"
 #include "game/enemies/sentries_routines.h"
 #include "game/kit/camera_record.h"
-#include "game/mirrane/mirrane_later_standin.h"
+#include "game/mirrane/mirrane_copies_routines.h"
 #include "game/mirrane/skrith_calls.h"
 
 using namespace skrith;

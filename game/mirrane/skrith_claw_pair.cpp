@@ -7,7 +7,7 @@
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/levels_routines.h"
 #include "game/kit/camera_record.h"
-#include "game/mirrane/mirrane_later_standin.h"
+#include "game/mirrane/mirrane_copies_routines.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "game/mirrane/skrith_calls.h"
 

@@ -10,6 +10,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/lifts.h"
 #include "game/kit/scopes.h"
 #include "game/tarnids/tarnids_d1_calls.h"
 #include "game/tarnids/tarnids_d1_data.h"
@@ -43,20 +44,11 @@ void take_lift_placement(uint8_t* lift, const uint8_t* placement) {
     }
 }
 
-// Travel towards an end: moving from the next update on.
-template <class Next>
-uint16_t set_off(uint8_t* lift, int16_t speed, Next next) {
-    zn::and16(lift + kObjKind, static_cast<uint16_t>(~kKindNoMotion));
-    put16(lift + kObjSpeedY, static_cast<uint16_t>(speed));
-    return next_state(lift, next);
-}
-
 // Put on the end height and held still; then the pause and the way back,
 // or without a pause the wait for the link again.
 template <class Next>
 uint16_t arrive(uint8_t* lift, int16_t end, uint8_t pause, Next next) {
-    put32(lift + kObjY, static_cast<uint32_t>(end * 256));
-    zn::or16(lift + kObjKind, kKindNoMotion);
+    lift_stop_at(lift, end);
     if (pause) return next_state(lift, next, pause);
     return next_state(lift, LinkLift_Wait);
 }
@@ -117,7 +109,7 @@ uint16_t LinkLift_Wait_body(uint8_t* lift) {
     return next_state(lift, LinkLift_GoUp);
 }
 
-uint16_t LinkLift_GoUp_body(uint8_t* lift) { return set_off(lift, -kLiftSpeed, LinkLift_Rise); }
+uint16_t LinkLift_GoUp_body(uint8_t* lift) { return lift_set_off(lift, -kLiftSpeed, LinkLift_Rise); }
 
 uint16_t LinkLift_Rise_body(uint8_t* lift) {
     const int16_t top = s16(lift + kLiftTop);
@@ -125,7 +117,7 @@ uint16_t LinkLift_Rise_body(uint8_t* lift) {
     return arrive(lift, top, u8(lift + kLiftTopPause), LinkLift_GoDown);
 }
 
-uint16_t LinkLift_GoDown_body(uint8_t* lift) { return set_off(lift, kLiftSpeed, LinkLift_Sink); }
+uint16_t LinkLift_GoDown_body(uint8_t* lift) { return lift_set_off(lift, kLiftSpeed, LinkLift_Sink); }
 
 uint16_t LinkLift_Sink_body(uint8_t* lift) {
     const int16_t bottom = s16(lift + kLiftBottom);

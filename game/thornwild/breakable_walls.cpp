@@ -13,6 +13,7 @@
 #include "game/enemies/effects_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/thornwild/flood_stage.h"
 #include "game/thornwild/thornwild_a2_data.h"
 #include "game/thornwild/thornwild_a2_routines.h"
 #include "runtime/m68k_ops.h"
@@ -49,9 +50,11 @@ void explode_block(int32_t col, int32_t row) {
 void ThornwildA2_Empty1_body() {}
 
 // Class 2 the breakable wall, class 3 the door's blocks.
-void ThornwildA2_InstallTileHooks_body() {
+void ThornwildA2_InstallTileHooks_body() { install_flood_tile_hooks(zn::fn_value(ThornwildA2_BreakBlockHook)); }
+
+void thornwild::install_flood_tile_hooks(uint32_t wall_hook) {
     for (uint32_t n = 0; n < 8; ++n) put32(g_TileHooks + 4 * n, 0);
-    zn::store_fn32(g_TileHooks + 4 * kWallHookClass, ThornwildA2_BreakBlockHook);
+    put32(g_TileHooks + 4 * kWallHookClass, wall_hook);
     zn::store_fn32(g_TileHooks + 4 * kDoorHookClass, ThornwildA2_DoorTileHook);
     put8(g_TileHooksOn, 1);
 }
@@ -59,12 +62,18 @@ void ThornwildA2_InstallTileHooks_body() {
 // A wall takes two hits that only change its look (131 -> 136 -> 137) and
 // breaks on the third; a class-2 block of any other number breaks at once.
 uint16_t ThornwildA2_BreakBlockHook_body(int16_t col, int16_t row) {
+    hit_wall_block(col, row, {kWallIntact, kWallHitOnce, kWallHitTwice, kWallBroken, kWallBrokenTop});
+    return 0;
+}
+
+void thornwild::hit_wall_block(int16_t col, int16_t row, const WallBlocks& blocks) {
     const uint16_t block = u16(map_entry_place(kFgSet, col, row));
     const uint16_t number = block & kBlockNumberBits;
-    const uint16_t next = number == kWallIntact ? kWallHitOnce : number == kWallHitOnce ? kWallHitTwice : kWallBroken;
+    const uint16_t next = number == blocks.intact     ? blocks.hit_once
+                          : number == blocks.hit_once ? blocks.hit_twice
+                                                      : blocks.broken;
     ThornwildA2_ReplaceSegBlocks(col, row, static_cast<uint16_t>(next | (block & kBlockKeepBits)),
-                                 next == kWallBroken ? 1 : 0, kWallBrokenTop);
-    return 0;
+                                 next == blocks.broken ? 1 : 0, blocks.broken_top);
 }
 
 // Every block of the wall over (col, row) becomes `block`.  Breaking it

@@ -20,6 +20,7 @@
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
 #include "game/kit/stage_calls.h"
+#include "game/thornwild/flood_stage.h"
 #include "game/thornwild/thornwild_a2_data.h"
 #include "game/thornwild/thornwild_a2_routines.h"
 #include "game/thornwild/thornwild_water_data.h"
@@ -92,13 +93,16 @@ void Scene_ThornwildA2_body() {
 void ThornwildA2_Empty2_body() {}
 
 // The water is the background, drawn over the low-priority foreground; the
-// stage music starts with the load.  The lowest camera position moves up
-// by 96, so that the water starts at the bottom of the screen there.
-void ThornwildA2_LoadLevel_body() {
-    uint8_t* fg = zn::host(kRomA2Fg);
+// stage music starts with the load.
+void ThornwildA2_LoadLevel_body() { load_flood_level({kRomA2Fg, kRomA2Fg, kRomA2Segments, kRomA2Classes, kA2Song}); }
+
+// The lowest camera position moves up by 96, so that the water starts at
+// the bottom of the screen there.
+void thornwild::load_flood_level(const FloodLevel& level) {
+    uint8_t* fg = zn::host(level.fg);
     uint8_t* bg = zn::host(kRomA2Bg);
-    Level_Load(fg, fg, bg, bg, zn::host(kRomA2Segments), nullptr, 0, 1, 1, 1, kA2Objects, kA2Song, kGridShift,
-               kGridShift, 0, kRomA2Classes);
+    Level_Load(fg, zn::host(level.fg_art), bg, bg, zn::host(level.segments), nullptr, 0, 1, 1, 1, kA2Objects,
+               level.song, kGridShift, kGridShift, 0, level.classes);
     put16(g_PalBase, 0);
     put8(g_HudOn, 1);
     put8(g_TwoPlayerStep, 0);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "extensions/widescreen_state.h"
@@ -68,6 +69,17 @@ private:
     static constexpr uint32_t kStageName = 0x243000;
     int32_t view_, gameplay_;
 };
+
+// The explosions of the pool started so far: the centres of their boxes
+// (whole pixels).
+inline std::vector<std::pair<int, int>> explosion_centres() {
+    std::vector<std::pair<int, int>> at;
+    for (uint32_t n = 0; n < kExplosionCount; ++n) {
+        const uint8_t* e = g_Explosions + kExplosionBytes * n;
+        if (et::u32(e + kExplTimer)) at.push_back({et::s16(e + kExplLeft) + 16, et::s16(e + kExplTop) + 16});
+    }
+    return at;
+}
 
 // An offset pattern of the burst entries: its entries (dx, dy in pixels,
 // then 4 bytes that are not read) and, unless `end` is false, the end entry.

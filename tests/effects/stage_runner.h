@@ -33,9 +33,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "extensions/widescreen.h"
 #include "game/engine/engine_routines.h"
@@ -45,7 +47,9 @@
 #include "game/engine/levels.h"
 #include "game/engine/levels_data.h"
 #include "game/engine/levels_routines.h"
+#include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
+#include "game/engine/object_routines.h"
 #include "game/engine/tilemap_data.h"
 #include "machine/state/digest.h"
 #include "machine/machine_block.h"
@@ -87,6 +91,17 @@ struct Stage {
     // carried health are set before it, as the scene runner leaves them.
     std::function<void()> entry{};
 };
+
+// The objects in use (in play or not) of a class, in table order from
+// index 2.
+inline std::vector<uint8_t*> objects_of(uint32_t cls) {
+    std::vector<uint8_t*> out;
+    for (uint32_t i = 2; i < et::u16(g_ObjCount); ++i) {
+        uint8_t* o = zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * i);
+        if (o && (et::u16(o + kObjStateWord) & kStateUse) && et::u32(o + kObjClass) == cls) out.push_back(o);
+    }
+    return out;
+}
 
 // A game's stage entry on a small level of its own at the entry's ROM
 // addresses (a bg address of 0: none): an fg of 20 x 8 blocks without
@@ -340,6 +355,58 @@ protected:
     bool returned = false;
     uint32_t a7_before = 0, a7_after = 1;
 };
+
+// --- Scripted fights ---------------------------------------------------------------------
+// A stage's fixture gunner stands for the players' attacks (and whatever
+// else a scripted run needs done on the game fiber): a level class whose
+// create is
+//
+//   fx.add(kGunnerCreate, 4, [](const zt::RoutineCall& c) { wk::create_gunner(c, kGunnerState, 2); return 0u; });
+//
+// and whose state routine is the test's.  Its counters and flags live in
+// its own object, `words` words from kGunnerWords on, so that snapshots
+// carry them.
+
+inline constexpr uint32_t kGunnerWords = 140;
+
+// The root create with the spawn's four arguments, then `state` as its
+// state routine, a kind that neither attacks, is hit nor leaves play, and
+// its words cleared.
+inline void create_gunner(const zt::RoutineCall& create, uint32_t state, uint32_t words = 1) {
+    uint8_t* o = create.ptr(0);
+    ObjBase_Create(o, create.value(1), create.value(2), create.args[3]);
+    zn::store32(o + kObjStateRoutine, state);
+    zn::store16(o + kObjKind, kKindNoAttack | kKindNoBody | kKindAlwaysInPlay);
+    for (uint32_t w = 0; w < words; ++w) zn::store16(o + kGunnerWords + 2 * w, 0);
+}
+
+// Object table entry i (0 and 1 are the players' slots).
+inline uint8_t* table_object(uint32_t i) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * i); }
+
+// The first object in use of class `cls` in the table (from entry 2 on),
+// or null.
+inline uint8_t* first_of_class(uint32_t cls) {
+    for (uint32_t i = 2; i < et::u16(g_ObjCount); ++i) {
+        uint8_t* o = table_object(i);
+        if (o && (et::u16(o + kObjStateWord) & kStateUse) && et::u32(o + kObjClass) == cls) return o;
+    }
+    return nullptr;
+}
+
+// A hurt through the victim's class slot +38: (victim, by, 5, damage, a, 0).
+inline void hurt(uint8_t* victim, uint8_t* by, int8_t damage, int16_t a = 0) {
+    call_routine(class_routine(victim, kClassTakeDamage), victim, by, int32_t{5}, int32_t{damage}, int32_t{a},
+                 int32_t{0});
+}
+
+// A state routine's name from `names`, else its value as "$hex".
+inline std::string state_name(const std::map<uint32_t, std::string>& names, uint32_t value) {
+    const auto it = names.find(value);
+    if (it != names.end()) return it->second;
+    std::ostringstream out;
+    out << "$" << std::hex << value;
+    return out.str();
+}
 
 // The console without the run loop, for a benchmark or test that calls a
 // stage's routines directly: game memory cleared, the VDP in mode 5, the

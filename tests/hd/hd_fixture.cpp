@@ -21,6 +21,15 @@ void HdTest::SetUp() {
     vt::reset_machine();
     vt::standard_mode(true);
     vt::distinct_palette();
+    switch_hd_on(art);
+}
+
+void HdTest::TearDown() {
+    switch_hd_off();
+    vt::reset_machine();
+}
+
+void switch_hd_on(const zt::TempDir& art) {
     hd_reset_for_tests();
     setenv("ZARN2_HD_TEST", "1", 1);
     setenv("ZARN2_HD_DIR", art.path().c_str(), 1);
@@ -30,14 +39,13 @@ void HdTest::SetUp() {
     hd_bind_framebuffer(&frame_picture);
 }
 
-void HdTest::TearDown() {
+void switch_hd_off() {
     opt_hd_textures = 0;
     opt_hd_dump = 0;
     hd_light_glow = 1;
     unsetenv("ZARN2_HD_TEST");
     unsetenv("ZARN2_HD_DIR");
     hd_reset_for_tests();
-    vt::reset_machine();
 }
 
 void fill_plane(uint16_t table, int tile, int palette) {

@@ -33,6 +33,13 @@ protected:
     zt::TempDir art;
 };
 
+// The renderer as at program start with HD on (ZARN2_HD_TEST, no window),
+// the art folder `art`, hd_textures 2 and the light passes off; and back
+// off.  HdTest does this around each test; a test on another fixture that
+// wants the HD picture of its frames calls them itself.
+void switch_hd_on(const zt::TempDir& art);
+void switch_hd_off();
+
 // "p" + the key as 16 hexadecimal digits, with "_c" + the palette key when
 // given, + ".png".
 std::string art_name(HdTileKey key);

@@ -42,8 +42,10 @@ using et::u16;
 using et::u32;
 using et::u8;
 
-inline constexpr uint32_t kRoot = 0x240000;
-inline constexpr uint32_t kPlayerClass = 0x240200;
+using umt::Call;
+using umt::calls;
+using umt::kPlayerClass;
+using umt::kRoot;
 inline constexpr uint32_t kPlacements = 0x250000;  // placement records, 16 bytes apart
 
 inline constexpr uint32_t kExpire = fixture(0);
@@ -62,15 +64,6 @@ inline constexpr uint32_t kSegmentsAt = 0x2C0000;
 inline constexpr uint32_t kGaussAt = 0xFF8000;  // the gauss pool
 inline constexpr int16_t kFloorY = 200;
 
-// What a fixture routine got, and the extra player whose context was in.
-struct Call {
-    uint32_t routine;
-    std::vector<uint32_t> args;
-    uint32_t context;
-    bool operator==(const Call&) const = default;
-};
-inline std::vector<Call> calls;
-
 class MirraneObjectsTest : public ft::EffectsTest {
 protected:
     void SetUp() override {
@@ -78,10 +71,7 @@ protected:
         calls.clear();
         umt::add_root_routines(fx, kRootRoutines);
         for (const auto& [at, params] : std::vector<std::pair<uint32_t, uint32_t>>{{kHurt, 6}, {kShot, 4}, {kArrive, 1}})
-            fx.add(at, params, [at](const zt::RoutineCall& c) {
-                calls.push_back({at, c.args, u16(et::kSelector)});
-                return 0u;
-            });
+            umt::add_recorder(fx, at, params);
         fx.answer(kReady, 1, 0);
         camera_ = std::make_unique<zt::FixtureCamera>(fx, kCameraRoutines);
         fx.install();
@@ -180,12 +170,7 @@ protected:
         set32(obj + kObjX, static_cast<uint32_t>(x << 8));
         set32(obj + kObjY, static_cast<uint32_t>(y << 8));
     }
-    static std::vector<Call> calls_to(uint32_t routine) {
-        std::vector<Call> out;
-        for (const Call& c : calls)
-            if (c.routine == routine) out.push_back(c);
-        return out;
-    }
+    static std::vector<Call> calls_to(uint32_t routine) { return umt::calls_to(routine); }
     static int32_t px(const uint8_t* o) { return static_cast<int32_t>(u32(o + kObjX)) >> 8; }
     static int32_t py(const uint8_t* o) { return static_cast<int32_t>(u32(o + kObjY)) >> 8; }
     static uint32_t state(const uint8_t* o) { return u32(o + kObjStateRoutine); }

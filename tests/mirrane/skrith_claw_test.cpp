@@ -143,6 +143,8 @@ TEST_F(SkrithClaw, DriveMirrorsThePartnerAndStridesNTimes) {
 TEST_F(SkrithClaw, TheStageScrollEndsOnce) {
     uint8_t* cam = zn::host(zt::kKitCameraObject);
     for (uint32_t i = 0; i < 100; ++i) set8(cam + i, 0xAA);
+    // The camera class's +30, which the wave phase's camera release calls.
+    set32(cam + kCamClass, zt::ClassRecord().slot(kCamClassOnePlayer, kNo).place(0x240700));
     set32(g_Camera, zt::kKitCameraObject);
     set16(g_CameraX, 1500), set16(g_CameraY, 1400);
     set32(g_SceneVar3B20, 1000);

@@ -43,8 +43,10 @@ using et::u16;
 using et::u32;
 using et::u8;
 
-inline constexpr uint32_t kRoot = 0x240000;
-inline constexpr uint32_t kPlayerClass = 0x240200;
+using umt::Call;
+using umt::calls;
+using umt::kPlayerClass;
+using umt::kRoot;
 
 inline constexpr uint32_t kExpire = fixture(0);
 inline constexpr uint32_t kFrame = fixture(1);
@@ -56,33 +58,15 @@ inline constexpr uint32_t kStart = fixture(7);
 
 inline constexpr umt::RootRoutines kRootRoutines{kExpire, kFrame, kNo, kYes, kStart};
 
-// What a player's +38 or the boss's +34 got, and the extra player whose
-// context was in.
-struct Call {
-    uint32_t to;
-    std::vector<uint32_t> args;
-    uint32_t context;
-    bool operator==(const Call&) const = default;
-};
-inline std::vector<Call> calls;
-
 class SkrithTest : public ft::EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
         calls.clear();
         umt::add_root_routines(fx, kRootRoutines);
-        // Objects are recorded by their 24-bit addresses (work RAM has two
-        // spellings).
-        const auto record = [](uint32_t to) {
-            return [to](const zt::RoutineCall& c) {
-                std::vector<uint32_t> args = c.args;
-                args[0] &= 0xFFFFFF, args[1] &= 0xFFFFFF;
-                calls.push_back({to, args, u16(et::kSelector)});
-                return 0u;
-            };
-        };
-        fx.add(kHurt, 6, record(kHurt)).add(kStrike, 6, record(kStrike));
+        // A player's +38 and the boss's +34, with their two objects.
+        umt::add_recorder(fx, kHurt, 6, 2);
+        umt::add_recorder(fx, kStrike, 6, 2);
         fx.install();
         root(zt::ClassRecord()).place(kRoot);
         root(zt::ClassRecord().parent(kRoot))
@@ -178,12 +162,7 @@ protected:
         return lists.put(at, routines);
     }
 
-    std::vector<Call> calls_to(uint32_t to) const {
-        std::vector<Call> out;
-        for (const Call& c : calls)
-            if (c.to == to) out.push_back(c);
-        return out;
-    }
+    static std::vector<Call> calls_to(uint32_t to) { return umt::calls_to(to); }
 };
 
 }  // namespace skt

@@ -1,7 +1,7 @@
 // The claw pair after the boss: the music cue (or the mute), the entry into
 // the view, the stage drag, the walk to the gate column with its stops, the
 // wait for the players and the hand-over to the passive claw without a copy
-// (the copy maker is not built yet: no copy is made).
+// (the fixture's players are of no character: no copy is made).
 #include "game/engine/frame_data.h"
 #include "game/kit/camera_record.h"
 #include "machine/machine_block.h"

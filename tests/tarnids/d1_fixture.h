@@ -85,14 +85,7 @@ inline void put_link_classes() {
     et::rom_put(kRomLinkedWreckTable, {0, 8, 0, 0xFC, 3, 5, 2, 0xFC, 0, 7});
 }
 
-inline std::vector<uint8_t*> objects_of(uint32_t cls) {
-    std::vector<uint8_t*> out;
-    for (uint32_t i = 2; i < u16(g_ObjCount); ++i) {
-        uint8_t* o = zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * i);
-        if (o && (u16(o + kObjStateWord) & kStateUse) && u32(o + kObjClass) == cls) out.push_back(o);
-    }
-    return out;
-}
+using wk::objects_of;
 
 class TarnidsD1Stage : public wk::EntryRunner {
 protected:

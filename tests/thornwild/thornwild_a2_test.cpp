@@ -280,14 +280,7 @@ protected:
         zt::SegmentLevel{.first = list.place(0x238000), .width = 256, .height = 256}.load();
     }
     static uint16_t block(int c, int r) { return zn::load16(wk::fg_place(c, r)); }
-    static std::vector<std::pair<int, int>> explosions() {
-        std::vector<std::pair<int, int>> at;
-        for (uint32_t n = 0; n < kExplosionCount; ++n) {
-            const uint8_t* e = g_Explosions + kExplosionBytes * n;
-            if (u32(e + kExplTimer)) at.push_back({s16(e + kExplLeft) + 16, s16(e + kExplTop) + 16});
-        }
-        return at;
-    }
+    static std::vector<std::pair<int, int>> explosions() { return ek::explosion_centres(); }
 };
 
 TEST_F(BreakableWall, InstallSetsClassesTwoAndThree) {

@@ -48,18 +48,18 @@ namespace tk = tuskette;
 
 constexpr uint32_t kGunnerCreate = 0x3F0140, kGunnerState = 0x3F0150;
 constexpr uint32_t kGunnerClass = 0x25F400, kStageRoot = 0x25F500;
-constexpr uint32_t kGunnerFlags = 140;  // word in the gunner's own object
+constexpr uint32_t kGunnerFlags = wk::kGunnerWords;  // word in the gunner's own object
 constexpr uint16_t kClimbed = 1, kShattered = 2, kFirstHit = 4, kSecondHit = 8;
 constexpr int kFootY = 736, kPlatformY = 224, kPerchY = 128, kBossX = 320;
 constexpr int kCrackRow = 19, kCrackTop = 32 * kCrackRow;
 constexpr uint16_t kCrackEntry = umbrasi::kCrackFirstBlock | 0x1000;  // block 8, hook class 2
 
-uint8_t* object(uint32_t i) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * i); }
+using wk::table_object;
 
 std::vector<uint8_t*> of_class(uint32_t cls) {
     std::vector<uint8_t*> found;
     for (uint32_t i = 0; i < u16(g_ObjCount); ++i) {
-        uint8_t* o = object(i);
+        uint8_t* o = table_object(i);
         if (o && obj_in_play(o) && u32(o + kObjClass) == cls) found.push_back(o);
     }
     return found;
@@ -70,9 +70,7 @@ uint8_t* the_boss() {
     return b.empty() ? nullptr : b[0];
 }
 
-void hurt(uint8_t* victim, uint8_t* by, int8_t damage) {
-    call_routine(class_routine(victim, kClassTakeDamage), victim, by, int32_t{5}, int32_t{damage}, int32_t{0}, int32_t{0});
-}
+using wk::hurt;
 
 uint32_t gunner(uint8_t* g) {
     const uint16_t flags = static_cast<uint16_t>(u16(g + kGunnerFlags));
@@ -120,11 +118,7 @@ class B2Fight : public wk::EntryRunner {
 protected:
     B2Fight() {
         fx.add(kGunnerCreate, 4, [](const zt::RoutineCall& c) {
-            uint8_t* o = c.ptr(0);
-            ObjBase_Create(o, c.value(1), c.value(2), c.args[3]);
-            et::set32(o + kObjStateRoutine, kGunnerState);
-            et::set16(o + kObjKind, kKindNoAttack | kKindNoBody | kKindAlwaysInPlay);
-            et::set16(o + kGunnerFlags, 0);
+            wk::create_gunner(c, kGunnerState);
             return 0u;
         });
         fx.add(kGunnerState, 1, [](const zt::RoutineCall& c) { return gunner(c.ptr(0)); });
@@ -243,11 +237,7 @@ protected:
             {UmbrasiB2Boss_StateHit_addr, "Hit"},
             {UmbrasiB2Boss_StateDefeat_addr, "Defeat"},
         };
-        const auto it = names.find(value);
-        if (it != names.end()) return it->second;
-        std::ostringstream out;
-        out << "$" << std::hex << value;
-        return out.str();
+        return wk::state_name(names, value);
     }
 
     zt::FixtureRoutines fx;

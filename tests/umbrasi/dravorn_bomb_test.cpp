@@ -466,8 +466,8 @@ TEST_F(DravornBomb, AnOrdinaryBombHitJustBursts) {
 TEST_F(DravornBomb, ATouchHurtsThePlayerAndBurstsTheBomb) {
     uint8_t* b = bomb(354, 0x10);
     call_routine(class_routine(b, kClassHit), b, g_Player2, int32_t{-3}, int32_t{-128}, int32_t{-5}, int32_t{300});
-    ASSERT_EQ(player_calls.size(), 1u);
-    EXPECT_EQ(player_calls[0].args, (std::vector<uint32_t>{zn::addr(g_Player2), zn::addr(b), 0xFFFFFFFDu, 0xFFFFFF80u,
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args, (std::vector<uint32_t>{zn::addr(g_Player2), zn::addr(b), 0xFFFFFFFDu, 0xFFFFFF80u,
                                                            0xFFFFFFFBu, 300u}));
     EXPECT_EQ(s16(g_SceneVar3B08), 0);
     EXPECT_EQ(ek::debris_kind(b), 'A');

@@ -15,6 +15,7 @@
 // them.  Its flags live in its own object, so that snapshots carry them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "game/engine/frame_routines.h"
@@ -46,27 +47,17 @@ constexpr uint32_t kHeroClass = 0x25F300, kGunnerClass = 0x25F400, kStageRoot = 
 constexpr uint32_t kHeroFrames = 0x25E000;
 constexpr int kFloorY = 200;
 // The gunner's flags, in its own object.
-constexpr uint32_t kGunnerFlags = 140;
+constexpr uint32_t kGunnerFlags = wk::kGunnerWords;
 constexpr uint16_t kOrbitHit = 1, kKilled = 2, kDropped = 4;
 
 std::vector<uint32_t> left_with_lift;          // the players whose +122 the lift called
 std::vector<std::pair<int, int16_t>> shots;    // level frame and shot count after each shot bomb
 int16_t health_after_orbit_hit = 0;
 
-uint8_t* object(uint32_t i) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * i); }
+using wk::first_of_class;
+using wk::table_object;
 
-uint8_t* first_of_class(uint32_t cls) {
-    for (uint32_t i = 2; i < u16(g_ObjCount); ++i) {
-        uint8_t* o = object(i);
-        if (o && (u16(o + kObjStateWord) & kStateUse) && u32(o + kObjClass) == cls) return o;
-    }
-    return nullptr;
-}
-
-void hurt(uint8_t* victim, uint8_t* by, int8_t damage) {
-    call_routine(class_routine(victim, kClassTakeDamage), victim, by, int32_t{5}, int32_t{damage},
-                 int32_t{s16(g_CameraX)}, int32_t{0});
-}
+void hurt(uint8_t* victim, uint8_t* by, int8_t damage) { wk::hurt(victim, by, damage, s16(g_CameraX)); }
 
 class DravornFight : public wk::EntryRunner {
 protected:
@@ -92,11 +83,7 @@ protected:
         });
         fx.answer(kNever, 1, 0);
         fx.add(kGunnerCreate, 4, [](const zt::RoutineCall& c) {
-            uint8_t* o = c.ptr(0);
-            ObjBase_Create(o, c.value(1), c.value(2), c.args[3]);
-            et::set32(o + kObjStateRoutine, kGunnerState);
-            et::set16(o + kObjKind, kKindNoAttack | kKindNoBody | kKindAlwaysInPlay);
-            et::set16(o + kGunnerFlags, 0);
+            wk::create_gunner(c, kGunnerState);
             return 0u;
         });
         fx.add(kGunnerState, 1, [](const zt::RoutineCall& c) { return gunner(c.ptr(0)); });
@@ -106,7 +93,7 @@ protected:
         const uint16_t flags = static_cast<uint16_t>(u16(g + kGunnerFlags));
         // A shootable bomb at the front of the arena.
         for (uint32_t i = 2; i < u16(g_ObjCount); ++i) {
-            uint8_t* b = object(i);
+            uint8_t* b = table_object(i);
             if (!b || !obj_in_play(b) || u32(b + kObjClass) != kRomBombClass) continue;
             if (u16(b + kObjStateWord) & kStateStopUpdate) continue;  // already a burst
             if (u16(b + kBombClassKind) != kBombShootable || u16(b + kObjHitCooldown) != 0) continue;
@@ -270,11 +257,7 @@ protected:
             {DravornBoss_DeathRise_addr, "DeathRise"},
             {DravornBoss_DeathEnd_addr, "DeathEnd"},
         };
-        const auto it = names.find(value);
-        if (it != names.end()) return it->second;
-        std::ostringstream out;
-        out << "$" << std::hex << value;
-        return out.str();
+        return wk::state_name(names, value);
     }
 
     zt::FixtureRoutines fx;

@@ -46,8 +46,8 @@ using et::u16;
 using et::u32;
 using et::u8;
 
-inline constexpr uint32_t kRoot = 0x240000;
-inline constexpr uint32_t kPlayerClass = 0x240200;
+using umt::kPlayerClass;
+using umt::kRoot;
 
 inline constexpr uint32_t kExpire = fixture(0);
 inline constexpr uint32_t kFrame = fixture(1);
@@ -68,14 +68,9 @@ inline constexpr int16_t kFloorY = 200;
 inline constexpr int8_t kPieceDx = 8, kPieceDy = 16, kShadowDx = 16, kShadowDy = 4;
 inline constexpr uint8_t kPieceSizeCode = 0x5, kShadowSizeCode = 0xC;
 
-// What a player's +38 or +122 got, and the extra player whose context was in.
-struct PlayerCall {
-    uint32_t player;
-    std::vector<uint32_t> args;
-    uint32_t context;
-    bool operator==(const PlayerCall&) const = default;
-};
-inline std::vector<PlayerCall> player_calls;
+// What a player's +38 or +122 got (the player is the first argument).
+using umt::Call;
+using umt::calls;
 // The pickups made: x, y (pixels) and the placement's lifetime word.
 inline std::vector<std::array<int32_t, 3>> pickups;
 
@@ -83,16 +78,12 @@ class DravornTest : public ft::EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        player_calls.clear();
+        calls.clear();
         pickups.clear();
-        const auto record = [](const zt::RoutineCall& c) {
-            player_calls.push_back({c.args[0], c.args, u16(et::kSelector)});
-            return 0u;
-        };
         umt::add_root_routines(fx, kRootRoutines);
-        fx.add(kHurt, 6, record)
-            .add(kLeave, 2, record)
-            .add(kPickup, 4,
+        umt::add_recorder(fx, kHurt, 6);
+        umt::add_recorder(fx, kLeave, 2);
+        fx.add(kPickup, 4,
                  [](const zt::RoutineCall& c) {
                      pickups.push_back({c.value(1) >> 8, c.value(2) >> 8, s16(c.ptr(3) + kPlaceLifetime)});
                      return 0u;

@@ -87,7 +87,7 @@ TEST_F(EscapeLift, WaitsForEveryLivingPlayerThenLeaves) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        player_calls.clear();
+        calls.clear();
         opt_players = c.players;
         set16(g_SceneExitTimer, 0);
         for (int n = 1; n <= 4; ++n) {
@@ -98,8 +98,9 @@ TEST_F(EscapeLift, WaitsForEveryLivingPlayerThenLeaves) {
         for (int frame = 0; frame < 3; ++frame)
             if (delay(l) == 0) run(l);
         std::vector<uint32_t> order;
-        for (const PlayerCall& call : player_calls) {
-            const int n = call.player == zn::addr(g_Player1) ? 1 : call.player == zn::addr(g_Player2) ? 2 : call.player == 0xFE0000 ? 3 : 4;
+        for (const Call& call : calls) {
+            const uint32_t who = call.args[0];
+            const int n = who == zn::addr(g_Player1) ? 1 : who == zn::addr(g_Player2) ? 2 : who == 0xFE0000 ? 3 : 4;
             order.push_back(static_cast<uint32_t>(n));
             EXPECT_EQ(call.args[1], 1u);
             EXPECT_EQ(call.context, n >= 3 ? static_cast<uint32_t>(n) : 0u);

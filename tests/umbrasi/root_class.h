@@ -1,7 +1,10 @@
-// The root class the Umbrasi class tests put their class records over: the
-// engine's spawn, create and per-frame routines with fixture routines for
-// the expire (recorded, then the object deleted), the frame (+47 set), the
-// activation (in play, its timer started) and the window answers.
+// The root class the Umbrasi and Mirrane class tests put their class
+// records over: the engine's spawn, create and per-frame routines with
+// fixture routines for the expire (recorded, then the object deleted), the
+// frame (+47 set), the activation (in play, its timer started) and the
+// window answers; where the fixtures place it and their players' class;
+// and the record of what the players' class slots (or any other fixture
+// routine) were called with.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +18,45 @@
 
 namespace umt {
 
+inline constexpr uint32_t kRoot = 0x240000;         // the root class record
+inline constexpr uint32_t kPlayerClass = 0x240200;  // the fixture players' class record
+
 struct RootRoutines {
     uint32_t expire, frame, no, yes, start;
 };
 
 // The objects the expire routine was called with.
 inline std::vector<uint32_t> expired;
+
+// What a recording fixture routine got, and the extra player whose context
+// was in.
+struct Call {
+    uint32_t to;  // the routine
+    std::vector<uint32_t> args;
+    uint32_t context;
+    bool operator==(const Call&) const = default;
+};
+inline std::vector<Call> calls;
+
+// A fixture routine at `to` with `params` arguments that records its calls
+// in `calls`, its first `objects` arguments by their 24-bit addresses
+// (work RAM has two spellings).  The test clears `calls`.
+inline void add_recorder(zt::FixtureRoutines& fx, uint32_t to, uint32_t params, uint32_t objects = 0) {
+    fx.add(to, params, [to, objects](const zt::RoutineCall& c) {
+        std::vector<uint32_t> args = c.args;
+        for (uint32_t i = 0; i < objects && i < args.size(); ++i) args[i] &= 0xFFFFFF;
+        calls.push_back({to, args, et::u16(et::kSelector)});
+        return 0u;
+    });
+}
+
+// The calls recorded for `to`, in order.
+inline std::vector<Call> calls_to(uint32_t to) {
+    std::vector<Call> out;
+    for (const Call& c : calls)
+        if (c.to == to) out.push_back(c);
+    return out;
+}
 
 inline void add_root_routines(zt::FixtureRoutines& fx, const RootRoutines& r) {
     expired.clear();
