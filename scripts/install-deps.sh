@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libstb-dev libimgui-dev libboost-context-dev
   libz80ex-dev libnice-dev libcurl4-openssl-dev libunwind-dev zlib1g-dev libssl-dev
