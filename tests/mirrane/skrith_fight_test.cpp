@@ -300,7 +300,9 @@ TEST_F(SkrithFight, FightsIsBeatenAndTheClawPairWalksToTheGate) {
     int exposed_frames = 0, not_exposed = 0, pair_spawned = -1;
     play(kFrames, kExitAt, [&](int level) {
         if (level >= kExitAt) return;
-        uint8_t* boss = first_of_class(kRomBossClass);
+        // The fight ends at DefeatEnd; a boss the stage's placement makes
+        // again later (its placement is not used up yet) is not this fight's.
+        uint8_t* boss = first.count("DefeatEnd") ? nullptr : first_of_class(kRomBossClass);
         if (boss) {
             const std::string name = state_name(u32(boss + kObjStateRoutine));
             if (order.empty() || order.back() != name) {
