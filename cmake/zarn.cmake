@@ -96,7 +96,15 @@ function(zarn_library name)
 endfunction()
 
 # All of the program's libraries as one link group: the subsystems call each
-# other both ways, so the linker rescans the group.
+# other both ways, so the linker rescans the group.  zarn_wiring (the
+# program's hooks into the runtime and the console model) is linked whole
+# ahead of them.
 function(zarn_all_libraries out)
-  set(${out} "$<LINK_GROUP:RESCAN,zarn_runner,zarn_netplay,zarn_frontend,zarn_hd,zarn_extensions,zarn_game,zarn_platform,zarn_machine,zarn_runtime,zarn_oslayer>" PARENT_SCOPE)
+  set(${out} zarn_wiring "$<LINK_GROUP:RESCAN,zarn_runner,zarn_netplay,zarn_frontend,zarn_hd,zarn_extensions,zarn_game,zarn_platform,zarn_machine,zarn_runtime,zarn_oslayer>" PARENT_SCOPE)
+endfunction()
+
+# The console model's libraries alone, for its test programs: they link
+# without the runner, the platform, the extensions, HD and the game.
+function(zarn_machine_libraries out)
+  set(${out} "$<LINK_GROUP:RESCAN,zarn_machine,zarn_runtime,zarn_oslayer>" PARENT_SCOPE)
 endfunction()

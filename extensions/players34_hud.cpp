@@ -13,7 +13,7 @@
 #include "game/engine/object_data.h"
 #include "game/engine/sprite_list.h"
 #include "game/players/player_data.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/big_endian.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"

@@ -13,7 +13,7 @@
 #include "game/engine/levels_data.h"
 #include "game/engine/levels_routines.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 

@@ -16,7 +16,7 @@
 #include "game/players/player_select_data.h"
 #include "game/players/player_select_routines.h"
 #include "machine/vdp/vdp_ports.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/fatal.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"

@@ -20,7 +20,7 @@
 #include "game/kit/stage_calls.h"
 #include "game/players/player_data.h"
 #include "game/players/stage_music_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 

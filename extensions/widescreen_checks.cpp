@@ -12,8 +12,8 @@
 #include "extensions/widescreen_state.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
-#include "runner/options.h"
-#include "runner/options_startup.h"
+#include "runner/options/options.h"
+#include "runner/options/options_startup.h"
 #include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 

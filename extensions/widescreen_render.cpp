@@ -17,7 +17,7 @@
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_render.h"
 #include "netplay/netplay_options.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/arena.h"
 #include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"

@@ -21,7 +21,7 @@
 
 #include "frontend/hdpack.h"
 #include "frontend/hdpack_parts.h"
-#include "runner/crash.h"
+#include "runner/startup/crash.h"
 
 // The address under which the HD pack's newest release publishes its files
 // ("manifest.json" and the part archives), a setting of the build; empty:

@@ -5,7 +5,7 @@
 
 #include "frontend/launcher_state.h"
 #include "frontend/launcher_ui.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 namespace {
 

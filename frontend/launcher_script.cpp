@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "frontend/launcher_state.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 bool launcher_test_read(const char* path, std::vector<std::string>& lines) {
     FILE* f = std::fopen(path, "r");

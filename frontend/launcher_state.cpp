@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/options.h"
-#include "runner/rom.h"
-#include "runner/settings_file.h"
+#include "runner/options/options.h"
+#include "runner/startup/rom.h"
+#include "runner/options/settings_file.h"
 
 void launcher_set_field(char* field, size_t size, std::string_view text) {
     if (size == 0) return;

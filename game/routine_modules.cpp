@@ -1,6 +1,7 @@
 // The game's routine modules: every module that a game folder defines with
 // ZN_DEFINE_ROUTINE_MODULE is named here once, and the program's routine
 // tables are assembled from this list on first use.
+#include "game/routine_modules.h"
 #include "runtime/routine_list.h"
 
 ZN_DECLARE_ROUTINE_MODULE(engine)

@@ -21,7 +21,7 @@
 #include "hd/hd_snow.h"
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
-#include "runner/crash.h"
+#include "runner/startup/crash.h"
 #include "runtime/big_endian.h"
 #include "runtime/zarn2_globals.h"
 

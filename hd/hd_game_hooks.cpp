@@ -17,7 +17,7 @@
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
 #include "machine/run_loop.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/big_endian.h"
 
 int hd_pose_sweep_frame = -1;

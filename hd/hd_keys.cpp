@@ -12,8 +12,8 @@
 
 #include "hd/hd_art.h"
 #include "hd/hd_state.h"
-#include "runner/options.h"
-#include "runner/options_startup.h"
+#include "runner/options/options.h"
+#include "runner/options/options_startup.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "hd/hd_renderer.h"
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 float hd_scene_colour[3] = {128.0f, 128.0f, 128.0f};
 float hd_tint[3] = {1.0f, 1.0f, 1.0f};

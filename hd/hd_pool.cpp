@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "runner/crash.h"
+#include "runner/startup/crash.h"
 
 namespace {
 

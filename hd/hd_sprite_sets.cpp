@@ -16,7 +16,7 @@
 #include "hd/hd_art.h"
 #include "hd/hd_sprite_art.h"
 #include "hd/hd_state.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 namespace {
 

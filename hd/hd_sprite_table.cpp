@@ -20,7 +20,7 @@
 #include "hd/hd_steps.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/arena.h"
 #include "runtime/big_endian.h"
 

@@ -3,16 +3,12 @@
 #include <chrono>
 #include <cstring>
 
-#include "extensions/players34.h"
-#include "extensions/widescreen.h"
 #include "machine/machine_block.h"
 #include "machine/machine_fatal.h"
+#include "machine/machine_hooks.h"
+#include "machine/machine_settings.h"
 #include "machine/vdp/vdp_render.h"
 #include "machine/z80/z80_bus.h"
-#include "platform/present.h"
-#include "runner/frame_hooks.h"
-#include "runner/game_entry.h"
-#include "runner/options.h"
 #include "runtime/cpu_context.h"
 #include "runtime/fiber.h"
 #include "runtime/sanitizer.h"
@@ -51,15 +47,23 @@ inline void yield_to_main(int reason) {
     fiber_switch(main_fiber);
 }
 
+// The program's frame steps: each runs when the program has it.
+inline void call(void (*hook)()) {
+    if (hook) hook();
+}
+inline void call(void (*hook)(uint64_t), uint64_t value) {
+    if (hook) hook(value);
+}
+
 void render_picture() {
-    if (!opt_high_fps) {
+    if (!machine_settings.high_fps) {
         machine_render_frame();
         return;
     }
     auto start = std::chrono::steady_clock::now();
     machine_render_frame();
     auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-    present_add_render_us(double(ns.count()) / 1000.0);
+    if (machine_hooks.add_render_us) machine_hooks.add_render_us(double(ns.count()) / 1000.0);
 }
 
 // Fills [low, end) with the paint byte, for the paint and the repaint.
@@ -73,25 +77,25 @@ void paint_below(uintptr_t low, uintptr_t high, uint64_t depth) {
 
 void machine_run_frame() {
     ++frame_counter;
-    runner_frame_input(frame_counter);
+    call(machine_hooks.frame_input, frame_counter);
     machine_run_z80_frame();
-    runner_frame_audio(frame_counter);
+    call(machine_hooks.frame_audio, frame_counter);
     ++wake_counter;
     resume_game();
     while (yield_reason != kYieldFrameWait) {
         if (yield_reason != kYieldFrameTick) machine_fatal("the game's fiber yielded for no reason");
-        runner_lag_frame();
+        call(machine_hooks.lag_frame);
         resume_game();
     }
     ++sync_counter;
-    runner_sync_point(sync_counter, frame_counter);
-    runner_frame_end(frame_counter);
+    if (machine_hooks.sync_point) machine_hooks.sync_point(sync_counter, frame_counter);
+    call(machine_hooks.frame_end, frame_counter);
 }
 
 void machine_run() {
     for (;;) {
         machine_run_frame();
-        runner_after_frame(sync_counter);
+        call(machine_hooks.after_frame, sync_counter);
     }
 }
 
@@ -101,7 +105,8 @@ void machine_start() {
 }
 
 void machine_fiber_entry(uintptr_t) {
-    runner_enter_game();
+    if (machine_hooks.enter_game) machine_hooks.enter_game();
+    machine_fatal("the game's fiber has no game to run");
 }
 
 void machine_make_fiber() {
@@ -124,14 +129,14 @@ void machine_wait_vblank() {
     status_toggle = 0;
     hw_reads = 0;
     if (vint_allowed()) machine_call_vint();
-    ws_before_render();
+    call(machine_hooks.view_before_render);
     if (!drawing_off && !no_render) {
-        p34_before_render();
+        call(machine_hooks.extra_players_before_render);
         if (!no_pixels) render_picture();
-        p34_after_render();
-        runner_after_picture();
+        call(machine_hooks.extra_players_after_render);
+        call(machine_hooks.after_picture);
     }
-    ws_after_render();
+    call(machine_hooks.view_after_render);
 }
 
 void machine_frame_tick_wait() {
@@ -139,7 +144,7 @@ void machine_frame_tick_wait() {
     ++frame_tick_waits;
     if (session_live) {
         machine_run_z80_frame();
-        runner_frame_audio(frame_counter);
+        call(machine_hooks.frame_audio, frame_counter);
         ++wake_counter;
         yield_to_main(kYieldFrameTick);
     }
@@ -153,7 +158,7 @@ void machine_call_vint() {
     zn::a7_set(saved_a7 - 26);  // the exception frame and the handler's saves
     uint32_t saved_d0 = zn::d0_get();
     ++vint_depth;
-    runner_raise_vblank();
+    call(machine_hooks.raise_vblank);
     --vint_depth;
     zn::d0_set(saved_d0);
     zn::a7_set(saved_a7);

@@ -7,13 +7,13 @@
 #include <ctime>
 #include <vector>
 
-#include "machine/digest.h"
+#include "machine/state/digest.h"
 #include "machine/run_loop.h"
 #include "netplay/netplay_internal.h"
 #include "oslayer/rnet_udp.h"
 #include "platform/pads.h"
-#include "runner/frame_hooks.h"
-#include "runner/state_registry.h"
+#include "runner/frames/frame_hooks.h"
+#include "runner/state/state_registry.h"
 
 NetplayRun g_NetplayRun;
 

@@ -17,10 +17,10 @@
 #include "netplay/rnet_ice_signal.h"
 #include "netplay/rnet_services.h"
 #include "platform/capture.h"
-#include "runner/frame_hooks.h"
-#include "runner/output_files.h"
-#include "runner/options_display.h"
-#include "runner/options_startup.h"
+#include "runner/frames/frame_hooks.h"
+#include "runner/harness/output_files.h"
+#include "runner/options/options_display.h"
+#include "runner/options/options_startup.h"
 
 // ---- Pacing arithmetic ----------------------------------------------------------------
 

@@ -14,7 +14,7 @@
 #include "netplay/netplay_internal.h"
 #include "netplay/rnet_ice_signal.h"
 #include "netplay/rnet_services.h"
-#include "runner/options_shared.h"
+#include "runner/options/options_shared.h"
 
 #ifndef ZARN2_STUN_SERVER
 #define ZARN2_STUN_SERVER ""

@@ -7,8 +7,8 @@
 
 #include "machine/audio/audio_device.h"
 #include "machine/audio/wav_capture.h"
-#include "machine/mixer.h"
-#include "machine/sound_machines.h"
+#include "machine/sound/mixer.h"
+#include "machine/extra_sound/sound_machines.h"
 #include "platform/capture.h"
 #include "platform/host_window.h"
 

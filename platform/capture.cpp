@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/capture.h"
-#include "runner/options.h"
-#include "runner/output_files.h"
+#include "runner/options/options.h"
+#include "runner/harness/output_files.h"
 
 extern char** environ;
 

@@ -6,8 +6,8 @@
 
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
-#include "machine/snd_analysis.h"
-#include "machine/sound_machines.h"
+#include "machine/extra_sound/snd_analysis.h"
+#include "machine/extra_sound/sound_machines.h"
 #include "platform/capture.h"
 
 namespace {

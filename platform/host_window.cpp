@@ -14,8 +14,8 @@
 #include "platform/pads.h"
 #include "platform/platform_clock.h"
 #include "platform/present.h"
-#include "runner/options.h"
-#include "runner/options_display.h"
+#include "runner/options/options.h"
+#include "runner/options/options_display.h"
 #include "runtime/arena.h"
 
 HostWindow host_window;

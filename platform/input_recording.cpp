@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "machine/machine_block.h"
-#include "runner/options_shared.h"
+#include "runner/options/options_shared.h"
 
 InputRecording input_recording;
 

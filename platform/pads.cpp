@@ -12,9 +12,9 @@
 #include "platform/osd.h"
 #include "platform/platform_clock.h"
 #include "platform/present.h"
-#include "runner/output_files.h"
-#include "runner/options.h"
-#include "runner/options_display.h"
+#include "runner/harness/output_files.h"
+#include "runner/options/options.h"
+#include "runner/options/options_display.h"
 
 SDL_GameController* pad_slots[kPadSlots] = {};
 const uint8_t* (*pad_keyboard_state)(int*) = SDL_GetKeyboardState;

@@ -12,7 +12,7 @@
 
 #include "platform/present.h"
 #include "platform/present_internal.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 PresentState present_live;
 PresentState present_saved;

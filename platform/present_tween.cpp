@@ -28,8 +28,8 @@
 #include "platform/pacing.h"
 #include "platform/present.h"
 #include "platform/present_internal.h"
-#include "runner/framebuffer.h"
-#include "runner/options.h"
+#include "runner/frames/framebuffer.h"
+#include "runner/options/options.h"
 #include "runtime/arena.h"
 #include "runtime/zarn2_globals.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "oslayer/double_map.h"
-#include "runner/state_registry.h"
 #include "runtime/cpu_context.h"
 #include "runtime/fatal.h"
+#include "runtime/runtime_hooks.h"
 
 namespace zn {
 
@@ -138,17 +138,17 @@ const char* cell_map_fault(const uint8_t* map) {
 }
 
 void register_arena() {
-    state_add_range("arena", ram_base, kRamSize);
-    state_add_range("arena", cell_map, kRamSize);
-    state_add_range("arena", &cpu.a7, sizeof cpu.a7);
-    state_add_range("arena", &cpu.d0, sizeof cpu.d0);
+    state_register_range("arena", ram_base, kRamSize);
+    state_register_range("arena", cell_map, kRamSize);
+    state_register_range("arena", &cpu.a7, sizeof cpu.a7);
+    state_register_range("arena", &cpu.d0, sizeof cpu.d0);
     // The current-routine word travels with the snapshot too: a restored
     // fiber resumes inside the routine that was running when it was saved,
     // and zn::fn_value must see that routine, not whichever ran last before
     // the restore.
-    state_add_range("arena", &cpu.routine, sizeof cpu.routine);
-    state_add_check("arena", check_arena);
-    state_add_range("players34", players34_ram, kPlayers34SavedSize);
+    state_register_range("arena", &cpu.routine, sizeof cpu.routine);
+    state_register_check("arena", check_arena);
+    state_register_range("players34", players34_ram, kPlayers34SavedSize);
 }
 
 // ---------------------------------------------------------------------------

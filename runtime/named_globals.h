@@ -1,6 +1,6 @@
 // The table of the game's named variables (NamedGlobal), built from the same
 // list as runtime/zarn2_globals.h, and the exporters that write a variable
-// into the export image (runtime/export_image.h).
+// into the export image (machine/state/export_image.h).
 //
 // The exporters exist because work RAM is kept in a mixed form: a variable
 // the game stores as a word or a long sits in a host-order cell.  An

@@ -29,8 +29,8 @@ routines once, one line each, in an X-macro in its header:
 
 and defines its tables in exactly one source file of the module:
 
-    // game/engine/engine_table.cpp
-    #include "game/engine/engine_routines.h"
+    // game/engine/engine_table.cpp, after including the module's header
+    // game/engine/engine_routines.h:
     ZN_DEFINE_ROUTINE_MODULE(engine, ENGINE_ROUTINES, ENGINE_TAKES)
 
 (ZN_NO_TAKES stands for an empty list of taken addresses.)  The module is

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "machine/run_loop.h"
 #include "runtime/arg_record.h"
 #include "runtime/cpu_context.h"
 #include "runtime/fatal.h"
 #include "runtime/memory.h"
 #include "runtime/routine_list.h"
+#include "runtime/runtime_hooks.h"
 
 namespace zn {
 
@@ -28,7 +28,7 @@ struct Tables {
 
 Tables tables;
 uint64_t short_calls = 0;
-FrameWaitFn frame_wait_fn = machine_wait_vblank;
+FrameWaitFn frame_wait_fn = nullptr;
 
 void build(const RoutineModule* const* modules, size_t count) {
     std::vector<const RoutineRow*> rows;
@@ -64,7 +64,8 @@ void build(const RoutineModule* const* modules, size_t count) {
 void ensure_built() {
     if (tables.built) return;
     size_t count = 0;
-    const RoutineModule* const* modules = game_routine_modules(&count);
+    const RoutineModule* const* modules =
+        runtime_hooks.routine_modules ? runtime_hooks.routine_modules(&count) : nullptr;
     build(modules, count);
 }
 

@@ -67,12 +67,10 @@ struct RoutineModule {
     uint32_t taken_count;
 };
 
-// The game's modules, in the order given in game/routine_modules.cpp.
-const RoutineModule* const* game_routine_modules(size_t* count);
-
 // Builds the tables from the given modules, replacing any built before, and
 // re-arms the one-time folding check.  A routine address listed twice is
-// fatal.  Tables are otherwise built from game_routine_modules on first use.
+// fatal.  Tables are otherwise built on first use from the modules the
+// program hands in (runtime_hooks.routine_modules; none when it is empty).
 void routines_use(const RoutineModule* const* modules, size_t count);
 
 // The assembled tables (built on first use).
@@ -95,8 +93,9 @@ inline uint32_t fn_value(R (*function)(A...)) {
 // addresses share one host function (identical code folded by the build).
 void check_folding();
 
-// The game's frame wait as the frame-wait wrappers and thunks reach it:
-// the console machine's machine_wait_vblank, unless a test put its own in.
+// The game's frame wait as the frame-wait wrappers and thunks reach it: the
+// console machine's machine_wait_vblank, which the program puts in at
+// start-up, unless a test put its own in.
 using FrameWaitFn = void (*)();
 void frame_wait();
 FrameWaitFn set_frame_wait(FrameWaitFn wait);  // returns the one replaced

@@ -9,7 +9,7 @@
 #include "game/enemies/direct_sprite.h"
 #include "game/engine/object_routines.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 using namespace bio;
 using namespace kit;

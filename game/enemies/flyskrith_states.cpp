@@ -10,7 +10,7 @@
 #include "game/enemies/flyskrith_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 
 using namespace fsk;

@@ -17,7 +17,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/mem_helpers.h"
 
 using namespace kit;

@@ -10,7 +10,7 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 using namespace hornet;
 using namespace kit;

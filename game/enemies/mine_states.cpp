@@ -7,7 +7,7 @@
 #include "game/enemies/effects_routines.h"
 #include "game/enemies/sentries_calls.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 using namespace sentries;
 

@@ -13,7 +13,7 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 
 using namespace hz;

@@ -12,7 +12,7 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_routines.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/fatal.h"
 
 using namespace hz;

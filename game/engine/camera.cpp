@@ -15,7 +15,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/players/player_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 

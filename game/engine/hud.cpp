@@ -10,7 +10,7 @@
 #include "game/engine/levels_routines.h"
 #include "game/engine/object_data.h"
 #include "game/players/player_data.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 

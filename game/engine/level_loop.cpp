@@ -21,7 +21,7 @@
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_ports.h"
 #include "platform/present.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 

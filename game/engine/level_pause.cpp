@@ -13,7 +13,7 @@
 #include "game/engine/sprite_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 

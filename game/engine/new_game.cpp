@@ -16,9 +16,9 @@
 #include "game/engine/sprite_routines.h"
 #include "game/kit/scopes.h"
 #include "game/players/player_data.h"
-#include "runner/options.h"
-#include "runner/options_shared.h"
-#include "runner/state_registry.h"
+#include "runner/options/options.h"
+#include "runner/options/options_shared.h"
+#include "runner/state/state_registry.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 

@@ -14,7 +14,7 @@
 #include "game/engine/levels_routines.h"
 #include "machine/bus.h"
 #include "machine/z80/z80_bus.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 

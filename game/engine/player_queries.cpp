@@ -9,7 +9,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 

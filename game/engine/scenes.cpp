@@ -34,7 +34,7 @@
 #include "game/players/interlude_routines.h"
 #include "game/players/ferrox_weapons_routines.h"
 #include "game/players/tessan_optrel_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/arg_record.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"

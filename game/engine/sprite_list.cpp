@@ -8,7 +8,7 @@
 
 #include "extensions/players34.h"
 #include "game/engine/sprite_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/fatal.h"
 #include "runtime/mem_helpers.h"
 

@@ -20,7 +20,7 @@
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
 #include "game/kit/stage_calls.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 using namespace halcyra;
 using namespace kit;

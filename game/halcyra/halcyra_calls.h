@@ -10,7 +10,7 @@
 #include "game/engine/object_data.h"
 #include "game/halcyra/halcyra_b_data.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/zarn2_globals.h"
 
 namespace halcyra {

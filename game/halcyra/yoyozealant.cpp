@@ -21,7 +21,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 
 using namespace halcyra;

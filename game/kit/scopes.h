@@ -34,7 +34,7 @@
 
 #include "extensions/players34.h"
 #include "game/engine/frame_data.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/cpu_context.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"

@@ -21,7 +21,7 @@
 #include "game/mirrane/mirrane_copies_calls.h"
 #include "game/mirrane/mirrane_objects_routines.h"
 #include "game/mirrane/mirrane_stages_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 using namespace copies;
 

@@ -16,7 +16,7 @@
 #include "game/mirrane/mirrane_objects_calls.h"
 #include "game/mirrane/mirrane_objects_data.h"
 #include "game/mirrane/mirrane_objects_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/zarn2_globals.h"
 
 using namespace kit;

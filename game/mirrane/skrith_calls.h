@@ -14,7 +14,7 @@
 #include "game/kit/scopes.h"
 #include "game/mirrane/skrith_data.h"
 #include "game/mirrane/skrith_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"

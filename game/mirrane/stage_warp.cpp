@@ -17,7 +17,7 @@
 #include "game/mirrane/mirrane_objects_routines.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "game/players/player_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/zarn2_globals.h"
 
 using namespace kit;

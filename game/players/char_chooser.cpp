@@ -24,7 +24,7 @@
 #include "game/players/porvine_routines.h"
 #include "game/players/tessan_optrel_routines.h"
 #include "game/players/varko_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 

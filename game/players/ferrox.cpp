@@ -8,7 +8,7 @@
 #include "game/players/player_control_routines.h"
 #include "game/players/player_routines.h"
 #include "game/engine/sprite_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 using namespace fxr;
 

@@ -25,7 +25,7 @@
 #include "game/players/interlude_text_routines.h"
 #include "game/players/player_select.h"
 #include "machine/vdp/vdp_ports.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 

@@ -7,7 +7,7 @@
 #include "game/players/player_control_routines.h"
 #include "game/players/player_routines.h"
 #include "game/players/player_control_util.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 using namespace pctl;
 

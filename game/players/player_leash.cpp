@@ -17,7 +17,7 @@
 #include "game/players/character_kit.h"
 #include "game/players/player_routines.h"
 #include "game/players/tessan_optrel_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 
 namespace {

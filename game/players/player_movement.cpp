@@ -8,7 +8,7 @@
 #include "extensions/players34.h"
 #include "game/players/player_routines.h"
 #include "game/players/player_control_util.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 using namespace pctl;
 

@@ -12,7 +12,7 @@
 #include "game/players/player_select_calls.h"
 #include "game/players/player_select_data.h"
 #include "game/players/player_select_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/mem_helpers.h"
 
 using namespace kit;

@@ -24,7 +24,7 @@
 #include "game/players/player_select_data.h"
 #include "game/players/player_select_routines.h"
 #include "platform/present.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/cpu_context.h"
 #include "runtime/fatal.h"
 #include "runtime/m68k_ops.h"

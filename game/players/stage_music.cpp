@@ -12,7 +12,7 @@
 #include "game/engine/object_data.h"
 #include "game/kit/calls.h"
 #include "game/players/stage_music_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 

@@ -20,7 +20,7 @@
 #include "game/players/player_data.h"
 #include "game/tarnids/space_b1_data.h"
 #include "game/tarnids/space_b1_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 
 using namespace kit;

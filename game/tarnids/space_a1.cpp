@@ -20,7 +20,7 @@
 #include "game/tarnids/space_a1_data.h"
 #include "game/tarnids/space_a1_routines.h"
 #include "machine/vdp/vdp_ports.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 
 using namespace kit;

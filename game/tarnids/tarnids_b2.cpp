@@ -26,7 +26,7 @@
 #include "game/tarnids/tarnids_b_routines.h"
 #include "game/tarnids/tarnids_d1_data.h"
 #include "game/tarnids/tarnids_d1_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 using namespace kit;
 using namespace tarnids;

@@ -25,7 +25,7 @@
 #include "game/kit/scopes.h"
 #include "game/thornwild/thornwild_pools_data.h"
 #include "game/thornwild/thornwild_pools_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 
 using namespace kit;

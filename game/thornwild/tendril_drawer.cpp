@@ -21,7 +21,7 @@
 #include "game/thornwild/tendril_boss_data.h"
 #include "game/thornwild/tendril_boss_routines.h"
 #include "game/thornwild/thornwild_a3a4_data.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 using namespace kit;
 using namespace thornwild;

@@ -17,7 +17,7 @@
 #include "game/kit/scopes.h"
 #include "game/thornwild/territory_leaper_data.h"
 #include "game/thornwild/territory_leaper_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 using namespace kit;
 using namespace thornwild;

@@ -23,7 +23,7 @@
 #include "game/thornwild/thornwild_a3a4_data.h"
 #include "game/thornwild/thornwild_a3a4_routines.h"
 #include "game/thornwild/thornwild_water_data.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 
 using namespace kit;

@@ -14,7 +14,7 @@
 #include "game/kit/scopes.h"
 #include "game/umbrasi/boulder_data.h"
 #include "game/umbrasi/boulder_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "game/engine/engine_routines.h"
 #include "runtime/mem_helpers.h"
 

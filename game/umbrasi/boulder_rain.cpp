@@ -18,7 +18,7 @@
 #include "game/umbrasi/boulder_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/mem_helpers.h"
 
 using namespace boulder;

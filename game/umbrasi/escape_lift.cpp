@@ -7,7 +7,7 @@
 #include "game/engine/level_objects_data.h"
 #include "game/kit/scopes.h"
 #include "game/umbrasi/dravorn_calls.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 
 using namespace dravorn;
 

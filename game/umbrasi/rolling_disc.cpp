@@ -17,7 +17,7 @@
 #include "game/kit/scopes.h"
 #include "game/umbrasi/umbrasi_objects_data.h"
 #include "game/umbrasi/umbrasi_objects_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/fatal.h"
 #include "runtime/zarn2_globals.h"
 

@@ -27,7 +27,7 @@
 #include "game/umbrasi/dravorn_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/cpu_context.h"
 #include "runtime/m68k_ops.h"
 

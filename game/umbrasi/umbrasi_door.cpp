@@ -25,7 +25,7 @@
 #include "game/players/player_routines.h"
 #include "game/umbrasi/umbrasi_objects_data.h"
 #include "game/umbrasi/umbrasi_objects_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/zarn2_globals.h"
 
 using namespace kit;

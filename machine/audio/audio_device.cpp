@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runner/crash.h"
+#include "oslayer/signal_stack.h"
 
 AudioDevice audio_dev;
 RabState audio_bridge;
@@ -30,7 +30,7 @@ void audio_device_unlock() {
 
 void audio_device_callback(void*, uint8_t* stream, int length) {
     // The device's thread is SDL's: it gets its signal stack at its first call.
-    crash_install_thread();
+    os_thread_signal_stack(kSignalStackBytes);
     // SDL holds the device lock around this call.
     if (audio_dev.callback_active)
         rab_pull(&audio_bridge, reinterpret_cast<int16_t*>(stream), length / 4);

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/frame_hooks.h"
-#include "runner/options.h"
+#include "machine/machine_settings.h"
 
 DacRetimer dac_retimer_m1 = snd_dac_retimer_default();
+std::vector<TimedWrite> m1_pending_writes;
 
 namespace {
 
@@ -88,7 +88,7 @@ bool snd_dac_retime_write(DacRetimer* r, const char* name, uint32_t clock, uint8
     // after the previous output, pulled slowly back toward 2 ms late and
     // never more than 4 ms late.
     double g = t;
-    if (opt_sample_retime) {
+    if (machine_settings.sample_retime) {
         g = t + kDelay;
         if (r->history_count > 1) {
             int oldest = (r->history_index - r->history_count + 128) % 128;
@@ -127,7 +127,7 @@ void snd_dac_replay(DacReplayFrame& frame, double limit) {
         // With smoothing, the in-between values from the last value played
         // up to this one, one per FM sample: u steps in all.
         int u = 0;
-        if (opt_sample_smooth && head - r->ramp_start_time < kSilence)
+        if (machine_settings.sample_smooth && head - r->ramp_start_time < kSilence)
             u = static_cast<int>(std::floor((head - r->ramp_start_time) / kFmSample));
         for (;;) {
             double f = head;

@@ -93,6 +93,11 @@ DacRetimer snd_dac_retimer_default();
 
 // The main machine's retimer ("m1").
 extern DacRetimer dac_retimer_m1;
+// The main machine's held FM writes of the current frame: the runner's sound
+// write appends the writes the main retimer does not take, its frame audio
+// passes them through the retimer and empties the list; saved with the
+// main retimer.
+extern std::vector<TimedWrite> m1_pending_writes;
 // Its blob: the 10,344-byte record, u32 n, then the n pending writes of
 // m1_pending_writes (size 10,348 + 8n).  A null pointer asks for the size;
 // too small a capacity gives 0.

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "extensions/players34.h"
 #include "machine/bus.h"
 #include "machine/machine_block.h"
+#include "machine/machine_hooks.h"
 
 VdpPortState vdp_port = {0, 0, -1, 0, 0, 0, 0, {0, 0, 0, 0}, 0};
 
@@ -42,7 +42,8 @@ void vdp_vram_write_word(VdpState* s, uint16_t address, uint16_t word) {
 }
 
 void vdp_vram_write(VdpState* s, uint16_t address, uint16_t word) {
-    if (!p34_vram_write(address, word)) vdp_vram_write_word(s, address, word);
+    bool (*taken)(uint16_t, uint16_t) = machine_hooks.vram_write;
+    if (!taken || !taken(address, word)) vdp_vram_write_word(s, address, word);
 }
 
 void vdp_cram_write(VdpState* s, uint16_t address, uint16_t word) {

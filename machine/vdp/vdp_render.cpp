@@ -10,13 +10,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "extensions/players34.h"
-#include "extensions/widescreen.h"
-#include "hd/hd_hooks.h"
 #include "machine/machine_block.h"
+#include "machine/machine_hooks.h"
+#include "machine/machine_settings.h"
+#include "machine/vdp/framebuffer.h"
 #include "machine/vdp/vdp_render_internal.h"
-#include "runner/framebuffer.h"
-#include "runner/options.h"
 
 VdpRenderSettings vdp_settings;
 VdpLineBuffers vdp_lines;
@@ -55,9 +53,14 @@ constexpr VdpPalette initial_palette() {
 // ---------------------------------------------------------------------------
 // Frame hooks.
 
-constexpr VdpFrameHooks kDefaultHooks = {hd_frame_begin, hd_set_layer_buffers, hd_line,
-                                         hd_frame_end, ws_paint_bars};
-VdpFrameHooks frame_hooks = kDefaultHooks;
+// Without the program's hooks: no HD form of the picture, no bars painted.
+uint32_t* no_frame_begin(int, const uint8_t*, const uint32_t*) { return nullptr; }
+void no_layer_buffers(uint8_t*, uint32_t*) {}
+void no_line(int, const uint32_t*, const uint32_t*, int, const uint32_t*) {}
+void no_frame_end(int, int) {}
+void no_bars(int, uint32_t*, int) {}
+constexpr VdpFrameHooks kNoHooks = {no_frame_begin, no_layer_buffers, no_line, no_frame_end, no_bars};
+VdpFrameHooks frame_hooks = kNoHooks;
 
 // ---------------------------------------------------------------------------
 // Line set-up.
@@ -544,7 +547,10 @@ void vdp_set_layer2_lines(uint8_t* index_line, uint32_t* tag_line) {
     vdp_settings.layer2_index = index_line;
     vdp_settings.layer2_tag = tag_line;
 }
-void vdp_set_frame_hooks(const VdpFrameHooks* hooks) { frame_hooks = hooks ? *hooks : kDefaultHooks; }
+void vdp_set_frame_hooks(const VdpFrameHooks* hooks) {
+    if (!hooks) hooks = machine_hooks.render_hooks;
+    frame_hooks = hooks ? *hooks : kNoHooks;
+}
 
 int vdp_active_width(const VdpState* s) { return vdp_reg::wide(*s) ? 320 : 256; }
 int vdp_interlace2(const VdpState* s) { return vdp_reg::interlace2(*s) ? 1 : 0; }
@@ -624,6 +630,7 @@ void machine_render_frame() {
     }
 
     vdp_sprite_chain_begin_frame(&s);
+    const bool widescreen = machine_settings.widescreen != 0;
     const uint32_t* palette = vdp_palette.entries;
     uint32_t* argb = vdp_lines.argb;
     int width = 0;
@@ -632,15 +639,16 @@ void machine_render_frame() {
         for (int k = 0; k < (interlaced ? 2 : 1); ++k) {
             const int row = interlaced ? 2 * i + k : i;
             width = vdp_render_line(&s, row, vdp_lines.index);
-            if (!opt_widescreen && !tags) {
+            if (!widescreen && !tags) {
                 // Nothing paints over the line or looks at it: its colours go
-                // straight to the target's row, as runner_put_line would put them.
+                // straight to the target's row, as framebuffer_put_line would
+                // put them.
                 if (row < Framebuffer::kHeight)
                     to_colours(vdp_lines.index, palette, render_target->row(row), std::min(width, Framebuffer::kWidth));
                 continue;
             }
             to_colours(vdp_lines.index, palette, argb, width);
-            if (opt_widescreen) {
+            if (widescreen) {
                 if (tags) std::memcpy(vdp_lines.compare, argb, sizeof(uint32_t) * width);
                 frame_hooks.paint_bars(row, argb, width);
                 if (tags) {
@@ -648,7 +656,7 @@ void machine_render_frame() {
                         if (argb[x] != vdp_lines.compare[x]) tags[x] = 0;
                 }
             }
-            runner_put_line(row, argb, width);
+            framebuffer_put_line(row, argb, width);
             if (tags) frame_hooks.line(row, argb, tags, width, palette);
         }
     }
@@ -662,7 +670,7 @@ void machine_render_frame() {
 }
 
 void machine_render_picture() {
-    p34_before_render();
+    if (machine_hooks.extra_players_before_render) machine_hooks.extra_players_before_render();
     machine_render_frame();
-    p34_after_render();
+    if (machine_hooks.extra_players_after_render) machine_hooks.extra_players_after_render();
 }

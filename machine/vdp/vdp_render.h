@@ -81,7 +81,8 @@ struct VdpFrameHooks {
     void (*frame_end)(int last_width, int lines);
     void (*paint_bars)(int row, uint32_t* argb, int width);
 };
-// Replaces the hooks (null: the HD renderer's and the 16:9 view's own).
+// Replaces the hooks (null: the program's own, machine_hooks.render_hooks:
+// the HD renderer's and the 16:9 view's).
 void vdp_set_frame_hooks(const VdpFrameHooks* hooks);
 
 // Draws the whole picture of machine.vdp into the current render target.

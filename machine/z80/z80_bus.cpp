@@ -3,16 +3,15 @@
 #include <cstring>
 
 #include "machine/bus.h"
+#include "machine/extra_sound/snd_analysis.h"
+#include "machine/extra_sound/sound_machines.h"
 #include "machine/machine_block.h"
 #include "machine/machine_fatal.h"
-#include "machine/mixer.h"
-#include "machine/snd_analysis.h"
-#include "machine/sound_machines.h"
+#include "machine/machine_hooks.h"
+#include "machine/sound/mixer.h"
 #include "machine/z80/z80_core.h"
 #include "machine/z80/z80_exec.h"
 #include "machine/z80/z80_run.h"
-#include "platform/capture.h"
-#include "runner/frame_hooks.h"
 
 uint32_t z80_access_time = 0;
 uint32_t z80_write_time = 0;
@@ -37,6 +36,11 @@ uint16_t psg_regs[8];
 uint8_t psg_latch = 0;
 
 namespace {
+
+// A chip write to the program (its sound path takes it, or nothing does).
+inline void sound_write(uint32_t clock, int port, uint8_t value) {
+    if (machine_hooks.sound_write) machine_hooks.sound_write(clock, port, value);
+}
 
 constexpr uint32_t kRamMask = 0x1FFF;
 
@@ -79,7 +83,7 @@ void ym_port_write(int p, uint8_t v) {
     if (p & 1) ym_regs[p >> 1][ym_half_addr[p >> 1]] = v;
     else ym_half_addr[p >> 1] = v;
     snd_m1_chip_write(machine.z80_ram, p, v, z80_write_time);
-    runner_sound_write(z80_write_time, p, v);
+    sound_write(z80_write_time, p, v);
 }
 
 // The Z80 core restarted by a reset release (the registers a reset clears).
@@ -111,7 +115,7 @@ inline void bus_write(uint16_t a, uint8_t v) {
         uint16_t o = uint16_t(a & kRamMask);
         snd_m1_ram_write(machine.z80_ram, o, v);
         machine.z80_ram[o] = v;
-        capture_solo_channel(machine.z80_ram, o);
+        if (machine_hooks.solo_channel) machine_hooks.solo_channel(machine.z80_ram, o);
         return;
     }
     if (a < 0x6000) {
@@ -127,7 +131,7 @@ inline void bus_write(uint16_t a, uint8_t v) {
     if (a == 0x7F11) {
         psg_latch_write(v);
         snd_m1_chip_write(machine.z80_ram, 4, v, z80_write_time);
-        runner_sound_write(z80_write_time, 4, v);
+        sound_write(z80_write_time, 4, v);
         return;
     }
     if (a >= 0x8000)
@@ -241,7 +245,7 @@ void psg_latch_write(uint8_t v) {
 
 void psg_port_write(uint8_t v) {
     psg_latch_write(v);
-    runner_sound_write(0, 4, v);  // the 68000's writes are stamped at the frame start
+    sound_write(0, 4, v);  // the 68000's writes are stamped at the frame start
 }
 
 void machine_reset_sound() { mixer_reset(); }
@@ -302,7 +306,7 @@ void bus_z80_ram_write(uint32_t a, uint8_t v) {
     if (area != 0 && area != 0x2000) machine_fatal("a YM2612 or bank write by the game (not in the game)");
     uint16_t o = uint16_t(a & kRamMask);
     machine.z80_ram[o] = v;
-    capture_bed_filter(machine.z80_ram, o, v);
+    if (machine_hooks.bed_filter) machine_hooks.bed_filter(machine.z80_ram, o, v);
     snd_mailbox_watch(machine.z80_ram, o, v);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "frontend/hdpack_parts.h"
-#include "runner/rom.h"
+#include "runner/startup/rom.h"
 
 const char* rom_expected_digest() {
     const char* digest = std::getenv("ZARN2_TEST_ROM_SHA1");

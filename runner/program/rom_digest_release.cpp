@@ -3,7 +3,7 @@
 // and downloads trust only the system's certificate authorities.  Nothing
 // at run time can change either.
 #include "frontend/hdpack_parts.h"
-#include "runner/rom.h"
+#include "runner/startup/rom.h"
 
 #ifndef ZARN2_ROM_SHA1
 #define ZARN2_ROM_SHA1 ""

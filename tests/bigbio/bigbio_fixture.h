@@ -26,7 +26,7 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_calls.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/support/player_kit.h"
 #include "tests/support/segment_list.h"

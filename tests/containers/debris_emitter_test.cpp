@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "extensions/widescreen_state.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/containers/containers_fixture.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/support/player_kit.h"

@@ -1,5 +1,5 @@
 // Reading the linker map and naming addresses with it.
-#include "runner/crash.h"
+#include "runner/startup/crash.h"
 
 #include "oslayer/guarded_memory.h"
 #include "oslayer/modules.h"

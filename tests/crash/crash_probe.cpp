@@ -8,7 +8,7 @@
 //   two-threads     two threads fault at the same moment
 //   thread-overflow endless recursion on a thread the program started
 //   frames          runs crash_frame_check for frames 1 to 10
-#include "runner/crash.h"
+#include "runner/startup/crash.h"
 #include "runtime/fiber.h"
 
 #include <atomic>

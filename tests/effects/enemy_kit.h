@@ -17,7 +17,7 @@
 #include "game/enemies/effects_data.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/game_engine/engine_fixture.h"
 
 namespace ek {

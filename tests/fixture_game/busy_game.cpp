@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "machine/machine_block.h"
-#include "machine/mixer.h"
+#include "machine/sound/mixer.h"
 #include "machine/run_loop.h"
 #include "machine/sound/audio_queue.h"
 #include "machine/sound/dac_retimer.h"
-#include "runner/frame_hooks.h"
+#include "runner/frames/frame_hooks.h"
 #include "tests/fixture_game/fixture_game.h"
 #include "tests/support/busy_picture.h"
 #include "tests/support/busy_sound_driver.h"

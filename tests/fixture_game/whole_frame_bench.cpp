@@ -18,7 +18,7 @@
 #include <chrono>
 #include <vector>
 
-#include "machine/mixer.h"
+#include "machine/sound/mixer.h"
 #include "machine/run_loop.h"
 #include "machine/sound/audio_queue.h"
 #include "platform/audio_pump.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/state_registry.h"
+#include "runner/state/state_registry.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace fuzz {

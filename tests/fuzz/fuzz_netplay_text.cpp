@@ -23,8 +23,8 @@
 #include "oslayer/rnet_udp.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
-#include "runner/options.h"
-#include "runner/options_shared.h"
+#include "runner/options/options.h"
+#include "runner/options/options_shared.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "platform/present.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/fuzz/fuzz_machine.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/state_registry.h"
+#include "runner/state/state_registry.h"
 #include "tests/fuzz/fuzz_machine.h"
 
 namespace {

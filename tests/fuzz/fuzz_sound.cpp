@@ -11,9 +11,9 @@
 #include "machine/sound/audio_queue.h"
 #include "machine/sound/dac_retimer.h"
 #include "machine/sound/sound_chip_unit.h"
-#include "machine/state_sections.h"
-#include "runner/frame_hooks.h"
-#include "runner/state_registry.h"
+#include "machine/state/state_sections.h"
+#include "runner/frames/frame_hooks.h"
+#include "runner/state/state_registry.h"
 #include "tests/fuzz/fuzz_machine.h"
 
 namespace {

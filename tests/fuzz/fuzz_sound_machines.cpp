@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/sound_machines.h"
+#include "machine/extra_sound/sound_machines.h"
 #include "tests/fuzz/fuzz_machine.h"
 
 namespace {

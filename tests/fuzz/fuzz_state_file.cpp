@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/state_file.h"
-#include "runner/state_registry.h"
+#include "runner/state/state_file.h"
+#include "runner/state/state_registry.h"
 #include "tests/fuzz/fuzz_machine.h"
 #include "tests/support/temp_dir.h"
 

@@ -15,7 +15,7 @@
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "machine/z80/z80_bus.h"
-#include "runner/sha1.h"
+#include "runner/startup/sha1.h"
 #include "runtime/arg_record.h"
 #include "game/engine/level_objects_routines.h"
 #include "game/kit/camera_record.h"

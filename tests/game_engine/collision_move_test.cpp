@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "runner/state_registry.h"
+#include "runner/state/state_registry.h"
 #include "runtime/arena.h"
 #include "tests/game_engine/collision_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "game/engine/frame_routines.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/game_engine/engine_fixture.h"
 
 namespace {

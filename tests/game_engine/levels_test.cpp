@@ -15,7 +15,7 @@
 #include "machine/vdp/vdp_ports.h"
 #include "extensions/widescreen.h"
 #include "extensions/widescreen_state.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/game_engine/levels_fixture.h"
 #include "tests/support/sound_driver_image.h"
 

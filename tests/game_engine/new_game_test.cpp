@@ -9,8 +9,8 @@
 #include "game/engine/frame_data.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/levels.h"
-#include "runner/options.h"
-#include "runner/state_registry.h"
+#include "runner/options/options.h"
+#include "runner/state/state_registry.h"
 #include "tests/game_engine/levels_fixture.h"
 
 namespace {

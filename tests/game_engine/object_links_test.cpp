@@ -8,7 +8,7 @@
 #include "game/engine/collision_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/kit/camera_record.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/game_engine/object_fixture.h"
 
 namespace {

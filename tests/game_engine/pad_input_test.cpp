@@ -11,7 +11,7 @@
 #include "machine/bus.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/game_engine/engine_fixture.h"
 
 namespace {

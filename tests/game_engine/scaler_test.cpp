@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "machine/digest.h"
+#include "machine/state/digest.h"
 #include "machine/machine_block.h"
-#include "runner/state_registry.h"
+#include "runner/state/state_registry.h"
 #include "runtime/arena.h"
 #include "tests/game_engine/sprite_fixture.h"
 

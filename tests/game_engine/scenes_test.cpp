@@ -10,8 +10,8 @@
 
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
-#include "runner/options.h"
-#include "runner/options_shared.h"
+#include "runner/options/options.h"
+#include "runner/options/options_shared.h"
 #include "tests/game_engine/engine_fixture.h"
 #include "tests/support/routine_harness.h"
 

@@ -8,7 +8,7 @@
 #include "extensions/players34.h"
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/game_engine/engine_fixture.h"
 #include "tests/support/sprite_art.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "runtime/export_image.h"
+#include "machine/state/export_image.h"
 #include "runtime/memory.h"
 #include "runtime/named_globals.h"
 #include "tests/support/game_memory.h"

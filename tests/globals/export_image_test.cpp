@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "machine/machine_block.h"
-#include "runtime/export_image.h"
+#include "machine/state/export_image.h"
 #include "runtime/memory.h"
 #include "runtime/named_globals.h"
 #include "tests/support/game_memory.h"

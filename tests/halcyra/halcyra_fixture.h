@@ -36,7 +36,7 @@
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
 #include "game/kit/stage_calls.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/player_kit.h"

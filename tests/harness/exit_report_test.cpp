@@ -1,7 +1,7 @@
 // The exit report: one line that is one JSON object whatever the length of
 // its members, its members in order with the runner's own values, and the
 // row files flushed before it.
-#include "runner/exit_report.h"
+#include "runner/harness/exit_report.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "machine/sound/dac_retimer.h"
-#include "runner/options.h"
-#include "runner/options_startup.h"
-#include "runner/output_files.h"
-#include "runner/run_state.h"
-#include "runner/sync_rows.h"
+#include "runner/options/options.h"
+#include "runner/options/options_startup.h"
+#include "runner/harness/output_files.h"
+#include "runner/frames/run_state.h"
+#include "runner/harness/sync_rows.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/json.h"
 #include "tests/support/temp_dir.h"

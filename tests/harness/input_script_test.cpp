@@ -1,7 +1,7 @@
 // Input scripts, branch plans and state lists: the readers with their
 // refusals, the pads of each frame, ZARN2_SCRIPT_RELEASE, the alignment to
 // probe points and the stepping through the state list.
-#include "runner/input_script.h"
+#include "runner/harness/input_script.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "machine/machine_block.h"
-#include "runner/run_state.h"
+#include "runner/frames/run_state.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/temp_dir.h"
 

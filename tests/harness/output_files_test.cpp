@@ -1,6 +1,6 @@
 // The output-file list: its seven entries in order, the slots and kept
 // paths, and the present log held apart while the list is in use.
-#include "runner/output_files.h"
+#include "runner/harness/output_files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/present.h"
-#include "runner/run_state.h"
+#include "runner/frames/run_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The placement record of the state files: the running executable's
 // identity and place, the guard-value hash, and the reasons two records
 // differ, in their order.
-#include "runner/exe_identity.h"
+#include "runner/state/exe_identity.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/run_state.h"
+#include "runner/frames/run_state.h"
 
 namespace {
 

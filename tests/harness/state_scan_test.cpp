@@ -1,7 +1,7 @@
 // The state scan: the classification of pointer-like words on a synthetic
 // process view, its listing rules and limit, the switch ZARN2_STATE_SCAN, and
 // the view of this process (modules and regions).
-#include "runner/state_scan.h"
+#include "runner/state/state_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "runner/run_state.h"
-#include "runner/sync_rows.h"
+#include "runner/frames/run_state.h"
+#include "runner/harness/sync_rows.h"
 #include "runtime/arena.h"
 #include "tests/support/game_memory.h"
 

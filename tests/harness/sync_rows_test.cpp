@@ -2,7 +2,7 @@
 // against independent implementations (zlib's crc32, a plain FNV-1a), the
 // game stack area read as zeros, probe passes, flip-scan runs, rows held for
 // netplay, the dump files and the failures of harness files.
-#include "runner/sync_rows.h"
+#include "runner/harness/sync_rows.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "machine/digest.h"
+#include "machine/state/digest.h"
 #include "machine/machine_block.h"
 #include "machine/vdp/vdp_render.h"
-#include "runner/framebuffer.h"
-#include "runner/harness_probe.h"
-#include "runner/output_files.h"
-#include "runner/run_state.h"
+#include "runner/frames/framebuffer.h"
+#include "runner/harness/harness_probe.h"
+#include "runner/harness/output_files.h"
+#include "runner/frames/run_state.h"
 #include "runtime/arena.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/temp_dir.h"

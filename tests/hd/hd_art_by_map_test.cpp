@@ -11,7 +11,7 @@
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
 #include "oslayer/signal_stack.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/hd/hd_fixture.h"
 #include "tests/hd/hd_position_fixture.h"
 #include "tests/support/thread_stacks.h"

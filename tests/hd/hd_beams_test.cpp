@@ -20,7 +20,7 @@
 #include "hd/hd_targets.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
-#include "runner/framebuffer.h"
+#include "runner/frames/framebuffer.h"
 #include "runtime/arena.h"
 #include "tests/hd/hd_fixture.h"
 #include "tests/machine_vdp/vdp_fixture.h"

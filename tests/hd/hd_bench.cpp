@@ -21,8 +21,8 @@
 #include "hd/hd_steps.h"
 #include "hd/hd_state.h"
 #include "hd/hd_targets.h"
-#include "runner/framebuffer.h"
-#include "runner/options.h"
+#include "runner/frames/framebuffer.h"
+#include "runner/options/options.h"
 #include "tests/hd/hd_bench_frames.h"
 #include "tests/support/temp_dir.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "hd/hd_state.h"
-#include "runner/framebuffer.h"
-#include "runner/options.h"
+#include "runner/frames/framebuffer.h"
+#include "runner/options/options.h"
 #include "runtime/arena.h"
 #include "runtime/zarn2_globals.h"
 #include "tests/hd/hd_fixture.h"

@@ -14,7 +14,7 @@
 #include "hd/hd_sprite_art.h"
 #include "hd/hd_state.h"
 #include "machine/machine_block.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/arena.h"
 #include "tests/hd/hd_fixture.h"
 #include "tests/hd/hd_sprite_fixture.h"

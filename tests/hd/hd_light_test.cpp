@@ -13,7 +13,7 @@
 #include "hd/hd_state.h"
 #include "hd/hd_targets.h"
 #include "hd/hd_steps.h"
-#include "runner/framebuffer.h"
+#include "runner/frames/framebuffer.h"
 #include "tests/hd/hd_fixture.h"
 #include "tests/hd/hd_sprite_fixture.h"
 #include "tests/machine_vdp/vdp_fixture.h"

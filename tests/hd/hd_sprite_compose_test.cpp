@@ -11,7 +11,7 @@
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
 #include "machine/machine_block.h"
-#include "runner/framebuffer.h"
+#include "runner/frames/framebuffer.h"
 #include "tests/hd/hd_fixture.h"
 #include "tests/hd/hd_sprite_fixture.h"
 #include "tests/machine_vdp/vdp_fixture.h"

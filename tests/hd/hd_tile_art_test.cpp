@@ -9,7 +9,7 @@
 
 #include "hd/hd_art.h"
 #include "hd/hd_state.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/hd/hd_fixture.h"
 #include "tests/machine_vdp/vdp_fixture.h"
 

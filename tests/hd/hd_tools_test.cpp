@@ -21,8 +21,8 @@
 #include "hd/hd_tools.h"
 #include "machine/machine_block.h"
 #include "platform/osd.h"
-#include "runner/framebuffer.h"
-#include "runner/options.h"
+#include "runner/frames/framebuffer.h"
+#include "runner/options/options.h"
 #include "tests/hd/hd_fixture.h"
 #include "tests/machine_vdp/vdp_fixture.h"
 

@@ -15,7 +15,7 @@
 #include "hd/hd_targets.h"
 #include "hd/hd_tools.h"
 #include "machine/machine_block.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/arena.h"
 #include "runtime/big_endian.h"
 #include "tests/hd/hd_fixture.h"

@@ -23,7 +23,7 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_calls.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/support/player_kit.h"

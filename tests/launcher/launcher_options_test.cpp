@@ -16,7 +16,7 @@
 #include "frontend/launcher_state.h"
 #include "frontend/launcher_window.h"
 #include "frontend/ui_imgui.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/runner/option_fixture.h"
 #include "tests/support/temp_dir.h"
 

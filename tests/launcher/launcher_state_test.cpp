@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "runner/options.h"
-#include "runner/options_startup.h"
-#include "runner/settings_file.h"
-#include "runner/sha1.h"
+#include "runner/options/options.h"
+#include "runner/options/options_startup.h"
+#include "runner/options/settings_file.h"
+#include "runner/startup/sha1.h"
 #include "tests/runner/option_fixture.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/temp_dir.h"

@@ -14,7 +14,7 @@
 
 #include "machine/audio/audio_device.h"
 #include "machine/audio/wav_capture.h"
-#include "machine/mixer.h"
+#include "machine/sound/mixer.h"
 #include "machine/sound/audio_queue.h"
 #include "platform/audio_pump.h"
 #include "platform/host_window.h"

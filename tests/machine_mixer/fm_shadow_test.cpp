@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/fm_shadow.h"
-#include "machine/mixer.h"
+#include "machine/sound/fm_shadow.h"
+#include "machine/sound/mixer.h"
 #include "machine/sound/audio_queue.h"
 #include "machine/sound/sound_chip_unit.h"
 #include "tests/machine_mixer/mixer_fixture.h"

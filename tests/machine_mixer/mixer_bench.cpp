@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "machine/mixer.h"
+#include "machine/sound/mixer.h"
 #include "machine/sound/audio_queue.h"
 #include "machine/sound/sound_chip_unit.h"
 

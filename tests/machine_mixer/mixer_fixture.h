@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/mixer.h"
+#include "machine/sound/mixer.h"
 
 namespace mixtest {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/digest.h"
-#include "machine/mixer.h"
+#include "machine/state/digest.h"
+#include "machine/sound/mixer.h"
 #include "machine/run_loop.h"
 #include "platform/audio_pump.h"
 #include "tests/fixture_game/busy_game.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/mixer.h"
+#include "machine/sound/mixer.h"
 #include "machine/sound/audio_queue.h"
 #include "machine/sound/sound_chip_unit.h"
 #include "tests/machine_mixer/mixer_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/sha1.h"
+#include "runner/startup/sha1.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"

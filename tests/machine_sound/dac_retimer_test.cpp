@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "machine/sound/dac_retimer.h"
-#include "runner/frame_hooks.h"
-#include "runner/options.h"
+#include "machine/machine_settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,8 +52,8 @@ struct Machine {
 };
 
 void options(int retime, int smooth) {
-    opt_sample_retime = retime;
-    opt_sample_smooth = smooth;
+    machine_settings.sample_retime = retime;
+    machine_settings.sample_smooth = smooth;
 }
 
 TEST(DacRetimer, SteadyStreamKeepsItsSpacingTwoMillisecondsLate) {

@@ -13,7 +13,7 @@
 #include "machine/machine_block.h"
 #include "machine/vdp/vdp_ports.h"
 #include "machine/vdp/vdp_render.h"
-#include "runner/framebuffer.h"
+#include "machine/vdp/framebuffer.h"
 
 namespace vt {
 

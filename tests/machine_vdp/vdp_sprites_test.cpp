@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "machine/vdp/vdp_render.h"
-#include "runner/options.h"
+#include "machine/machine_settings.h"
 #include "tests/machine_vdp/vdp_fixture.h"
 #include "tests/support/busy_picture.h"
 
@@ -26,7 +26,7 @@ protected:
         vt::reset_machine();
         vt::distinct_palette();
     }
-    void TearDown() override { opt_widescreen = 0; }
+    void TearDown() override { machine_settings.widescreen = 0; }
 };
 
 TEST_F(Sprites, ListOrderLimitsMaskingAndDots) {
@@ -272,7 +272,7 @@ TEST_F(HdPath, FlippedSpriteTagsAndBarsClearTags) {
     vt::fill_tile(9, 1);
     vt::put_sprite(0, 16, 0, 1, 1, 0, name(7, 2, false, true, true));
     for (int cx = 0; cx < 32; ++cx) vt::put_name(kPlaneB, 64, cx, 0, name(9, 1));
-    opt_widescreen = 1;
+    machine_settings.widescreen = 1;
     vt::Picture p = vt::render_picture();
     // Both flips: screen (16, 0) shows the tile's column 7 of row 7.
     uint32_t tag = hd.row_tags[0][16];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/machine_block.h"
+#include "machine/machine_hooks.h"
 #include "machine/z80/z80_bus.h"
 #include "machine/z80/z80_core.h"
 #include "runtime/arena.h"
@@ -24,6 +25,9 @@ struct ChipWrite {
     bool operator==(const ChipWrite&) const = default;
 };
 std::vector<ChipWrite> chip_writes;
+
+// The program's chip-write hook, as the tests put it in.
+void record_chip_write(uint32_t clock, int port, uint8_t value) { chip_writes.push_back({clock, port, value}); }
 
 std::string regex_quote(const std::string& s) {
     std::string out;
@@ -41,6 +45,7 @@ protected:
     void SetUp() override {
         std::memset(&machine, 0, sizeof machine);
         z80_bus_reset();
+        machine_hooks.sound_write = record_chip_write;
         chip_writes.clear();
         hw_reads = 0;
         std::memset(zn::rom_image, 0, zn::kRomSize);
@@ -63,15 +68,6 @@ protected:
         z80_bus_write(0x4001, uint8_t(n & 3));
     }
 };
-
-}  // namespace
-
-// The runner's chip-write hook, seen through the linker's --wrap.
-extern "C" void __wrap__Z18runner_sound_writejih(uint32_t clock, int port, uint8_t value) {
-    chip_writes.push_back({clock, port, value});
-}
-
-namespace {
 
 TEST_F(Z80Bus, ResetValues) {
     Z80Core& z = core();
@@ -437,6 +433,7 @@ TEST_F(Z80Bus, InlinedBusAndCallbacksAgree) {
     auto run = [this](bool through_callbacks) {
         std::memset(&machine, 0, sizeof machine);
         z80_bus_reset();
+        machine_hooks.sound_write = record_chip_write;
         chip_writes.clear();
         std::vector<uint8_t> prog = zt::driver_program();
         std::memcpy(machine.z80_ram, prog.data(), prog.size());

@@ -24,7 +24,7 @@
 #include "game/kit/calls.h"
 #include "game/mirrane/skrith_data.h"
 #include "game/mirrane/skrith_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/support/player_kit.h"
 #include "tests/support/segment_list.h"

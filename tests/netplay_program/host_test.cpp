@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "extensions/players34.h"
-#include "machine/digest.h"
+#include "machine/state/digest.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "netplay/netplay_internal.h"
-#include "runner/input_script.h"
-#include "runner/run_state.h"
-#include "runner/state_registry.h"
+#include "runner/harness/input_script.h"
+#include "runner/frames/run_state.h"
+#include "runner/state/state_registry.h"
 #include "runtime/memory.h"
 #include "tests/fixture_game/fixture_game.h"
 #include "tests/support/game_memory.h"

@@ -16,8 +16,8 @@
 
 #include "machine/run_loop.h"
 #include "netplay/netplay_internal.h"
-#include "runner/run_state.h"
-#include "runner/state_registry.h"
+#include "runner/frames/run_state.h"
+#include "runner/state/state_registry.h"
 #include "tests/fixture_game/fixture_game.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/rom_builder.h"

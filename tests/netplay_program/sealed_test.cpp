@@ -14,8 +14,8 @@
 #include "netplay/netplay_internal.h"
 #include "netplay/rnet_services.h"
 #include "netplay/rnet_wire.h"
-#include "runner/options.h"
-#include "runner/options_shared.h"
+#include "runner/options/options.h"
+#include "runner/options/options_shared.h"
 #include "tests/netplay/netplay_fixture.h"
 
 namespace {

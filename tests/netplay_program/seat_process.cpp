@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "runner/sha1.h"
+#include "runner/startup/sha1.h"
 #include "tests/support/rom_builder.h"
 
 namespace np {

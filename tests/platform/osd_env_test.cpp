@@ -10,7 +10,7 @@
 
 #include "platform/host_window.h"
 #include "platform/osd.h"
-#include "runner/framebuffer.h"
+#include "runner/frames/framebuffer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
 

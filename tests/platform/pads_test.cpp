@@ -12,7 +12,7 @@
 #include "platform/osd.h"
 #include "platform/pad_selftest.h"
 #include "platform/pads.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/platform/fake_clock.h"
 
 namespace {

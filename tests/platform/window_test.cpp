@@ -18,8 +18,8 @@
 #include "platform/pacing.h"
 #include "platform/pads.h"
 #include "platform/platform_clock.h"
-#include "runner/framebuffer.h"
-#include "runner/options.h"
+#include "runner/frames/framebuffer.h"
+#include "runner/options/options.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
 

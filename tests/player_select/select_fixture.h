@@ -19,7 +19,7 @@
 #include "game/players/interlude_text_routines.h"
 #include "game/players/player_select_data.h"
 #include "game/players/player_select_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 
 namespace pst {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/engine/object_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/players/ferrox_fixture.h"
 
 namespace fxt {

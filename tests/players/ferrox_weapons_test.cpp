@@ -14,7 +14,7 @@
 #include "game/engine/sprite_routines.h"
 #include "extensions/widescreen.h"
 #include "extensions/widescreen_state.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/players/ferrox_fixture.h"
 
 namespace fxt {

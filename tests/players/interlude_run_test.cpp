@@ -7,9 +7,9 @@
 #include "game/engine/levels.h"
 #include "game/engine/object_data.h"
 #include "game/players/interlude_routines.h"
-#include "runner/options.h"
-#include "runner/options_shared.h"
-#include "runner/state_registry.h"
+#include "runner/options/options.h"
+#include "runner/options/options_shared.h"
+#include "runner/state/state_registry.h"
 #include "tests/players/interlude_fixture.h"
 #include "tests/support/sound_log.h"
 

@@ -12,7 +12,7 @@
 #include "extensions/widescreen_state.h"
 #include "hd/hd_state.h"
 #include "hd/hd_types.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/players/player_fixture.h"
 #include "tests/support/sprite_art.h"
 #include "tests/support/temp_dir.h"

@@ -2,7 +2,7 @@
 // damage, the knock-back's directions, the hit spark of a strike, the
 // health a pickup gives, the slowing blink of the death and the level's
 // end when nobody is left.
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/players/control_fixture.h"
 
 namespace ctl {

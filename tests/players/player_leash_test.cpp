@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/players/player_fixture.h"
 
 namespace pt {

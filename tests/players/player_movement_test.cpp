@@ -4,7 +4,7 @@
 // drop through a floor, the landing and the idle animation.
 #include "extensions/players34.h"
 #include "game/players/player_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/players/control_fixture.h"
 
 namespace ctl {

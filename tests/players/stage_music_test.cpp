@@ -8,7 +8,7 @@
 #include "game/engine/levels_data.h"
 #include "game/engine/object_data.h"
 #include "game/players/stage_music_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/game_engine/engine_fixture.h"
 #include "tests/support/sound_log.h"
 

@@ -5,7 +5,7 @@
 
 #include "extensions/widescreen.h"
 #include "extensions/widescreen_state.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/players/optrel_beam_fixture.h"
 
 namespace obt {

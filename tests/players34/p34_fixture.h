@@ -9,7 +9,7 @@
 #include "extensions/players34_window.h"
 #include "game/engine/engine_data.h"
 #include "game/engine/levels_data.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/game_engine/object_fixture.h"
 
 namespace p34t {

@@ -9,7 +9,7 @@
 #include "game/engine/levels_data.h"
 #include "machine/machine_block.h"
 #include "machine/vdp/vdp_render_internal.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/machine_vdp/vdp_fixture.h"
 #include "tests/players34_video/pv_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "extensions/players34_video.h"
 #include "machine/machine_block.h"
 #include "machine/vdp/vdp_render.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/machine_vdp/vdp_fixture.h"
 #include "tests/players34_video/pv_fixture.h"
 #include "tests/support/busy_picture.h"

@@ -4,7 +4,7 @@
 
 #include "extensions/widescreen_state.h"
 #include "game/engine/object_data.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/mem_helpers.h"
 #include "tests/machine_vdp/vdp_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "game/engine/frame_routines.h"
 #include "machine/machine_block.h"
 #include "machine/vdp/vdp_ports.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/game_engine/engine_fixture.h"
 #include "tests/players34_video/pv_fixture.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/present.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/present/present_fixture.h"
 #include "tests/support/json.h"
 #include "tests/support/temp_dir.h"

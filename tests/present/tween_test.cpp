@@ -17,7 +17,7 @@
 #include "platform/host_window.h"
 #include "platform/pacing.h"
 #include "platform/present.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/arena.h"
 #include "runtime/memory.h"
 #include "runtime/zarn2_globals.h"

@@ -14,12 +14,12 @@
 #include "extensions/players34.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
-#include "runner/frame_hooks.h"
-#include "runner/framebuffer.h"
-#include "runner/harness_probe.h"
-#include "runner/input_script.h"
-#include "runner/options.h"
-#include "runner/run_state.h"
+#include "runner/frames/frame_hooks.h"
+#include "runner/frames/framebuffer.h"
+#include "runner/harness/harness_probe.h"
+#include "runner/harness/input_script.h"
+#include "runner/options/options.h"
+#include "runner/frames/run_state.h"
 #include "tests/fixture_game/fixture_game.h"
 #include "tests/runloop/game_fixture.h"
 #include "tests/runloop/wrapped_calls.h"
@@ -35,18 +35,18 @@ TEST(RenderTarget, LinesAreClippedAndGoToTheSelectedPicture) {
     std::fill(std::begin(frame_picture.pixels), std::end(frame_picture.pixels), 0u);
 
     // Rows outside 0..479 change nothing; a long line is cut to 512 pixels.
-    runner_put_line(-1, line.data(), 600);
-    runner_put_line(480, line.data(), 600);
+    framebuffer_put_line(-1, line.data(), 600);
+    framebuffer_put_line(480, line.data(), 600);
     for (uint32_t p : frame_picture.pixels) ASSERT_EQ(p, 0u);
-    runner_put_line(479, line.data(), 600);
+    framebuffer_put_line(479, line.data(), 600);
     EXPECT_EQ(frame_picture.row(479)[511], 0xFF000000u + 511);
     EXPECT_EQ(frame_picture.row(479)[0], 0xFF000000u);
-    runner_put_line(3, line.data(), 5);
+    framebuffer_put_line(3, line.data(), 5);
     EXPECT_EQ(frame_picture.row(3)[4], 0xFF000004u);
     EXPECT_EQ(frame_picture.row(3)[5], 0u);
 
     runner_select_target(&tween_picture);
-    runner_put_line(10, line.data(), 1);
+    framebuffer_put_line(10, line.data(), 1);
     EXPECT_EQ(tween_picture.row(10)[0], 0xFF000000u);
     EXPECT_EQ(frame_picture.row(10)[0], 0u);
     runner_select_target(nullptr);

@@ -4,7 +4,7 @@
 
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
-#include "runner/run_state.h"
+#include "runner/frames/run_state.h"
 #include "runtime/memory.h"
 #include "tests/fixture_game/fixture_game.h"
 #include "tests/runloop/wrapped_calls.h"

@@ -14,7 +14,7 @@
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "machine/vdp/vdp_render.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/cpu_context.h"
 #include "tests/fixture_game/fixture_game.h"
 #include "tests/runloop/game_fixture.h"

@@ -1,4 +1,4 @@
-#include "runner/command_line.h"
+#include "runner/startup/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 
 #include "frontend/launcher.h"
 #include "option_fixture.h"
-#include "runner/harness_checks.h"
-#include "runner/input_script.h"
-#include "runner/run_state.h"
-#include "runner/startup.h"
+#include "runner/harness/harness_checks.h"
+#include "runner/harness/input_script.h"
+#include "runner/frames/run_state.h"
+#include "runner/startup/startup.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // display known, no start scene.
 #pragma once
 
-#include "runner/options.h"
-#include "runner/options_display.h"
-#include "runner/options_shared.h"
+#include "runner/options/options.h"
+#include "runner/options/options_display.h"
+#include "runner/options/options_shared.h"
 
 inline void reset_options() {
     for (OptionRecord& r : options_table) r.value = r.values[0];

@@ -1,4 +1,4 @@
-#include "runner/options_startup.h"
+#include "runner/options/options_startup.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "option_fixture.h"
-#include "runner/settings_file.h"
+#include "runner/options/settings_file.h"
 
 namespace {
 

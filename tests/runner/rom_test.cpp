@@ -1,4 +1,4 @@
-#include "runner/rom.h"
+#include "runner/startup/rom.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 
 #include "option_fixture.h"
-#include "runner/options_startup.h"
-#include "runner/settings_file.h"
-#include "runner/sha1.h"
+#include "runner/options/options_startup.h"
+#include "runner/options/settings_file.h"
+#include "runner/startup/sha1.h"
 #include "runtime/arena.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/temp_dir.h"

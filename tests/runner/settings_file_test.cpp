@@ -1,11 +1,11 @@
-#include "runner/settings_file.h"
+#include "runner/options/settings_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "option_fixture.h"
-#include "runner/options_startup.h"
+#include "runner/options/options_startup.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

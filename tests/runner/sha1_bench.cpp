@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "runner/sha1.h"
+#include "runner/startup/sha1.h"
 
 static void BM_Sha1RomImage(benchmark::State& state) {
     std::vector<uint8_t> image(2'097'152);

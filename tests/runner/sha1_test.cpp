@@ -1,4 +1,4 @@
-#include "runner/sha1.h"
+#include "runner/startup/sha1.h"
 
 #include <gtest/gtest.h>
 

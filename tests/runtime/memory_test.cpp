@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/mman.h>
 
-#include "runner/state_registry.h"
+#include "runner/state/state_registry.h"
 #include "runtime/arena.h"
 #include "runtime/cpu_context.h"
 #include "runtime/fatal.h"

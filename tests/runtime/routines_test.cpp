@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "runner/state_registry.h"
+#include "runner/state/state_registry.h"
 #include "runtime/arena.h"
 #include "runtime/arg_record.h"
 #include "runtime/mem_helpers.h"

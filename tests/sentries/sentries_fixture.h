@@ -24,7 +24,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/game_engine/level_fixture.h"

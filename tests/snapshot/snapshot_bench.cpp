@@ -4,7 +4,7 @@
 // "platform" values, an empty "sound" section (no live session), and a few
 // extra ranges.  Netplay takes one snapshot every few ticks and restores one
 // per rollback.
-#include "runner/state_registry.h"
+#include "runner/state/state_registry.h"
 #include "runtime/fiber.h"
 
 #include <benchmark/benchmark.h>

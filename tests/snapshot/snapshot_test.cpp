@@ -1,4 +1,4 @@
-#include "runner/state_registry.h"
+#include "runner/state/state_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "machine/machine_block.h"
 #include "platform/capture.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/sound_machines/sm_fixture.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/temp_dir.h"

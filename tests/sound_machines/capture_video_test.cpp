@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/capture.h"
-#include "runner/sha1.h"
+#include "runner/startup/sha1.h"
 #include "tests/support/json.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"

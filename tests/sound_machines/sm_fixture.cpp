@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "machine/machine_block.h"
-#include "machine/snd_analysis.h"
+#include "machine/extra_sound/snd_analysis.h"
 #include "platform/capture.h"
-#include "runner/options.h"
-#include "runner/state_registry.h"
+#include "runner/options/options.h"
+#include "runner/state/state_registry.h"
 #include "runtime/arena.h"
 #include "tests/support/game_memory.h"
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "machine/sound_machines.h"
+#include "machine/extra_sound/sound_machines.h"
 #include "tests/support/sound_driver_image.h"
 
 namespace smtest {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "machine/machine_block.h"
-#include "machine/snd_analysis.h"
-#include "machine/sound_machines.h"
+#include "machine/extra_sound/snd_analysis.h"
+#include "machine/extra_sound/sound_machines.h"
 #include "platform/capture.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/sound_machines/sm_fixture.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/temp_dir.h"

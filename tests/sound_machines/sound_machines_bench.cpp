@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "machine/machine_block.h"
-#include "machine/mixer.h"
+#include "machine/sound/mixer.h"
 #include "machine/sound/sound_chip_unit.h"
 #include "machine/z80/z80_bus.h"
 #include "tests/sound_machines/sm_fixture.h"

@@ -16,7 +16,7 @@
 #include "machine/sound/sound_chip_unit.h"
 #include "machine/z80/z80_core.h"
 #include "platform/capture.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/arena.h"
 #include "tests/sound_machines/sm_fixture.h"
 

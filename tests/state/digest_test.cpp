@@ -1,4 +1,4 @@
-#include "machine/digest.h"
+#include "machine/state/digest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "machine/vdp/vdp_ports.h"
 #include "machine/z80/z80_bus.h"
 #include "oslayer/modules.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/arena.h"
 #include "tests/state/machine_fixture.h"
 #include "tests/support/run_program.h"

@@ -9,7 +9,7 @@
 #include "machine/sound/sound_chip_unit.h"
 #include "machine/vdp/vdp_ports.h"
 #include "machine/z80/z80_bus.h"
-#include "runner/state_registry.h"
+#include "runner/state/state_registry.h"
 #include "runtime/arena.h"
 #include "runtime/fiber.h"
 #include "tests/support/game_memory.h"

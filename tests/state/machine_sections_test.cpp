@@ -1,4 +1,4 @@
-#include "machine/state_sections.h"
+#include "machine/state/state_sections.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "extensions/widescreen_state.h"
 #include "machine/bus.h"
-#include "machine/digest.h"
+#include "machine/state/digest.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "machine/sound/audio_queue.h"
@@ -23,8 +23,8 @@
 #include "machine/vdp/vdp_render.h"
 #include "machine/z80/z80_bus.h"
 #include "oslayer/modules.h"
-#include "runner/options.h"
-#include "runner/state_registry.h"
+#include "runner/options/options.h"
+#include "runner/state/state_registry.h"
 #include "runtime/arena.h"
 #include "tests/state/machine_fixture.h"
 #include "tests/support/run_program.h"

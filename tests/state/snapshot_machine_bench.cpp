@@ -3,8 +3,8 @@
 // and a live session's sound) and the runner's extra ranges.
 #include <benchmark/benchmark.h>
 
-#include "machine/digest.h"
-#include "runner/state_registry.h"
+#include "machine/state/digest.h"
+#include "runner/state/state_registry.h"
 #include "tests/state/machine_fixture.h"
 
 namespace {

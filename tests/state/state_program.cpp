@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/sha1.h"
+#include "runner/startup/sha1.h"
 #include "tests/support/rom_builder.h"
 
 namespace zt {

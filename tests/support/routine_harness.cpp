@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/routine_modules.h"
 #include "runtime/routine_list.h"
 
 namespace zt {

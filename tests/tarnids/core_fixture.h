@@ -23,7 +23,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/scopes.h"
 #include "game/tarnids/tarnids_a1_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/support/player_kit.h"

@@ -25,7 +25,7 @@
 #include "game/tarnids/siberia_b1_routines.h"
 #include "machine/machine_block.h"
 #include "machine/vdp/vdp_ports.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/sprite_art.h"
 

@@ -16,7 +16,7 @@
 #include "game/tarnids/space_a1_data.h"
 #include "game/tarnids/space_a1_routines.h"
 #include "machine/machine_block.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/support/world_kit.h"

@@ -19,7 +19,7 @@
 #include "game/players/player_data.h"
 #include "game/tarnids/space_b1_data.h"
 #include "game/tarnids/space_b1_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/support/player_kit.h"
 #include "tests/support/segment_list.h"

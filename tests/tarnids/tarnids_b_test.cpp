@@ -15,7 +15,7 @@
 #include "game/tarnids/tarnids_b_routines.h"
 #include "game/tarnids/tarnids_d1_data.h"
 #include "game/tarnids/tarnids_d1_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/support/sprite_art.h"
 

@@ -9,7 +9,7 @@
 #include "game/engine/collision_data.h"
 #include "game/kit/calls.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/tarnids/d1_fixture.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "game/thornwild/thornwild_hazards_routines.h"
 #include "game/thornwild/thornwild_pools_data.h"
 #include "game/thornwild/thornwild_pools_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/game_engine/level_fixture.h"

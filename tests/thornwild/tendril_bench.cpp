@@ -17,7 +17,7 @@
 #include "game/thornwild/tendril_boss_data.h"
 #include "game/thornwild/tendril_boss_routines.h"
 #include "game/thornwild/thornwild_a3a4_data.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/player_kit.h"
 #include "tests/thornwild/tendril_classes.h"

@@ -23,7 +23,7 @@
 #include "game/thornwild/territory_leaper_routines.h"
 #include "game/thornwild/trapdoor_floor_data.h"
 #include "game/thornwild/trapdoor_floor_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/support/player_kit.h"
 #include "tests/support/segment_list.h"

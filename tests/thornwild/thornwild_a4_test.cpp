@@ -16,7 +16,7 @@
 #include "game/thornwild/thornwild_a2_routines.h"
 #include "game/thornwild/thornwild_a3a4_data.h"
 #include "game/thornwild/thornwild_a3a4_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/support/player_kit.h"

@@ -15,7 +15,7 @@
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
 #include "game/kit/scopes.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/support/player_kit.h"
 #include "tests/support/sprite_art.h"
 

@@ -10,7 +10,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/scopes.h"
 #include "game/enemies/debris_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/support/player_kit.h"
 #include "tests/umbrasi/boulder_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "extensions/players34.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/support/player_kit.h"
 #include "tests/umbrasi/boulder_fixture.h"
 

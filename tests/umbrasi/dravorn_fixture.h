@@ -26,7 +26,7 @@
 #include "game/umbrasi/dravorn_data.h"
 #include "game/umbrasi/dravorn_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/effects/enemy_kit.h"
 #include "tests/support/player_kit.h"

@@ -6,7 +6,7 @@
 
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/support/player_kit.h"
 #include "tests/umbrasi/boulder_fixture.h"
 

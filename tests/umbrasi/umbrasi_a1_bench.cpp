@@ -9,7 +9,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_data.h"
 #include "game/umbrasi/umbrasi_objects_data.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/support/player_kit.h"
 #include "game/engine/sprite_data.h"
 #include "game/umbrasi/umbrasi_objects_routines.h"

@@ -14,7 +14,7 @@
 #include "game/kit/stage_calls.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/effects/stage_runner.h"
 #include "tests/support/game_objects.h"
 

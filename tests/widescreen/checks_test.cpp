@@ -12,7 +12,7 @@
 
 #include "extensions/widescreen_state.h"
 #include "machine/machine_block.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/arena.h"
 #include "tests/support/json.h"
 #include "tests/support/level_maps.h"

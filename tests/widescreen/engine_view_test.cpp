@@ -17,7 +17,7 @@
 #include "game/engine/object_routines.h"
 #include "machine/machine_block.h"
 #include "machine/vdp/vdp_ports.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/arg_record.h"
 #include "tests/game_engine/sprite_fixture.h"
 #include "tests/machine_vdp/vdp_fixture.h"

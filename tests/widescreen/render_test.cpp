@@ -10,7 +10,7 @@
 #include "extensions/widescreen_state.h"
 #include "game/engine/sprite_data.h"
 #include "machine/vdp/vdp_render_internal.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/machine_vdp/vdp_fixture.h"
 #include "tests/widescreen/ws_fixture.h"
 

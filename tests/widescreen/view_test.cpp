@@ -6,8 +6,8 @@
 
 #include "extensions/widescreen_state.h"
 #include "machine/vdp/vdp_render.h"
-#include "runner/options.h"
-#include "runner/options_display.h"
+#include "runner/options/options.h"
+#include "runner/options/options_display.h"
 #include "tests/widescreen/ws_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "extensions/widescreen_state.h"
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "tests/machine_vdp/vdp_fixture.h"
 #include "tests/support/level_maps.h"
 #include "tests/widescreen/ws_fixture.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/options.h"
+#include "runner/options/options.h"
 #include "runtime/memory.h"
 #include "tests/machine_vdp/vdp_fixture.h"
 

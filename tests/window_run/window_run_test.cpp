@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/sha1.h"
+#include "runner/startup/sha1.h"
 #include "tests/fixture_game/fixture_game.h"
 #include "tests/support/json.h"
 #include "tests/support/rom_builder.h"

@@ -1,0 +1,3 @@
+#include "machine/machine_settings.h"
+
+MachineSettings machine_settings;

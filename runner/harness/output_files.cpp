@@ -1,0 +1,134 @@
+#include "runner/harness/output_files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/capture.h"
+#include "platform/present.h"
+#include "runner/frames/run_state.h"
+
+FILE* run_present_log_held = nullptr;
+
+namespace {
+
+bool exiting = false;
+bool failed_later = false;
+
+constexpr size_t kRowBuffer = 1 << 20;
+
+// The row buffers of the files now open.
+struct RowBuffer {
+    FILE* file;
+    char* buffer;
+};
+std::vector<RowBuffer> row_buffers;
+
+// The path an open file was opened at, as the system knows it (a branch run's
+// copies included); "descriptor N" when it cannot be had.
+std::string path_of(FILE* file) {
+    int fd = fileno(file);
+    char link[64], target[PATH_MAX + 1];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t n = readlink(link, target, PATH_MAX);
+    if (n <= 0) return "descriptor " + std::to_string(fd);
+    return std::string(target, size_t(n));
+}
+
+}  // namespace
+
+std::vector<OutputFileEntry> harness_output_files() {
+    run_present_log_held = present_log_active() ? present_swap_log(nullptr) : nullptr;
+    return {
+        {"sync", &run_sync_csv_file, run_sync_csv_path},
+        {"game", &run_game_rows_file, run_game_rows_path},
+        {"digest", &run_digest_file, run_digest_path},
+        {"probe", &run_probe_file, run_probe_dir + "/probe.csv"},
+        {"probe_snap", &run_probe_snap_file, run_probe_dir + "/probe_snap.csv"},
+        {"hash", &run_hash_out_file, run_hash_out_path},
+        {"present", &run_present_log_held, run_present_log_path},
+    };
+}
+
+void harness_write_failed(const std::string& path, int error) {
+    std::fprintf(stderr, "[native] cannot write %s: %s\n", path.c_str(),
+                 error ? std::strerror(error) : "the write failed");
+    std::fflush(stderr);
+    if (!exiting) std::exit(2);
+}
+
+void harness_outputs_exiting() { exiting = true; }
+
+void harness_output_failed_later() { failed_later = true; }
+
+int harness_exit_code() {
+    // The video is whole only once its encoder has finished: a failure there
+    // is known before the code is.
+    capture_close_pipe();
+    return failed_later ? 2 : 0;
+}
+
+void harness_write(FILE* file, const char* text, size_t length) {
+    errno = 0;
+    if (std::fwrite(text, 1, length, file) != length || std::ferror(file)) {
+        int error = errno;
+        harness_write_failed(path_of(file), error);
+    }
+}
+
+void harness_write(FILE* file, const std::string& text) { harness_write(file, text.data(), text.size()); }
+
+void harness_flush(FILE* file) {
+    if (!file) return;
+    errno = 0;
+    if (std::fflush(file) != 0 || std::ferror(file)) {
+        int error = errno;
+        harness_write_failed(path_of(file), error);
+    }
+}
+
+void harness_row_buffer(FILE* file) {
+    char* buffer = static_cast<char*>(std::malloc(kRowBuffer));
+    if (!buffer) return;
+    if (std::setvbuf(file, buffer, _IOFBF, kRowBuffer) != 0) {
+        std::free(buffer);
+        return;
+    }
+    row_buffers.push_back({file, buffer});
+}
+
+int harness_close(FILE* file) {
+    if (!file) return 0;
+    int result = std::fclose(file);
+    for (size_t i = 0; i < row_buffers.size(); ++i) {
+        if (row_buffers[i].file != file) continue;
+        std::free(row_buffers[i].buffer);
+        row_buffers.erase(row_buffers.begin() + long(i));
+        break;
+    }
+    return result;
+}
+
+void harness_write_file(const std::string& path, const void* data, size_t length) {
+    errno = 0;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        harness_write_failed(path, errno);
+        return;
+    }
+    bool written = std::fwrite(data, 1, length, f) == length;
+    int error = errno;
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) harness_write_failed(path, error);
+}
+
+void harness_outputs_flush() {
+    for (FILE* f : {run_sync_csv_file, run_game_rows_file, run_digest_file, run_probe_file, run_probe_snap_file,
+                    run_hash_out_file, run_frame_times_file, run_flip_scan_file})
+        harness_flush(f);
+}

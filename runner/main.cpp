@@ -1,3 +1,0 @@
-#include "runner/startup.h"
-
-int main(int argc, char** argv) { return startup_main(argc, argv); }

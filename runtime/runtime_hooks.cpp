@@ -1,0 +1,3 @@
+#include "runtime/runtime_hooks.h"
+
+RuntimeHooks runtime_hooks = {};
