@@ -19,6 +19,7 @@
 #include "game/engine/object_data.h"
 #include "runner/options/options.h"
 #include "tests/game_engine/engine_fixture.h"
+#include "tests/support/player_kit.h"
 
 namespace ek {
 
@@ -165,6 +166,21 @@ inline uint8_t* placement_record(uint32_t at, int16_t x, int16_t y, const std::a
     et::set16(at + 4, static_cast<uint16_t>(y));
     for (uint32_t i = 0; i < 5; ++i) et::set16(at + 6 + 2 * i, static_cast<uint16_t>(words[i]));
     return zn::host(at);
+}
+
+// Player n of class `cls` at (x, y): boxes A and B 16 px wide and 32 px
+// high, standing on y.
+inline uint8_t* standing_player(int n, uint32_t cls, int32_t x, int32_t y, uint16_t state = 0x8000,
+                                uint16_t cooldown = 0) {
+    const std::array<int16_t, 4> box = {static_cast<int16_t>(y - 32), static_cast<int16_t>(x - 8),
+                                        static_cast<int16_t>(y), static_cast<int16_t>(x + 8)};
+    return zt::place_player(n, {.object = {.cls = cls,
+                                           .state = state,
+                                           .x = x,
+                                           .y = y,
+                                           .cooldown = cooldown,
+                                           .box_a = box,
+                                           .box_b = box}});
 }
 
 // `n` frames of an object through its class's per-frame slot (+74).

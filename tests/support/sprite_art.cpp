@@ -309,4 +309,13 @@ SpriteEntryView sprite_entry(uint32_t list, uint32_t index) {
     return {zn::load16(e), zn::load8(e + 2), zn::load8(e + 3), zn::load16(e + 4), zn::load16(e + 6)};
 }
 
+FrameTable box_frames(int frames, std::array<int8_t, 4> box) {
+    FrameTable t(24);
+    for (int f = 0; f < frames; ++f)
+        t.frame({.box_a = {box[0], box[1], box[2], box[3]},
+                 .box_b = {box[0], box[1], box[2], box[3]},
+                 .pieces = {{.dx = -8, .dy = -16, .size = 0x5}}});
+    return t;
+}
+
 }  // namespace zt

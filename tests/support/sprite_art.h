@@ -15,6 +15,7 @@
 // the table's first byte.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -141,6 +142,11 @@ struct ScalerParams {
 // mirror starts and the sprite grid's width bits and tile counts.
 void put_sprite_tables();  // into the ROM image
 void put_sprite_tables(RomBuilder& rom);
+
+// A format-24 table of `frames` frames whose boxes A and B are both `box`
+// (left, top, right, bottom) and whose one piece is a 2 x 2-cell sprite
+// at (-8, -16): art for fixture objects whose pictures do not matter.
+FrameTable box_frames(int frames, std::array<int8_t, 4> box);
 
 // Bytes at a 68000 address: the ROM image or game memory.
 void put_bytes(uint32_t address, const std::vector<uint8_t>& bytes);

@@ -168,15 +168,7 @@ protected:
     // Player n at (x, y): box A and box B 16 px wide and 32 px high
     // standing on y.
     static uint8_t* player(int n, int32_t x, int32_t y, uint16_t state = 0x8000, uint16_t cooldown = 0) {
-        const std::array<int16_t, 4> box = {static_cast<int16_t>(y - 32), static_cast<int16_t>(x - 8),
-                                            static_cast<int16_t>(y), static_cast<int16_t>(x + 8)};
-        return zt::place_player(n, {.object = {.cls = kPlayerClass,
-                                               .state = state,
-                                               .x = x,
-                                               .y = y,
-                                               .cooldown = cooldown,
-                                               .box_a = box,
-                                               .box_b = box}});
+        return ek::standing_player(n, kPlayerClass, x, y, state, cooldown);
     }
 
     // A placement record at (x, y) with the five words from +6.

@@ -181,14 +181,7 @@ protected:
         zt::FrameTable hero(24);
         hero.frame({.box_a = {-8, -16, 8, 0}, .box_b = {-8, -32, 8, 0}, .pieces = {{.dx = -8, .dy = -16, .size = 0x5}}});
         hero.place(kHeroFrames);
-        const auto art = [](int frames, std::array<int8_t, 4> box) {
-            zt::FrameTable t(24);
-            for (int f = 0; f < frames; ++f)
-                t.frame({.box_a = {box[0], box[1], box[2], box[3]},
-                         .box_b = {box[0], box[1], box[2], box[3]},
-                         .pieces = {{.dx = -8, .dy = -16, .size = 0x5}}});
-            return t;
-        };
+        const auto art = zt::box_frames;
         art(10, {-16, -24, 16, 8}).place(kRomBossArt);
         art(4, {-24, -8, 24, 8}).place(kRomBossFrames);
         art(10, {-8, -16, 8, 0}).place(kRomBombArt);
