@@ -26,10 +26,7 @@ protected:
         auto put_long = [](uint32_t at, uint32_t v) {
             et::rom_put_words(at, {static_cast<uint16_t>(v >> 16), static_cast<uint16_t>(v)});
         };
-        put_long(kRomGroupDesc + kDescCreate, SkrithSpriteGroup_Create_addr);
-        put_long(kRomGroupDesc + kDescStep, SkrithSpriteGroup_Step_addr);
-        put_long(kRomGroupDesc + kDescDraw, SkrithSpriteGroup_Draw_addr);
-        put_long(kRomGroupDesc + kDescDestroy, SkrithSpriteGroup_Destroy_addr);
+        put_group_descriptor();
         put_long(kRomColumnDesc + 2, kCandyBase);
         put_long(kCandyBase + kCandyRemove, kRemove);
         // Three animation entries: 3 frames of 4 ticks (10, 11, 12), 2 frames
