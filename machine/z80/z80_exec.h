@@ -349,6 +349,10 @@ struct Cpu {
     bool step();
     bool take_interrupt();
     uint32_t next_cycles();
+    // The same for a core that is not halted and whose next opcode `op`
+    // (at PC) has been read already: its T-states, and its step.
+    uint32_t cycles_of(uint8_t op, uint16_t pc);
+    bool step_opcode(uint8_t op);
 
     [[gnu::always_inline]] inline void run(uint8_t op);
     [[gnu::always_inline]] inline void exec_main(uint8_t op);
@@ -823,6 +827,18 @@ bool Cpu<Bus>::step() {
 }
 
 template <class Bus>
+bool Cpu<Bus>::step_opcode(uint8_t op) {
+    ++z->pc;
+    run(op);
+    if (z->ei_pending) {
+        z->ei_pending = 0;
+        z->cpu_bits |= kZ80Iff1 | kZ80Iff2;
+        return true;
+    }
+    return false;
+}
+
+template <class Bus>
 bool Cpu<Bus>::take_interrupt() {
     if ((z->cpu_bits & (kZ80IntPending | kZ80Iff1)) != (kZ80IntPending | kZ80Iff1)) return false;
     z->cpu_bits &= uint8_t(~(kZ80Iff1 | kZ80Iff2 | kZ80Halted | kZ80IntPending));
@@ -851,8 +867,12 @@ bool Cpu<Bus>::take_interrupt() {
 template <class Bus>
 uint32_t Cpu<Bus>::next_cycles() {
     if (z->cpu_bits & kZ80Halted) return 4;
-    uint16_t pc = z->pc;
-    uint8_t op = rd(pc);
+    const uint16_t pc = z->pc;
+    return cycles_of(rd(pc), pc);
+}
+
+template <class Bus>
+uint32_t Cpu<Bus>::cycles_of(uint8_t op, uint16_t pc) {
     switch (op) {
         case 0xCB: {
             uint8_t n = rd(uint16_t(pc + 1));
