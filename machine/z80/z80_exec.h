@@ -351,8 +351,9 @@ struct Cpu {
     uint32_t next_cycles();
     // The same for a core that is not halted and whose next opcode `op`
     // (at PC) has been read already: its T-states, and its step.
-    uint32_t cycles_of(uint8_t op, uint16_t pc);
-    bool step_opcode(uint8_t op);
+    [[gnu::always_inline]] inline uint32_t cycles_of(uint8_t op, uint16_t pc);
+    uint32_t prefixed_cycles(uint8_t op, uint16_t pc);
+    [[gnu::always_inline]] inline bool step_opcode(uint8_t op);
 
     [[gnu::always_inline]] inline void run(uint8_t op);
     [[gnu::always_inline]] inline void exec_main(uint8_t op);
@@ -873,6 +874,13 @@ uint32_t Cpu<Bus>::next_cycles() {
 
 template <class Bus>
 uint32_t Cpu<Bus>::cycles_of(uint8_t op, uint16_t pc) {
+    if (op == 0xCB || op == 0xED || op == 0xDD || op == 0xFD) [[unlikely]]
+        return prefixed_cycles(op, pc);
+    return z80_cycles_main[op];
+}
+
+template <class Bus>
+uint32_t Cpu<Bus>::prefixed_cycles(uint8_t op, uint16_t pc) {
     switch (op) {
         case 0xCB: {
             uint8_t n = rd(uint16_t(pc + 1));
