@@ -155,7 +155,7 @@ struct Cpu {
                     ((((a ^ v) & (a ^ r)) >> 5) & FPV));
         return uint8_t(r);
     }
-    void alu(int op, uint8_t v) {
+    [[gnu::always_inline]] void alu(int op, uint8_t v) {
         switch (op) {
             case 0: add8(v, 0); break;
             case 1: add8(v, f & FC); break;
