@@ -19,9 +19,8 @@
 #include "game/mirrane/mirrane_objects_routines.h"
 #include "game/mirrane/mirrane_stages_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
-#include "game/enemies/debris_data.h"
-#include "tests/effects/enemy_kit.h"
 #include "tests/effects/stage_runner.h"
+#include "tests/mirrane/objects_fixture.h"
 #include "tests/support/stage_characters.h"
 
 namespace {
@@ -74,7 +73,6 @@ protected:
             .slot(kClassShot, kShot)
             .slot(kClassExpire, kCrawlerExpire)
             .place(kRomCrawlerClass);
-        ek::put_debris_pattern(debris::kRomPattern1, {{0, 0}});
         wk::derived_class_record(kParent, PatrolTrooper_Size_addr, PatrolTrooper_Init_addr)
             .slot(kClassTakeDamage, PatrolTrooper_Hurt_addr)
             .slot(kClassShot, kShot)
@@ -86,14 +84,7 @@ protected:
             .place(kRomBandSpritesClass);
         for (uint32_t at : {kRomCrawlerFrames, kRomTrooperFrames}) zt::box_frames(5, {-8, -16, 8, 0}).place(at);
         zt::box_frames(3, {-8, -16, 8, 0}).place(kRomBandSpritesArt);
-        // Looping scripts, and the ones a state waits for end and clear its delay.
-        for (uint32_t at : {kRomCrawlerIdleAnim, kRomCrawlerWalkAnim, kRomTrooperStandAnim, kRomTrooperWalkAnim})
-            zt::AnimScript{.step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
-        for (uint32_t at : {kRomCrawlerAimAnim, kRomCrawlerShotAnim, kRomCrawlerLeapAnim, kRomCrawlerTurnAnim,
-                            kRomCrawlerLandAnim, kRomTrooperAimAnim, kRomTrooperFireAnim, kRomTrooperCorneredAnim})
-            zt::AnimScript{.flags = kScriptEndClearsDelay, .step = 4, .entries = {{0, 3}, {0, 4}}}.place(at);
-        et::rom_put(kRomCrawlerRecord, {0, 0, 5, 0});
-        et::rom_put(kRomTrooperRecord, {0, 0, 7, 0});
+        mot::put_crawler_and_trooper_data();
         // The crawler (kind 2) aims and shoots, then leaps; the trooper
         // approaches, then aims and fires.
         wk::JumpLists lists;
