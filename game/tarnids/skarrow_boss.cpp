@@ -25,14 +25,6 @@ namespace {
 
 uint8_t* big_sprite(const uint8_t* boss) { return zn::load_ptr(boss + kSkBigRecord); }
 
-// All cleared: the accelerations and speeds of both axes 0.
-void all_cleared(uint8_t* boss) {
-    put16(boss + kObjAccelX, 0);
-    put16(boss + kObjSpeedX, 0);
-    put16(boss + kObjSpeedY, 0);
-    put16(boss + kObjAccelY, 0);
-}
-
 // The entry side: a boss that enters from the left faces right and starts
 // 100 px left of the view, any other faces left and starts 420 px right
 // of the view's left edge.  Answers the sign of its x values.
@@ -56,6 +48,17 @@ void mask_speed_x(uint8_t* boss) {
 }
 
 void animate(uint8_t* boss, uint32_t script) { Obj_SetAnimIfNew(boss, zn::host(script)); }
+
+// An entry into the view from its side, `from_top` px below the view's
+// top, moving across (toward the view) and down.
+void enter_from_side(uint8_t* boss, int16_t from_top, int16_t speed_x, int16_t speed_y, int16_t accel_y) {
+    stop_motion(boss);
+    const int16_t way = enter_side(boss);
+    put32(boss + kObjY, (s16(g_CameraY) + from_top) * 256);
+    put16(boss + kObjSpeedX, way * speed_x);
+    put16(boss + kObjSpeedY, speed_y);
+    put16(boss + kObjAccelY, accel_y);
+}
 
 int16_t within_bob(int32_t v) { return static_cast<int16_t>(v > kBobLimit ? kBobLimit : v < -kBobLimit ? -kBobLimit : v); }
 
@@ -265,7 +268,7 @@ void SkarrowBoss_SetMotion_body(uint8_t* boss, int16_t kind) {
     uint8_t mode = kMotionHover;
     switch (kind) {
     case kMoveStop:
-        all_cleared(boss);
+        stop_motion(boss);
         mode = kMotionStill;
         break;
     case kMoveFall:
@@ -277,7 +280,7 @@ void SkarrowBoss_SetMotion_body(uint8_t* boss, int16_t kind) {
         animate(boss, kRomSkarrowFall);
         break;
     case kMoveSwoop: {
-        all_cleared(boss);
+        stop_motion(boss);
         put16(boss + kSkSwoopSpeed, kSwoopStartSpeed);
         put16(boss + kSkSwoopAccel, 0);
         const bool left = facing_left(boss);
@@ -289,7 +292,7 @@ void SkarrowBoss_SetMotion_body(uint8_t* boss, int16_t kind) {
         break;
     }
     case kMoveHover:
-        all_cleared(boss);
+        stop_motion(boss);
         animate(boss, kRomSkarrowHover);
         break;
     case kMoveFlyAcross: {
@@ -301,46 +304,29 @@ void SkarrowBoss_SetMotion_body(uint8_t* boss, int16_t kind) {
         animate(boss, kRomSkarrowHover);
         break;
     }
-    case kMoveDiveIn: {
-        all_cleared(boss);
-        const int16_t way = enter_side(boss);
-        put32(boss + kObjY, (s16(g_CameraY) - kOutsideView) * 256);
-        put16(boss + kObjSpeedX, way * kDiveSpeed);
-        put16(boss + kObjSpeedY, kDiveSpeed);
+    case kMoveDiveIn:
+        enter_from_side(boss, -kOutsideView, kDiveSpeed, kDiveSpeed, 0);
         animate(boss, kRomSkarrowHover);
         break;
-    }
     case kMoveHide:
-        all_cleared(boss);
+        stop_motion(boss);
         mode = pixels(boss + kObjX) + kOffViewMargin >= s16(g_CameraX) ? kMotionEnterRight : kMotionEnterLeft;
         put16(boss + kObjCountdown, kReappearFrames);
         put32(boss + kObjScript, 0);
         call_routine(class_routine(boss, kClassFrame), boss, int32_t{kPoseHidden});
         break;
-    case kMoveRiseIn: {
-        all_cleared(boss);
-        const int16_t way = enter_side(boss);
-        put32(boss + kObjY, (s16(g_CameraY) + kRiseFromTop) * 256);
-        put16(boss + kObjSpeedX, way * kRiseSpeedX);
-        put16(boss + kObjSpeedY, kRiseSpeedY);
-        put16(boss + kObjAccelY, kRiseAccelY);
+    case kMoveRiseIn:
+        enter_from_side(boss, kRiseFromTop, kRiseSpeedX, kRiseSpeedY, kRiseAccelY);
         animate(boss, kRomSkarrowRise);
         break;
-    }
     case kMoveClimb:
         put16(boss + kObjAccelY, kClimbAccelY);
         animate(boss, kRomSkarrowHover);
         break;
-    case kMoveLeverRun: {
-        all_cleared(boss);
-        const int16_t way = enter_side(boss);
-        put32(boss + kObjY, (s16(g_CameraY) + kLeverRunFromTop) * 256);
-        put16(boss + kObjSpeedX, way * kLeverRunSpeedX);
-        put16(boss + kObjSpeedY, kLeverRunSpeedY);
-        put16(boss + kObjAccelY, 0);
+    case kMoveLeverRun:
+        enter_from_side(boss, kLeverRunFromTop, kLeverRunSpeedX, kLeverRunSpeedY, 0);
         animate(boss, kRomSkarrowHover);
         break;
-    }
     case kMoveRecoil:
         put16(boss + kObjSpeedY, 0);
         put16(boss + kObjAccelY, 0);
