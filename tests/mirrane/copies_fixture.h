@@ -16,7 +16,7 @@
 #include "game/kit/camera_record.h"
 #include "game/mirrane/mirrane_copies_data.h"
 #include "game/mirrane/mirrane_copies_routines.h"
-#include "game/mirrane/mirrane_later_standin.h"
+#include "game/mirrane/mirrane_copy_states_routines.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "tests/mirrane/skrith_fixture.h"
 #include "tests/support/sound_log.h"
