@@ -882,6 +882,38 @@ TEST_F(CopyStates, FerroxAimsWithTheStepOfItsFacing) {
     }
 }
 
+// The glob from the copy's point; a launch point inside the map's solid
+// blocks (here: no open map at all) makes none, plays 131 and the copy
+// goes on all the same.
+TEST_F(CopyStates, FerroxFiresItsGlobOrPlaysTheBlockedSound) {
+    constexpr uint32_t kGlobClass = 0x159B2C;  // the magnetic glob's record (the players' kRomGlobClass)
+    root(zt::ClassRecord().parent(skt::kRoot)).place(kGlobClass);
+    for (uint16_t step : {2, 7}) script(Ferrox_ShotPoseAnimB(step));
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open);
+        if (open) {
+            wk::put_fg_map(30, 20);
+        } else {
+            set32(g_FgBlockMap, 0);
+            set16(g_FgMapW, 0);
+            set16(g_FgMapH, 0);
+        }
+        uint8_t* c = copy(kCharFerrox);
+        on_list(c, {EvilFerrox_StateFire_addr});
+        set16(c + kFerroxAim, 7);
+        umt::expired.clear();
+        zt::SoundLog sounds;
+        run(c);
+        const std::string heard = sounds.take();
+        EXPECT_EQ(heard.find("stop 131, play 131") != std::string::npos, !open) << heard;
+        EXPECT_EQ(umt::expired.size(), open ? 0u : 1u);
+        EXPECT_EQ(u32(c + kObjScript), Ferrox_ShotPoseAnimB(7));
+        EXPECT_EQ(delay(c), 255u);
+        EXPECT_EQ(state(c), entry(1));
+        Obj_Delete(c);
+    }
+}
+
 // The porvine's target by the players in play (x 0: out of play).
 TEST_F(CopyStates, PorvineChoosesAPlayerOtherThanTheNearest) {
     struct Case {
