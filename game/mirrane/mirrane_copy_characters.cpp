@@ -10,12 +10,13 @@
 #include "game/enemies/bio_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
-#include "game/players/brunok_routines.h"
-#include "game/players/ferrox_routines.h"
-#include "game/players/ferrox_weapons_routines.h"
+#include "game/kit/records.h"
 #include "game/mirrane/mirrane_copies_calls.h"
 #include "game/mirrane/mirrane_copy_states_data.h"
 #include "game/mirrane/mirrane_copy_states_routines.h"
+#include "game/players/brunok_routines.h"
+#include "game/players/ferrox_routines.h"
+#include "game/players/ferrox_weapons_routines.h"
 
 using namespace copies;
 using namespace copy_states;
@@ -141,15 +142,7 @@ void EvilBrunokWave_Draw_body(uint8_t* record) {
 }
 
 void EvilBrunokWave_Free_body(uint8_t* record) {
-    if (uint8_t* timer = zn::load_ptr(record + kWaveTimer)) {
-        Timer_Hold(timer);
-        Timer_Remove(timer);
-        put32(record + kWaveTimer, 0);
-    }
-    if (s16(record + kWaveDrawNode) >= 0) {
-        Draw_RemoveNode(u16(record + kWaveDrawNode));
-        put16(record + kWaveDrawNode, -1);
-    }
+    release_timer_and_node(record + kWaveTimer, record + kWaveDrawNode);
 }
 
 // --- The ferrox copy ----------------------------------------------------------------------------

@@ -54,9 +54,10 @@ uint16_t fall_chain(uint8_t* copy, Landing landing, Next next, Self self) {
     }
     motion_step(c);
     if (zn::load8(g_TwoPlayerStep)) motion_step(c);
-    uint8_t* chain = zn::load_ptr(c + kBallsChain);
-    put16(chain + kBallsFirst + kBallX, pixels(c + kObjX));
-    put16(chain + kBallsFirst + kBallY, pixels(c + kObjY));
+    if (uint8_t* chain = zn::load_ptr(c + kBallsChain)) {
+        put16(chain + kBallsFirst + kBallX, pixels(c + kObjX));
+        put16(chain + kBallsFirst + kBallY, pixels(c + kObjY));
+    }
     return next_state(copy, self);
 }
 

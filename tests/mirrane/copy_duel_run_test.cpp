@@ -18,6 +18,7 @@
 #include "game/mirrane/mirrane_copy_states_data.h"
 #include "game/mirrane/mirrane_copy_states_routines.h"
 #include "tests/effects/stage_runner.h"
+#include "tests/mirrane/copies_fixture.h"
 #include "tests/support/game_objects.h"
 #include "tests/support/sprite_art.h"
 #include "tests/support/stage_characters.h"
@@ -133,11 +134,7 @@ protected:
         put_tables(look, main_list);
         put_classes(character);
         lists.put(kRomCompanionList, {BioBalls_NextSet_addr, BioBalls_NextSet_addr});
-        for (auto [stub, routine] : std::initializer_list<std::pair<uint32_t, uint32_t>>{
-                 {0x00353A, BioBalls_Hold_addr},      {0x003552, BioBalls_WaitPath_addr},
-                 {0x00355A, BioBalls_WaitGather_addr}, {0x003562, BioBalls_Next_addr},
-                 {0x003572, BioBalls_PlayAnimB_addr}})
-            wk::put_jump_stub(stub, routine);
+        mct::put_companion_stubs();
         for (uint32_t at : {kRomFormAnim, kRomGatherAnim, kRomSlamAnim, kRomSlamEndAnim, kRomVanishAnim,
                             kRomAppearAnim})
             zt::AnimScript{.flags = kScriptEndClearsDelay, .step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);

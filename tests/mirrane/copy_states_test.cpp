@@ -43,14 +43,7 @@ protected:
             .place(kRomBioBalls);
         root(zt::ClassRecord().parent(skt::kRoot)).place(kRomBioShot);
         set32(g_BioBallsList, kChain);
-        for (auto [stub, routine] : std::initializer_list<std::pair<uint32_t, uint32_t>>{
-                 {0x00353A, BioBalls_Hold_addr},      {0x003552, BioBalls_WaitPath_addr},
-                 {0x00355A, BioBalls_WaitGather_addr}, {0x003562, BioBalls_Next_addr},
-                 {0x003572, BioBalls_PlayAnimB_addr}, {0x0035BA, BioBalls_Gather_addr},
-                 {0x0035C2, BioBalls_Orbit_addr},     {0x0035CA, BioBalls_Wave_addr},
-                 {0x0035D2, BioBalls_Split_addr},     {0x0035DA, BioBalls_FollowPath_addr},
-                 {0x0035E2, BioBalls_Rotate_addr}})
-            wk::put_jump_stub(stub, routine);
+        put_companion_stubs();
         for (const CopyLook& look : kCopyLooks) put_more_tables(look.own, look.anims, true);
         for (uint32_t at : {kRomGatherAnim, kRomFormAnim, kRomSlamAnim, kRomSlamEndAnim, kRomVanishAnim,
                             kRomAppearAnim, kRomMindraLeapAnim, kRomVarkoLeapAnim})
