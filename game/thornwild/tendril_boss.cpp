@@ -17,32 +17,16 @@
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
 #include "game/thornwild/bio_creature_data.h"
+#include "game/thornwild/tendril_boss_calls.h"
 #include "game/thornwild/tendril_boss_data.h"
 #include "game/thornwild/tendril_boss_routines.h"
 #include "game/thornwild/thornwild_a3a4_data.h"
-#include "game/thornwild/thornwild_later_standin.h"
 #include "runtime/m68k_ops.h"
 
 using namespace kit;
 using namespace thornwild;
 
 namespace {
-
-bool hanging(const uint8_t* boss) { return u8(boss + kObjSpriteFlags) & kSpriteUpsideDown; }
-
-// The state after this one in the running list, `delay` frames on; the
-// state routine's answer.
-uint16_t next_in_list(uint8_t* boss, uint16_t delay = 0) {
-    next_listed_state(boss, kBioCursor, delay);
-    return frame_changed(boss);
-}
-
-// A list started from its first state, at once.
-uint16_t start_list(uint8_t* boss, uint32_t list) {
-    Obj_StartScript(boss + kBioCursor, zn::host(list));
-    first_listed_state(boss, kBioCursor, 0);
-    return frame_changed(boss);
-}
 
 // A thrown bomb at (x, y) (pixels x 256) on its way at `angle`; nothing
 // when no slot is free.

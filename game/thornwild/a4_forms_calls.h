@@ -1,0 +1,46 @@
+// What the forms of the Thornwild A4 boss share: each takes its health
+// through the arena's shared record, releases the next form at its own
+// place, and the first two load their colours into palette line 3.
+#pragma once
+
+#include <cstdint>
+
+#include "game/engine/object_data.h"
+#include "game/kit/calls.h"
+#include "game/kit/fields.h"
+#include "game/thornwild/thornwild_a3a4_data.h"
+
+namespace thornwild {
+
+inline constexpr int16_t kFormHurtTime = 20;        // a released form cannot be hit this long
+inline constexpr uint32_t kFormShared = 140;         // long: the shared record's game address
+inline constexpr uint32_t kPaletteLine3 = 96;        // byte offset of line 3 in g_PalBase
+inline constexpr uint32_t kPaletteLineColours = 16;
+
+// The health handed over through the shared record: its byte +2 becomes
+// `health`, the form keeps the record's address and reads the byte back.
+inline void take_shared_health(uint8_t* form, uint8_t health) {
+    uint8_t* shared = zn::load_ptr(kA4SharedRecord);
+    kit::put8(shared + kA4SharedHealth, health);
+    zn::copy32(form + kFormShared, kA4SharedRecord);
+    kit::put16(form + kObjHealth, kit::u8(shared + kA4SharedHealth));
+}
+
+// The next form made through its class's spawn slot at this one's place,
+// facing left when this one does and unhittable for a moment; null when no
+// object slot was free (then no next form follows).
+inline uint8_t* release_next_form(const uint8_t* from, uint32_t next_class) {
+    uint8_t* next = kit::spawn_object(next_class, kit::s32(from + kObjX), kit::s32(from + kObjY));
+    if (!next) return nullptr;
+    if (kit::facing_left(from)) kit::face_left(next);
+    kit::put16(next + kObjHitCooldown, kFormHurtTime);
+    return next;
+}
+
+// The 16 colours of a cartridge table into palette line 3.
+inline void load_line3_colours(uint32_t table) {
+    const uint8_t* from = zn::host(table);
+    for (uint32_t i = 0; i < kPaletteLineColours; ++i) zn::copy16(g_PalBase + kPaletteLine3 + 2 * i, from + 2 * i);
+}
+
+}  // namespace thornwild
