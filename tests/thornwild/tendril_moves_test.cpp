@@ -41,6 +41,7 @@ protected:
     uint8_t* boss_at(int16_t x, int16_t y = 320, uint8_t flags = 3) {
         uint8_t* b = boss(x, y);
         set8(b + kObjSpriteFlags, flags);
+        set8(b + kObjSpawnRecord, kNoIndex);  // placed by no spawn record (its expire deletes it)
         return b;
     }
     static uint32_t state(const uint8_t* obj) { return u32(obj + kObjStateRoutine); }
@@ -55,11 +56,11 @@ protected:
 };
 
 using Dash = uint16_t (*)(uint8_t*);
-const std::pair<const char*, Dash> kDashes[] = {{"to edge", TendrilBoss_DashToEdge_body},
-                                                {"start", TendrilBoss_DashStart_body},
-                                                {"chase", TendrilBoss_DashChase_body},
-                                                {"past", TendrilBoss_DashPastPlayer_body},
-                                                {"halfway", TendrilBoss_DashHalfway_body}};
+const std::pair<const char*, Dash> kDashes[] = {{"to edge", TendrilBoss_DashToEdge},
+                                                {"start", TendrilBoss_DashStart},
+                                                {"chase", TendrilBoss_DashChase},
+                                                {"past", TendrilBoss_DashPastPlayer},
+                                                {"halfway", TendrilBoss_DashHalfway}};
 
 // No width: every dash start stops the boss and takes the next listed
 // state 60 frames on, silently.
@@ -160,10 +161,10 @@ TEST_F(TendrilMoves, HalfwayAndPastTargets) {
         int16_t target, stop;
         bool left;
     };
-    const Case cases[] = {{TendrilBoss_DashHalfway_body, 332, 316, 332, false},
-                          {TendrilBoss_DashHalfway_body, 268, 284, 268, true},
-                          {TendrilBoss_DashPastPlayer_body, 400, 400, 530, false},
-                          {TendrilBoss_DashPastPlayer_body, 250, 250, 120, true}};
+    const Case cases[] = {{TendrilBoss_DashHalfway, 332, 316, 332, false},
+                          {TendrilBoss_DashHalfway, 268, 284, 268, true},
+                          {TendrilBoss_DashPastPlayer, 400, 400, 530, false},
+                          {TendrilBoss_DashPastPlayer, 250, 250, 120, true}};
     for (const Case& c : cases) {
         uint8_t* b = boss_at(300);
         player(1, c.player, 320);
@@ -325,6 +326,7 @@ TEST_F(TendrilMoves, FormationStates) {
 TEST_F(TendrilMoves, AFormationBecomesABoss) {
     set16(kA4BossHealth, 17);
     uint8_t* balls = bare(kRomBioBalls, 3);
+    set8(balls + kObjSpawnRecord, kNoIndex);
     set32(balls + kObjX, 250 * 256);
     set32(balls + kObjY, 96 * 256);
     set8(balls + kObjSpriteFlags, kSpriteFacingLeft);
