@@ -105,13 +105,6 @@ protected:
         use_routines({fx.module()});
     }
 
-    static void put_art(uint32_t at, int frames, uint8_t size = 0x5) {
-        zt::FrameTable art(24);
-        for (int f = 0; f < frames; ++f)
-            art.frame({.box_a = {-16, -8, 0, 8}, .box_b = {-16, -8, 0, 8}, .pieces = {{.dx = -8, .dy = -16, .size = size}}});
-        art.place(at);
-    }
-
     // The records of every form over the level's root class, the forms'
     // parent with the fixture hurt, the grip target's record with its real
     // hurt over that parent, the real ball formation, the debris carrier
@@ -189,13 +182,13 @@ protected:
         et::rom_put(a4_forms::kRomHulkShake, {1, 0xFF, 0xFF, 1, kShakeEnd});
         ek::put_debris_pattern(debris::kRomPattern1, {{-8, 0}, {8, 0}});
 
-        put_art(kRomThornwildBioArt, 4);
-        put_art(kRomA4TileAnimArt, 6);
-        put_art(kRomBioFrames0, 8);
-        put_art(kRomBioFrames64, 21, 0xF);
-        put_art(a4_forms::kRomHulkFrames, 2);
-        put_art(a4_forms::kRomLeaperFrames, 5);
-        put_art(bio_gunner::kRomGunnerFrames, 8);
+        zt::box_frames(4, {-8, -16, 8, 0}).place(kRomThornwildBioArt);
+        zt::box_frames(6, {-8, -16, 8, 0}).place(kRomA4TileAnimArt);
+        zt::box_frames(8, {-8, -16, 8, 0}).place(kRomBioFrames0);
+        zt::box_frames(21, {-8, -16, 8, 0}).place(kRomBioFrames64);
+        zt::box_frames(2, {-8, -16, 8, 0}).place(a4_forms::kRomHulkFrames);
+        zt::box_frames(5, {-8, -16, 8, 0}).place(a4_forms::kRomLeaperFrames);
+        zt::box_frames(8, {-8, -16, 8, 0}).place(bio_gunner::kRomGunnerFrames);
         // One background band taller than the screen, still.
         et::rom_put_words(kRomA4Parallax, {0x0000, 0x0000, 1000, 0x0100, 0});
         for (uint32_t t = 0; t < 3; ++t)

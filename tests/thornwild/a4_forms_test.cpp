@@ -15,6 +15,7 @@
 #include "game/enemies/bio_balls_list.h"
 #include "game/enemies/bio_routines.h"
 #include "game/enemies/containers_routines.h"
+#include "game/enemies/debris_data.h"
 #include "game/enemies/effects_data.h"
 #include "game/thornwild/a4_forms_data.h"
 #include "game/thornwild/a4_forms_routines.h"
@@ -90,10 +91,8 @@ protected:
         set16(kPool + kGaussCapacity, 6);
         player(1, 400, 320);
         player(2, 2000, 320);
-        // The leaper's frames: a 32 x 32 box below its place.
-        zt::FrameTable art(24);
-        for (int f = 0; f < 5; ++f) art.frame({.pieces = {{.size = 0xF}}});
-        art.place(kRomLeaperFrames);
+        // The leaper's frames: a 16 x 16 box above its place.
+        zt::box_frames(5, {-8, -16, 8, 0}).place(kRomLeaperFrames);
         for (uint32_t at : {kRomEmergeAnim, kRomGunnerFireAnim, kRomLeaperAimAnim})
             zt::AnimScript{.flags = kScriptEndClearsDelay, .step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
         for (uint32_t at : {kRomGunnerWalkAnim, kRomLeaperAnim})
@@ -376,6 +375,34 @@ TEST_F(Forms, HulkCollapsesBouncesAndReleasesTheLeaper) {
     ASSERT_EQ(umt::expired.size(), 1u);
     EXPECT_EQ(umt::expired[0] & 0xFFFFFF, addr(hulk));
     EXPECT_EQ(ek::debris_kind(hulk), 'A');
+}
+
+// The burst in the per-frame routine while explosions still run: the slot
+// is a debris cluster when the parent's frame returns, and the explosion
+// script is not looked at in it (its +148 and +110 are a piece's speeds
+// and place by then).
+TEST_F(Forms, HulkBurstLeavesItsDebrisAlone) {
+    std::vector<ek::DebrisOffset> ten;
+    for (int16_t i = 0; i < 10; ++i) ten.push_back({static_cast<int16_t>(8 * i - 40), static_cast<int16_t>(-4 * i)});
+    ek::put_debris_pattern(debris::kRomPattern1, ten);
+    et::rom_put_words(kRomHulkBlasts, {0, 0, 0, 0, 1000, 0, 0, 0});
+    uint8_t* hulk = spawn(kRomHulkClass, 0, 0);
+    uint8_t* twin = spawn(kRomHulkClass, 0, 0);
+    for (uint8_t* h : {hulk, twin}) {
+        set32(h + kObjX, 300 * 256);
+        set32(h + kObjY, 320 * 256);
+        set32(h + kHulkBaseY, 320 * 256);
+        set32(h + kHulkBob, 0);
+    }
+    set32(hulk + kObjStateRoutine, BossHulk_Burst_addr);
+    set32(hulk + kHulkBlasts, kRomHulkBlasts);
+    BossHulk_Update(hulk);
+    Debris_BurstPattern(twin, kHulkBurst);
+    ASSERT_EQ(ek::debris_kind(hulk), 'A');
+    EXPECT_EQ(ek::debris_pieces(hulk).size(), 10u);
+    EXPECT_EQ(std::vector<uint8_t>(hulk + debris::kPiecesAB, hulk + kObjSlotBytes),
+              std::vector<uint8_t>(twin + debris::kPiecesAB, twin + kObjSlotBytes));
+    EXPECT_TRUE(ek::explosion_centres().empty());
 }
 
 // A throw from 19 px up, 4 px behind its facing side, at 0 or 180; the
