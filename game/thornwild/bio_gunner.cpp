@@ -11,7 +11,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
-#include "game/thornwild/a4_forms_calls.h"
+#include "game/thornwild/a4_calls.h"
 #include "game/thornwild/bio_creature_data.h"
 #include "game/thornwild/bio_creature_routines.h"
 #include "game/thornwild/bio_gunner_data.h"
@@ -65,13 +65,8 @@ uint32_t BioGunner_Hurt_body(uint8_t* gunner, uint8_t* attacker, int8_t kind, in
 // Still, out of both lists for good, and bursting next.
 void BioGunner_Defeat_body(uint8_t* gunner) {
     stop_motion(gunner);
-    Coll_HitListRemove(zn::load_ptr(gunner + kObjBodyNode), g_HitListEnemyBody);
-    put32(gunner + kObjBodyNode, 0);
-    Coll_HitListRemove(zn::load_ptr(gunner + kObjAttackNode), g_HitListEnemyAtk);
-    put32(gunner + kObjAttackNode, 0);
     zn::and16(gunner + kObjStateWord, static_cast<uint16_t>(~kStateNoAnim));
-    zn::or16(gunner + kObjKind, kKindNoAttack);
-    zn::or16(gunner + kObjKind, kKindNoBody);
+    leave_enemy_hit_lists(gunner);
     next_state(gunner, BioGunner_Burst);
 }
 
@@ -91,10 +86,7 @@ uint16_t BioGunner_Emerge_body(uint8_t* gunner) {
 // Out of the ground: into both hit lists, its standing frame, and its
 // list a second later.
 uint16_t BioGunner_Arm_body(uint8_t* gunner) {
-    zn::and16(gunner + kObjKind, static_cast<uint16_t>(~kKindNoBody));
-    zn::store_addr32(gunner + kObjBodyNode, Coll_HitListAdd(gunner, g_HitListEnemyBody));
-    zn::and16(gunner + kObjKind, static_cast<uint16_t>(~kKindNoAttack));
-    zn::store_addr32(gunner + kObjAttackNode, Coll_HitListAdd(gunner, g_HitListEnemyAtk));
+    join_enemy_hit_lists(gunner);
     put32(gunner + kObjScript, 0);
     show_frame(gunner, kGunnerArmedFrame);
     first_listed_state(gunner, kBioCursor, kArmedWait);

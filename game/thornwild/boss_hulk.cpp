@@ -14,7 +14,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
-#include "game/thornwild/a4_forms_calls.h"
+#include "game/thornwild/a4_calls.h"
 #include "game/thornwild/a4_forms_data.h"
 #include "game/thornwild/a4_forms_routines.h"
 #include "game/thornwild/thornwild_a3a4_data.h"
@@ -120,12 +120,7 @@ void BossHulk_Move_body(uint8_t* hulk, int16_t steps) {
     for (int i = 0; i < std::max<int>(steps, 1); ++i) motion_step(hulk);
     zn::copy32(hulk + kHulkBaseY, hulk + kObjY);
 
-    const int16_t x = pixels(hulk + kObjX);
-    const int16_t left = s16(hulk + kHulkArenaLeft), right = s16(hulk + kHulkArenaRight);
-    if (x < left || x > right) {
-        put32(hulk + kObjX, int32_t{x < left ? left : right} * 256);
-        stop_motion_x(hulk);
-    }
+    keep_x_within(hulk, s16(hulk + kHulkArenaLeft), s16(hulk + kHulkArenaRight));
     const int16_t base = pixels(hulk + kHulkBaseY);
     const int16_t highest = s16(hulk + kHulkHighest), lowest = s16(hulk + kHulkLowest);
     if (base < highest || base > lowest) {
@@ -153,12 +148,7 @@ void BossHulk_Hurt_body(uint8_t* hulk, uint8_t*, int8_t direction, int8_t damage
     }
     put16(hulk + kObjHitCooldown, kHulkGone);
     next_state(hulk, BossHulk_Collapse);
-    Coll_HitListRemove(zn::load_ptr(hulk + kObjBodyNode), g_HitListEnemyBody);
-    put32(hulk + kObjBodyNode, 0);
-    Coll_HitListRemove(zn::load_ptr(hulk + kObjAttackNode), g_HitListEnemyAtk);
-    put32(hulk + kObjAttackNode, 0);
-    zn::or16(hulk + kObjKind, kKindNoAttack);
-    zn::or16(hulk + kObjKind, kKindNoBody);
+    leave_enemy_hit_lists(hulk);
     put32(hulk + kHulkBob, 0);
 }
 

@@ -12,7 +12,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
-#include "game/thornwild/a4_forms_calls.h"
+#include "game/thornwild/a4_calls.h"
 #include "game/thornwild/a4_forms_data.h"
 #include "game/thornwild/a4_forms_routines.h"
 #include "game/thornwild/bio_gunner_data.h"
@@ -71,12 +71,7 @@ void BossLeaper_Init_body(uint8_t* leaper, int32_t x, int32_t y, uint8_t* placem
 void BossLeaper_Move_body(uint8_t* leaper, int16_t steps) {
     motion_step(leaper);
     if (steps > 1) motion_step(leaper);
-    const int16_t x = pixels(leaper + kObjX);
-    const int16_t left = s16(leaper + kLeaperArenaLeft), right = s16(leaper + kLeaperArenaRight);
-    if (x < left || x > right) {
-        put32(leaper + kObjX, int32_t{x < left ? left : right} * 256);
-        stop_motion_x(leaper);
-    }
+    keep_x_within(leaper, s16(leaper + kLeaperArenaLeft), s16(leaper + kLeaperArenaRight));
     const int16_t top_edge = s16(leaper + kObjBoxA + kBoxTop), bottom_edge = s16(leaper + kObjBoxA + kBoxBottom);
     const int16_t ceiling = s16(leaper + kLeaperCeiling), floor = s16(leaper + kLeaperFloor);
     if (std::min(top_edge, bottom_edge) < ceiling) {
@@ -125,10 +120,7 @@ void BossLeaper_Land_body(uint8_t* leaper) {
     show_frame(leaper, kLandFrame);
     stop_motion(leaper);
     put32(leaper + kObjY, int32_t{s16(leaper + kObjStartY)} * 256);
-    zn::and16(leaper + kObjKind, static_cast<uint16_t>(~kKindNoBody));
-    zn::store_addr32(leaper + kObjBodyNode, Coll_HitListAdd(leaper, g_HitListEnemyBody));
-    zn::and16(leaper + kObjKind, static_cast<uint16_t>(~kKindNoAttack));
-    zn::store_addr32(leaper + kObjAttackNode, Coll_HitListAdd(leaper, g_HitListEnemyAtk));
+    join_enemy_hit_lists(leaper);
     load_line3_colours(kRomLeaperColours);
     next_in_list(leaper, kLandWait);
 }

@@ -16,6 +16,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/thornwild/a4_calls.h"
 #include "game/thornwild/bio_creature_data.h"
 #include "game/thornwild/tendril_boss_calls.h"
 #include "game/thornwild/tendril_boss_data.h"
@@ -135,12 +136,7 @@ void TendrilBoss_Hurt_body(uint8_t* boss, uint8_t*, int8_t, int8_t damage, int16
     } else {
         stop_motion(boss);
         set_state(boss, TendrilBoss_StartDeath);
-        Coll_HitListRemove(zn::load_ptr(boss + kObjAttackNode), g_HitListEnemyAtk);
-        put32(boss + kObjAttackNode, 0);
-        Coll_HitListRemove(zn::load_ptr(boss + kObjBodyNode), g_HitListEnemyBody);
-        put32(boss + kObjBodyNode, 0);
-        zn::or16(boss + kObjKind, kKindNoBody);
-        zn::or16(boss + kObjKind, kKindNoAttack);
+        leave_enemy_hit_lists(boss);
     }
     put16(kA4BossHealth, static_cast<uint16_t>(health));
 }

@@ -17,7 +17,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
-#include "game/thornwild/a4_forms_calls.h"
+#include "game/thornwild/a4_calls.h"
 #include "game/thornwild/bio_creature_data.h"
 #include "game/thornwild/tendril_boss_calls.h"
 #include "game/thornwild/tendril_boss_data.h"

@@ -124,6 +124,20 @@ protected:
         }
         return nullptr;
     }
+    // The next form released at (x, y) facing as given, unhittable for 20
+    // frames, at home at `home` (its two words from `home_field`), and the
+    // camera's focus.
+    static void expect_released(const uint8_t* next, int16_t x, int16_t y, bool facing_left, uint32_t home_field,
+                                std::pair<int16_t, int16_t> home) {
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(px(next), x);
+        EXPECT_EQ(py(next), y);
+        EXPECT_EQ(left(next), facing_left);
+        EXPECT_EQ(s16(next + kObjHitCooldown), 20);
+        EXPECT_EQ(s16(next + home_field), home.first);
+        EXPECT_EQ(s16(next + home_field + 2), home.second);
+        EXPECT_EQ(focus(), addr(next));
+    }
     static std::vector<ek::GaussShot> shots() { return ek::gauss_shots(kPool, kBulletFollows | kBulletPalette); }
     static std::vector<uint16_t> line3() {
         std::vector<uint16_t> out;
@@ -560,15 +574,7 @@ TEST_F(Forms, LeaperDefeatReleasesTheCore) {
     ASSERT_EQ(umt::expired.size(), 1u);
     EXPECT_EQ(umt::expired[0] & 0xFFFFFF, addr(leaper));
     EXPECT_TRUE(heard(242));
-    uint8_t* core = first_of(kRomCoreClass);
-    ASSERT_NE(core, nullptr);
-    EXPECT_EQ(px(core), 250);
-    EXPECT_EQ(py(core), 320);
-    EXPECT_TRUE(left(core));
-    EXPECT_EQ(s16(core + kObjHitCooldown), 20);
-    EXPECT_EQ(s16(core + kCoreHomeXField), 138);
-    EXPECT_EQ(s16(core + kCoreHomeYField), 320);
-    EXPECT_EQ(focus(), addr(core));
+    expect_released(first_of(kRomCoreClass), 250, 320, true, kCoreHomeXField, {138, 320});
 }
 
 // --- The third form ---------------------------------------------------------------------------
@@ -613,14 +619,7 @@ TEST_F(Forms, CoreDefeatReleasesTheGunner) {
     umt::expired.clear();
     Obj_HitOther(g_Player1, core, 0, 4, 0, 0);
     ASSERT_EQ(umt::expired.size(), 1u);
-    uint8_t* gunner = first_of(kRomGunnerClass);
-    ASSERT_NE(gunner, nullptr);
-    EXPECT_EQ(px(gunner), 260);
-    EXPECT_FALSE(left(gunner));
-    EXPECT_EQ(s16(gunner + kObjHitCooldown), 20);
-    EXPECT_EQ(s16(gunner + kGunnerHomeXField), 398);
-    EXPECT_EQ(s16(gunner + kGunnerHomeYField), 320);
-    EXPECT_EQ(focus(), addr(gunner));
+    expect_released(first_of(kRomGunnerClass), 260, 320, false, kGunnerHomeXField, {398, 320});
 }
 
 // --- The bio gunner ---------------------------------------------------------------------------
