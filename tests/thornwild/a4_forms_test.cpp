@@ -344,7 +344,7 @@ TEST_F(Forms, HulkExplosionScript) {
 }
 
 // The collapse: explosions from the script, a fall to 320 and two bounces,
-// each landing setting the shake script with the Part's speeds, then the
+// each landing setting the shake script with its bounce speeds, then the
 // second form at its place with its facing and hurt time 20, and a second
 // later the burst into debris.
 TEST_F(Forms, HulkCollapsesBouncesAndReleasesTheLeaper) {
