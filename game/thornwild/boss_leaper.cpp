@@ -6,6 +6,7 @@
 // core only sets itself up and starts its list ten frames later: what it
 // does is its list's and its parent's; its defeat releases the bio gunner.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "game/engine/level_objects_data.h"
@@ -35,6 +36,23 @@ uint16_t leap_stage(uint8_t* leaper, const LeapStage& stage, uint16_t (*then)(ui
     return next_state(leaper, then);
 }
 
+// The second and third forms' common set-up: the arena's left, right,
+// upper and lower limits into their fields, four points of health through
+// the shared record, and the form's list with its first state (also its
+// default state).
+template <class Routine>
+void set_up_form(uint8_t* form, const std::array<uint32_t, 4>& fields, const int16_t (&arena)[4], uint32_t cursor,
+                 uint32_t list, Routine start) {
+    put16(form + fields[0], arena[0]);
+    put16(form + fields[1], arena[1]);
+    put16(form + fields[2], arena[3]);
+    put16(form + fields[3], arena[2]);
+    take_shared_health(form, kFormHealth);
+    Obj_StartScript(form + cursor, zn::host(list));
+    zn::store_fn32(form + kObjNormalRoutine, start);
+    zn::store_fn32(form + kObjStateRoutine, start);
+}
+
 }  // namespace
 
 // --- BossLeaper -------------------------------------------------------------------------------
@@ -48,14 +66,8 @@ void BossLeaper_Init_body(uint8_t* leaper, int32_t x, int32_t y, uint8_t* placem
     call_routine(parent_routine(kRomLeaperClass, kClassCreate), leaper, x, y, placement);
     put32(leaper + kObjFrameTable, kRomLeaperFrames);
     put8(leaper + kObjSpriteFlags, (u8(leaper + kObjSpriteFlags) & ~2u) | 1u);
-    put16(leaper + kLeaperArenaLeft, kLeaperArena[0]);
-    put16(leaper + kLeaperArenaRight, kLeaperArena[1]);
-    put16(leaper + kLeaperCeiling, kLeaperArena[3]);
-    put16(leaper + kLeaperFloor, kLeaperArena[2]);
-    take_shared_health(leaper, kFormHealth);
-    Obj_StartScript(leaper + kLeaperCursor, zn::host(kRomLeaperList));
-    zn::store_fn32(leaper + kObjNormalRoutine, BossLeaper_Start);
-    zn::store_fn32(leaper + kObjStateRoutine, BossLeaper_Start);
+    set_up_form(leaper, {kLeaperArenaLeft, kLeaperArenaRight, kLeaperCeiling, kLeaperFloor}, kLeaperArena,
+                kLeaperCursor, kRomLeaperList, BossLeaper_Start);
     for (uint16_t bits : kLeaperKind) zn::or16(leaper + kObjKind, bits);
     stop_motion(leaper);
     put16(leaper + kLeaperSpare, 0);
@@ -165,14 +177,8 @@ void BossCore_Init_body(uint8_t* core, int32_t x, int32_t y, uint8_t* placement)
     call_routine(parent_routine(kRomCoreClass, kClassCreate), core, x, y, placement);
     BossHulk_Nop();
     zn::or8(core + kObjSpriteFlags, kCorePalette);
-    put16(core + kCoreArenaLeft, kCoreArena[0]);
-    put16(core + kCoreArenaRight, kCoreArena[1]);
-    put16(core + kCoreHighest, kCoreArena[3]);
-    put16(core + kCoreLowest, kCoreArena[2]);
-    take_shared_health(core, kFormHealth);
-    Obj_StartScript(core + kCoreCursor, zn::host(kRomCoreList));
-    zn::store_fn32(core + kObjNormalRoutine, BossCore_Start);
-    zn::store_fn32(core + kObjStateRoutine, BossCore_Start);
+    set_up_form(core, {kCoreArenaLeft, kCoreArenaRight, kCoreHighest, kCoreLowest}, kCoreArena, kCoreCursor,
+                kRomCoreList, BossCore_Start);
     zn::or16(core + kObjKind, kCoreKind);
     put16(core + kCoreHomeXField, x >> 8);
     put16(core + kCoreHomeYField, y >> 8);
