@@ -65,6 +65,7 @@ void snd_m1_ram_write(const uint8_t* z80_ram, uint16_t address, uint8_t value);
 inline constexpr uint16_t kSndFmTable = 0x1772;
 inline constexpr uint16_t kSndPsgTable = 0x179D;
 inline constexpr uint16_t kSndNoiseTable = 0x17B3;
+inline constexpr uint16_t kSndTablesEnd = kSndNoiseTable + 7;  // past the last table
 inline constexpr uint16_t kSndSlotRows = 0x1B80;
 // The song on chip channel `channel` among the first `entries` entries of
 // the table at `table` in driver RAM, or -1: the search ends at the first

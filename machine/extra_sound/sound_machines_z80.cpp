@@ -49,13 +49,14 @@ void mute_slot(SoundMachine& m, uint16_t offset) {
 
 inline void ram_write(SoundMachine& m, uint16_t a, uint8_t v) {
     const uint16_t o = uint16_t(a & kRamMask);
-    snd_analysis_table_write(m.analysis, m.image.ram, o, v);
+    if (o >= kSndFmTable && o < kSndTablesEnd) snd_analysis_table_write(m.analysis, m.image.ram, o, v);
     m.image.ram[o] = v;
     if (o >= kSndSlotRows && o < kRowsEnd) mute_slot(m, o);
 }
 
-inline uint8_t bus_read(SoundMachine& m, uint16_t a) {
-    if (a < 0x4000) return m.image.ram[a & kRamMask];
+// Reads above the RAM, kept out of line so that the interpreter's many
+// RAM reads stay small.
+[[gnu::noinline]] uint8_t bus_read_high(SoundMachine& m, uint16_t a) {
     if (a < 0x6000) {
         snd_ym_timers_advance(m, m.image.access_time);
         return m.image.ym.status;
@@ -66,16 +67,28 @@ inline uint8_t bus_read(SoundMachine& m, uint16_t a) {
     return (address & 1) ? uint8_t(word) : uint8_t(word >> 8);
 }
 
-inline void bus_write(SoundMachine& m, uint16_t a, uint8_t v) {
-    if (a < 0x4000) {
-        ram_write(m, a, v);
-    } else if (a < 0x6000) {
+inline uint8_t bus_read(SoundMachine& m, uint16_t a) {
+    if (a < 0x4000) [[likely]]
+        return m.image.ram[a & kRamMask];
+    return bus_read_high(m, a);
+}
+
+// The same for writes.
+[[gnu::noinline]] void bus_write_high(SoundMachine& m, uint16_t a, uint8_t v) {
+    if (a < 0x6000) {
         snd_ym_write(m, a & 3, v);
     } else if (a < 0x6100) {
         m.image.bank = uint16_t(((uint32_t(v) << 8) | (m.image.bank >> 1)) & 0x1FF);
     } else if (a == 0x7F11) {
         snd_psg_write(m, v);
     }
+}
+
+inline void bus_write(SoundMachine& m, uint16_t a, uint8_t v) {
+    if (a < 0x4000) [[likely]]
+        ram_write(m, a, v);
+    else
+        bus_write_high(m, a, v);
 }
 
 // The machine's bus handed straight to the interpreter.

@@ -99,8 +99,9 @@ void z80_core_restart(Z80Core* z) {
 
 // --- The Z80's memory map ----------------------------------------------------------
 
-inline uint8_t bus_read(uint16_t a) {
-    if (a < 0x4000) return machine.z80_ram[a & kRamMask];
+// Reads above the RAM, kept out of line so that the interpreter's many
+// RAM reads stay small.
+[[gnu::noinline]] uint8_t bus_read_high(uint16_t a) {
     if (a < 0x6000) {
         // The status sees the timers as at the end of the reading instruction.
         ym_timers_advance(z80_access_time);
@@ -110,14 +111,14 @@ inline uint8_t bus_read(uint16_t a) {
     return bus_read_byte(machine.z80_bank * 0x8000u + (a - 0x8000u));
 }
 
-inline void bus_write(uint16_t a, uint8_t v) {
-    if (a < 0x4000) {
-        uint16_t o = uint16_t(a & kRamMask);
-        snd_m1_ram_write(machine.z80_ram, o, v);
-        machine.z80_ram[o] = v;
-        if (machine_hooks.solo_channel) machine_hooks.solo_channel(machine.z80_ram, o);
-        return;
-    }
+inline uint8_t bus_read(uint16_t a) {
+    if (a < 0x4000) [[likely]]
+        return machine.z80_ram[a & kRamMask];
+    return bus_read_high(a);
+}
+
+// The same for writes.
+[[gnu::noinline]] void bus_write_high(uint16_t a, uint8_t v) {
     if (a < 0x6000) {
         ym_port_write(a & 3, v);
         return;
@@ -136,6 +137,17 @@ inline void bus_write(uint16_t a, uint8_t v) {
     }
     if (a >= 0x8000)
         machine_fatal("the Z80 wrote the 68000 bus through its bank window (not in the game)");
+}
+
+inline void bus_write(uint16_t a, uint8_t v) {
+    if (a >= 0x4000) {
+        bus_write_high(a, v);
+        return;
+    }
+    const uint16_t o = uint16_t(a & kRamMask);
+    if (o >= kSndFmTable && o < kSndTablesEnd) snd_m1_ram_write(machine.z80_ram, o, v);
+    machine.z80_ram[o] = v;
+    if (machine_hooks.solo_channel) machine_hooks.solo_channel(machine.z80_ram, o);
 }
 
 // The main machine's bus handed straight to the interpreter: its memory

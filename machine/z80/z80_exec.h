@@ -155,7 +155,7 @@ struct Cpu {
                     ((((a ^ v) & (a ^ r)) >> 5) & FPV));
         return uint8_t(r);
     }
-    void alu(int op, uint8_t v) {
+    [[gnu::always_inline]] void alu(int op, uint8_t v) {
         switch (op) {
             case 0: add8(v, 0); break;
             case 1: add8(v, f & FC); break;
@@ -349,6 +349,11 @@ struct Cpu {
     bool step();
     bool take_interrupt();
     uint32_t next_cycles();
+    // The same for a core that is not halted and whose next opcode `op`
+    // (at PC) has been read already: its T-states, and its step.
+    [[gnu::always_inline]] inline uint32_t cycles_of(uint8_t op, uint16_t pc);
+    uint32_t prefixed_cycles(uint8_t op, uint16_t pc);
+    [[gnu::always_inline]] inline bool step_opcode(uint8_t op);
 
     [[gnu::always_inline]] inline void run(uint8_t op);
     [[gnu::always_inline]] inline void exec_main(uint8_t op);
@@ -823,6 +828,18 @@ bool Cpu<Bus>::step() {
 }
 
 template <class Bus>
+bool Cpu<Bus>::step_opcode(uint8_t op) {
+    ++z->pc;
+    run(op);
+    if (z->ei_pending) {
+        z->ei_pending = 0;
+        z->cpu_bits |= kZ80Iff1 | kZ80Iff2;
+        return true;
+    }
+    return false;
+}
+
+template <class Bus>
 bool Cpu<Bus>::take_interrupt() {
     if ((z->cpu_bits & (kZ80IntPending | kZ80Iff1)) != (kZ80IntPending | kZ80Iff1)) return false;
     z->cpu_bits &= uint8_t(~(kZ80Iff1 | kZ80Iff2 | kZ80Halted | kZ80IntPending));
@@ -851,8 +868,19 @@ bool Cpu<Bus>::take_interrupt() {
 template <class Bus>
 uint32_t Cpu<Bus>::next_cycles() {
     if (z->cpu_bits & kZ80Halted) return 4;
-    uint16_t pc = z->pc;
-    uint8_t op = rd(pc);
+    const uint16_t pc = z->pc;
+    return cycles_of(rd(pc), pc);
+}
+
+template <class Bus>
+uint32_t Cpu<Bus>::cycles_of(uint8_t op, uint16_t pc) {
+    if (op == 0xCB || op == 0xED || op == 0xDD || op == 0xFD) [[unlikely]]
+        return prefixed_cycles(op, pc);
+    return z80_cycles_main[op];
+}
+
+template <class Bus>
+uint32_t Cpu<Bus>::prefixed_cycles(uint8_t op, uint16_t pc) {
     switch (op) {
         case 0xCB: {
             uint8_t n = rd(uint16_t(pc + 1));

@@ -36,12 +36,15 @@ inline uint32_t z80_idle_tstates(const Z80Core* core) {
 template <class Bus, class T>
 inline uint32_t z80_run_span(Z80Core* core, uint32_t now, uint32_t target, T& t) {
     z80_exec::Cpu<Bus> cpu{core, z80_exec::kFlags.to_f[core->flags]};
+    // Only the owner raises the interrupt line, between spans: without it
+    // no instruction of the span can be interrupted.
+    const bool int_line = (core->cpu_bits & kZ80IntPending) != 0;
     // The span's first instruction, and any after one that spun (a jump to
     // itself, a halted core), may begin an idle stretch.
     cpu.spun = true;
     while (now < target) {
         t.write_time = now;
-        if (!t.ei_flag) {
+        if (int_line && !t.ei_flag) {
             uint32_t t0 = core->tstates;
             if (cpu.take_interrupt()) {
                 cpu.spun = false;
@@ -68,6 +71,16 @@ inline uint32_t z80_run_span(Z80Core* core, uint32_t now, uint32_t target, T& t)
             t.access_time = now;
             t.ei_flag = false;
             break;
+        }
+        // An opcode in plain RAM is read once, for its count and its step.
+        const uint16_t pc = core->pc;
+        if (Bus::kPlainRam && pc < 0x4000 && !(core->cpu_bits & kZ80Halted)) {
+            const uint8_t op = Bus::read(core, pc);
+            t.access_time = now + cpu.cycles_of(op, pc) * kZ80ClocksPerTstate;
+            const uint32_t t0 = core->tstates;
+            t.ei_flag = cpu.step_opcode(op);
+            now += (core->tstates - t0) * kZ80ClocksPerTstate;
+            continue;
         }
         t.access_time = now + cpu.next_cycles() * kZ80ClocksPerTstate;
         const uint32_t t0 = core->tstates;

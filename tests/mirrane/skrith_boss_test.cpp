@@ -1,6 +1,7 @@
 // The Skrith boss: its create's fallbacks, the jolt, the health bar and the
 // ground band; the set-up, arrival and hurt states; the exits of the attack
 // steps' waits and the hit window; the defeat chain.
+#include "game/enemies/debris_data.h"
 #include "game/engine/object_routines.h"
 #include "tests/mirrane/skrith_fixture.h"
 
@@ -101,7 +102,9 @@ TEST_F(SkrithBoss, GroundBandStrikesAtItsEdges) {
     EXPECT_EQ(calls[1].context, 4u);
 }
 
-// Create's fallbacks without floor, ceiling or left wall, and the scroll end.
+// Create's fallbacks without floor, ceiling or left wall (the particles'
+// floor at ry + 90 in both pools, the held camera at rx - 544, ry - 112),
+// and the scroll end.
 TEST_F(SkrithBoss, CreateFallsBackToFixedDistances) {
     zt::SegmentLevel{.first = zt::SegmentList().floor(0, 10, 20, 10).place(0x3E8000), .width = 4096, .height = 2048}
         .load();
@@ -114,6 +117,7 @@ TEST_F(SkrithBoss, CreateFallsBackToFixedDistances) {
         uint8_t* b = kit::spawn_object(kRomBossClass, 2000 * 256, 1500 * 256, r);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(static_cast<int32_t>(u32(g_SceneVar3B20)), word6 ? 777 : 2000 - 544);
+        for (uint32_t pool : {0xFF9500u, 0xFF9600u}) EXPECT_EQ(s16(zn::host(pool) + debris::kPoolFloor), 1500 + 90);
         EXPECT_EQ(s16(g_SceneVar3B22), 1500 - 112);
         EXPECT_EQ(s16(g_SceneVar3B24), 2000 - 544);
         EXPECT_EQ(s16(b + kObjHealth), kBossHealth);

@@ -4,16 +4,24 @@
 // blasts, the quake, the halt, the column, the ram, the exposure and the
 // rise), is hit while exposed, flashes, is beaten, dragged off and blown up,
 // and the claw pair that replaces it waits for the music's cue, walks in,
-// drags the stage and walks to the gate.  The states at the key frames
-// follow a hand-made table, and a run restored from a snapshot taken in the
-// middle of the fight ends with the same digest.
+// drags the stage, walks to the gate, waits for the players to come back,
+// pans the camera and turns into copies of the players.  The states at the
+// key frames follow a hand-made table, and a run restored from a snapshot
+// taken in the middle of the fight ends with the same digest.
 //
-// Player 1's state routine stands for the players' attacks and the
-// stage's other actors (the stage spawns nothing from its placements but
-// the boss): it hits the boss whenever the boss is in the enemy body list
-// and can be hit (8, then 16: the second hit ends the fight) and gives the
-// music's cue 20 frames after the pair starts waiting for it.  Its counters
-// live in the player's own record, so that snapshots carry them.
+// The players' state routine stands for their attacks and the stage's
+// other actors (the stage spawns nothing from its placements but the
+// boss): player 1 hits the boss whenever the boss is in the enemy body list
+// and can be hit (8, then 16: the second hit ends the fight), gives the
+// music's cue 20 frames after the pair starts waiting for it and stands
+// for the maker's kill the passive claw waits for; both players walk back
+// to the gate's side once the driving claw waits for them there.  Their
+// counters live in the players' own records, so that snapshots carry them.
+//
+// The players are fixture heroes, not characters of the game, so the claws
+// make no copy of them (Mirrane_SpawnCopy answers 0 for an object that is
+// no character): the run takes the path without a copy, where each claw
+// counts a wave kill and expires.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +33,7 @@
 #include "game/engine/collision_routines.h"
 #include "game/engine/frame_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/camera_record.h"
 #include "game/mirrane/mirrane_stages_data.h"
 #include "game/players/player_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
@@ -43,14 +52,19 @@ using et::u16;
 using et::u32;
 using et::u8;
 
-constexpr uint32_t kHeroCreate = 0x3F0100, kHeroState = 0x3F0110, kPan = 0x3F0140;
+constexpr uint32_t kHeroCreate = 0x3F0100, kHeroState = 0x3F0110, kBossRecord = 0x3F0120, kPan = 0x3F0140;
 constexpr uint32_t kHeroClass = 0x25F300, kStageRoot = 0x25F500, kCandyBase = 0x25F600;
 constexpr uint32_t kHeroFrames = 0x25E000, kSteps = 0x25E400;
 constexpr int16_t kFloorY = 1600, kBossX = 2576, kBossY = 1544;  // the held camera: (2032, 1432)
 
-// The gunner's words, in player 1's record.
-constexpr uint32_t kHits = wk::kGunnerWords, kCueWait = kHits + 2;
+// The gunner's words, in player 1's record, and each player's count of
+// frames since the driving claw waits at the gate.
+constexpr uint32_t kHits = wk::kGunnerWords, kCueWait = kHits + 2, kMakerWait = kHits + 4, kBackWait = kHits + 6;
 constexpr int8_t kFirstHit = 8, kLastHit = 16;
+// Player 2 sets off for the gate 30 frames after player 1; both stop with
+// their box A centred at 1780, inside the gate's 1822.
+constexpr int kSecondSetsOff = 30, kCueAfter = 20, kMakerKillAfter = 20;
+constexpr int16_t kBackAt = 1780, kWalkBack = -0x0300;
 
 using wk::first_of_class;
 using wk::table_object;
@@ -65,7 +79,17 @@ std::vector<uint8_t*> claws() {
     return found;
 }
 
-uint32_t gunner(uint8_t* g) {
+// The claw that drives the pair (its partner linked), or null.
+uint8_t* driving_claw() {
+    for (uint8_t* c : claws())
+        if (u32(c + kClawPartner)) return c;
+    return nullptr;
+}
+
+// The centre of a player's box A, as the gate's test takes it.
+int centre_a(const uint8_t* p) { return (s16(p + kObjBoxA + kBoxLeft) + s16(p + kObjBoxA + kBoxRight)) >> 1; }
+
+void gunner(uint8_t* g) {
     if (uint8_t* boss = first_of_class(kRomBossClass)) {
         const int hits = s16(g + kHits);
         if (hits < 2 && u32(boss + kObjBodyNode) != 0 && u16(boss + kObjHitCooldown) == 0) {
@@ -73,14 +97,30 @@ uint32_t gunner(uint8_t* g) {
             et::set16(g + kHits, static_cast<uint16_t>(hits + 1));
         }
     }
-    // The music's cue 20 frames after a claw starts waiting for it.
+    // The music's cue 20 frames after a claw starts waiting for it; the
+    // maker's kill 20 frames after the passive claw is left alone at the
+    // gate.
     for (uint8_t* c : claws()) {
-        if (u32(c + kObjStateRoutine) == SkrithClaw_StateCue_addr) {
+        const uint32_t st = u32(c + kObjStateRoutine);
+        if (st == SkrithClaw_StateCue_addr) {
             et::set16(g + kCueWait, static_cast<uint16_t>(u16(g + kCueWait) + 1));
-            if (u16(g + kCueWait) == 20) machine.z80_ram[kZ80DriverStatus + 19] = 1;
+            if (u16(g + kCueWait) == kCueAfter) machine.z80_ram[kZ80DriverStatus + 19] = 1;
+        }
+        if (st == SkrithClaw_StateBecomeCopy_addr && !u32(c + kClawPartner)) {
+            et::set16(g + kMakerWait, static_cast<uint16_t>(u16(g + kMakerWait) + 1));
+            if (u16(g + kMakerWait) == kMakerKillAfter) et::set16(g_MirraneMakerKills, 1);
         }
     }
-    return 0;
+}
+
+// Once the driving claw waits at the gate, back to the gate's side.
+void walk_back(uint8_t* p) {
+    const uint8_t* c = driving_claw();
+    if (!c || u32(c + kObjStateRoutine) != SkrithClaw_StateBecomeCopy_addr) return;
+    const int waited = u16(p + kBackWait);
+    et::set16(p + kBackWait, static_cast<uint16_t>(waited + 1));
+    const int sets_off = p == g_Player1.host() ? 0 : kSecondSetsOff;
+    et::set16(p + kObjSpeedX, static_cast<uint16_t>(waited >= sets_off && centre_a(p) > kBackAt ? kWalkBack : 0));
 }
 
 class SkrithFight : public wk::EntryRunner {
@@ -90,11 +130,25 @@ protected:
             wk::create_fixture_hero(c, kHeroFrames, kHeroState);
             et::set32(c.ptr(0) + kObjNormalRoutine, kHeroState);  // where a hurt hands back
             et::set8(c.ptr(0) + kObjIndex, c.ptr(0) == g_Player2.host() ? 1 : 0);
-            for (uint32_t w : {kHits, kCueWait}) et::set16(c.ptr(0) + w, 0);
+            for (uint32_t w : {kHits, kCueWait, kMakerWait, kBackWait}) et::set16(c.ptr(0) + w, 0);
             return 0u;
         });
-        fx.add(kHeroState, 1, [](const zt::RoutineCall& c) { return c.ptr(0) == g_Player1.host() ? gunner(c.ptr(0)) : 0u; });
-        fx.add(kPan, 7);  // the gate's camera routine (the run ends before the pair reaches it)
+        fx.add(kHeroState, 1, [](const zt::RoutineCall& c) {
+            if (c.ptr(0) == g_Player1.host()) gunner(c.ptr(0));
+            walk_back(c.ptr(0));
+            return 0u;
+        });
+        // The boss is made by the stage's first frame from its placement,
+        // never by the spawn scan: its class's record set-up leaves the
+        // record idle.  (A record left pending would let the scan, which the
+        // defeat switches back on, make a second boss as soon as the camera
+        // came near the placement.)
+        fx.add(kBossRecord, 2, [](const zt::RoutineCall& c) {
+            ObjBase_SetupRecord(c.ptr(0), c.ptr(1));
+            et::set8(c.ptr(0) + kSpawnFlags, 0);
+            return 0u;
+        });
+        fx.add(kPan, 7);  // the gate's camera routine
     }
 
     void SetUp() override {
@@ -109,9 +163,10 @@ protected:
         wk::put_jump_stub(0x004412, Cam_Update_addr);
         put_long(kRomCamPanRoutine, kPan);
 
-        // The classes: the parts over a root of the stage, the boss in the
-        // level's class list, the claw, the blast and the debris carrier.
-        wk::root_class_record().place(kStageRoot);
+        // The classes: the parts over a root of the stage (whose expire
+        // removes), the boss in the level's class list, the claw, the blast
+        // and the debris carrier.
+        wk::root_class_record(0, Obj_Remove_addr).place(kStageRoot);
         wk::root_class_record(kHeroCreate).slot(kClassSize, ObjBase_Size_addr).place(kHeroClass);
         wk::root_class_record(SkrithPart_Init_addr)
             .parent(kStageRoot)
@@ -131,6 +186,7 @@ protected:
         wk::level_class_record(SkrithBoss_Init_addr)
             .parent(kRomPartClass)
             .slot(kClassSize, SkrithBoss_Size_addr)
+            .slot(kClassSetupRecord, kBossRecord)
             .slot(kClassUpdate, SkrithBoss_Update_addr)
             .slot(kClassDraw, SkrithPart_Draw_addr)
             .slot(kClassFrame, Obj_SetFrame_addr)
@@ -277,10 +333,16 @@ struct Seen {
     int health;
 };
 
-// Through the defeat to the claw pair at the gate; the level is told to
-// end at kExitAt (the boss's placement would spawn it again once the pair
-// has dragged the stage back over it).
-constexpr int kFrames = 860, kExitAt = 790;
+// What a claw of the pair shows when it enters a state.
+struct PairSeen {
+    int frame;  // the level frame
+    int x;      // the driving claw's x in pixels
+    int fg_scroll;
+};
+
+// From the first frame through the defeat to the claw pair's end; the
+// level is told to end at kExitAt.
+constexpr int kFrames = 1000, kExitAt = 960;
 
 // The boss from its set-up through its eleven steps, the two hits while
 // exposed and the defeat; then the claw pair.  Two players run two steps a
@@ -290,13 +352,20 @@ TEST_F(SkrithFight, FightsIsBeatenAndTheClawPairWalksToTheGate) {
     std::vector<std::string> order;
     std::map<std::string, Seen> first;
     std::vector<std::string> pair_order;
-    int exposed_frames = 0, not_exposed = 0, pair_spawned = -1;
+    std::map<std::string, PairSeen> pair_first;
+    int exposed_frames = 0, not_exposed = 0, boss_gone = -1, bosses_after = 0;
+    int pair_spawned = -1, first_back = -1, both_back = -1, pan_at = -1, pair_gone = -1;
+    uint32_t hook23_in_scroll = 0, hook26_in_scroll = 0;
     play(kFrames, kExitAt, [&](int level) {
         if (level >= kExitAt) return;
-        // The fight ends at DefeatEnd; a boss the stage's placement makes
-        // again later (its placement is not used up yet) is not this fight's.
-        uint8_t* boss = first.count("DefeatEnd") ? nullptr : first_of_class(kRomBossClass);
-        if (boss) {
+        uint8_t* boss = first_of_class(kRomBossClass);
+        if (boss_gone < 0 && !boss && first.count("DefeatEnd")) {
+            boss_gone = level;
+            EXPECT_EQ(u8(g_SpawnEnabled), 1u);  // the spawn scan is on again
+        }
+        if (boss_gone >= 0) {
+            if (boss) ++bosses_after;  // the placement makes no second boss
+        } else if (boss) {
             const std::string name = state_name(u32(boss + kObjStateRoutine));
             if (order.empty() || order.back() != name) {
                 order.push_back(name);
@@ -313,13 +382,43 @@ TEST_F(SkrithFight, FightsIsBeatenAndTheClawPairWalksToTheGate) {
                     ++not_exposed;
             }
         }
-        // The pair's driving claw: the one that does not hold.
-        for (uint8_t* c : claws()) {
-            const uint32_t st = u32(c + kObjStateRoutine);
-            if (!first.count("DefeatEnd") || st == SkrithClaw_StateHold_addr || st == 0x001C72) continue;
-            if (pair_spawned < 0) pair_spawned = level;
-            const std::string name = state_name(st);
-            if (pair_order.empty() || pair_order.back() != name) pair_order.push_back(name);
+        if (boss_gone < 0) return;
+        // The pair: the driving claw while it is there, then the passive
+        // claw it hands its state to.
+        const std::vector<uint8_t*> pair = claws();
+        if (!pair.empty() && pair_spawned < 0) pair_spawned = level;
+        if (pair_spawned >= 0 && pair.empty() && pair_gone < 0) pair_gone = level;
+        uint8_t* driving = driving_claw();
+        uint8_t* c = driving ? driving : pair.size() == 1 ? pair[0] : nullptr;
+        if (c) {
+            const std::string name = (driving ? "" : "passive ") + state_name(u32(c + kObjStateRoutine));
+            if (pair_order.empty() || pair_order.back() != name) {
+                pair_order.push_back(name);
+                pair_first.emplace(name, PairSeen{level, static_cast<int32_t>(u32(c + kObjX)) >> 8, s16(g_FgScrollX)});
+            }
+            if (name == "StateScroll") {
+                hook23_in_scroll = u32(g_SegTypeHooks + 4 * kSegHookHurtType);
+                hook26_in_scroll = u32(g_SegTypeHooks + 4 * kSegHookPassType);
+            }
+        }
+        if (pair_first.count("StateBecomeCopy")) {
+            const int back = (centre_a(g_Player1.host()) <= kClawBackX) + (centre_a(g_Player2.host()) <= kClawBackX);
+            if (first_back < 0 && back >= 1) first_back = level;
+            if (both_back < 0 && back == 2) both_back = level;
+        }
+        if (pan_at < 0 && !fx.calls_to(kPan).empty()) {
+            pan_at = level;
+            // In the same frame: the hooks cleared, the driving claw gone
+            // with its wave kill, the passive one and the shake stopped.
+            EXPECT_EQ(u32(g_SegTypeHooks + 4 * kSegHookGateType), 0u);
+            EXPECT_EQ(u32(g_SegTypeHooks + 4 * kSegHookPassType), 0u);
+            EXPECT_EQ(driving, nullptr);
+            ASSERT_EQ(pair.size(), 1u);
+            EXPECT_EQ(s16(pair[0] + kClawSpeed), 0);
+            EXPECT_EQ(u32(pair[0] + kClawMotion), 0u);
+            EXPECT_EQ(u32(g_CamShake), 0u);
+            EXPECT_EQ(s16(g_MirraneWaveKills), 1);
+            EXPECT_EQ(s16(g_MirraneMakerKills), 0);
         }
     });
     const std::vector<std::string> want = {
@@ -359,21 +458,61 @@ TEST_F(SkrithFight, FightsIsBeatenAndTheClawPairWalksToTheGate) {
     EXPECT_LE(first["DefeatBurst"].offset_x, 424);
     EXPECT_LE(first["DefeatEnd"].offset_x, 104);
     EXPECT_EQ(first["DefeatEnd"].delay, 60);
-    // 60 frames later a new pair, which waits for the music's cue, walks
-    // into view, drags the stage and walks to the gate.
-    EXPECT_EQ(pair_spawned, first["DefeatEnd"].frame + 60 / 2 + 1);
-    EXPECT_EQ(pair_order, (std::vector<std::string>{"StateCue", "StateEnterView", "StateScrollStart", "StateScroll",
-                                                    "StateWalkTo"}));
     EXPECT_EQ(heard_count("stop 48, play 48"), 1u) << heard;  // the fight's song
     EXPECT_EQ(heard_count("stop 55, play 55"), 2u) << heard;  // the hits
     EXPECT_EQ(heard_count("play 115"), 1u) << heard;          // the second debris
     EXPECT_EQ(heard_count("stop 53, play 53"), 1u) << heard;  // the column crumbles
+
+    // 60 frames after the clear the boss expires and a new pair comes, with
+    // the spawn scan on again and no second boss from the placement.
+    EXPECT_EQ(boss_gone, first["DefeatEnd"].frame + 60 / 2 + 1);
+    EXPECT_EQ(pair_spawned, boss_gone);
+    EXPECT_EQ(bosses_after, 0);
+
+    // The pair: the cue, the walk into the view, the drag, the walk to the
+    // gate, the wait for the players and the copies it cannot make.
+    EXPECT_EQ(pair_order, (std::vector<std::string>{"StateCue", "StateEnterView", "StateScrollStart", "StateScroll",
+                                                    "StateWalkTo", "StateBecomeCopy", "passive StateBecomeCopy"}));
+    const int cx = 2032;  // the held camera
+    EXPECT_EQ(pair_first["StateCue"].frame, pair_spawned);
+    EXPECT_EQ(pair_first["StateEnterView"].frame, pair_spawned + kCueAfter);
+    EXPECT_GE(pair_first["StateScrollStart"].x, cx + 48);  // inside the view's band
+    EXPECT_LE(pair_first["StateScrollStart"].x, cx + 324);
+    EXPECT_EQ(pair_first["StateScroll"].frame, pair_first["StateScrollStart"].frame + 1);
+    EXPECT_EQ(hook23_in_scroll, 0x00163Au);
+    EXPECT_EQ(hook26_in_scroll, 0x001632u);
+    // 80 frames of drag, then until the stride takes the end of the scroll
+    // (the foreground within one pull of g_SceneVar3B20, rx - 544 = 2032).
+    EXPECT_GE(pair_first["StateWalkTo"].frame - pair_first["StateScroll"].frame, 80 / 2);
+    EXPECT_GE(pair_first["StateWalkTo"].fg_scroll, cx);
+    EXPECT_LT(pair_first["StateWalkTo"].fg_scroll - 3, cx);
+    EXPECT_LE(std::abs(pair_first["StateBecomeCopy"].x - kClawGateX), 5);
+    // One player back is not enough; the pan comes in the frame after the
+    // second is back (the claws, made after the players, run before them).
+    EXPECT_LT(first_back, both_back);
+    EXPECT_EQ(pan_at, both_back + 1);
+    const std::vector<zt::RoutineCall> pans = fx.calls_to(kPan);
+    ASSERT_EQ(pans.size(), 1u);
+    EXPECT_EQ(pans[0].args, (std::vector<uint32_t>{zn::load32(g_Camera) & 0xFFFFFF, 1514, 1440, 2, 2, 1, 1}));
+    // The passive claw takes the state at once, waits for the maker's kill,
+    // counts a second wave kill and expires.
+    EXPECT_EQ(pair_first["passive StateBecomeCopy"].frame, pan_at);
+    EXPECT_EQ(pair_gone, pan_at + kMakerKillAfter);
+    EXPECT_EQ(s16(g_MirraneWaveKills), 2);
+    EXPECT_EQ(s16(g_MirraneMakerKills), 1);
+    // The camera kept the fixed mode and the claw's apply step of the
+    // scroll's end; hook 23 went at the end of the drag.
+    uint8_t* cam = zn::load_ptr(g_Camera);
+    EXPECT_EQ(u32(cam + kCamFrame), 0x004412u);
+    EXPECT_EQ(u32(cam + kCamApply), SkrithClaw_CamApply_addr);
+    EXPECT_EQ(u32(g_SegTypeHooks + 4 * kSegHookHurtType), 0u);
 }
 
-// Two runs of the fight, and a run restored from a snapshot taken in its
-// middle (the boss exposed), end with the same digest.
+// Two runs from the first frame to the claw pair's end, and a run restored
+// from a snapshot taken in the middle of the fight (between the two hits),
+// end with the same digest.
 TEST_F(SkrithFight, ARunRestoredFromASnapshotEndsTheSame) {
-    expect_same_digest([&] { start(stage()); }, 520, 260);
+    expect_same_digest([&] { start(stage()); }, 900, 260);
 }
 
 }  // namespace skrith_fight_test

@@ -156,6 +156,15 @@ protected:
             .load();
     }
 
+    // The sprite group's descriptor: its create, step, draw and destroy.
+    static void put_group_descriptor() {
+        for (const auto& [slot, routine] : {std::pair{kDescCreate, SkrithSpriteGroup_Create_addr},
+                                            {kDescStep, SkrithSpriteGroup_Step_addr},
+                                            {kDescDraw, SkrithSpriteGroup_Draw_addr},
+                                            {kDescDestroy, SkrithSpriteGroup_Destroy_addr}})
+            et::rom_put_words(kRomGroupDesc + slot, {static_cast<uint16_t>(routine >> 16), static_cast<uint16_t>(routine)});
+    }
+
     // A state list of the given routines at `at` (jump entries).
     static uint32_t list(uint32_t at, const std::vector<uint32_t>& routines) {
         static wk::JumpLists lists;

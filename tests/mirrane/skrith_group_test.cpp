@@ -26,10 +26,7 @@ protected:
         auto put_long = [](uint32_t at, uint32_t v) {
             et::rom_put_words(at, {static_cast<uint16_t>(v >> 16), static_cast<uint16_t>(v)});
         };
-        put_long(kRomGroupDesc + kDescCreate, SkrithSpriteGroup_Create_addr);
-        put_long(kRomGroupDesc + kDescStep, SkrithSpriteGroup_Step_addr);
-        put_long(kRomGroupDesc + kDescDraw, SkrithSpriteGroup_Draw_addr);
-        put_long(kRomGroupDesc + kDescDestroy, SkrithSpriteGroup_Destroy_addr);
+        put_group_descriptor();
         put_long(kRomColumnDesc + 2, kCandyBase);
         put_long(kCandyBase + kCandyRemove, kRemove);
         // Three animation entries: 3 frames of 4 ticks (10, 11, 12), 2 frames
@@ -84,6 +81,44 @@ TEST_F(SkrithGroup, ModesAndSteps) {
     SkrithSpriteGroup_Destroy(g);
     EXPECT_EQ(u32(g + kGroupTimer), 0u);
     EXPECT_EQ(s16(g + kGroupNode), -1);
+}
+
+// The group draws its three elements at (dx, dy), (dx + 28, dy - 4) and
+// (dx + 58, dy - 4) from the camera, nothing once dx is beyond 352, and
+// cuts nothing on the left.  Each element's frame has a piece 64 px left
+// of its point and one 127 px right, so that at either edge some piece
+// stays inside the sprite clipper's window (-32 ... 320).
+TEST_F(SkrithGroup, DrawsThreeElementsAndNothingBeyond352) {
+    zt::FrameTable art(24);
+    art.frame({.left = -64, .top = 0, .right = 127, .bottom = 8,
+               .pieces = {{.dx = -64, .dy = 0, .size = 0x0}, {.dx = 127, .dy = 0, .size = 0x0}}});
+    const uint32_t table = art.place(0x3D0000);
+    uint8_t* g = SkrithSpriteGroup_Create(0, 500, 300);
+    ASSERT_NE(g, nullptr);
+    for (int i = 0; i < 3; ++i)
+        zt::SpriteRecord{.flags = kSpriteTilesLoaded, .frame = 0, .table = table, .tile = 100, .loaded = 0}.place(
+            g + kGroupElements + kElementBytes * i + kElemSprite);
+    struct Case {
+        int16_t dx;
+        std::vector<std::pair<int32_t, int32_t>> entries;  // (x, y) on screen
+    };
+    const Case cases[] = {
+        {100, {{36, 100}, {227, 100}, {64, 96}, {255, 96}, {94, 96}, {285, 96}}},
+        {352, {{288, 100}, {316, 96}}},
+        {353, {}},
+        {-200, {{-15, 96}}},  // the third element's right piece
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        set16(g_CameraX, static_cast<uint16_t>(500 - c.dx)), set16(g_CameraY, 200);  // dy = 100
+        open_frame(1);  // the HUD's entry, which every level frame puts first
+        SkrithSpriteGroup_Draw(g);
+        std::vector<Entry> drawn = written();
+        drawn.erase(drawn.begin());
+        std::vector<std::pair<int32_t, int32_t>> entries;
+        for (const Entry& e : drawn) entries.push_back({e.x - 128, e.y - 128});
+        EXPECT_EQ(entries, c.entries);
+    }
 }
 
 // The column's segment is (x - 8, y - 192)-(x + 16, y) from its position

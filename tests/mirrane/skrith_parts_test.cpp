@@ -72,6 +72,51 @@ TEST_F(SkrithParts, UpdateCountsByTheStepAndStopsWhenTheStateRemovesThePart) {
     EXPECT_EQ(u16(part + kObjHitCooldown), 5u);
 }
 
+// A part is drawn only for a screen x of -63 ... 383, whatever its pieces
+// would show: its frame has a piece 70 px right of its point and one 80 px
+// left of it, so that at either end of the window one piece is on screen
+// (the other is clipped).  With the blink bit it is drawn only on odd level
+// frames.  The frame is opened with the entry the level loop always puts
+// first (the HUD's, or its filler): on a list still without one the
+// drawers find no room and draw nothing.
+TEST_F(SkrithParts, DrawnOnlyInsideItsWindowAndOnOddFramesWhenBlinking) {
+    zt::FrameTable art(24);
+    art.frame({.left = -80, .top = -8, .right = 78, .bottom = 0,
+               .pieces = {{.dx = 70, .dy = -8, .size = 0x0}, {.dx = -80, .dy = -8, .size = 0x0}}});
+    const uint32_t table = art.place(0x3D0000);
+    uint8_t* part = bare(kRomPartClass);
+    zt::SpriteRecord{.flags = kSpriteTilesLoaded, .frame = 0, .table = table, .tile = 100, .loaded = 0}.place(
+        part + kObjSprite);
+    set16(g_CameraX, 1000), set16(g_CameraY, 500);
+    set32(part + kObjY, 600 * 256);  // 100 px down the screen
+    struct Case {
+        int16_t sx;
+        uint16_t kind, level_frame;
+        std::vector<int32_t> xs;  // the entries' x (128 is the screen's left edge)
+    };
+    const Case cases[] = {
+        {-64, 0, 1, {}},
+        {-63, 0, 1, {128 - 63 + 70}},
+        {383, 0, 1, {128 + 383 - 80}},
+        {384, 0, 1, {}},
+        {100, kKindBlink, 2, {}},
+        {100, kKindBlink, 3, {128 + 100 + 70, 128 + 100 - 80}},
+        {100, 0, 2, {128 + 100 + 70, 128 + 100 - 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "screen x " << c.sx << " kind " << c.kind << " frame " << c.level_frame);
+        set32(part + kObjX, (1000 + c.sx) * 256);
+        set16(part + kObjKind, c.kind);
+        set16(g_LevelFrame, c.level_frame);
+        open_frame(1);  // the HUD's entry, which every level frame puts first
+        SkrithPart_Draw(part);
+        std::vector<int32_t> xs;
+        for (const Entry& e : written()) xs.push_back(e.x);
+        xs.erase(xs.begin());
+        EXPECT_EQ(xs, c.xs);
+    }
+}
+
 // The arm shows the frame the claw writes in g_SceneVar3B10: while it is
 // 255 the arm stays hidden and its tiles are not asked for again; any other
 // value becomes its frame, whose tiles are then loaded.

@@ -2,6 +2,8 @@
 // slots, the recoil and the rise with their frame steps, the quake's band
 // time, the column that is not doubled, the blast's reach and delays, the
 // defeat's order, and the claw pair's walk and hand-over without copies.
+#include "game/enemies/debris_data.h"
+#include "game/enemies/debris_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/frame_data.h"
 #include "tests/mirrane/skrith_fixture.h"
@@ -10,14 +12,15 @@ namespace skt {
 namespace {
 
 constexpr uint32_t kChainSteps = 0x3E0400;
+constexpr uint32_t kColumnSpawn = fixture(12);  // the column descriptor's spawn
+constexpr uint32_t kColumn = 0xFF9700;          // the column it makes
 
 class SkrithSteps : public SkrithTest {
 protected:
     void SetUp() override {
         SkrithTest::SetUp();
         set32(g_SceneVar3B1C, 0xFF9500), set32(g_SceneVar3B14, 0xFF9600);
-        et::rom_put_words(kRomGroupDesc + kDescCreate, {static_cast<uint16_t>(SkrithSpriteGroup_Create_addr >> 16),
-                                                        static_cast<uint16_t>(SkrithSpriteGroup_Create_addr)});
+        put_group_descriptor();
     }
     uint8_t* boss(const std::vector<uint32_t>& steps) {
         uint8_t* b = bare(kRomBossClass, 0);
@@ -29,6 +32,22 @@ protected:
         return b;
     }
     static uint32_t state(const uint8_t* b) { return u32(b + kObjStateRoutine); }
+    // The objects of a class in the table, in table order.
+    static std::vector<uint8_t*> of_class(uint32_t cls) {
+        std::vector<uint8_t*> found;
+        for (uint32_t i = 2; i < u16(g_ObjCount); ++i) {
+            uint8_t* o = kit::object_at(i);
+            if ((u16(o + kObjStateWord) & kStateUse) && u32(o + kObjClass) == cls) found.push_back(o);
+        }
+        return found;
+    }
+    // A particle pool of the stage's second kind, in g_SceneVar3B14.
+    static uint8_t* dust_pool() {
+        uint8_t* pool = Particles_CreatePool(36, nullptr, 0);
+        set32(g_SceneVar3B14, zn::addr(pool));
+        return pool;
+    }
+    static int in_use(const uint8_t* pool) { return static_cast<int8_t>(u8(pool + debris::kPoolInUse)); }
     // Runs the boss's state as its update would (the delay counted down
     // first), `frames` times.
     static void frames(uint8_t* b, int n) {
@@ -58,6 +77,116 @@ TEST_F(SkrithSteps, SetUpWithoutFreeSlotsAndWithoutAGroup) {
     SkrithBoss_DefeatClear(b);
     EXPECT_EQ(state(b), SkrithBoss_DefeatEnd_addr);
     EXPECT_TRUE(umt::expired.empty());
+}
+
+// The set-up spawns the claw pair at (+16 + 17, 1632) and holds the driving
+// claw still, the arm at (+16 + 49, +18 - 12) and the group at (+16 + 106,
+// +18 - 36); the advance spawns the hurt zones at the creation point.
+TEST_F(SkrithSteps, SetUpPlacesTheClawPairTheArmAndTheGroup) {
+    uint8_t* b = boss({SkrithBoss_StepWait60_addr});
+    set16(g_SegHighWater, -1);
+    SkrithBoss_StateSetup(b);
+    uint8_t* claw = zn::load_ptr(b + kBossClaw);
+    ASSERT_NE(claw, nullptr);
+    uint8_t* partner = zn::load_ptr(claw + kClawPartner);
+    ASSERT_NE(partner, nullptr);
+    for (uint8_t* c : {claw, partner}) {
+        EXPECT_EQ(s16(c + kClawBaseX), 600 + 17);
+        EXPECT_EQ(s16(c + kClawBaseY), kClawPlacementY - kClawLift);
+    }
+    EXPECT_EQ(u16(claw + kClawSpeed), 0u);
+    EXPECT_EQ(u8(claw + kClawMode), 0u);
+    EXPECT_EQ(u32(claw + kClawMotion), 0u);
+    EXPECT_EQ(state(claw), 0x001C72u);  // SkrithClaw_StateHold through its stub
+    uint8_t* arm = zn::load_ptr(b + kBossArm);
+    ASSERT_NE(arm, nullptr);
+    EXPECT_EQ(u32(arm + kObjClass), kRomArmClass);
+    EXPECT_EQ(s16(arm + kObjStartX), 600 + 49);
+    EXPECT_EQ(s16(arm + kObjStartY), 1500 - 12);
+    const uint8_t* group = zn::load_ptr(b + kBossGroup);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(s16(group + kGroupBaseX), 600 + 106);
+    EXPECT_EQ(s16(group + kGroupBaseY), 1500 - 36);
+    EXPECT_EQ(u8(b + kObjFrame), 255u);  // the boss hidden
+    EXPECT_TRUE(of_class(kRomHurtZonesClass).empty());
+    SkrithBoss_StateAdvance(b);
+    const std::vector<uint8_t*> zones = of_class(kRomHurtZonesClass);
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ(s16(zones[0] + kObjStartX), 600);
+    EXPECT_EQ(s16(zones[0] + kObjStartY), 1500);
+}
+
+// What the steps do to the claw and what they drop: the creep drives the
+// claw in the stage's mode at $FE00; each blast step roars (145, held)
+// and then, on frame 5, drops one blast at camera (+45 or +125, +11); the
+// column step spawns a column at camera (-10, +201) sliding at $0200 for
+// 16 frames, and its impact strikes it ($088954, frame 1); the ram crushes
+// the held column and makes 6 dust particles.
+TEST_F(SkrithSteps, StepsDriveTheClawAndDropTheirThings) {
+    empty_level();
+    uint8_t* pool = dust_pool();
+    fx.add(kColumnSpawn, 4, [](const zt::RoutineCall& c) {
+        calls.push_back({kColumnSpawn, c.args, 0});
+        return kColumn;
+    });
+    fx.install();
+    et::rom_put_words(kRomColumnDesc + kDescSpawn,
+                      {static_cast<uint16_t>(kColumnSpawn >> 16), static_cast<uint16_t>(kColumnSpawn)});
+    zt::AnimScript{.flags = kScriptEndClearsDelay, .step = 4, .entries = {{0, 1}, {0, 2}}}.place(kRomColumnStruck);
+    for (uint32_t i = 0; i < kColumnBytes; ++i) set8(zn::host(kColumn) + i, 0);
+    uint8_t* b = boss({SkrithBoss_StepWait60_addr});
+    uint8_t* claw = bare(kRomClawClass, 1);
+    set32(b + kBossClaw, zn::addr(claw));
+    set16(g_CameraX, 1000), set16(g_CameraY, 1400);
+
+    SkrithBoss_StepCreep(b);
+    EXPECT_EQ(u16(claw + kClawSpeed), 0xFE00u);
+    EXPECT_EQ(u8(claw + kClawMode), 1u);
+    EXPECT_EQ(u32(claw + kClawMotion), 0x001C6Au);
+
+    struct Blast {
+        uint32_t step, fire;
+        int dx;
+    };
+    for (const Blast& s : {Blast{SkrithBoss_BlastA_addr, SkrithBoss_BlastAFire_addr, 45},
+                           Blast{SkrithBoss_BlastB_addr, SkrithBoss_BlastBFire_addr, 125}}) {
+        SCOPED_TRACE(s.dx);
+        const size_t heard = songs().size();
+        call_routine(s.step, b);
+        EXPECT_EQ(state(b), s.fire);
+        EXPECT_EQ(u16(b + kObjStateDelay), 255u);  // until the roar's animation releases it
+        const std::vector<ft::Song> now = songs();
+        EXPECT_EQ(std::vector<ft::Song>(now.begin() + heard, now.end()),
+                  (std::vector<ft::Song>{ft::stop(kSndRoar), ft::play(kSndRoar)}));
+        EXPECT_TRUE(of_class(kRomBlastClass).empty());
+        call_routine(s.fire, b);
+        EXPECT_EQ(u8(b + kObjFrame), 5u);
+        EXPECT_EQ(state(b), SkrithBoss_BlastEnd_addr);
+        const std::vector<uint8_t*> blasts = of_class(kRomBlastClass);
+        ASSERT_EQ(blasts.size(), 1u);
+        EXPECT_EQ(u32(blasts[0] + kObjX), (1000u + s.dx) << 8);
+        EXPECT_EQ(u32(blasts[0] + kObjY), 1411u << 8);
+        Obj_Delete(blasts[0]);
+    }
+
+    SkrithBoss_Column(b);
+    ASSERT_EQ(calls_to(kColumnSpawn).size(), 1u);
+    EXPECT_EQ(calls_to(kColumnSpawn)[0].args, (std::vector<uint32_t>{0, kRomColumnDesc, 990u << 8, 1601u << 8}));
+    EXPECT_EQ(u32(b + kBossColumn), kColumn);
+    EXPECT_EQ(u16(zn::host(kColumn) + kColSpeed), 0x0200u);
+    EXPECT_EQ(u16(b + kObjStateDelay), 16u);
+    EXPECT_EQ(state(b), SkrithBoss_ColumnRoar_addr);
+    set32(g_SkrithBossOffsetX, 452 * 256);
+    SkrithBoss_ColumnImpact(b);
+    EXPECT_EQ(u32(zn::host(kColumn) + kCandyScript), kRomColumnStruck);
+    EXPECT_EQ(u8(zn::host(kColumn) + kColFrame), 1u);
+    EXPECT_EQ(u8(b + kObjFrame), 13u);
+
+    EXPECT_EQ(in_use(pool), 0);
+    SkrithBoss_RamImpact(b);
+    EXPECT_EQ(u8(zn::host(kColumn) + kColCrumble), 1u);
+    EXPECT_EQ(u32(b + kBossColumn), 0u);
+    EXPECT_EQ(in_use(pool), 6);
 }
 
 // The ram drops the head 10 px, recoils 3 px a frame (6 under the two-step)
@@ -248,6 +377,65 @@ TEST_F(SkrithSteps, DefeatChainOrder) {
     SkrithBoss_DefeatClear(b);
     EXPECT_EQ(state(b), SkrithBoss_DefeatEnd_addr);
     EXPECT_EQ(u16(b + kObjStateDelay), 60u);
+}
+
+// The defeat with free slots: each debris burst is a plain object at the
+// boss turned into the hurting debris $088B3E at (-16, -16); the bursts
+// make three times 6 particles with sounds 52 and 207; the claw pair, the
+// arm and the group go; 60 frames later a new pair stands at camera x + 480
+// on 1632, the spawn scan is on and the boss expires.
+TEST_F(SkrithSteps, DefeatBurstsClearsAndSendsANewPair) {
+    uint8_t* pool = dust_pool();
+    uint8_t* b = boss({SkrithBoss_StepWait60_addr});
+    set16(g_SegHighWater, -1);
+    SkrithBoss_StateSetup(b);
+    uint8_t* claw = zn::load_ptr(b + kBossClaw);
+    uint8_t* partner = zn::load_ptr(claw + kClawPartner);
+    uint8_t* arm = zn::load_ptr(b + kBossArm);
+    uint8_t* group = zn::load_ptr(b + kBossGroup);
+    set32(b + kObjX, 700 * 256), set32(b + kObjY, 1400 * 256);
+
+    set32(g_SkrithBossOffsetX, 434 * 256);
+    SkrithBoss_DefeatPush(b);
+    std::vector<uint8_t*> bursts;
+    for (uint32_t i = 2; i < u16(g_ObjCount); ++i)
+        if (u32(kit::object_at(i) + debris::kRunStart) == kRomDefeatDebris) bursts.push_back(kit::object_at(i));
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_EQ(s16(bursts[0] + debris::kAnchorX), 700 - 16);
+    EXPECT_EQ(s16(bursts[0] + debris::kAnchorY), 1400 - 16);
+    EXPECT_EQ(u8(bursts[0] + debris::kRunFlags) & debris::kRunHurts, 0u);
+
+    const size_t heard = songs().size();
+    SkrithBoss_DefeatBurst(b);
+    EXPECT_EQ(in_use(pool), 18);
+    const std::vector<ft::Song> now = songs();
+    EXPECT_EQ(std::vector<ft::Song>(now.begin() + heard, now.end()),
+              (std::vector<ft::Song>{ft::stop(kSndBurstA), ft::play(kSndBurstA), ft::stop(kSndBurstB),
+                                     ft::play(kSndBurstB)}));
+
+    umt::expired.clear();
+    set32(g_SkrithBossOffsetX, 104 * 256);
+    SkrithBoss_DefeatClear(b);
+    EXPECT_EQ(umt::expired, (std::vector<uint32_t>{zn::addr(partner) & 0xFFFFFF, zn::addr(claw) & 0xFFFFFF,
+                                                   zn::addr(arm) & 0xFFFFFF}));
+    EXPECT_EQ(u32(b + kBossClaw) | u32(b + kBossArm) | u32(b + kBossGroup), 0u);
+    EXPECT_EQ(u32(group + kGroupTimer), 0u);  // destroyed: neither stepped nor drawn
+    EXPECT_EQ(s16(group + kGroupNode), -1);
+
+    umt::expired.clear();
+    for (uint8_t* c : {claw, partner}) Obj_Delete(c);
+    set16(g_CameraX, 1000);
+    set8(g_SpawnEnabled, 0);
+    set8(b + kObjSpawnRecord, 255);  // made by no spawn record (the fixture's expire deletes it)
+    SkrithBoss_DefeatEnd(b);
+    const std::vector<uint8_t*> pair = of_class(kRomClawClass);
+    ASSERT_EQ(pair.size(), 2u);
+    for (uint8_t* c : pair) {
+        EXPECT_EQ(s16(c + kClawBaseX), 1000 + 480);
+        EXPECT_EQ(s16(c + kClawBaseY), kClawPlacementY - kClawLift);
+    }
+    EXPECT_EQ(u8(g_SpawnEnabled), 1u);
+    EXPECT_EQ(umt::expired, (std::vector<uint32_t>{zn::addr(b) & 0xFFFFFF}));
 }
 
 }  // namespace

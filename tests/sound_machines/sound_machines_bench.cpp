@@ -1,7 +1,7 @@
 // One frame of sound with all four extra machines active (each Z80 running
-// the test driver's busy loop, each unit with six FM channels keyed),
-// against the main machine alone: its Z80 frame, the mixer and the extra
-// machines' mix-in step.
+// the test driver's busy loop, each unit with six FM channels keyed, or
+// none), against the main machine alone: its Z80 frame, the mixer and the
+// extra machines' mix-in step.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -14,25 +14,7 @@
 
 namespace {
 
-// Six channels of a unit keyed with an audible instrument.
-void key_six(void (*write)(uint8_t port, uint8_t value)) {
-    for (int half = 0; half < 2; ++half) {
-        const uint8_t a = uint8_t(2 * half), d = uint8_t(a + 1);
-        for (int ch = 0; ch < 3; ++ch) {
-            for (auto [reg, value] : {std::pair{0x40, 0x08}, {0x50, 0x1F}, {0x80, 0x0F}, {0xB0, 0x07}, {0xB4, 0xC0},
-                                      {0xA4, 0x22}, {0xA0, 0x69}}) {
-                write(a, uint8_t(reg + ch));
-                write(d, uint8_t(value));
-            }
-        }
-    }
-    for (uint8_t code : {0, 1, 2, 4, 5, 6}) {
-        write(0, 0x28);
-        write(1, uint8_t(0xF0 | code));
-    }
-}
-
-void set_up(bool extra) {
+void set_up(bool extra, bool keyed = true) {
     const zt::SoundDriverImage driver;
     smtest::fresh(true, extra ? 2 : 0, extra ? 4 : 2, driver);
     if (extra) smtest::set_p34(true, 1, 2);
@@ -41,14 +23,14 @@ void set_up(bool extra) {
     std::memcpy(machine.z80_ram, driver.bytes.data(), driver.bytes.size());
     bus_z80_reset_write(0x100);
     mixer_reset();
-    key_six(fm_write);
+    zt::key_six_fm_channels(fm_write);
     machine_run_z80_frame();  // the machines start
-    if (extra)
-        for (SoundMachine& m : snd_machines) key_six(m.ops->fm_write);
+    if (extra && keyed)
+        for (SoundMachine& m : snd_machines) zt::key_six_fm_channels(m.ops->fm_write);
 }
 
-void frame(benchmark::State& state, bool extra) {
-    set_up(extra);
+void frame(benchmark::State& state, bool extra, bool keyed = true) {
+    set_up(extra, keyed);
     static int16_t fm[kMixerFmFrames * 2], psg[kMixerPsgSamples];
     for (auto _ : state) {
         machine_run_z80_frame();
@@ -64,8 +46,11 @@ void frame(benchmark::State& state, bool extra) {
 
 void BM_SoundFrameMainMachineAlone(benchmark::State& state) { frame(state, false); }
 void BM_SoundFrameAllFourMachines(benchmark::State& state) { frame(state, true); }
+// The four with nothing keyed: their drivers only wait for commands.
+void BM_SoundFrameFourSilentMachines(benchmark::State& state) { frame(state, true, false); }
 
 BENCHMARK(BM_SoundFrameMainMachineAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SoundFrameAllFourMachines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoundFrameFourSilentMachines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -187,4 +187,21 @@ std::vector<uint8_t> sound_driver_log(const uint8_t* z80_ram) {
 
 std::vector<uint8_t> sound_driver_log() { return sound_driver_log(machine.z80_ram); }
 
+void key_six_fm_channels(void (*write)(uint8_t port, uint8_t value)) {
+    for (int half = 0; half < 2; ++half) {
+        const uint8_t a = uint8_t(2 * half), d = uint8_t(a + 1);
+        for (int ch = 0; ch < 3; ++ch) {
+            for (auto [reg, value] : {std::pair{0x40, 0x08}, {0x50, 0x1F}, {0x80, 0x0F}, {0xB0, 0x07}, {0xB4, 0xC0},
+                                      {0xA4, 0x22}, {0xA0, 0x69}}) {
+                write(a, uint8_t(reg + ch));
+                write(d, uint8_t(value));
+            }
+        }
+    }
+    for (uint8_t code : {0, 1, 2, 4, 5, 6}) {
+        write(0, 0x28);
+        write(1, uint8_t(0xF0 | code));
+    }
+}
+
 }  // namespace zt

@@ -62,4 +62,8 @@ struct SoundDriverImage {
 std::vector<uint8_t> sound_driver_log();
 std::vector<uint8_t> sound_driver_log(const uint8_t* z80_ram);
 
+// All six FM channels of a chip keyed with an audible instrument, written
+// through `write` (port, value) as a unit's fm_write takes them.
+void key_six_fm_channels(void (*write)(uint8_t port, uint8_t value));
+
 }  // namespace zt
