@@ -63,15 +63,13 @@ ZN_DECLARE_ROUTINE_MODULE(thornwild_bubbles)
 ZN_DECLARE_ROUTINE_MODULE(thornwild_a3a4)
 ZN_DECLARE_ROUTINE_MODULE(bio_creature)
 ZN_DECLARE_ROUTINE_MODULE(tendril_boss)
+ZN_DECLARE_ROUTINE_MODULE(bio_gunner)
+ZN_DECLARE_ROUTINE_MODULE(a4_forms)
 ZN_DECLARE_ROUTINE_MODULE(umbrasi_objects)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_objects)
-// Stand-ins for routines whose modules are not built yet (see their headers
-// in game/mirrane/ and game/thornwild/); each goes when its
-// routines have landed.
-ZN_DECLARE_ROUTINE_MODULE(mirrane_later_standin)
-ZN_DECLARE_ROUTINE_MODULE(thornwild_later_standin)
 ZN_DECLARE_ROUTINE_MODULE(skrith)
 ZN_DECLARE_ROUTINE_MODULE(mirrane_copies)
+ZN_DECLARE_ROUTINE_MODULE(mirrane_copy_states)
 ZN_DECLARE_ROUTINE_MODULE(tessan_optrel)
 
 namespace zn {
@@ -137,12 +135,13 @@ const RoutineModule* const* game_routine_modules(size_t* count) {
         ZN_ROUTINE_MODULE(thornwild_a3a4),
         ZN_ROUTINE_MODULE(bio_creature),
         ZN_ROUTINE_MODULE(tendril_boss),
+        ZN_ROUTINE_MODULE(bio_gunner),
+        ZN_ROUTINE_MODULE(a4_forms),
         ZN_ROUTINE_MODULE(umbrasi_objects),
         ZN_ROUTINE_MODULE(mirrane_objects),
-        ZN_ROUTINE_MODULE(mirrane_later_standin),
-        ZN_ROUTINE_MODULE(thornwild_later_standin),
         ZN_ROUTINE_MODULE(skrith),
         ZN_ROUTINE_MODULE(mirrane_copies),
+        ZN_ROUTINE_MODULE(mirrane_copy_states),
         ZN_ROUTINE_MODULE(tessan_optrel),
         nullptr,  // end of the list, not counted
     };

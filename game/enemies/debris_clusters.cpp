@@ -32,6 +32,7 @@
 #include "game/engine/sprite_data.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/records.h"
 #include "game/kit/scopes.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
@@ -146,16 +147,7 @@ void draw_piece_ab(const uint8_t* cluster, uint8_t* piece) {
 
 // Timer and node given back, the slot free and its own index in place.
 void Debris_Finish_body(uint8_t* cluster) {
-    if (zn::load32(cluster + kClusterTimer) != 0) {
-        uint8_t* timer = zn::load_ptr(cluster + kClusterTimer);
-        Timer_Hold(timer);
-        Timer_Remove(timer);
-        zn::store32(cluster + kClusterTimer, 0);
-    }
-    if (s16(cluster + kClusterDrawNode) >= 0) {
-        Draw_RemoveNode(zn::load16(cluster + kClusterDrawNode));
-        zn::store16(cluster + kClusterDrawNode, 0xFFFF);
-    }
+    release_timer_and_node(cluster + kClusterTimer, cluster + kClusterDrawNode);
     zn::store16(cluster + kClusterState, 0);
     zn::copy8(cluster + kObjIndex, cluster + kClusterOwnIndex);
 }

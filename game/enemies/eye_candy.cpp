@@ -13,6 +13,7 @@
 #include "game/engine/sprite_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/records.h"
 #include "runtime/mem_helpers.h"
 
 using namespace kit;
@@ -152,16 +153,7 @@ void ICandy_Update_body(uint8_t* e) {
 // removed, the draw node freed, the element released.
 void ICandy_Remove_body(uint8_t* e) {
     zn::and8(e + kCandySprFlags, ~kSprTilesLoaded & 0xFF);
-    if (zn::load32(e + kCandyTimer) != 0) {
-        uint8_t* timer = zn::load_ptr(e + kCandyTimer);
-        Timer_Hold(timer);
-        Timer_Remove(timer);
-        zn::store32(e + kCandyTimer, 0);
-    }
-    if (!(zn::load16(e + kCandyDrawNode) & 0x8000)) {
-        Draw_RemoveNode(zn::load16(e + kCandyDrawNode));
-        zn::store16(e + kCandyDrawNode, 0xFFFF);
-    }
+    kit::release_timer_and_node(e + kCandyTimer, e + kCandyDrawNode);
     ICandy_Release(e);
 }
 

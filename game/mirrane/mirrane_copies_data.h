@@ -84,8 +84,11 @@ inline constexpr uint32_t kRomCopyAnimTable = 0x09A1E0;
 inline constexpr uint32_t kRomWithdrawList = 0x09A314;   // state lists
 inline constexpr uint32_t kRomHiddenList = 0x09A1AE;
 // Own-table and animation-table entries: word offsets from the table.
-inline constexpr uint32_t kOwnMainList = 8, kOwnHurtList = 10;
-inline constexpr uint32_t kAnimHurtFrame = 40;  // byte
+inline constexpr uint32_t kOwnIdleAnim = 4, kOwnBallLayout = 6, kOwnMainList = 8, kOwnHurtList = 10,
+                          kOwnLowHealthList = 12;
+inline constexpr uint32_t kAnimCooldown = 34, kAnimHurtFrame = 40;  // bytes
+inline constexpr uint32_t kAnimAttack = 54, kAnimAttackCooling = 56, kAnimExtra = 60, kAnimWalk = 62,
+                          kAnimHaltPose = 70;
 
 inline constexpr int16_t kCopyHealth = 32;
 inline constexpr int16_t kCopyWalk = 768, kCopyKeepOffPixels = 96;

@@ -5,7 +5,7 @@
 // state the pod hands its chain to (the stub the copies store).
 #include "game/enemies/bio_routines.h"
 #include "game/mirrane/mirrane_copies_routines.h"
-#include "game/mirrane/mirrane_later_standin.h"
+#include "game/mirrane/mirrane_copy_states_routines.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 
 #define MIRRANE_COPIES_TAKES(X)                                          \

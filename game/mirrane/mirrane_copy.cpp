@@ -11,7 +11,7 @@
 #include "game/engine/collision_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/mirrane/mirrane_copies_calls.h"
-#include "game/mirrane/mirrane_later_standin.h"
+#include "game/mirrane/mirrane_copy_states_routines.h"
 #include "game/players/stage_music_routines.h"
 
 using namespace copies;
@@ -33,20 +33,6 @@ int16_t hit_particles(int8_t b) {
     if (n <= kHitParticlesMin) return kHitParticlesMin;
     if (n >= kHitParticlesMax) return kHitParticlesMax;
     return n;
-}
-
-// Leaves the enemy body hit list: the node at +132 goes.
-void leave_body_list(uint8_t* copy) {
-    Coll_HitListRemove(zn::load_ptr(copy + kObjBodyNode), g_HitListEnemyBody);
-    put32(copy + kObjBodyNode, 0);
-}
-
-// Ends the ball companion, if the copy has one.
-void expire_companion(uint8_t* copy) {
-    if (uint8_t* balls = zn::load_ptr(copy + kCopyCompanion)) {
-        call_slot(balls, kClassExpire);
-        put32(copy + kCopyCompanion, 0);
-    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/records.h"
 #include "game/mirrane/skrith_calls.h"
 
 using namespace skrith;
@@ -109,17 +110,7 @@ void SkrithSpriteGroup_Draw_body(uint8_t* group) {
     Spr_Draw(element(group, 2) + kElemSprite, m68k::add16(dx, 58), m68k::sub16(dy, 4));
 }
 
-void SkrithSpriteGroup_Destroy_body(uint8_t* group) {
-    if (uint8_t* timer = zn::load_ptr(group + kGroupTimer)) {
-        Timer_Hold(timer);
-        Timer_Remove(timer);
-        put32(group + kGroupTimer, 0);
-    }
-    if (s16(group + kGroupNode) >= 0) {
-        Draw_RemoveNode(u16(group + kGroupNode));
-        put16(group + kGroupNode, -1);
-    }
-}
+void SkrithSpriteGroup_Destroy_body(uint8_t* group) { release_timer_and_node(group + kGroupTimer, group + kGroupNode); }
 
 uint32_t SkrithColumn_Size_body() { return kColumnBytes; }
 

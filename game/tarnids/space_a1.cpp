@@ -17,6 +17,7 @@
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
 #include "game/kit/stage_calls.h"
+#include "game/tarnids/space_a1_calls.h"
 #include "game/tarnids/space_a1_data.h"
 #include "game/tarnids/space_a1_routines.h"
 #include "machine/vdp/vdp_ports.h"
@@ -28,12 +29,6 @@ using namespace space;
 
 namespace {
 
-uint8_t* elevator() { return zn::load_ptr(g_Elevator); }
-
-// A routine of the elevator's mover class (the record's +0).
-uint32_t mover_routine(const uint8_t* rec, uint32_t slot) { return u32(zn::host(u32(rec + kElevClass)) + slot); }
-
-bool climbing(const uint8_t* rec) { return u8(rec + kElevClimbing) == 1; }
 
 // The ride is over: the elevator stands for good.
 void halt_ride(uint8_t* rec) {
@@ -157,7 +152,7 @@ void Elevator_Step_body(uint8_t* rec) {
         }
         put32(rec + kElevPosition, static_cast<uint32_t>(s32(rec + kElevPosition) + (s16(rec + kElevSpeed) >> 8)));
     }
-    if (s32(rec + kElevPosition) < kElevShakeBelow && !climbing(rec)) {
+    if (s32(rec + kElevPosition) < kElevShakeBelow && !elevator_climbs(rec)) {
         if (u32(g_CamShake) == 0) put32(g_CamShake, kRomElevatorShake);
     } else {
         put32(g_CamShake, 0);
@@ -172,14 +167,14 @@ void Elevator_Reverse_body(uint8_t* rec) {
     put16(rec + kElevCooldown, kElevReverseSteps);
     put8(rec + kElevClimbing, static_cast<uint8_t>(1 - u8(rec + kElevClimbing)));
     put8(rec + kElevHalted, 0);
-    put16(rec + kElevAccel, static_cast<uint16_t>(climbing(rec) ? kElevStartAccel : -kElevStartAccel));
+    put16(rec + kElevAccel, static_cast<uint16_t>(elevator_climbs(rec) ? kElevStartAccel : -kElevStartAccel));
 }
 
 // The lever: while the elevator climbs only the boss may throw it; a throw
 // flips the block, sounds and reverses the elevator.
 uint16_t SpaceA1_LeverHook_body(int16_t column, int16_t row, uint8_t* obj) {
     uint8_t* rec = elevator();
-    if (climbing(rec) && (!obj || u32(obj + kObjClass) != kRomSkarrowClass)) return 0;
+    if (elevator_climbs(rec) && (!obj || u32(obj + kObjClass) != kRomSkarrowClass)) return 0;
     if (s16(rec + kElevCooldown) != 0) return 0;
     uint8_t* entry = map_entry_place(kFgSet, column, row);
     put16(entry, u16(entry) ^ kEntryHFlip);
@@ -206,10 +201,10 @@ void SpaceA1_CamFrame_body(uint8_t* camera) {
     uint8_t* rec = elevator();
     if (!u8(rec + kElevHalted)) {
         put16(g_BgScrollY, m68k::sub16(u16(g_BgScrollY), static_cast<uint16_t>(s16(rec + kElevSpeed) >> 8)));
-        if (climbing(rec) && s32(rec + kElevPosition) > kElevTop) {
+        if (elevator_climbs(rec) && s32(rec + kElevPosition) > kElevTop) {
             halt_ride(rec);
             Level_SetExitTimer(kA1ExitFrames);
-        } else if (!climbing(rec) && s32(rec + kElevPosition) < 0) {
+        } else if (!elevator_climbs(rec) && s32(rec + kElevPosition) < 0) {
             halt_ride(rec);
             sound(kCrashSound);
             kill_players();

@@ -15,6 +15,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/thornwild/a4_calls.h"
 #include "game/thornwild/bio_creature_data.h"
 #include "game/thornwild/bio_creature_routines.h"
 #include "game/thornwild/thornwild_a3a4_data.h"
@@ -84,12 +85,7 @@ void BioCreature_Move_body(uint8_t* obj, int16_t steps) {
     move_step(obj);
     if (steps > 1) move_step(obj);
 
-    const int16_t xp = pixels(obj + kObjX);
-    const int16_t left = s16(obj + kBioArenaLeft), right = s16(obj + kBioArenaRight);
-    if (xp < left || xp > right) {
-        put_pixels(obj + kObjX, xp < left ? left : right);
-        stop_motion_x(obj);
-    }
+    keep_x_within(obj, s16(obj + kBioArenaLeft), s16(obj + kBioArenaRight));
 
     const int16_t yp = pixels(obj + kObjY);
     const uint8_t* box = obj + kObjBoxA;

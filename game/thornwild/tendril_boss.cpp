@@ -16,33 +16,18 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/thornwild/a4_calls.h"
 #include "game/thornwild/bio_creature_data.h"
+#include "game/thornwild/tendril_boss_calls.h"
 #include "game/thornwild/tendril_boss_data.h"
 #include "game/thornwild/tendril_boss_routines.h"
 #include "game/thornwild/thornwild_a3a4_data.h"
-#include "game/thornwild/thornwild_later_standin.h"
 #include "runtime/m68k_ops.h"
 
 using namespace kit;
 using namespace thornwild;
 
 namespace {
-
-bool hanging(const uint8_t* boss) { return u8(boss + kObjSpriteFlags) & kSpriteUpsideDown; }
-
-// The state after this one in the running list, `delay` frames on; the
-// state routine's answer.
-uint16_t next_in_list(uint8_t* boss, uint16_t delay = 0) {
-    next_listed_state(boss, kBioCursor, delay);
-    return frame_changed(boss);
-}
-
-// A list started from its first state, at once.
-uint16_t start_list(uint8_t* boss, uint32_t list) {
-    Obj_StartScript(boss + kBioCursor, zn::host(list));
-    first_listed_state(boss, kBioCursor, 0);
-    return frame_changed(boss);
-}
 
 // A thrown bomb at (x, y) (pixels x 256) on its way at `angle`; nothing
 // when no slot is free.
@@ -151,12 +136,7 @@ void TendrilBoss_Hurt_body(uint8_t* boss, uint8_t*, int8_t, int8_t damage, int16
     } else {
         stop_motion(boss);
         set_state(boss, TendrilBoss_StartDeath);
-        Coll_HitListRemove(zn::load_ptr(boss + kObjAttackNode), g_HitListEnemyAtk);
-        put32(boss + kObjAttackNode, 0);
-        Coll_HitListRemove(zn::load_ptr(boss + kObjBodyNode), g_HitListEnemyBody);
-        put32(boss + kObjBodyNode, 0);
-        zn::or16(boss + kObjKind, kKindNoBody);
-        zn::or16(boss + kObjKind, kKindNoAttack);
+        leave_enemy_hit_lists(boss);
     }
     put16(kA4BossHealth, static_cast<uint16_t>(health));
 }

@@ -2,11 +2,13 @@
 // fields past the bio creature's, the cartridge's state lists, animation
 // scripts, piece and wobble tables, its sounds and numbers, and the
 // tendril's sprites.  The thrown bomb's record is containers_data.h's, the
-// ball formation's bio_data.h's, the frame tables bigbio_part_data.h's.
+// ball formation's bio_data.h's, the frame tables bigbio_part_data.h's,
+// the debris carrier containers_data.h's.
 #pragma once
 
 #include <cstdint>
 
+#include "game/engine/object_data.h"
 #include "game/thornwild/thornwild_sprite_bits.h"
 
 namespace thornwild {
@@ -87,5 +89,41 @@ inline constexpr int16_t kAngleRight = 0, kAngleLeft = 180, kAngleUp = 90, kAngl
 
 // --- Head art -------------------------------------------------------------------------------------------
 inline constexpr int16_t kHeadFrameA = 20, kHeadFrameB = 16;  // frames of the 64-95 table
+
+// --- Dashes ---------------------------------------------------------------------------------------
+inline constexpr int16_t kDashSpeed = 544;       // the start speed, 1/256 px a frame
+inline constexpr int16_t kDashAccel = 86;        // and its growth a frame, up to the speed cap
+inline constexpr int16_t kBrakeAccel = 24;
+inline constexpr int16_t kWalkSpeed = 544;
+inline constexpr uint8_t kDashSound = 234;
+inline constexpr uint16_t kNoRoomWait = 60;      // an arena of no width: the next state this much later
+inline constexpr uint16_t kFaceWait = 60;        // a player too close for a half dash
+inline constexpr int16_t kChaseReach = 130;      // a chase ends this close; a dash past stops this far beyond
+inline constexpr int16_t kHalfDashMin = 32;      // a half dash needs the player this far away
+inline constexpr int16_t kNearTarget = 14;       // near enough to a target or stop point
+inline constexpr int16_t kSlowSpeed = 7;         // at or below this |speed| the boss has stopped braking
+
+// --- Pauses and frames ----------------------------------------------------------------------------
+inline constexpr uint8_t kTbFrame79 = 79;
+inline constexpr uint8_t kTbFrame79Sound = 242;
+inline constexpr uint16_t kTbFrame79Delay = 10;
+
+// --- Floor-ceiling transfer and death -------------------------------------------------------------
+inline constexpr uint32_t kRomTbDeathList = 0x0B7E2C;
+inline constexpr uint32_t kRomBallsTransferList = 0x0B815C;  // the formation's lists
+inline constexpr uint32_t kRomBallsDeathList = 0x0B8176;
+inline constexpr uint32_t kRomTbBallsLayout = 0x0B818C;      // the formation's layout and path table
+inline constexpr uint32_t kRomTbWalkAnim = kRomTbAnimB;      // the walk to the screen's centre
+inline constexpr uint32_t kRomTbDeathDebris = 0x13F3D4;      // the burst without a formation
+inline constexpr uint8_t kFlipBits = kSpriteUpsideDown | kSpriteFacingLeft;
+inline constexpr int16_t kCarryDistance = 224;   // the floor line 320 to the ceiling line 96
+inline constexpr uint16_t kCarryOnFloor = 4, kCarryFacingLeft = 2;  // path flags
+inline constexpr uint8_t kCarrySound = 239;
+inline constexpr int16_t kWaveOffsetY = -32, kWavePhase = 1536;
+inline constexpr int16_t kWaveFrames = 150;
+inline constexpr int16_t kScreenCentre = 160;    // from the camera's x
+inline constexpr int16_t kBurstFrames = 240;     // the balls burst over these, then the exit timer
+inline constexpr uint16_t kBurstEvery = 15;      // a ball bursts when the countdown & 15 is 0
+inline constexpr uint16_t kExitFrames = 240;
 
 }  // namespace thornwild

@@ -1,7 +1,9 @@
 // The tendril boss's module and the addresses its routines store: the death
-// state a fatal hit installs, and the states each state routine hands on to.
+// state a fatal hit installs, the states each state routine hands on to,
+// and what its formation states store in a ball formation (the path wait
+// and the wave arrangement are the formation's own routines).
+#include "game/enemies/bio_routines.h"
 #include "game/thornwild/tendril_boss_routines.h"
-#include "game/thornwild/thornwild_later_standin.h"
 
 #define TENDRIL_BOSS_TAKES(X)                                          \
     X(TendrilBoss_Hurt, TendrilBoss_StartDeath)                       \
@@ -18,6 +20,21 @@
     X(TendrilBoss_Retract, TendrilBoss_Retract)                       \
     X(TendrilBoss_Retract, TendrilBoss_Next)                          \
     X(TendrilBoss_GrowTendrilC, TendrilBoss_ExtendToTen)              \
-    X(TendrilBoss_ExtendToTen, TendrilBoss_ExtendToTen)
+    X(TendrilBoss_ExtendToTen, TendrilBoss_ExtendToTen)               \
+    X(TendrilBoss_DashToEdge, TendrilBoss_WaitEdge)                   \
+    X(TendrilBoss_DashChase, TendrilBoss_Chase)                       \
+    X(TendrilBoss_DashPastPlayer, TendrilBoss_Approach)               \
+    X(TendrilBoss_DashHalfway, TendrilBoss_Approach)                  \
+    X(TendrilBoss_DashHalfway, TendrilBoss_StopAndFace)               \
+    X(TendrilBoss_Approach, TendrilBoss_Brake)                        \
+    X(TendrilBoss_ReturnToFloor, TendrilBoss_Dissolve)                \
+    X(TendrilBoss_Dissolve, TendrilBoss_WaitTransfer)                 \
+    X(TendrilBoss_WalkCentreBegin, TendrilBoss_WalkToCentre)          \
+    X(TendrilBoss_Die, TendrilBoss_WaitBallsDone)                     \
+    X(TendrilBoss_WaitBallsDone, TendrilBoss_BurstBalls)              \
+    X(TendrilBalls_StartCarry, BioBalls_WaitPath)                     \
+    X(TendrilBalls_StartWave, BioBalls_Wave)                          \
+    X(TendrilBalls_StartWave, TendrilBalls_WaitWave)                  \
+    X(TendrilBalls_StartGather, BioBalls_WaitPath)
 
 ZN_DEFINE_ROUTINE_MODULE(tendril_boss, TENDRIL_BOSS_ROUTINES, TENDRIL_BOSS_TAKES)

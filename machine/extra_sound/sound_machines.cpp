@@ -186,8 +186,10 @@ const char* machine_blob_check(const uint8_t* src, uint64_t size, MachineBlobPar
     if (at != size) return "its chip parts do not fill it";
     for (uint64_t i = 0; i < n; ++i)
         if (writes[8 * i + 4] > 4) return "a queued write to no chip port";
-    auto image = std::make_unique<SoundMachineImage>();
-    std::memcpy(image.get(), src, kImageBytes);
+    // The image is read in an aligned copy; the copy's room is made once per
+    // thread (a check runs for every snapshot a rollback or a peer offers).
+    static thread_local std::unique_ptr<SoundMachineImage> image = std::make_unique<SoundMachineImage>();
+    std::memcpy(static_cast<void*>(image.get()), src, kImageBytes);
     if (!image_valid(*image)) return "a machine image holding values out of range";
     if (out.part_size[0] && !sound_unit_fm_check(out.part[0], out.part_size[0])) return "an FM chip state it cannot take";
     if (out.part_size[1] && !sound_unit_psg_check(out.part[1], out.part_size[1])) return "a PSG state it cannot take";
@@ -360,9 +362,6 @@ int snd_machine_load(SoundMachine& m, const uint8_t* src, uint64_t size) {
     if (machine_blob_check(src, size, parts)) return 0;
     const uint64_t* part_size = parts.part_size;
     const uint8_t* const* part = parts.part;
-    auto image = std::make_unique<SoundMachineImage>();
-    std::memcpy(image.get(), src, kImageBytes);
-
     // The unit: the PSG's blob is small, so it is the one kept to put back
     // should the FM chip refuse its own.
     std::vector<uint8_t> psg_before;
@@ -376,7 +375,8 @@ int snd_machine_load(SoundMachine& m, const uint8_t* src, uint64_t size) {
         return 0;
     }
 
-    m.image = *image;
+    // The image is taken from the blob itself, checked above.
+    std::memcpy(static_cast<void*>(&m.image), src, kImageBytes);
     attach_core(m);
     const uint64_t n = get32(src + kImageBytes);
     m.pending.resize(n);

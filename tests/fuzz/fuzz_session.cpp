@@ -61,12 +61,13 @@ int give(void*, uint8_t* buffer, int capacity) {
     return n;
 }
 
-void check_records(const RnetSession* s) {
-    auto rows_ok = [](const RnetRow* ring) {
-        for (int i = 0; i < RNET_RING_ROWS; ++i)
-            if (ring[i].valid && ring[i].length > RNET_ROW_BYTES_MAX) return false;
-        return true;
-    };
+FUZZ_UNTRACED bool rows_ok(const RnetRow* ring) {
+    for (int i = 0; i < RNET_RING_ROWS; ++i)
+        if (ring[i].valid && ring[i].length > RNET_ROW_BYTES_MAX) return false;
+    return true;
+}
+
+FUZZ_UNTRACED void check_records(const RnetSession* s) {
     fuzz::check(rows_ok(s->local_rows), "a local row longer than 32 bytes");
     for (const auto& ring : s->slot_rows) fuzz::check(rows_ok(ring), "a received row longer than 32 bytes");
     fuzz::check(s->inbox_sync.count <= 32 && s->inbox_seal.count <= 32 && s->inbox_baseline.count <= 32 &&

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "netplay/rnet_wire.h"
@@ -93,23 +94,82 @@ void fail(const char* what) {
     __builtin_trap();
 }
 
+namespace {
+
+// The edited image as a list of pieces of the image and of the input, so
+// that a cut or an insert costs a few pieces rather than a move of the
+// image's hundreds of kilobytes; it is copied out once at the end.
+struct Piece {
+    const uint8_t* bytes;
+    size_t size;
+};
+
+// Splits the piece that holds place `at` there: the index of the first
+// piece at or after `at`.
+size_t split_at(std::vector<Piece>& pieces, size_t at) {
+    size_t place = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (place == at) return i;
+        if (at < place + pieces[i].size) {
+            const size_t head = at - place;
+            const Piece tail{pieces[i].bytes + head, pieces[i].size - head};
+            pieces[i].size = head;
+            pieces.insert(pieces.begin() + long(i) + 1, tail);
+            return i + 1;
+        }
+        place += pieces[i].size;
+    }
+    return pieces.size();
+}
+
+void remove_range(std::vector<Piece>& pieces, size_t at, size_t count) {
+    if (count == 0) return;
+    const size_t first = split_at(pieces, at);
+    const size_t end = split_at(pieces, at + count);
+    pieces.erase(pieces.begin() + long(first), pieces.begin() + long(end));
+}
+
+void insert_piece(std::vector<Piece>& pieces, size_t at, const uint8_t* bytes, size_t count) {
+    if (count == 0) return;
+    const size_t i = split_at(pieces, at);
+    pieces.insert(pieces.begin() + long(i), Piece{bytes, count});
+}
+
+}  // namespace
+
 void edited(const std::vector<uint8_t>& image, Reader& edits, std::vector<uint8_t>& out) {
-    out.assign(image.begin(), image.end());
+    static std::vector<Piece> pieces;
+    pieces.clear();
+    if (!image.empty()) pieces.push_back({image.data(), image.size()});
+    size_t total = image.size();
     while (!edits.empty()) {
         const uint8_t kind = edits.byte() % 3;
         const uint32_t raw = edits.u32();
-        const size_t at = out.empty() ? 0 : raw % out.size();
+        const size_t at = total == 0 ? 0 : raw % total;
         const uint8_t n = edits.byte();
         if (kind == 1) {
-            out.erase(out.begin() + long(at), out.begin() + long(std::min(out.size(), at + n)));
+            const size_t count = std::min(total, at + n) - at;
+            remove_range(pieces, at, count);
+            total -= count;
             continue;
         }
         const std::string_view bytes = edits.bytes(n);
+        const auto* from = reinterpret_cast<const uint8_t*>(bytes.data());
         if (kind == 2) {
-            out.insert(out.begin() + long(at), bytes.begin(), bytes.end());
+            insert_piece(pieces, at, from, bytes.size());
+            total += bytes.size();
         } else {
-            for (size_t i = 0; i < bytes.size() && at + i < out.size(); ++i) out[at + i] = uint8_t(bytes[i]);
+            // A write stops at the image's end.
+            const size_t count = std::min(bytes.size(), total - at);
+            remove_range(pieces, at, count);
+            insert_piece(pieces, at, from, count);
         }
+    }
+    out.resize(total);
+    size_t place = 0;
+    for (const Piece& p : pieces) {
+        std::memcpy(out.data() + place, p.bytes, p.size);
+        place += p.size;
     }
 }
 

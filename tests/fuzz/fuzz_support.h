@@ -47,6 +47,11 @@ inline void check(bool holds, const char* what) {
     if (!holds) fail(what);
 }
 
+// A property check's own loops are left out of the coverage the fuzzer
+// follows: they guide nothing, and a loop over a session's thousand rows
+// traced compare by compare costs more than the input it checks.
+#define FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
+
 // Reads an input front to back; past its end every read gives zero or
 // empty pieces.
 class Reader {

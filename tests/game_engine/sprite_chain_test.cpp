@@ -10,6 +10,7 @@
 #include "tests/support/routine_harness.h"
 
 namespace {
+namespace sprite_chain_test {
 
 constexpr uint32_t kTable = 0x100000;
 constexpr uint32_t kChildTable = 0x102000;
@@ -22,18 +23,20 @@ uint32_t object(uint32_t slot) { return 0xFFFF9100 + 0x100 * slot; }
 
 std::vector<uint32_t> drawn_children;
 
+}  // namespace sprite_chain_test
 }  // namespace
 
 // The children's class draws each child as one sprite at x = 900 + its slot.
 #define CHAIN_FIXTURE_ROUTINES(X) X(Fixture_DrawChild, 0x180000, common, void(uint8_t*))
 ZN_DECLARE_ROUTINES(CHAIN_FIXTURE_ROUTINES)
 void Fixture_DrawChild_body(uint8_t* obj) {
-    drawn_children.push_back(zn::load8(obj + 21));
+    sprite_chain_test::drawn_children.push_back(zn::load8(obj + 21));
     sprite_append(900, 0, 0, static_cast<uint16_t>(900 + zn::load8(obj + 21)));
 }
 ZN_DEFINE_ROUTINE_MODULE(chain_fixture, CHAIN_FIXTURE_ROUTINES, ZN_NO_TAKES)
 
 namespace {
+namespace sprite_chain_test {
 
 using et::s16;
 using et::u16;
@@ -225,4 +228,5 @@ TEST_F(SpriteChain, TheFormatThirtyTwoChainWritesTheLink) {
     }
 }
 
+}  // namespace sprite_chain_test
 }  // namespace

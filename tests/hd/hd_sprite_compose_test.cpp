@@ -17,6 +17,7 @@
 #include "tests/machine_vdp/vdp_fixture.h"
 
 namespace {
+namespace hd_sprite_compose_test {
 
 using ht::hd_pixel;
 using vt::name;
@@ -207,4 +208,5 @@ TEST_F(HdSpriteCompose, TheBrightnessFactorScalesWithSaturation) {
     EXPECT_EQ((hd_pixel(2 * x, 60) >> 16) & 0xFF, (r * 127 + 255 * 128) / 255);
 }
 
+}  // namespace hd_sprite_compose_test
 }  // namespace

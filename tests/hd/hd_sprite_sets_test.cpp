@@ -17,6 +17,7 @@
 #include "tests/hd/hd_sprite_fixture.h"
 
 namespace {
+namespace hd_sprite_sets_test {
 
 using Piece = ht::FrameTables::Piece;
 
@@ -313,4 +314,5 @@ TEST_F(HdTweens, TablesSkipBadLinesAndStopAtTheFirstThatIsNotFourNumbers) {
     EXPECT_TRUE(hd_tween_table("missing").empty());
 }
 
+}  // namespace hd_sprite_sets_test
 }  // namespace

@@ -12,11 +12,12 @@
 #include <memory>
 
 #include "game/enemies/debris_data.h"
+#include "game/enemies/bio_routines.h"
 #include "game/enemies/debris_routines.h"
 #include "game/kit/camera_record.h"
 #include "game/mirrane/mirrane_copies_data.h"
 #include "game/mirrane/mirrane_copies_routines.h"
-#include "game/mirrane/mirrane_later_standin.h"
+#include "game/mirrane/mirrane_copy_states_routines.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "tests/mirrane/skrith_fixture.h"
 #include "tests/support/sound_log.h"
@@ -58,6 +59,19 @@ inline uint32_t main_list(uint32_t own) { return own + (own == kRomCopyOwnTable 
 inline uint32_t hurt_list(uint32_t own) { return main_list(own) + 0x20; }
 // The frame an animation table names for a hurt copy.
 inline uint8_t hurt_frame(uint32_t anims) { return static_cast<uint8_t>(anims & 0x7F); }
+
+// The low-ROM jump entries the copies store for the companion's states
+// and arrangements, each leading to its BioBalls routine.
+inline void put_companion_stubs() {
+    for (auto [stub, routine] : std::initializer_list<std::pair<uint32_t, uint32_t>>{
+             {0x00353A, BioBalls_Hold_addr},       {0x003552, BioBalls_WaitPath_addr},
+             {0x00355A, BioBalls_WaitGather_addr}, {0x003562, BioBalls_Next_addr},
+             {0x003572, BioBalls_PlayAnimB_addr},  {0x0035BA, BioBalls_Gather_addr},
+             {0x0035C2, BioBalls_Orbit_addr},      {0x0035CA, BioBalls_Wave_addr},
+             {0x0035D2, BioBalls_Split_addr},      {0x0035DA, BioBalls_FollowPath_addr},
+             {0x0035E2, BioBalls_Rotate_addr}})
+        wk::put_jump_stub(stub, routine);
+}
 
 class CopiesTest : public skt::SkrithTest {
 protected:

@@ -64,6 +64,21 @@ inline constexpr uint32_t kSegmentsAt = 0x2C0000;
 inline constexpr uint32_t kGaussAt = 0xFF8000;  // the gauss pool
 inline constexpr int16_t kFloorY = 200;
 
+// The crawler's and the trooper's cartridge data but their lists: the
+// looping animation scripts, those a state waits for (they end and clear
+// its delay), the ROM records (health 5 and 7) and the debris pattern of
+// the crawler's blast.
+inline void put_crawler_and_trooper_data() {
+    for (uint32_t at : {kRomCrawlerIdleAnim, kRomCrawlerWalkAnim, kRomTrooperStandAnim, kRomTrooperWalkAnim})
+        zt::AnimScript{.step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
+    for (uint32_t at : {kRomCrawlerAimAnim, kRomCrawlerShotAnim, kRomCrawlerLeapAnim, kRomCrawlerTurnAnim,
+                        kRomCrawlerLandAnim, kRomTrooperAimAnim, kRomTrooperFireAnim, kRomTrooperCorneredAnim})
+        zt::AnimScript{.flags = kScriptEndClearsDelay, .step = 4, .entries = {{0, 3}, {0, 4}}}.place(at);
+    ek::put_debris_pattern(debris::kRomPattern1, {{0, 0}});
+    et::rom_put(kRomCrawlerRecord, {0, 0, 5, 0});
+    et::rom_put(kRomTrooperRecord, {0, 0, 7, 0});
+}
+
 class MirraneObjectsTest : public ft::EffectsTest {
 protected:
     void SetUp() override {
@@ -98,14 +113,7 @@ protected:
             .slot(kPlayerClassArrive, kArrive)
             .slot(kPlayerClassReady, kReady)
             .place(kPlayerClass);
-        for (uint32_t at : {kRomCrawlerIdleAnim, kRomCrawlerWalkAnim, kRomTrooperStandAnim, kRomTrooperWalkAnim})
-            zt::AnimScript{.step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
-        for (uint32_t at : {kRomCrawlerAimAnim, kRomCrawlerShotAnim, kRomCrawlerLeapAnim, kRomCrawlerTurnAnim,
-                            kRomCrawlerLandAnim, kRomTrooperAimAnim, kRomTrooperFireAnim, kRomTrooperCorneredAnim})
-            zt::AnimScript{.flags = kScriptEndClearsDelay, .step = 4, .entries = {{0, 3}, {0, 4}}}.place(at);
-        ek::put_debris_pattern(debris::kRomPattern1, {{0, 0}});
-        et::rom_put(kRomCrawlerRecord, {0, 0, 5, 0});
-        et::rom_put(kRomTrooperRecord, {0, 0, 7, 0});
+        put_crawler_and_trooper_data();
         set32(g_GaussPool, kGaussAt);
         set16(kGaussAt + kGaussLive, 0);
         set16(kGaussAt + kGaussCapacity, 6);

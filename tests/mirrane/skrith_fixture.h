@@ -62,6 +62,7 @@ class SkrithTest : public ft::EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
+        lists() = wk::JumpLists();
         calls.clear();
         umt::add_root_routines(fx, kRootRoutines);
         // A player's +38 and the boss's +34, with their two objects.
@@ -165,10 +166,13 @@ protected:
             et::rom_put_words(kRomGroupDesc + slot, {static_cast<uint16_t>(routine >> 16), static_cast<uint16_t>(routine)});
     }
 
-    // A state list of the given routines at `at` (jump entries).
-    static uint32_t list(uint32_t at, const std::vector<uint32_t>& routines) {
-        static wk::JumpLists lists;
-        return lists.put(at, routines);
+    // A state list of the given routines at `at` (jump entries).  The jump
+    // stubs start over with every test, so that they never run past the
+    // stubs' window however many lists the tests put.
+    static uint32_t list(uint32_t at, const std::vector<uint32_t>& routines) { return lists().put(at, routines); }
+    static wk::JumpLists& lists() {
+        static wk::JumpLists all;
+        return all;
     }
 
     static std::vector<Call> calls_to(uint32_t to) { return umt::calls_to(to); }

@@ -3,6 +3,7 @@
 // time, the column that is not doubled, the blast's reach and delays, the
 // defeat's order, and the claw pair's walk and hand-over without copies.
 #include "game/enemies/debris_data.h"
+#include "game/enemies/effects_data.h"
 #include "game/enemies/debris_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/frame_data.h"

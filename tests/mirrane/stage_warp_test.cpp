@@ -118,16 +118,16 @@ TEST_F(StageWarp, TriggerNeedsAPlayerInItsBoxAndNobodyClimbing) {
 }
 
 // The warp moves the players in play beside the mark (2, 3, 4 at 16, 32,
-// 48 px to the side of dx's sign), stops them with hurt timers 60, pans
-// the camera there, sets the scene flag and parks Start before the screen
-// fades out; holds 30 frames; at the arrival the falling camera (mark word
+// 48 px to the side of dx's sign; player 2, carried, as well), stops them
+// with hurt timers 60, pans the camera there, sets the scene flag and parks
+// Start before the screen fades out; holds 30 frames; at the arrival the falling camera (mark word
 // +14), the region of its id, hurt timers 10, class +134 and the default
 // state for each player in play, before the fade in; once the fade has
 // ended the flag and the level's pause handler come back.
 TEST_F(StageWarp, WarpMovesThePlayersAroundTheFades) {
     opt_players = 4;
     left_of_warp(1, 0);
-    uint8_t* p2 = player(2, 2000, kFloorY);
+    uint8_t* p2 = player(2, 2000, kFloorY, kStateInPlay | kStateCarried);  // carried: moved all the same
     set16(p2 + kObjSpeedX, 300);
     uint8_t* p3 = player(3, 2100, kFloorY, kStateOutOfPlay);
     uint8_t* p4 = player(4, 2200, kFloorY);

@@ -50,8 +50,10 @@ protected:
         use_routines({fx.module()});
     }
 
-    // A2 with the warp on player 1's start and the mark of its id.
-    void start_stage() {
+    // A2 with the warp on player 1's start and the mark of its id; with
+    // `two_players`, player 2 starts beside player 1 and the game runs two
+    // steps a frame.
+    void start_stage(bool two_players = false) {
         wk::put_jump_stub(0x004122, Seg_HookHurtPlayerStop_addr);
         for (const uint16_t region : {uint16_t{0}, kWarpId})
             et::rom_put_words(kRomA2Regions + kRegionBytes * region, {0, 0, 640, 256, 0, 0});
@@ -69,6 +71,10 @@ protected:
         s.data.classes.push_back(kRomStageWarpClass);
         s.data.classes.push_back(kRomWarpMarkClass);
         s.data.placements.push_back({.cls = 1, .x = kStartX, .y = 184, .words = {kWarpId}});
+        if (two_players) {
+            s.player2 = s.player1;
+            s.data.placements.push_back({.cls = 0, .x = kStartX - 40, .y = 200, .words = {2}});
+        }
         s.data.placements.push_back({.cls = 2,
                                      .x = kMarkX,
                                      .y = kMarkY,
@@ -112,6 +118,19 @@ TEST_F(MirraneWarpStage, PlayerWarpsThroughTheRealFades) {
     EXPECT_EQ(u32(g_PauseHandler), 0x0041B2u);
 
     EXPECT_NEAR(static_cast<int32_t>(u32(g_Player1 + kObjX)) >> 8, kMarkX + kMarkDx, 40);
+}
+
+// The hold counts by the engine's frame step: 30 frames, 15 with two
+// players in play (two steps a frame).
+TEST_F(MirraneWarpStage, HoldIsHalvedByTwoStepsAFrame) {
+    start_stage(true);
+    int warped_at = -1, back_at = -1;
+    play(200, 120, [&](int level) {
+        if (level == 3) zn::store16(g_FloatFallSpeed, 0);
+        if (warped_at < 0 && u16(g_SceneVar3B04) == 1) warped_at = level;
+        if (warped_at >= 0 && back_at < 0 && u16(g_SceneVar3B04) == 0) back_at = level;
+    });
+    EXPECT_EQ(back_at - warped_at, 17);  // 32 with one step
 }
 
 TEST_F(MirraneWarpStage, EndsAlikeAcrossASnapshotInTheWarp) {

@@ -2,9 +2,9 @@
 // real run loop, from the scene words as the end of the boss fight leaves
 // them: two maker kills start the phase, a synthetic maker list drops pods
 // of three characters that fall, bounce and hatch their copies, and the
-// copies' own step (a fixture standing in for the states of the next
-// issue) starts and ends duels, makes four more copies and expires all
-// seven, the ferrox copy among them, which ends the phase.
+// copies' own step (a fixture, so that the phase does not wait on the
+// copies' states) starts and ends duels, makes four more copies and
+// expires all seven, the ferrox copy among them, which ends the phase.
 #include <set>
 
 #include "game/enemies/bio_data.h"
@@ -13,7 +13,7 @@
 #include "game/kit/camera_record.h"
 #include "game/mirrane/mirrane_copies_data.h"
 #include "game/mirrane/mirrane_copies_routines.h"
-#include "game/mirrane/mirrane_later_standin.h"
+#include "game/mirrane/mirrane_copy_states_routines.h"
 #include "game/mirrane/mirrane_stages_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "game/mirrane/skrith_routines.h"
@@ -45,7 +45,7 @@ constexpr int kMakerX = 200, kMakerY = 100, kFloor = 200;
 
 uint16_t level_frame() { return u16(g_LevelFrame); }
 
-// The copies' step: what the states of the next issue would do, at fixed
+// The copies' step: duels started and ended and copies expired at fixed
 // level frames, so that a run restored from a snapshot does the same.
 uint32_t copy_step(const zt::RoutineCall& c) {
     uint8_t* copy = c.ptr(0);

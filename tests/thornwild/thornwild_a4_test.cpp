@@ -10,6 +10,7 @@
 
 #include "extensions/widescreen.h"
 #include "game/engine/level_objects_routines.h"
+#include "game/kit/calls.h"
 #include "game/kit/camera_record.h"
 #include "game/kit/stage_calls.h"
 #include "game/thornwild/thornwild_a2_data.h"

@@ -38,13 +38,15 @@ public:
             return 0u;
         });
         fx.add(kState, 1, [this](const zt::RoutineCall&) {
-            for (const Strike& s : strikes) {
-                if (zn::load16(g_LevelFrame) != s.level_frame) continue;
-                const uint32_t hook = zn::load32(g_TileHooks + 4 * ((fg_entry(s.column, s.row) & kEntryClass) >> 11));
-                if (hook) call_routine(hook, static_cast<uint32_t>(s.column), static_cast<uint32_t>(s.row));
-            }
+            for (const Strike& s : strikes)
+                if (zn::load16(g_LevelFrame) == s.level_frame) strike(s.column, s.row);
             return 0u;
         });
+    }
+    // The block at (column, row) struck: the tile hook of its class, if any.
+    static void strike(int16_t column, int16_t row) {
+        const uint32_t hook = zn::load32(g_TileHooks + 4 * ((fg_entry(column, row) & kEntryClass) >> 11));
+        if (hook) call_routine(hook, static_cast<uint32_t>(column), static_cast<uint32_t>(row));
     }
     // The class record, for a stage's class list.
     static uint32_t place() {
