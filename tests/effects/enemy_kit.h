@@ -140,6 +140,20 @@ inline std::vector<DebrisPiece> debris_pieces(const uint8_t* slot) {
     return out;
 }
 
+// The places of a particle pool's particles in use, in emission order
+// (pixels x 256; each lies within 4 pixels of the point it was emitted at).
+struct ParticlePlace {
+    int32_t x, y;
+};
+inline std::vector<ParticlePlace> particle_places(const uint8_t* pool) {
+    std::vector<ParticlePlace> out;
+    for (int i = 0; i < static_cast<int8_t>(et::u8(pool + debris::kPoolInUse)); ++i) {
+        const uint8_t* p = pool + debris::kPoolParticles + debris::kParticleBytes * static_cast<uint32_t>(i);
+        out.push_back({static_cast<int32_t>(et::u32(p + debris::kPartX)), static_cast<int32_t>(et::u32(p + debris::kPartY))});
+    }
+    return out;
+}
+
 // What a kind-D cluster runs: its script, anchor (whole pixels), repeats
 // left, pause and flags (kRunHurts, kRunMirrorX, kRunFlippedY).
 struct DebrisRun {

@@ -3,7 +3,9 @@
 // body or the stage, the partner's mirror, the end of the stage scroll, the
 // four pieces and the pair's expiry.
 #include "game/kit/camera_record.h"
+#include "game/enemies/sentries_data.h"
 #include "game/enemies/sentries_routines.h"
+#include "tests/support/segment_list.h"
 #include "tests/mirrane/skrith_fixture.h"
 
 namespace skt {
@@ -139,16 +141,29 @@ TEST_F(SkrithClaw, DriveMirrorsThePartnerAndStridesNTimes) {
 
 // The end of the stage scroll (mode 1, +145 set, w + fg scroll below
 // g_SceneVar3B20) is taken once: the mode is cleared, the camera gets the
-// fixed mode ($004412) and the claw's apply step, and the scroll-end flag.
+// fixed mode ($004412) and the claw's apply step, and the scroll-end flag;
+// the wave phase's camera release calls the camera class's +30 with its
+// box, and every segment eraser is expired (its segments go with it).
 TEST_F(SkrithClaw, TheStageScrollEndsOnce) {
+    constexpr uint32_t kRelease = fixture(13);
+    umt::add_recorder(fx, kRelease, 5, 1);
+    fx.install();
     uint8_t* cam = zn::host(zt::kKitCameraObject);
     for (uint32_t i = 0; i < 100; ++i) set8(cam + i, 0xAA);
-    // The camera class's +30, which the wave phase's camera release calls.
-    set32(cam + kCamClass, zt::ClassRecord().slot(kCamClassOnePlayer, kNo).place(0x240700));
+    set32(cam + kCamClass, zt::ClassRecord().slot(kCamClassOnePlayer, kRelease).place(0x240700));
     set32(g_Camera, zt::kKitCameraObject);
     set16(g_CameraX, 1500), set16(g_CameraY, 1400);
     set32(g_SceneVar3B20, 1000);
     set16(g_FgScrollX, 1003);
+    // An eraser over the first of two floors.
+    zt::SegmentLevel{.first = zt::SegmentList().floor(1010, 1300, 1050, 1300).floor(0, 10, 20, 10).place(0x3E8000),
+                     .width = 4096, .height = 2048}
+        .load();
+    root(zt::ClassRecord().parent(kRoot)).slot(kClassExpire, SegEraser_Erase_addr).place(sentries::kRomSegEraser);
+    uint8_t* eraser = bare(sentries::kRomSegEraser, 2);
+    set8(eraser + kObjSpawnRecord, 255);  // made by no spawn record
+    set32(eraser + kObjX, 1000 * 256), set32(eraser + kObjY, 1290 * 256);
+    set16(eraser + sentries::kEraserRight, 1100), set16(eraser + sentries::kEraserBottom, 1310);
     uint8_t* d = claw(0, 8000, 1, 0xFC00, 1);  // w = -4: 999 < 1000
     set8(d + kClawWatchEnd, 1);
     SkrithClaw_Stride(d);
@@ -161,6 +176,12 @@ TEST_F(SkrithClaw, TheStageScrollEndsOnce) {
     EXPECT_EQ(u16(cam + kCamSettleX), 0u); EXPECT_EQ(u16(cam + kCamPendingShiftY), 0u);
     EXPECT_EQ(u8(g_CamModeSwitched), 1u);
     EXPECT_EQ(u16(g_SceneVar3B0C) & kScrollEnded, kScrollEnded);
+    const std::vector<Call> released = calls_to(kRelease);
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_EQ(released[0].args, (std::vector<uint32_t>{zt::kKitCameraObject & 0xFFFFFF, 96, 90, 224, 192}));
+    EXPECT_EQ(umt::expired, (std::vector<uint32_t>{zn::addr(eraser) & 0xFFFFFF}));
+    EXPECT_EQ(u8(g_Segs + kSegFlags) & kSegInUse, 0u);
+    EXPECT_EQ(u8(g_Segs + kSegBytes + kSegFlags) & kSegInUse, kSegInUse);
     // Not again: the mode is 0 now.
     set32(cam + kCamFrame, 0x1234);
     SkrithClaw_Stride(d);
@@ -170,6 +191,8 @@ TEST_F(SkrithClaw, TheStageScrollEndsOnce) {
     set16(g_FgScrollX, 1004);
     SkrithClaw_Stride(d);
     EXPECT_EQ(u8(d + kClawMode), 1u);
+    EXPECT_EQ(calls_to(kRelease).size(), 1u);
+    EXPECT_EQ(umt::expired.size(), 1u);
 }
 
 // Four pieces (sizes 1, 15, 15, 15; tiles t, t+2, t+18, t+34) only while

@@ -5,6 +5,7 @@
 #include "game/enemies/debris_data.h"
 #include "game/enemies/debris_routines.h"
 #include "game/engine/object_routines.h"
+#include "tests/effects/enemy_kit.h"
 #include "tests/mirrane/skrith_fixture.h"
 
 namespace skt {
@@ -124,7 +125,8 @@ TEST_F(SkrithGroup, DrawsThreeElementsAndNothingBeyond352) {
 // The column's segment is (x - 8, y - 192)-(x + 16, y) from its position
 // before its first move; it moves by its speed and the segment's x ends
 // follow in whole pixels.  A crumble request, in one update, removes the
-// segment, emits six bursts of 3 particles, plays 53 and removes the column.
+// segment, emits six bursts of 3 particles from its base up to 160 px above
+// it in steps of 32, plays 53 and removes the column.
 TEST_F(SkrithGroup, ColumnSegmentAndCrumble) {
     empty_level();
     uint8_t* pool = Particles_CreatePool(36, nullptr, 0);
@@ -147,7 +149,14 @@ TEST_F(SkrithGroup, ColumnSegmentAndCrumble) {
     SkrithColumn_Update(c);
     EXPECT_EQ(u32(c + kColSeg), 0u);
     EXPECT_EQ(u8(seg + kSegFlags) & kSegInUse, 0u);
-    EXPECT_EQ(static_cast<int8_t>(u8(pool + debris::kPoolInUse)), 18);
+    // Six bursts of 3 from the base (103, 400) up in steps of 32 px.
+    const std::vector<ek::ParticlePlace> places = ek::particle_places(pool);
+    ASSERT_EQ(places.size(), 18u);
+    for (size_t k = 0; k < places.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_LT(std::abs(places[k].x - 103 * 256), 1024);
+        EXPECT_LT(std::abs(places[k].y - (400 - 32 * static_cast<int32_t>(k / 3)) * 256), 1024);
+    }
     EXPECT_EQ(removed, (std::vector<uint32_t>{0xFF9800u}));
     EXPECT_EQ(songs(), (std::vector<ft::Song>{ft::stop(kSndCrumble), ft::play(kSndCrumble)}));
 }

@@ -4,6 +4,7 @@
 // (the fixture's players are of no character: no copy is made).
 #include "game/engine/frame_data.h"
 #include "game/kit/camera_record.h"
+#include "game/kit/scopes.h"
 #include "machine/machine_block.h"
 #include "tests/mirrane/skrith_fixture.h"
 
@@ -163,6 +164,45 @@ TEST_F(SkrithPair, BecomesCopiesOnceThePlayersAreBack) {
     EXPECT_EQ(u16(g_MirraneWaveKills), 2u);
     EXPECT_EQ(umt::expired.size(), 2u);
     EXPECT_EQ(calls.size(), 1u);  // the camera routine once
+}
+
+// The gate wait reads players 3 and 4 (up to opt_players) each inside its
+// own context: with no extra player's context in, nothing stays entered
+// and player 2's variables come back as they were; with player 4's context
+// in, player 3 is read without a switch (entering it there would end the
+// program) and 4's context is left as it was.
+TEST_F(SkrithPair, GateWaitReadsPlayers3And4InTheirContexts) {
+    player(1, 1800, 200);
+    player(2, 1800, 200);
+    uint8_t* p3 = zt::place_player(3, {.object = {.cls = kPlayerClass, .state = 0x9000, .box_a = {0, 1790, 0, 1810}}});
+    uint8_t* p4 = zt::place_player(4, {.object = {.cls = kPlayerClass, .state = 0x9000, .box_a = {0, 1790, 0, 1810}}});
+    set16(g_P2Health, 0x1234);
+    struct Case {
+        int players;
+        uint8_t* beyond;  // moved past 1822
+        uint16_t context_in;  // an extra player's context the claw runs in
+        bool waits;
+    };
+    const Case cases[] = {
+        {4, p3, 0, true}, {4, p4, 0, true}, {3, p4, 0, false}, {4, p3, 4, true}, {4, p4, 4, true}, {4, nullptr, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.players << " " << (c.beyond == p3 ? 3 : c.beyond == p4 ? 4 : 0) << " in "
+                                        << c.context_in);
+        opt_players = c.players;
+        for (uint8_t* p : {p3, p4}) set16(p + kObjBoxA + kBoxRight, p == c.beyond ? 1860 : 1810);
+        uint8_t* d = pair();  // a claw that stops waiting hands over and expires
+        set32(d + kObjX, 1726 << 8);
+        set32(d + kObjStateRoutine, SkrithClaw_StateBecomeCopy_addr);
+        if (c.context_in) P34_Enter(c.context_in);
+        SkrithClaw_StateBecomeCopy(d);
+        EXPECT_EQ(kit::p34_active_player(), c.context_in);
+        if (c.context_in) P34_Leave(c.context_in);
+        EXPECT_EQ(kit::p34_active_player(), 0u);
+        EXPECT_EQ(u16(g_P2Health), 0x1234u);
+        EXPECT_EQ(calls_to(kPan).size(), c.waits ? 0u : 1u);
+        calls.clear();
+    }
 }
 
 }  // namespace

@@ -72,6 +72,38 @@ TEST_F(SkrithParts, UpdateCountsByTheStepAndStopsWhenTheStateRemovesThePart) {
     EXPECT_EQ(u16(part + kObjHitCooldown), 5u);
 }
 
+// The motion-driven animation gets the frame step (2 under the two-step),
+// or the move of the update in 1/256 pixel when its script asks for it;
+// state bit 2 leaves it alone.
+TEST_F(SkrithParts, MotionDrivenAnimationStepsByTheFrameStep) {
+    struct Case {
+        uint8_t script_flags;
+        bool two, no_anim;
+        int16_t want;
+    };
+    const Case cases[] = {
+        {0, false, false, 1},
+        {0, true, false, 2},
+        {kScriptOtherSpeed, true, false, 0x180},                       // x moved 1.5 px
+        {kScriptOtherSpeed | kScriptThirdSpeed, false, false, -0x40},  // y moved -0.25 px
+        {0, true, true, 0},
+    };
+    uint8_t* part = bare(kRomPartClass);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.script_flags} << " " << c.two << " " << c.no_anim);
+        const uint32_t script = zt::AnimScript{.flags = c.script_flags, .step = 1000, .entries = {{0, 1}, {0, 2}}}.place(0x3D2000);
+        set32(part + kObjScript, script), set16(part + kObjScriptEntry, 0), set16(part + kObjScriptAccum, 0);
+        set16(part + kObjStartX, 100), set16(part + kObjStartY, 50);
+        set16(part + kPartOffX, 0), set16(part + kPartOffY, 0);
+        set32(part + kObjX, 68 * 256 - 0x180), set32(part + kObjY, 141 * 256 + 0x40);  // the rule gives (68, 141)
+        set16(part + kObjStateDelay, 255);
+        set16(part + kObjStateWord, c.no_anim ? 0x8000 | kStateNoAnim : 0x8000);
+        set8(g_TwoPlayerStep, c.two);
+        SkrithPart_Update(part);
+        EXPECT_EQ(s16(part + kObjScriptAccum), c.want);
+    }
+}
+
 // A part is drawn only for a screen x of -63 ... 383, whatever its pieces
 // would show: its frame has a piece 70 px right of its point and one 80 px
 // left of it, so that at either end of the window one piece is on screen

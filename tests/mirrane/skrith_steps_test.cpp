@@ -7,6 +7,7 @@
 #include "game/enemies/debris_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/frame_data.h"
+#include "tests/effects/enemy_kit.h"
 #include "tests/mirrane/skrith_fixture.h"
 
 namespace skt {
@@ -231,20 +232,40 @@ TEST_F(SkrithSteps, RamRecoilAndRiseCountInFrameSteps) {
     }
 }
 
-// The quake's band is on in the update that runs QuakeOn and in the 15
-// frames of its wait; then sound 245 stops and the next step follows.
-TEST_F(SkrithSteps, QuakeBandLastsFifteenFrames) {
+// The quake's band strikes in the update that runs QuakeOn and in the 15
+// frames of its wait (a player in the band, through the boss's +34 with
+// (boss, player, 4, +112, centre x, 1581); one out of it is left alone);
+// then sound 245 stops, both scene sprites show frame 0 and the next step
+// follows.
+TEST_F(SkrithSteps, QuakeStrikesForItsWaitThenResetsTheSceneSprites) {
+    zt::FrameTable art(24);
+    art.frame({.left = -8, .top = -8, .right = 8, .bottom = 0, .pieces = {{.dx = -8, .dy = -8, .size = 0x0}}});
+    art.frame({.left = -8, .top = -8, .right = 8, .bottom = 0, .pieces = {{.dx = -8, .dy = -8, .size = 0x0}}});
+    const uint32_t table = art.place(0x3D0000);
+    for (int n : {0, 1})
+        zt::SpriteRecord{.flags = kSpriteTilesLoaded, .frame = 1, .table = table, .tile = 100, .loaded = 1}.place(
+            g_SceneSprites + kSpriteRecordBytes * n);
     uint8_t* b = boss({SkrithBoss_Quake_addr, SkrithBoss_StepWait30_addr});
+    set8(b + kObjAttackB, 7);
     set32(b + kObjStateRoutine, SkrithBoss_QuakeLand_addr);
     set16(b + kObjStateDelay, 0);
-    int on = 0;
-    for (int i = 0; i < 30 && state(b) != kChainSteps + 6; ++i) {
-        frames(b, 1);
-        if (u16(g_SceneVar3B0C) & kBandOn) ++on;
+    player(1, 160, 1590);  // box B 144-176 across, 1558-1590 down
+    int frames_run = 0;
+    while (frames_run < 30 && state(b) != kChainSteps + 6) {
+        SkrithBoss_Update(b);
+        ++frames_run;
     }
-    EXPECT_EQ(on, 1 + 15);
-    EXPECT_EQ(state(b), kChainSteps + 6);
+    EXPECT_EQ(frames_run, 18);  // land, band on, 15 frames of wait, band off
+    const std::vector<Call> strikes = calls_to(kStrike);
+    ASSERT_EQ(strikes.size(), 1u + 15);
+    EXPECT_EQ(strikes[0].args, (std::vector<uint32_t>{zn::addr(b) & 0xFFFFFF, g_Player1.address & 0xFFFFFF, 4, 7, 160, 1581}));
+    EXPECT_EQ(u16(g_SceneVar3B0C) & kBandOn, 0u);
     EXPECT_EQ(songs().back(), ft::stop(kSndQuake));
+    for (int n : {0, 1}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(u8(g_SceneSprites + kSpriteRecordBytes * n + kRecFrame), 0u);
+        EXPECT_EQ(u8(g_SceneSprites + kSpriteRecordBytes * n + kRecLoaded), 0u);
+    }
 }
 
 // A column already held is not doubled: the step goes straight to the roar.
@@ -264,9 +285,11 @@ TEST_F(SkrithSteps, ColumnStepKeepsAHeldColumn) {
 // The blast hurts a player whose box B left is cx + 60 and not one at
 // cx + 61, passes a player whose timer runs, hurts players 1 and 2 in the
 // same frame (player 1 first) with kind 6 when its centre is left of the
-// player, else 5, and players 3-4 inside their contexts.
-TEST_F(SkrithSteps, BlastReachAndKinds) {
+// player, else 5, and players 3-4 inside their contexts; it ends as the
+// debris of pattern 2.
+TEST_F(SkrithSteps, BlastReachAndKindsAndItsDebris) {
     empty_level();
+    ek::put_debris_pattern(debris::kRomPattern2, {{-8, 0}, {8, 0}});
     uint8_t* blast = SkrithBlast_Spawn(400 * 256, 100 * 256, nullptr);
     ASSERT_NE(blast, nullptr);
     set16(blast + kObjBoxA + kBoxTop, 184), set16(blast + kObjBoxA + kBoxLeft, 392);
@@ -278,7 +301,12 @@ TEST_F(SkrithSteps, BlastReachAndKinds) {
     opt_players = 4;
     zt::place_player(3, {.object = {.cls = kPlayerClass, .state = 0x9000, .x = 477, .box_b = {170, 461, 200, 490}}});
     zt::place_player(4, {.object = {.cls = kPlayerClass, .state = 0x9000, .x = 390, .box_b = {170, 380, 200, 420}}});
+    const int32_t bx = static_cast<int32_t>(u32(blast + kObjX)) >> 8, by = static_cast<int32_t>(u32(blast + kObjY)) >> 8;
     SkrithBlast_StateExplode(blast);
+    // It ends as a kind-A debris cluster of pattern 2 in its own slot.
+    EXPECT_EQ(umt::expired, (std::vector<uint32_t>{zn::addr(blast) & 0xFFFFFF}));
+    EXPECT_EQ(ek::debris_kind(blast), 'A');
+    EXPECT_EQ(ek::debris_pieces(blast), (std::vector<ek::DebrisPiece>{{bx - 8, by, 1}, {bx + 8, by, 1}}));
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].args, (std::vector<uint32_t>{zn::addr(p1) & 0xFFFFFF, zn::addr(blast) & 0xFFFFFF, 6, 3, 400, 192}));
     EXPECT_EQ(calls[1].args[0], zn::addr(p2) & 0xFFFFFF);
@@ -380,8 +408,9 @@ TEST_F(SkrithSteps, DefeatChainOrder) {
     EXPECT_EQ(u16(b + kObjStateDelay), 60u);
 }
 
-// The defeat with free slots: each debris burst is a plain object at the
-// boss turned into the hurting debris $088B3E at (-16, -16); the bursts
+// The defeat with free slots: each debris burst (the second with song 48
+// stopped and sound 115) is a plain object at the boss turned into the
+// hurting debris $088B3E at (-16, -16); the bursts
 // make three times 6 particles with sounds 52 and 207; the claw pair, the
 // arm and the group go; 60 frames later a new pair stands at camera x + 480
 // on 1632, the spawn scan is on and the boss expires.
@@ -396,20 +425,33 @@ TEST_F(SkrithSteps, DefeatBurstsClearsAndSendsANewPair) {
     uint8_t* group = zn::load_ptr(b + kBossGroup);
     set32(b + kObjX, 700 * 256), set32(b + kObjY, 1400 * 256);
 
+    auto bursts = [] {
+        std::vector<uint8_t*> found;
+        for (uint32_t i = 2; i < u16(g_ObjCount); ++i)
+            if (u32(kit::object_at(i) + debris::kRunStart) == kRomDefeatDebris) found.push_back(kit::object_at(i));
+        return found;
+    };
     set32(g_SkrithBossOffsetX, 434 * 256);
     SkrithBoss_DefeatPush(b);
-    std::vector<uint8_t*> bursts;
-    for (uint32_t i = 2; i < u16(g_ObjCount); ++i)
-        if (u32(kit::object_at(i) + debris::kRunStart) == kRomDefeatDebris) bursts.push_back(kit::object_at(i));
-    ASSERT_EQ(bursts.size(), 1u);
-    EXPECT_EQ(s16(bursts[0] + debris::kAnchorX), 700 - 16);
-    EXPECT_EQ(s16(bursts[0] + debris::kAnchorY), 1400 - 16);
-    EXPECT_EQ(u8(bursts[0] + debris::kRunFlags) & debris::kRunHurts, 0u);
+    ASSERT_EQ(bursts().size(), 1u);
+    // The second, with the fight's song stopped and sound 115.
+    size_t heard = songs().size();
+    SkrithBoss_DefeatBlast(b);
+    std::vector<ft::Song> now = songs();
+    EXPECT_EQ(std::vector<ft::Song>(now.begin() + heard, now.end()),
+              (std::vector<ft::Song>{ft::stop(56), ft::play(56),  // the debris's own sound
+                                     ft::stop(48), ft::stop(115), ft::play(115)}));
+    ASSERT_EQ(bursts().size(), 2u);
+    for (const uint8_t* burst : bursts()) {
+        EXPECT_EQ(s16(burst + debris::kAnchorX), 700 - 16);
+        EXPECT_EQ(s16(burst + debris::kAnchorY), 1400 - 16);
+        EXPECT_EQ(u8(burst + debris::kRunFlags) & debris::kRunHurts, 0u);
+    }
 
-    const size_t heard = songs().size();
+    heard = songs().size();
     SkrithBoss_DefeatBurst(b);
     EXPECT_EQ(in_use(pool), 18);
-    const std::vector<ft::Song> now = songs();
+    now = songs();
     EXPECT_EQ(std::vector<ft::Song>(now.begin() + heard, now.end()),
               (std::vector<ft::Song>{ft::stop(kSndBurstA), ft::play(kSndBurstA), ft::stop(kSndBurstB),
                                      ft::play(kSndBurstB)}));
