@@ -7,6 +7,8 @@
 // the VDP's priority rules and applies shadow and highlight.  Which
 // composition runs (shadow/highlight, HD tags, second layer) is chosen once
 // when those modes change, not tested per pixel.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -202,6 +204,19 @@ inline uint64_t cell_row_pixels(const uint8_t* row, uint32_t name) {
            (uint64_t(t[(bytes >> 16) & 0xFF]) << 32) | (uint64_t(t[bytes >> 24]) << 48);
 }
 
+// The same 8 pixels in the low half of a vector register, for a whole cell:
+// the four pairs go straight from the table into their lanes.
+inline __m128i cell_row_vector(const uint8_t* row, uint32_t name) {
+    uint32_t bytes;
+    std::memcpy(&bytes, row, 4);
+    bytes = (name & 0x0800) ? __builtin_bswap32(bytes) : bytes;
+    const uint16_t* t = pixel_pairs.pair[(name >> 11) & 31];
+    __m128i v = _mm_cvtsi32_si128(t[bytes & 0xFF]);
+    v = _mm_insert_epi16(v, t[(bytes >> 8) & 0xFF], 1);
+    v = _mm_insert_epi16(v, t[(bytes >> 16) & 0xFF], 2);
+    return _mm_insert_epi16(v, t[bytes >> 24], 3);
+}
+
 // Draws screen columns [x, x_end) of one plane row into out[x] (and tags).
 // Every cell is stored whole: a run may write up to 7 positions past its end,
 // which the next run (runs go left to right) or the buffer's slack absorbs.
@@ -210,41 +225,64 @@ void plane_run(const VdpState& s, const LineSetup& L, const PlaneFetch& P, int x
                int hscroll, uint32_t row, uint8_t* out, uint32_t* tags, uint32_t source_low,
                uint32_t source_high) {
     if (x >= x_end) return;
-    const int cell_rows = 1 << L.cell_shift;
-    const uint32_t row_base = P.base + (((row >> L.cell_shift) * P.cells) << 1);
+    const uint32_t cell_rows = 1u << L.cell_shift;
+    // Name tables start at multiples of $400 and a table row is at most 256
+    // bytes, so a row never straddles the end of VRAM.
+    const uint8_t* names = s.vram + ((P.base + (((row >> L.cell_shift) * P.cells) << 1)) & 0xFFFF);
     // A vertically flipped cell reads row cell_rows - 1 - r, which is r with
     // every row bit inverted.
-    const uint32_t plain_row = (row & uint32_t(cell_rows - 1)) * 4;
-    const uint32_t flip_rows = uint32_t(cell_rows - 1) * 4;
+    const uint32_t plain_row = (row & (cell_rows - 1)) * 4;
+    const uint32_t flip_rows = (cell_rows - 1) * 4;
     const uint32_t tile_shift = L.tile_shift;
-    uint32_t col = static_cast<uint32_t>(x - hscroll) & P.hmask;
+    // A tile row's address wraps at 64 KB; the row offset is below one tile,
+    // so the wrap only drops the tile number's bits above VRAM.
+    const uint32_t tile_mask = 0xFFFFu >> tile_shift;
+    const uint32_t cells = P.cells;
+    const uint32_t col = static_cast<uint32_t>(x - hscroll) & P.hmask;
     int c = static_cast<int>(col & 7);
     uint32_t cell = col >> 3;
-    const uint32_t cell_mask = P.hmask >> 3;
-    auto fetch = [&](uint32_t& name, uint32_t& row_offset) {
-        // Name tables start at multiples of $400, so a name word never
-        // straddles the end of VRAM.
+    auto name_at = [&](uint32_t k) {
         uint16_t raw;
-        std::memcpy(&raw, s.vram + ((row_base + (cell << 1)) & 0xFFFE), 2);
-        name = __builtin_bswap16(raw);
-        row_offset = plain_row ^ (flip_rows & (0u - ((name >> 12) & 1)));
-        const uint32_t ta = (((name & 0x7FF) << tile_shift) + row_offset) & 0xFFFF;
-        cell = (cell + 1) & cell_mask;
-        return cell_row_pixels(s.vram + ta, name);
+        std::memcpy(&raw, names + 2 * k, 2);
+        return uint32_t(__builtin_bswap16(raw));
+    };
+    auto row_offset_of = [&](uint32_t name) { return plain_row ^ (flip_rows & (0u - ((name >> 12) & 1))); };
+    auto pixels_of = [&](uint32_t name) {
+        return cell_row_pixels(s.vram + ((name & tile_mask) << tile_shift) + row_offset_of(name), name);
     };
     if constexpr (!kTags) {
-        // The first cell may begin inside, the others are whole.
-        uint32_t name, row_offset;
-        uint64_t pixels = fetch(name, row_offset) >> (8 * c);
+        // The first cell may begin inside, the others are whole; they are
+        // read along the table row, back at its start where it wraps.
+        uint64_t pixels = pixels_of(name_at(cell)) >> (8 * c);
         std::memcpy(out + x, &pixels, 8);
-        for (x += 8 - c; x < x_end; x += 8) {
-            pixels = fetch(name, row_offset);
-            std::memcpy(out + x, &pixels, 8);
+        x += 8 - c;
+        if (x >= x_end) return;
+        int left = (x_end - x + 7) >> 3;
+        cell = cell + 1 == cells ? 0 : cell + 1;
+        // The row's place in a tile, plain and vertically flipped.
+        const uint8_t* const row_start[2] = {s.vram + plain_row, s.vram + (plain_row ^ flip_rows)};
+        uint8_t* dst = out + x;
+        while (left > 0) {
+            const int n = std::min(left, static_cast<int>(cells - cell));
+            const uint8_t* p = names + 2 * cell;
+            const uint8_t* const p_end = p + 2 * n;
+            for (; p != p_end; p += 2, dst += 8) {
+                uint16_t raw;
+                std::memcpy(&raw, p, 2);
+                const uint32_t name = __builtin_bswap16(raw);
+                const uint8_t* tile_row = row_start[(name >> 12) & 1] + ((name & tile_mask) << tile_shift);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), cell_row_vector(tile_row, name));
+            }
+            left -= n;
+            cell = 0;
         }
     } else {
+        const uint32_t cell_mask = cells - 1;
         while (x < x_end) {
-            uint32_t name, row_offset;
-            const uint64_t pixels = fetch(name, row_offset) >> (8 * c);
+            const uint32_t name = name_at(cell);
+            cell = (cell + 1) & cell_mask;
+            const uint32_t row_offset = row_offset_of(name);
+            const uint64_t pixels = pixels_of(name) >> (8 * c);
             std::memcpy(out + x, &pixels, 8);
             const bool hflip = name & 0x0800;
             const uint32_t r = row_offset / 4;
