@@ -446,6 +446,38 @@ void compose_line(const LineSetup& L, uint8_t* index_line) {
     }
 }
 
+void to_colours(const uint8_t* __restrict index, const uint32_t* __restrict palette,
+                uint32_t* __restrict argb, int width) {
+    // Eight pixels a step, each index read as a byte: fewer instructions
+    // than taking four indexes out of one word.
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const uint32_t c0 = palette[index[x]], c1 = palette[index[x + 1]];
+        const uint32_t c2 = palette[index[x + 2]], c3 = palette[index[x + 3]];
+        const uint32_t c4 = palette[index[x + 4]], c5 = palette[index[x + 5]];
+        const uint32_t c6 = palette[index[x + 6]], c7 = palette[index[x + 7]];
+        argb[x] = c0;
+        argb[x + 1] = c1;
+        argb[x + 2] = c2;
+        argb[x + 3] = c3;
+        argb[x + 4] = c4;
+        argb[x + 5] = c5;
+        argb[x + 6] = c6;
+        argb[x + 7] = c7;
+    }
+    for (; x < width; ++x) argb[x] = palette[index[x]];
+}
+
+inline void colours4(const uint8_t* __restrict index, const uint32_t* __restrict palette,
+                     uint32_t* __restrict argb) {
+    const uint32_t c0 = palette[index[0]], c1 = palette[index[1]];
+    const uint32_t c2 = palette[index[2]], c3 = palette[index[3]];
+    argb[0] = c0;
+    argb[1] = c1;
+    argb[2] = c2;
+    argb[3] = c3;
+}
+
 // The same choice 16 positions at a time (GCC vector extensions; a
 // comparison gives 0 or all ones per byte), for lines without HD tags.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
@@ -457,8 +489,11 @@ inline Bytes16 load16(const uint8_t* p) {
     return v;
 }
 
+// With `argb`, each 16 positions also go to their colours while their
+// indexes are still at hand, instead of in a pass of their own.
 template <bool kShadowHighlight>
-void compose_line_fast(const LineSetup& L, uint8_t* index_line) {
+void compose_line_fast(const LineSetup& L, uint8_t* index_line, uint32_t* argb) {
+    const uint32_t* const palette = vdp_palette.entries;
     const VdpSpriteLine& S = vdp_sprite_line;
     const Bytes16 zero = {};
     const Bytes16 priority_bit = zero + kPixelPriority;
@@ -494,44 +529,38 @@ void compose_line_fast(const LineSetup& L, uint8_t* index_line) {
             index += (lit & normal & (zero + 128)) | (~lit & ~normal & (zero + 64));
         }
         std::memcpy(index_line + i, &index, 16);
+        if (argb) {
+            const uint8_t* in = index_line + i;
+            uint32_t* to = argb + i;
+            colours4(in, palette, to);
+            colours4(in + 4, palette, to + 4);
+            colours4(in + 8, palette, to + 8);
+            colours4(in + 12, palette, to + 12);
+        }
     }
     if (i < end) {
         LineSetup tail = L;
         tail.left_fill = i;
         tail.rendered = end - i;
         compose_line<kShadowHighlight, false, false>(tail, index_line);
+        if (argb) to_colours(index_line + i, palette, argb + i, end - i);
     }
 }
 
-using LineBody = void (*)(const VdpState& s, const LineSetup& L, uint8_t* index_line);
-
-void to_colours(const uint8_t* __restrict index, const uint32_t* __restrict palette,
-                uint32_t* __restrict argb, int width) {
-    // Eight pixels a step, each index read as a byte: fewer instructions
-    // than taking four indexes out of one word.
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const uint32_t c0 = palette[index[x]], c1 = palette[index[x + 1]];
-        const uint32_t c2 = palette[index[x + 2]], c3 = palette[index[x + 3]];
-        const uint32_t c4 = palette[index[x + 4]], c5 = palette[index[x + 5]];
-        const uint32_t c6 = palette[index[x + 6]], c7 = palette[index[x + 7]];
-        argb[x] = c0;
-        argb[x + 1] = c1;
-        argb[x + 2] = c2;
-        argb[x + 3] = c3;
-        argb[x + 4] = c4;
-        argb[x + 5] = c5;
-        argb[x + 6] = c6;
-        argb[x + 7] = c7;
-    }
-    for (; x < width; ++x) argb[x] = palette[index[x]];
-}
+// A line body draws the planes and composes positions [left_fill,
+// left_fill + rendered) of the line; with `argb` it also gives their colours.
+using LineBody = void (*)(const VdpState& s, const LineSetup& L, uint8_t* index_line, uint32_t* argb);
 
 template <bool kShadowHighlight, bool kTags, bool kLayer2>
-void line_body(const VdpState& s, const LineSetup& L, uint8_t* index_line) {
+void line_body(const VdpState& s, const LineSetup& L, uint8_t* index_line, uint32_t* argb) {
     draw_planes<kTags>(s, L);
-    if constexpr (kTags) compose_line<kShadowHighlight, kTags, kLayer2>(L, index_line);
-    else compose_line_fast<kShadowHighlight>(L, index_line);
+    if constexpr (kTags) {
+        compose_line<kShadowHighlight, kTags, kLayer2>(L, index_line);
+        if (argb)
+            to_colours(index_line + L.left_fill, vdp_palette.entries, argb + L.left_fill, L.rendered);
+    } else {
+        compose_line_fast<kShadowHighlight>(L, index_line, argb);
+    }
 }
 
 // Indexed by mode key: bit 0 shadow/highlight, bit 1 tags, bit 2 second layer.
@@ -617,8 +646,11 @@ int vdp_picture_height() {
 // ---------------------------------------------------------------------------
 // Lines and frames.
 
-int vdp_render_line(VdpState* state, int y, uint8_t* index_line) {
-    VdpState& s = *state;
+namespace {
+
+// One line of indexes into `index_line` and, with `argb`, of colours into
+// `argb`; returns the line width.
+int render_line(VdpState& s, int y, uint8_t* index_line, uint32_t* argb) {
     LineSetup L;
     L.active = vdp_active_width(&s);
     L.margin = std::clamp(vdp_settings.side_margin, 0, (512 - L.active) / 2);
@@ -630,11 +662,17 @@ int vdp_render_line(VdpState* state, int y, uint8_t* index_line) {
     const uint8_t fill = vdp_settings.bar_fill ? kVdpBarFillIndex : backdrop;
     std::memset(index_line, fill, L.left_fill);
     std::memset(index_line + L.left_fill + L.rendered, fill, width - L.left_fill - L.rendered);
+    if (argb) {
+        const uint32_t fill_colour = vdp_palette.entries[fill];
+        std::fill_n(argb, L.left_fill, fill_colour);
+        std::fill_n(argb + L.left_fill + L.rendered, width - L.left_fill - L.rendered, fill_colour);
+    }
     uint32_t* tag_line = vdp_settings.tag_line;
 
     if (!vdp_reg::display_on(s)) {
         if (tag_line) std::memset(tag_line, 0, sizeof(uint32_t) * width);
         std::memset(index_line + L.left_fill, backdrop, L.rendered);
+        if (argb) std::fill_n(argb + L.left_fill, L.rendered, vdp_palette.entries[backdrop]);
         return width;
     }
 
@@ -646,8 +684,14 @@ int vdp_render_line(VdpState* state, int y, uint8_t* index_line) {
         vdp_settings.line_hook(vdp_settings.line_hook_data, &s, &info, S.colour);
     }
     if (tag_line) std::memset(tag_line, 0, sizeof(uint32_t) * width);
-    body_for(s)(s, L, index_line);
+    body_for(s)(s, L, index_line, argb);
     return width;
+}
+
+}  // namespace
+
+int vdp_render_line(VdpState* state, int y, uint8_t* index_line) {
+    return render_line(*state, y, index_line, nullptr);
 }
 
 void machine_render_frame() {
@@ -676,16 +720,15 @@ void machine_render_frame() {
         const bool interlaced = vdp_reg::interlace2(s);
         for (int k = 0; k < (interlaced ? 2 : 1); ++k) {
             const int row = interlaced ? 2 * i + k : i;
-            width = vdp_render_line(&s, row, vdp_lines.index);
             if (!widescreen && !tags) {
                 // Nothing paints over the line or looks at it: its colours go
-                // straight to the target's row, as framebuffer_put_line would
-                // put them.
-                if (row < Framebuffer::kHeight)
-                    to_colours(vdp_lines.index, palette, render_target->row(row), std::min(width, Framebuffer::kWidth));
+                // straight to the target's row (a line is at most 512 wide),
+                // as framebuffer_put_line would put them.
+                width = render_line(s, row, vdp_lines.index,
+                                    row < Framebuffer::kHeight ? render_target->row(row) : nullptr);
                 continue;
             }
-            to_colours(vdp_lines.index, palette, argb, width);
+            width = render_line(s, row, vdp_lines.index, argb);
             if (widescreen) {
                 if (tags) std::memcpy(vdp_lines.compare, argb, sizeof(uint32_t) * width);
                 frame_hooks.paint_bars(row, argb, width);
