@@ -54,21 +54,14 @@ inline uint64_t load8(const uint8_t* p) {
 }
 inline void store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
-inline uint32_t reverse_nibbles(uint32_t v) {
-    v = __builtin_bswap32(v);
-    return ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
-}
-
-inline uint64_t spread_bytes(uint32_t v) {
-    uint64_t x = v;
+// The eight pens of a tile row as bytes, pen k in byte k, from its four
+// bytes as they lie in VRAM (the first pen in the top nibble of the first
+// byte), read as a little-endian word.
+inline uint64_t pens_of(uint32_t row) {
+    uint64_t x = row;
     x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
-    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
-}
-
-// Eight pens (the first in the top nibble) as bytes, pen k in byte k.
-inline uint64_t pens_of(uint32_t bits) {
-    const uint32_t b = __builtin_bswap32(bits);
-    return spread_bytes((b >> 4) & 0x0F0F0F0Fu) | (spread_bytes(b & 0x0F0F0F0Fu) << 8);
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;   // byte k of the row in bits 16k..16k+7
+    return ((x >> 4) & 0x000F000F000F000Full) | ((x & 0x000F000F000F000Full) << 8);
 }
 
 // 0xFF in every byte that is not 0 (bytes are at most 15).
@@ -126,15 +119,16 @@ void draw_sprite(VdpState& s, const ChainEntry& e, uint16_t pattern, int x, int 
         if (cell_pos + 8 <= -32 || cell_pos >= width + 32) continue;
         const int tile_column = hflip ? wcells - 1 - cc : cc;
         const uint32_t tile = (pattern + cell_row + tile_column * hcells) & 0x7FF;
+        // A tile row starts at a multiple of 4: its 4 bytes never wrap.
         const uint32_t a = ((tile << tile_shift) + row_in_cell * 4) & 0xFFFF;
-        uint32_t bits = (uint32_t(s.vram[a]) << 24) | (uint32_t(s.vram[a + 1]) << 16) |
-                        (uint32_t(s.vram[a + 2]) << 8) | s.vram[a + 3];
-        if (bits == 0) continue;
-        if (hflip) bits = reverse_nibbles(bits);
+        uint32_t row_bytes;
+        std::memcpy(&row_bytes, s.vram + a, 4);
+        if (row_bytes == 0) continue;
+        uint64_t pens = pens_of(row_bytes);
+        if (hflip) pens = __builtin_bswap64(pens);
         if constexpr (!kTags) {
             // A whole cell inside the line: all 8 positions at once.
             if (cell_pos >= 0 && cell_pos + 8 <= width) {
-                const uint64_t pens = pens_of(bits);
                 const uint64_t opaque = byte_mask(pens);
                 uint8_t* occupancy = L.occupancy + cell_pos + 32;
                 const uint64_t taken = load8(occupancy);
@@ -162,7 +156,7 @@ void draw_sprite(VdpState& s, const ChainEntry& e, uint16_t pattern, int x, int 
             }
         }
         for (int k = 0; k < 8; ++k) {
-            const int pen = (bits >> (28 - 4 * k)) & 15;
+            const int pen = static_cast<int>((pens >> (8 * k)) & 15);
             if (pen == 0) continue;
             const int pos = cell_pos + k;
             if (pos < -32 || pos >= width + 32) continue;
