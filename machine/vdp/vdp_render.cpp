@@ -217,6 +217,32 @@ inline __m128i cell_row_vector(const uint8_t* row, uint32_t name) {
     return _mm_insert_epi16(v, t[bytes >> 24], 3);
 }
 
+// Draws `count` whole cells of a table row from cell `cell` on (back at the
+// row's start where it wraps) to dst, 8 positions each.  `row_start` is the
+// row's place in a tile, plain and vertically flipped; tiles are
+// 1 << kTileShift bytes.
+template <uint32_t kTileShift>
+void whole_cells(const uint8_t* names, uint32_t cells, uint32_t cell, int count,
+                 const uint8_t* const row_start[2], uint8_t* dst) {
+    // A tile row's address wraps at 64 KB; the row offset is below one tile,
+    // so the wrap only drops the tile number's bits above VRAM.
+    constexpr uint32_t kTileMask = 0xFFFFu >> kTileShift;
+    while (count > 0) {
+        const int n = std::min(count, static_cast<int>(cells - cell));
+        const uint8_t* p = names + 2 * cell;
+        const uint8_t* const p_end = p + 2 * n;
+        for (; p != p_end; p += 2, dst += 8) {
+            uint16_t raw;
+            std::memcpy(&raw, p, 2);
+            const uint32_t name = __builtin_bswap16(raw);
+            const uint8_t* tile_row = row_start[(name >> 12) & 1] + ((name & kTileMask) << kTileShift);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), cell_row_vector(tile_row, name));
+        }
+        count -= n;
+        cell = 0;
+    }
+}
+
 // Draws screen columns [x, x_end) of one plane row into out[x] (and tags).
 // Every cell is stored whole: a run may write up to 7 positions past its end,
 // which the next run (runs go left to right) or the buffer's slack absorbs.
@@ -257,25 +283,11 @@ void plane_run(const VdpState& s, const LineSetup& L, const PlaneFetch& P, int x
         std::memcpy(out + x, &pixels, 8);
         x += 8 - c;
         if (x >= x_end) return;
-        int left = (x_end - x + 7) >> 3;
+        const int count = (x_end - x + 7) >> 3;
         cell = cell + 1 == cells ? 0 : cell + 1;
-        // The row's place in a tile, plain and vertically flipped.
         const uint8_t* const row_start[2] = {s.vram + plain_row, s.vram + (plain_row ^ flip_rows)};
-        uint8_t* dst = out + x;
-        while (left > 0) {
-            const int n = std::min(left, static_cast<int>(cells - cell));
-            const uint8_t* p = names + 2 * cell;
-            const uint8_t* const p_end = p + 2 * n;
-            for (; p != p_end; p += 2, dst += 8) {
-                uint16_t raw;
-                std::memcpy(&raw, p, 2);
-                const uint32_t name = __builtin_bswap16(raw);
-                const uint8_t* tile_row = row_start[(name >> 12) & 1] + ((name & tile_mask) << tile_shift);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), cell_row_vector(tile_row, name));
-            }
-            left -= n;
-            cell = 0;
-        }
+        if (tile_shift == 5) whole_cells<5>(names, cells, cell, count, row_start, out + x);
+        else whole_cells<6>(names, cells, cell, count, row_start, out + x);
     } else {
         const uint32_t cell_mask = cells - 1;
         while (x < x_end) {
