@@ -210,8 +210,19 @@ void vdp_render_sprites(VdpState* state, int y, int width, int offset, int fine_
     const bool tags = vdp_settings.tag_line && !vdp_reg::interlace2(s);
     const bool unlimited = vdp_settings.unlimited_sprites != 0;
     std::memset(L.present, 0, width);
-    std::memset(L.shadow, 0, width);
-    std::memset(L.highlight, 0, width);
+    // The operator marks are only written and read with shadow and
+    // highlight on.  After such lines they are cleared whole, so the lines
+    // without it need not clear them.
+    static bool marks_written = true;
+    if (vdp_reg::shadow_highlight(s)) {
+        std::memset(L.shadow, 0, width);
+        std::memset(L.highlight, 0, width);
+        marks_written = true;
+    } else if (marks_written) {
+        std::memset(L.shadow, 0, sizeof L.shadow);
+        std::memset(L.highlight, 0, sizeof L.highlight);
+        marks_written = false;
+    }
     if (tags) std::memset(L.tag, 0, sizeof(uint32_t) * width);
     std::memset(L.occupancy, 0, width + 64);
     if (fine_scroll > 0) {
