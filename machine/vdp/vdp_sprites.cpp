@@ -62,6 +62,9 @@ inline __m128i pen_vector(uint32_t row, bool hflip) {
     return _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(v, 4), low_nibbles), _mm_and_si128(v, low_nibbles));
 }
 
+// A byte in bytes 0-7 of a vector register.
+inline __m128i low_bytes(uint8_t v) { return _mm_cvtsi64_si128(static_cast<long long>(v * 0x0101010101010101ull)); }
+
 inline __m128i load64(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline void store64(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 // `old` with the bytes where `mask` is set taken from `value`.
@@ -145,7 +148,7 @@ void draw_sprite(VdpState& s, const ChainEntry& e, uint16_t pattern, int x, int 
                     // Operators take their positions but only mark them.
                     const __m128i lit = _mm_and_si128(draw, _mm_cmpeq_epi8(pens, _mm_set1_epi8(14)));
                     const __m128i dark = _mm_and_si128(draw, _mm_cmpeq_epi8(pens, _mm_set1_epi8(15)));
-                    const __m128i mark = _mm_set1_epi8(static_cast<char>(priority ? kVdpOperatorHigh : kVdpOperatorLow));
+                    const __m128i mark = low_bytes(priority ? kVdpOperatorHigh : kVdpOperatorLow);
                     store64(L.highlight + cell_pos, blend(load64(L.highlight + cell_pos), mark, lit));
                     store64(L.shadow + cell_pos, blend(load64(L.shadow + cell_pos), mark, dark));
                     draw = _mm_andnot_si128(_mm_or_si128(lit, dark), draw);
@@ -153,9 +156,9 @@ void draw_sprite(VdpState& s, const ChainEntry& e, uint16_t pattern, int x, int 
                 store64(L.present + cell_pos, _mm_or_si128(load64(L.present + cell_pos), _mm_and_si128(draw, ones)));
                 store64(L.colour + cell_pos,
                         blend(load64(L.colour + cell_pos),
-                              _mm_add_epi8(pens, _mm_set1_epi8(static_cast<char>(colour_base))), draw));
+                              _mm_add_epi8(pens, low_bytes(colour_base)), draw));
                 store64(L.priority + cell_pos,
-                        blend(load64(L.priority + cell_pos), _mm_set1_epi8(static_cast<char>(priority)), draw));
+                        blend(load64(L.priority + cell_pos), low_bytes(priority), draw));
                 continue;
             }
         }
@@ -263,9 +266,13 @@ void vdp_render_sprites(VdpState* state, int y, int width, int offset, int fine_
     for (int h = 0; h < here_count; ++h) {
         const ChainEntry& e = chain->entries[here[h]];
         if (++count > limit && !unlimited) break;
-        uint16_t a = static_cast<uint16_t>(table + e.entry * 8 + 4);
-        uint16_t pattern = static_cast<uint16_t>((s.vram[a] << 8) | s.vram[(a + 1) & 0xFFFF]);
-        int x = ((s.vram[(a + 2) & 0xFFFF] << 8) | s.vram[(a + 3) & 0xFFFF]) & 0x1FF;
+        // The pattern word and X: 4 bytes at a multiple of 4, which never
+        // straddle the end of VRAM.
+        uint32_t words;
+        std::memcpy(&words, s.vram + uint16_t(table + e.entry * 8 + 4), 4);
+        words = __builtin_bswap32(words);
+        const uint16_t pattern = static_cast<uint16_t>(words >> 16);
+        const int x = static_cast<int>(words & 0x1FF);
         int sprite_width = ((e.size >> 2) & 3) * 8 + 8;
         if (x == 0 && mask_enable) masked = true;
         int draw_width = sprite_width;
