@@ -7,6 +7,8 @@
 // the VDP's priority rules and applies shadow and highlight.  Which
 // composition runs (shadow/highlight, HD tags, second layer) is chosen once
 // when those modes change, not tested per pixel.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -202,6 +204,45 @@ inline uint64_t cell_row_pixels(const uint8_t* row, uint32_t name) {
            (uint64_t(t[(bytes >> 16) & 0xFF]) << 32) | (uint64_t(t[bytes >> 24]) << 48);
 }
 
+// The same 8 pixels in the low half of a vector register, for a whole cell:
+// the four pairs go straight from the table into their lanes.
+inline __m128i cell_row_vector(const uint8_t* row, uint32_t name) {
+    uint32_t bytes;
+    std::memcpy(&bytes, row, 4);
+    bytes = (name & 0x0800) ? __builtin_bswap32(bytes) : bytes;
+    const uint16_t* t = pixel_pairs.pair[(name >> 11) & 31];
+    __m128i v = _mm_cvtsi32_si128(t[bytes & 0xFF]);
+    v = _mm_insert_epi16(v, t[(bytes >> 8) & 0xFF], 1);
+    v = _mm_insert_epi16(v, t[(bytes >> 16) & 0xFF], 2);
+    return _mm_insert_epi16(v, t[bytes >> 24], 3);
+}
+
+// Draws `count` whole cells of a table row from cell `cell` on (back at the
+// row's start where it wraps) to dst, 8 positions each.  `row_start` is the
+// row's place in a tile, plain and vertically flipped; tiles are
+// 1 << kTileShift bytes.
+template <uint32_t kTileShift>
+void whole_cells(const uint8_t* names, uint32_t cells, uint32_t cell, int count,
+                 const uint8_t* const row_start[2], uint8_t* dst) {
+    // A tile row's address wraps at 64 KB; the row offset is below one tile,
+    // so the wrap only drops the tile number's bits above VRAM.
+    constexpr uint32_t kTileMask = 0xFFFFu >> kTileShift;
+    while (count > 0) {
+        const int n = std::min(count, static_cast<int>(cells - cell));
+        const uint8_t* p = names + 2 * cell;
+        const uint8_t* const p_end = p + 2 * n;
+        for (; p != p_end; p += 2, dst += 8) {
+            uint16_t raw;
+            std::memcpy(&raw, p, 2);
+            const uint32_t name = __builtin_bswap16(raw);
+            const uint8_t* tile_row = row_start[(name >> 12) & 1] + ((name & kTileMask) << kTileShift);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), cell_row_vector(tile_row, name));
+        }
+        count -= n;
+        cell = 0;
+    }
+}
+
 // Draws screen columns [x, x_end) of one plane row into out[x] (and tags).
 // Every cell is stored whole: a run may write up to 7 positions past its end,
 // which the next run (runs go left to right) or the buffer's slack absorbs.
@@ -210,41 +251,50 @@ void plane_run(const VdpState& s, const LineSetup& L, const PlaneFetch& P, int x
                int hscroll, uint32_t row, uint8_t* out, uint32_t* tags, uint32_t source_low,
                uint32_t source_high) {
     if (x >= x_end) return;
-    const int cell_rows = 1 << L.cell_shift;
-    const uint32_t row_base = P.base + (((row >> L.cell_shift) * P.cells) << 1);
+    const uint32_t cell_rows = 1u << L.cell_shift;
+    // Name tables start at multiples of $400 and a table row is at most 256
+    // bytes, so a row never straddles the end of VRAM.
+    const uint8_t* names = s.vram + ((P.base + (((row >> L.cell_shift) * P.cells) << 1)) & 0xFFFF);
     // A vertically flipped cell reads row cell_rows - 1 - r, which is r with
     // every row bit inverted.
-    const uint32_t plain_row = (row & uint32_t(cell_rows - 1)) * 4;
-    const uint32_t flip_rows = uint32_t(cell_rows - 1) * 4;
+    const uint32_t plain_row = (row & (cell_rows - 1)) * 4;
+    const uint32_t flip_rows = (cell_rows - 1) * 4;
     const uint32_t tile_shift = L.tile_shift;
-    uint32_t col = static_cast<uint32_t>(x - hscroll) & P.hmask;
+    // A tile row's address wraps at 64 KB; the row offset is below one tile,
+    // so the wrap only drops the tile number's bits above VRAM.
+    const uint32_t tile_mask = 0xFFFFu >> tile_shift;
+    const uint32_t cells = P.cells;
+    const uint32_t col = static_cast<uint32_t>(x - hscroll) & P.hmask;
     int c = static_cast<int>(col & 7);
     uint32_t cell = col >> 3;
-    const uint32_t cell_mask = P.hmask >> 3;
-    auto fetch = [&](uint32_t& name, uint32_t& row_offset) {
-        // Name tables start at multiples of $400, so a name word never
-        // straddles the end of VRAM.
+    auto name_at = [&](uint32_t k) {
         uint16_t raw;
-        std::memcpy(&raw, s.vram + ((row_base + (cell << 1)) & 0xFFFE), 2);
-        name = __builtin_bswap16(raw);
-        row_offset = plain_row ^ (flip_rows & (0u - ((name >> 12) & 1)));
-        const uint32_t ta = (((name & 0x7FF) << tile_shift) + row_offset) & 0xFFFF;
-        cell = (cell + 1) & cell_mask;
-        return cell_row_pixels(s.vram + ta, name);
+        std::memcpy(&raw, names + 2 * k, 2);
+        return uint32_t(__builtin_bswap16(raw));
+    };
+    auto row_offset_of = [&](uint32_t name) { return plain_row ^ (flip_rows & (0u - ((name >> 12) & 1))); };
+    auto pixels_of = [&](uint32_t name) {
+        return cell_row_pixels(s.vram + ((name & tile_mask) << tile_shift) + row_offset_of(name), name);
     };
     if constexpr (!kTags) {
-        // The first cell may begin inside, the others are whole.
-        uint32_t name, row_offset;
-        uint64_t pixels = fetch(name, row_offset) >> (8 * c);
+        // The first cell may begin inside, the others are whole; they are
+        // read along the table row, back at its start where it wraps.
+        uint64_t pixels = pixels_of(name_at(cell)) >> (8 * c);
         std::memcpy(out + x, &pixels, 8);
-        for (x += 8 - c; x < x_end; x += 8) {
-            pixels = fetch(name, row_offset);
-            std::memcpy(out + x, &pixels, 8);
-        }
+        x += 8 - c;
+        if (x >= x_end) return;
+        const int count = (x_end - x + 7) >> 3;
+        cell = cell + 1 == cells ? 0 : cell + 1;
+        const uint8_t* const row_start[2] = {s.vram + plain_row, s.vram + (plain_row ^ flip_rows)};
+        if (tile_shift == 5) whole_cells<5>(names, cells, cell, count, row_start, out + x);
+        else whole_cells<6>(names, cells, cell, count, row_start, out + x);
     } else {
+        const uint32_t cell_mask = cells - 1;
         while (x < x_end) {
-            uint32_t name, row_offset;
-            const uint64_t pixels = fetch(name, row_offset) >> (8 * c);
+            const uint32_t name = name_at(cell);
+            cell = (cell + 1) & cell_mask;
+            const uint32_t row_offset = row_offset_of(name);
+            const uint64_t pixels = pixels_of(name) >> (8 * c);
             std::memcpy(out + x, &pixels, 8);
             const bool hflip = name & 0x0800;
             const uint32_t r = row_offset / 4;
@@ -408,6 +458,38 @@ void compose_line(const LineSetup& L, uint8_t* index_line) {
     }
 }
 
+void to_colours(const uint8_t* __restrict index, const uint32_t* __restrict palette,
+                uint32_t* __restrict argb, int width) {
+    // Eight pixels a step, each index read as a byte: fewer instructions
+    // than taking four indexes out of one word.
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const uint32_t c0 = palette[index[x]], c1 = palette[index[x + 1]];
+        const uint32_t c2 = palette[index[x + 2]], c3 = palette[index[x + 3]];
+        const uint32_t c4 = palette[index[x + 4]], c5 = palette[index[x + 5]];
+        const uint32_t c6 = palette[index[x + 6]], c7 = palette[index[x + 7]];
+        argb[x] = c0;
+        argb[x + 1] = c1;
+        argb[x + 2] = c2;
+        argb[x + 3] = c3;
+        argb[x + 4] = c4;
+        argb[x + 5] = c5;
+        argb[x + 6] = c6;
+        argb[x + 7] = c7;
+    }
+    for (; x < width; ++x) argb[x] = palette[index[x]];
+}
+
+inline void colours4(const uint8_t* __restrict index, const uint32_t* __restrict palette,
+                     uint32_t* __restrict argb) {
+    const uint32_t c0 = palette[index[0]], c1 = palette[index[1]];
+    const uint32_t c2 = palette[index[2]], c3 = palette[index[3]];
+    argb[0] = c0;
+    argb[1] = c1;
+    argb[2] = c2;
+    argb[3] = c3;
+}
+
 // The same choice 16 positions at a time (GCC vector extensions; a
 // comparison gives 0 or all ones per byte), for lines without HD tags.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
@@ -419,8 +501,11 @@ inline Bytes16 load16(const uint8_t* p) {
     return v;
 }
 
+// With `argb`, each 16 positions also go to their colours while their
+// indexes are still at hand, instead of in a pass of their own.
 template <bool kShadowHighlight>
-void compose_line_fast(const LineSetup& L, uint8_t* index_line) {
+void compose_line_fast(const LineSetup& L, uint8_t* index_line, uint32_t* argb) {
+    const uint32_t* const palette = vdp_palette.entries;
     const VdpSpriteLine& S = vdp_sprite_line;
     const Bytes16 zero = {};
     const Bytes16 priority_bit = zero + kPixelPriority;
@@ -456,44 +541,38 @@ void compose_line_fast(const LineSetup& L, uint8_t* index_line) {
             index += (lit & normal & (zero + 128)) | (~lit & ~normal & (zero + 64));
         }
         std::memcpy(index_line + i, &index, 16);
+        if (argb) {
+            const uint8_t* in = index_line + i;
+            uint32_t* to = argb + i;
+            colours4(in, palette, to);
+            colours4(in + 4, palette, to + 4);
+            colours4(in + 8, palette, to + 8);
+            colours4(in + 12, palette, to + 12);
+        }
     }
     if (i < end) {
         LineSetup tail = L;
         tail.left_fill = i;
         tail.rendered = end - i;
         compose_line<kShadowHighlight, false, false>(tail, index_line);
+        if (argb) to_colours(index_line + i, palette, argb + i, end - i);
     }
 }
 
-using LineBody = void (*)(const VdpState& s, const LineSetup& L, uint8_t* index_line);
-
-void to_colours(const uint8_t* __restrict index, const uint32_t* __restrict palette,
-                uint32_t* __restrict argb, int width) {
-    // Eight pixels a step, each index read as a byte: fewer instructions
-    // than taking four indexes out of one word.
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const uint32_t c0 = palette[index[x]], c1 = palette[index[x + 1]];
-        const uint32_t c2 = palette[index[x + 2]], c3 = palette[index[x + 3]];
-        const uint32_t c4 = palette[index[x + 4]], c5 = palette[index[x + 5]];
-        const uint32_t c6 = palette[index[x + 6]], c7 = palette[index[x + 7]];
-        argb[x] = c0;
-        argb[x + 1] = c1;
-        argb[x + 2] = c2;
-        argb[x + 3] = c3;
-        argb[x + 4] = c4;
-        argb[x + 5] = c5;
-        argb[x + 6] = c6;
-        argb[x + 7] = c7;
-    }
-    for (; x < width; ++x) argb[x] = palette[index[x]];
-}
+// A line body draws the planes and composes positions [left_fill,
+// left_fill + rendered) of the line; with `argb` it also gives their colours.
+using LineBody = void (*)(const VdpState& s, const LineSetup& L, uint8_t* index_line, uint32_t* argb);
 
 template <bool kShadowHighlight, bool kTags, bool kLayer2>
-void line_body(const VdpState& s, const LineSetup& L, uint8_t* index_line) {
+void line_body(const VdpState& s, const LineSetup& L, uint8_t* index_line, uint32_t* argb) {
     draw_planes<kTags>(s, L);
-    if constexpr (kTags) compose_line<kShadowHighlight, kTags, kLayer2>(L, index_line);
-    else compose_line_fast<kShadowHighlight>(L, index_line);
+    if constexpr (kTags) {
+        compose_line<kShadowHighlight, kTags, kLayer2>(L, index_line);
+        if (argb)
+            to_colours(index_line + L.left_fill, vdp_palette.entries, argb + L.left_fill, L.rendered);
+    } else {
+        compose_line_fast<kShadowHighlight>(L, index_line, argb);
+    }
 }
 
 // Indexed by mode key: bit 0 shadow/highlight, bit 1 tags, bit 2 second layer.
@@ -579,8 +658,11 @@ int vdp_picture_height() {
 // ---------------------------------------------------------------------------
 // Lines and frames.
 
-int vdp_render_line(VdpState* state, int y, uint8_t* index_line) {
-    VdpState& s = *state;
+namespace {
+
+// One line of indexes into `index_line` and, with `argb`, of colours into
+// `argb`; returns the line width.
+int render_line(VdpState& s, int y, uint8_t* index_line, uint32_t* argb) {
     LineSetup L;
     L.active = vdp_active_width(&s);
     L.margin = std::clamp(vdp_settings.side_margin, 0, (512 - L.active) / 2);
@@ -592,11 +674,17 @@ int vdp_render_line(VdpState* state, int y, uint8_t* index_line) {
     const uint8_t fill = vdp_settings.bar_fill ? kVdpBarFillIndex : backdrop;
     std::memset(index_line, fill, L.left_fill);
     std::memset(index_line + L.left_fill + L.rendered, fill, width - L.left_fill - L.rendered);
+    if (argb) {
+        const uint32_t fill_colour = vdp_palette.entries[fill];
+        std::fill_n(argb, L.left_fill, fill_colour);
+        std::fill_n(argb + L.left_fill + L.rendered, width - L.left_fill - L.rendered, fill_colour);
+    }
     uint32_t* tag_line = vdp_settings.tag_line;
 
     if (!vdp_reg::display_on(s)) {
         if (tag_line) std::memset(tag_line, 0, sizeof(uint32_t) * width);
         std::memset(index_line + L.left_fill, backdrop, L.rendered);
+        if (argb) std::fill_n(argb + L.left_fill, L.rendered, vdp_palette.entries[backdrop]);
         return width;
     }
 
@@ -608,8 +696,14 @@ int vdp_render_line(VdpState* state, int y, uint8_t* index_line) {
         vdp_settings.line_hook(vdp_settings.line_hook_data, &s, &info, S.colour);
     }
     if (tag_line) std::memset(tag_line, 0, sizeof(uint32_t) * width);
-    body_for(s)(s, L, index_line);
+    body_for(s)(s, L, index_line, argb);
     return width;
+}
+
+}  // namespace
+
+int vdp_render_line(VdpState* state, int y, uint8_t* index_line) {
+    return render_line(*state, y, index_line, nullptr);
 }
 
 void machine_render_frame() {
@@ -638,16 +732,15 @@ void machine_render_frame() {
         const bool interlaced = vdp_reg::interlace2(s);
         for (int k = 0; k < (interlaced ? 2 : 1); ++k) {
             const int row = interlaced ? 2 * i + k : i;
-            width = vdp_render_line(&s, row, vdp_lines.index);
             if (!widescreen && !tags) {
                 // Nothing paints over the line or looks at it: its colours go
-                // straight to the target's row, as framebuffer_put_line would
-                // put them.
-                if (row < Framebuffer::kHeight)
-                    to_colours(vdp_lines.index, palette, render_target->row(row), std::min(width, Framebuffer::kWidth));
+                // straight to the target's row (a line is at most 512 wide),
+                // as framebuffer_put_line would put them.
+                width = render_line(s, row, vdp_lines.index,
+                                    row < Framebuffer::kHeight ? render_target->row(row) : nullptr);
                 continue;
             }
-            to_colours(vdp_lines.index, palette, argb, width);
+            width = render_line(s, row, vdp_lines.index, argb);
             if (widescreen) {
                 if (tags) std::memcpy(vdp_lines.compare, argb, sizeof(uint32_t) * width);
                 frame_hooks.paint_bars(row, argb, width);

@@ -10,6 +10,8 @@
 // highlight on, pens 14 and 15 of palette 3 are operators: they only mark
 // their positions, but take them like any other sprite pixel.  Occupancy of
 // the 32 positions left and right of the line is carried to the next line.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -45,35 +47,29 @@ SpriteChain frame_chain;
 RowLists frame_rows;
 const VdpState* frame_chain_state = nullptr;
 
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-
-inline uint64_t load8(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-inline void store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
-
-inline uint32_t reverse_nibbles(uint32_t v) {
-    v = __builtin_bswap32(v);
-    return ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
-}
-
-inline uint64_t spread_bytes(uint32_t v) {
-    uint64_t x = v;
-    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
-    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+// The eight pens of a tile row as bytes 0-7 of a vector register, the
+// screen's first pixel in byte 0 (bytes 8-15 are 0), from the row's four
+// bytes as they lie in VRAM (the first pen in the top nibble of the first
+// byte) read as a little-endian word.  Mirrored, the bytes come in the other
+// order and each gives its low nibble first.
+inline __m128i pen_vector(uint32_t row, bool hflip) {
+    const __m128i low_nibbles = _mm_set1_epi8(15);
+    if (hflip) {
+        const __m128i v = _mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(row)));
+        return _mm_unpacklo_epi8(_mm_and_si128(v, low_nibbles), _mm_and_si128(_mm_srli_epi16(v, 4), low_nibbles));
+    }
+    const __m128i v = _mm_cvtsi32_si128(static_cast<int>(row));
+    return _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(v, 4), low_nibbles), _mm_and_si128(v, low_nibbles));
 }
 
-// Eight pens (the first in the top nibble) as bytes, pen k in byte k.
-inline uint64_t pens_of(uint32_t bits) {
-    const uint32_t b = __builtin_bswap32(bits);
-    return spread_bytes((b >> 4) & 0x0F0F0F0Fu) | (spread_bytes(b & 0x0F0F0F0Fu) << 8);
-}
+// A byte in bytes 0-7 of a vector register.
+inline __m128i low_bytes(uint8_t v) { return _mm_cvtsi64_si128(static_cast<long long>(v * 0x0101010101010101ull)); }
 
-// 0xFF in every byte that is not 0 (bytes are at most 15).
-inline uint64_t byte_mask(uint64_t pens) {
-    return (((pens + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull) >> 7) * 0xFF;
+inline __m128i load64(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline void store64(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+// `old` with the bytes where `mask` is set taken from `value`.
+inline __m128i blend(__m128i old, __m128i value, __m128i mask) {
+    return _mm_or_si128(_mm_andnot_si128(mask, old), _mm_and_si128(mask, value));
 }
 
 void build_chain(const VdpState& s, SpriteChain& chain) {
@@ -126,43 +122,49 @@ void draw_sprite(VdpState& s, const ChainEntry& e, uint16_t pattern, int x, int 
         if (cell_pos + 8 <= -32 || cell_pos >= width + 32) continue;
         const int tile_column = hflip ? wcells - 1 - cc : cc;
         const uint32_t tile = (pattern + cell_row + tile_column * hcells) & 0x7FF;
+        // A tile row starts at a multiple of 4: its 4 bytes never wrap.
         const uint32_t a = ((tile << tile_shift) + row_in_cell * 4) & 0xFFFF;
-        uint32_t bits = (uint32_t(s.vram[a]) << 24) | (uint32_t(s.vram[a + 1]) << 16) |
-                        (uint32_t(s.vram[a + 2]) << 8) | s.vram[a + 3];
-        if (bits == 0) continue;
-        if (hflip) bits = reverse_nibbles(bits);
+        uint32_t row_bytes;
+        std::memcpy(&row_bytes, s.vram + a, 4);
+        if (row_bytes == 0) continue;
         if constexpr (!kTags) {
-            // A whole cell inside the line: all 8 positions at once.
+            // A whole cell inside the line: all 8 positions at once, a byte
+            // of a vector register each.
             if (cell_pos >= 0 && cell_pos + 8 <= width) {
-                const uint64_t pens = pens_of(bits);
-                const uint64_t opaque = byte_mask(pens);
+                const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(1);
+                const __m128i pens = pen_vector(row_bytes, hflip);
+                const __m128i transparent = _mm_cmpeq_epi8(pens, zero);
                 uint8_t* occupancy = L.occupancy + cell_pos + 32;
-                const uint64_t taken = load8(occupancy);
-                const uint64_t taken_mask = taken * 0xFF;
-                if (opaque & taken_mask) s.sprite_collision = 1;
-                uint64_t draw = opaque & ~taken_mask;
-                if (draw == 0) continue;
-                store8(occupancy, taken | (draw & kOnes));
+                const __m128i taken = load64(occupancy);
+                const __m128i free_positions = _mm_cmpeq_epi8(taken, zero);
+                // Every byte is transparent or free unless an opaque pixel
+                // meets a taken position.
+                if (_mm_movemask_epi8(_mm_or_si128(transparent, free_positions)) != 0xFFFF)
+                    s.sprite_collision = 1;
+                __m128i draw = _mm_andnot_si128(transparent, free_positions);
+                if (_mm_movemask_epi8(draw) == 0) continue;
+                store64(occupancy, _mm_or_si128(taken, _mm_and_si128(draw, ones)));
                 if (shadow_highlight && palette == 3) {
                     // Operators take their positions but only mark them.
-                    const uint64_t lit = draw & ~byte_mask(pens ^ (kOnes * 14));
-                    const uint64_t dark = draw & ~byte_mask(pens ^ (kOnes * 15));
-                    const uint64_t mark = kOnes * (priority ? kVdpOperatorHigh : kVdpOperatorLow);
-                    store8(L.highlight + cell_pos, (load8(L.highlight + cell_pos) & ~lit) | (mark & lit));
-                    store8(L.shadow + cell_pos, (load8(L.shadow + cell_pos) & ~dark) | (mark & dark));
-                    draw &= ~(lit | dark);
+                    const __m128i lit = _mm_and_si128(draw, _mm_cmpeq_epi8(pens, _mm_set1_epi8(14)));
+                    const __m128i dark = _mm_and_si128(draw, _mm_cmpeq_epi8(pens, _mm_set1_epi8(15)));
+                    const __m128i mark = low_bytes(priority ? kVdpOperatorHigh : kVdpOperatorLow);
+                    store64(L.highlight + cell_pos, blend(load64(L.highlight + cell_pos), mark, lit));
+                    store64(L.shadow + cell_pos, blend(load64(L.shadow + cell_pos), mark, dark));
+                    draw = _mm_andnot_si128(_mm_or_si128(lit, dark), draw);
                 }
-                const uint64_t ones = draw & kOnes;
-                store8(L.present + cell_pos, load8(L.present + cell_pos) | ones);
-                store8(L.colour + cell_pos, (load8(L.colour + cell_pos) & ~draw) |
-                                                ((pens + kOnes * colour_base) & draw));
-                store8(L.priority + cell_pos,
-                       (load8(L.priority + cell_pos) & ~draw) | (kOnes * priority & draw));
+                store64(L.present + cell_pos, _mm_or_si128(load64(L.present + cell_pos), _mm_and_si128(draw, ones)));
+                store64(L.colour + cell_pos,
+                        blend(load64(L.colour + cell_pos),
+                              _mm_add_epi8(pens, low_bytes(colour_base)), draw));
+                store64(L.priority + cell_pos,
+                        blend(load64(L.priority + cell_pos), low_bytes(priority), draw));
                 continue;
             }
         }
+        const uint64_t pens = static_cast<uint64_t>(_mm_cvtsi128_si64(pen_vector(row_bytes, hflip)));
         for (int k = 0; k < 8; ++k) {
-            const int pen = (bits >> (28 - 4 * k)) & 15;
+            const int pen = static_cast<int>((pens >> (8 * k)) & 15);
             if (pen == 0) continue;
             const int pos = cell_pos + k;
             if (pos < -32 || pos >= width + 32) continue;
@@ -211,8 +213,19 @@ void vdp_render_sprites(VdpState* state, int y, int width, int offset, int fine_
     const bool tags = vdp_settings.tag_line && !vdp_reg::interlace2(s);
     const bool unlimited = vdp_settings.unlimited_sprites != 0;
     std::memset(L.present, 0, width);
-    std::memset(L.shadow, 0, width);
-    std::memset(L.highlight, 0, width);
+    // The operator marks are only written and read with shadow and
+    // highlight on.  After such lines they are cleared whole, so the lines
+    // without it need not clear them.
+    static bool marks_written = true;
+    if (vdp_reg::shadow_highlight(s)) {
+        std::memset(L.shadow, 0, width);
+        std::memset(L.highlight, 0, width);
+        marks_written = true;
+    } else if (marks_written) {
+        std::memset(L.shadow, 0, sizeof L.shadow);
+        std::memset(L.highlight, 0, sizeof L.highlight);
+        marks_written = false;
+    }
     if (tags) std::memset(L.tag, 0, sizeof(uint32_t) * width);
     std::memset(L.occupancy, 0, width + 64);
     if (fine_scroll > 0) {
@@ -253,9 +266,13 @@ void vdp_render_sprites(VdpState* state, int y, int width, int offset, int fine_
     for (int h = 0; h < here_count; ++h) {
         const ChainEntry& e = chain->entries[here[h]];
         if (++count > limit && !unlimited) break;
-        uint16_t a = static_cast<uint16_t>(table + e.entry * 8 + 4);
-        uint16_t pattern = static_cast<uint16_t>((s.vram[a] << 8) | s.vram[(a + 1) & 0xFFFF]);
-        int x = ((s.vram[(a + 2) & 0xFFFF] << 8) | s.vram[(a + 3) & 0xFFFF]) & 0x1FF;
+        // The pattern word and X: 4 bytes at a multiple of 4, which never
+        // straddle the end of VRAM.
+        uint32_t words;
+        std::memcpy(&words, s.vram + uint16_t(table + e.entry * 8 + 4), 4);
+        words = __builtin_bswap32(words);
+        const uint16_t pattern = static_cast<uint16_t>(words >> 16);
+        const int x = static_cast<int>(words & 0x1FF);
         int sprite_width = ((e.size >> 2) & 3) * 8 + 8;
         if (x == 0 && mask_enable) masked = true;
         int draw_width = sprite_width;

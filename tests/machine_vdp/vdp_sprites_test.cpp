@@ -459,5 +459,41 @@ TEST(BusyPicture, MatchesItsGolden) {
     EXPECT_TRUE(vt::matches_golden(vt::render_picture(), "busy"));
 }
 
+// The frame render gives each line its colours as it composes it; they are
+// the colours of the line's indexes, in every layout of the line (a width
+// that is not a whole number of 16-position steps, fill columns, the display
+// off, shadow and highlight on and off).
+TEST(BusyPicture, FrameColoursAreTheLineIndexesColours) {
+    vt::reset_machine();
+    zt::load_busy_picture(vt::vdp());
+    struct Layout {
+        int margin, min_width, bar_fill;
+        bool display_on, shadow_highlight, wide;
+    };
+    const Layout layouts[] = {
+        {0, 0, 0, true, true, true},    {3, 0, 0, true, true, true},   {0, 350, 1, true, false, true},
+        {5, 300, 0, true, false, false}, {0, 300, 1, false, true, false}, {7, 0, 0, true, true, false},
+    };
+    for (const Layout& l : layouts) {
+        VdpState& s = vdp();
+        s.regs[1] = static_cast<uint8_t>(l.display_on ? s.regs[1] | 0x40 : s.regs[1] & ~0x40);
+        s.regs[12] = static_cast<uint8_t>((l.wide ? 0x81 : 0) | (l.shadow_highlight ? 0x08 : 0));
+        vdp_set_side_margin(l.margin);
+        vdp_set_min_width(l.min_width);
+        vdp_set_bar_fill(l.bar_fill);
+        // The second frame starts from the sprite state the first one left,
+        // as the lines drawn one by one after it do.
+        vt::render_picture();
+        const vt::Picture p = vt::render_picture();
+        uint8_t line[512];
+        int mismatches = 0;
+        for (int y = 0; y < p.height; ++y) {
+            ASSERT_EQ(vdp_render_line(&s, y, line), p.width);
+            for (int x = 0; x < p.width; ++x) mismatches += p.at(x, y) != colour(line[x]);
+        }
+        EXPECT_EQ(mismatches, 0) << "margin " << l.margin << ", minimum width " << l.min_width;
+    }
+}
+
 }  // namespace vdp_sprites_test
 }  // namespace
