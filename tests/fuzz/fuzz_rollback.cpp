@@ -3,7 +3,8 @@
 // (once: the seat is kept there and put back after every input), then
 // takes what the input says the peer sent (rows, episode messages,
 // chain digests, marks, texts, goodbyes) between passes of its run loop,
-// and plays on with its peer's true rows afterwards.  A peer may rightly
+// and plays on with its peer's true rows afterwards (waiting for an
+// episode's rows it never gets, 8 ms a pass).  A peer may rightly
 // roll the match back, abort it or end it, so what the driver does with the
 // messages is not judged here: it must take any of them without a memory
 // error, undefined behaviour or a leak.
@@ -151,6 +152,24 @@ void put_back_seat() {
     seat->withheld = -1;
 }
 
+// The match goes on with the peer's true rows, four more ticks within
+// 200 ms: a pass a millisecond while the seat runs ticks, and once it has
+// waited eight passes for what the peer does not send (rows of an episode,
+// a digest) a pass every 8 ms, which still brings every timer of the driver
+// (the shortest is 50 ms) due.
+void play_on() {
+    const uint32_t goal = seat->sim() + 4;
+    const uint64_t until = seat->clock + 200;
+    int waited = 0;
+    while (seat->sim() < goal && seat->clock <= until) {
+        seat->give_rows(1, seat->sim() > 8 ? seat->sim() - 8 : 0, seat->sim() + 3);
+        const uint32_t before = seat->sim();
+        seat->pass();
+        waited = seat->sim() == before ? waited + 1 : 0;
+        seat->advance(waited >= 8 ? 8 : 1);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -173,8 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             seat->advance(1);
         }
     }
-    // The match goes on with the peer's true rows.
-    seat->play_to(seat->sim() + 4, 3, 200);
+    play_on();
     put_back_seat();
     return 0;
 }
