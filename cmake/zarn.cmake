@@ -100,7 +100,14 @@ endfunction()
 # program's hooks into the runtime and the console model) is linked whole
 # ahead of them.
 function(zarn_all_libraries out)
-  set(${out} zarn_wiring "$<LINK_GROUP:RESCAN,zarn_runner,zarn_netplay,zarn_frontend,zarn_hd,zarn_extensions,zarn_game,zarn_platform,zarn_machine,zarn_runtime,zarn_oslayer>" PARENT_SCOPE)
+  zarn_library_group(group)
+  set(${out} zarn_wiring ${group} PARENT_SCOPE)
+endfunction()
+
+# The link group alone, without zarn_wiring: a program linked with it gets
+# only the objects its own code calls, and the hook tables stay empty.
+function(zarn_library_group out)
+  set(${out} "$<LINK_GROUP:RESCAN,zarn_runner,zarn_netplay,zarn_frontend,zarn_hd,zarn_extensions,zarn_game,zarn_platform,zarn_machine,zarn_runtime,zarn_oslayer>" PARENT_SCOPE)
 endfunction()
 
 # The console model's libraries alone, for its test programs: they link

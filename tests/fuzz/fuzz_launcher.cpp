@@ -8,6 +8,7 @@
 //      options would take and whose printed line is one JSON object
 //   3  the menu's language file: a language read is written back and read
 //      as the same
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -58,10 +59,16 @@ std::vector<std::string> values() {
     return v;
 }
 
+// The options and the settings file's sections as they were before the
+// input, with nothing the input allocated kept: an input that leaves more
+// blocks allocated than it freed is run again for a leak check.
 void put_back_options() {
     const std::vector<std::string>& d = place().defaults;
-    for (size_t i = 0; i < d.size(); ++i) options_table[i].value = d[i];
+    for (size_t i = 0; i < d.size(); ++i)
+        if (options_table[i].value != d[i]) std::string(d[i]).swap(options_table[i].value);
     options_apply();
+    std::remove(options_ini_path.c_str());
+    options_ini_load();
 }
 
 bool ended(const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }

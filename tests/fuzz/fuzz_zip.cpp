@@ -32,11 +32,12 @@ struct Place {
 };
 using Tree = std::map<std::string, Place>;
 
-Tree tree_of(const fs::path& root) {
+// The places below `root`; `whole` says whether every one could be listed.
+Tree tree_of(const fs::path& root, bool* whole = nullptr) {
     Tree tree;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end; !ec && it != end;
-         it.increment(ec)) {
+    fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         const std::string key = p.lexically_relative(root).string();
         const fs::file_status st = fs::symlink_status(p, ec);
@@ -48,6 +49,7 @@ Tree tree_of(const fs::path& root) {
             tree[key] = {'f', zt::read_file(p.string())};
         }
     }
+    if (whole) *whole = !ec;
     return tree;
 }
 
@@ -80,6 +82,37 @@ void fresh_pack(const Folders& f) {
     fs::create_directory_symlink("../outside", f.pack / "out", ec);
     fs::create_symlink("../outside/secret.txt", f.pack / "secret.txt", ec);
     fs::create_directory_symlink("../../outside", f.pack / "tiles" / "stage2", ec);
+}
+
+// One place of the pack folder made again as `place` says.
+bool make_place(const fs::path& path, const Place& place) {
+    std::error_code ec;
+    if (place.type == 'd') return fs::create_directory(path, ec) && !ec;
+    if (place.type == 'f') return fuzz::write_file(path.string(), place.content);
+    fs::create_symlink(place.content, path, ec);
+    return !ec;
+}
+
+// The pack folder put back from `after` (every place listed) to `before`:
+// what the archive added or changed is removed, and what it removed or
+// changed made again, parents first.  False when something failed.
+bool put_back_pack(const Folders& f, const Tree& before, const Tree& after) {
+    std::error_code ec;
+    std::vector<std::string> gone;
+    for (auto it = after.rbegin(); it != after.rend(); ++it) {
+        const auto was = before.find(it->first);
+        if (was != before.end() && was->second == it->second) continue;
+        fs::remove_all(f.pack / it->first, ec);  // a link goes, not what it points at
+        if (ec) return false;
+        gone.push_back(it->first + "/");
+    }
+    for (const auto& [path, place] : before) {
+        const auto now = after.find(path);
+        bool kept = now != after.end() && now->second == place;
+        for (size_t i = 0; kept && i < gone.size(); ++i) kept = path.compare(0, gone[i].size(), gone[i]) != 0;
+        if (!kept && !make_place(f.pack / path, place)) return false;
+    }
+    return true;
 }
 
 // The files an archive carries, the last entry of a name winning; empty
@@ -134,13 +167,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const Folders& f = folders();
-    // The pack folder is made again only when the last archive changed it.
+    // The folders as they start, listed once; an archive's changes to the
+    // pack folder are undone after it (the whole folder is made again only
+    // when that cannot be done).
     static bool made = false;
     static Tree outside, before;
-    if (!made) {
+    if (outside.empty()) {
         fresh_pack(f);
         outside = tree_of(f.outside);
         before = tree_of(f.pack);
+        made = true;
+    } else if (!made) {
+        fresh_pack(f);
         made = true;
     }
     const std::string archive(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -153,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t top = 0;
     for (fs::directory_iterator it(f.root, ec), end; !ec && it != end; it.increment(ec)) ++top;
     fuzz::check(top == 3, "the installer made something beside the pack folder");
-    const Tree after = tree_of(f.pack);
+    bool whole = false;
+    const Tree after = tree_of(f.pack, &whole);
     for (const auto& [path, place] : after) {
         if (place.type != 'l') continue;
         const auto was = before.find(path);
@@ -167,6 +206,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         "a taken archive's file is not in place with its bytes");
         }
     }
-    made = after == before;
+    made = after == before || (whole && put_back_pack(f, before, after));
     return 0;
 }
