@@ -29,15 +29,20 @@ uint8_t Ym2612::read_status() {
 void Ym2612::generate(Output* out) { generate(out, 1); }
 
 void Ym2612::generate(Output* out, size_t n) {
-    const int ladder = variant_ == Variant::Ym2612 ? 4 : 0;
+    const int32_t ladder = variant_ == Variant::Ym2612 ? 4 : 0;
+    // No register changes within the call: the stereo masks are read once.
+    int32_t pan_left[Engine::kChannels], pan_right[Engine::kChannels];
+    for (int c = 0; c < Engine::kChannels; c++) {
+        pan_left[c] = -int32_t(engine_.channel(c).pan_left);
+        pan_right[c] = -int32_t(engine_.channel(c).pan_right);
+    }
     auto mix = [&](const int16_t* v) {
         int32_t left = 0, right = 0;
         for (int c = 0; c < Engine::kChannels; c++) {
             int32_t x = v[c];
             x += x >= 0 ? ladder : -ladder;
-            const Channel& ch = engine_.channel(c);
-            left += x & -int32_t(ch.pan_left);
-            right += x & -int32_t(ch.pan_right);
+            left += x & pan_left[c];
+            right += x & pan_right[c];
         }
         return Output{left * 32, right * 32};
     };
