@@ -66,13 +66,23 @@ constexpr int kAddressOfSlot[4] = {0, 2, 1, 3};
 
 // The key code: block and the top bits of the F-number, 0-31.  It chooses
 // the detune and scales the envelope rates.
-inline unsigned key_code(uint16_t block_fnum) {
-    unsigned block = (block_fnum >> 11) & 7;
-    unsigned f11 = (block_fnum >> 10) & 1, f10 = (block_fnum >> 9) & 1, f9 = (block_fnum >> 8) & 1,
-             f8 = (block_fnum >> 7) & 1;
+constexpr unsigned key_code_of(unsigned top) {
+    unsigned block = (top >> 4) & 7;
+    unsigned f11 = (top >> 3) & 1, f10 = (top >> 2) & 1, f9 = (top >> 1) & 1, f8 = top & 1;
     unsigned n3 = f11 ? (f10 | f9 | f8) : (f10 & f9 & f8);
     return block << 2 | f11 << 1 | n3;
 }
+
+// By block and the F-number's top four bits (bits 7-13 of block_fnum).
+struct KeyCodes {
+    uint8_t of[128];
+    constexpr KeyCodes() : of{} {
+        for (unsigned i = 0; i < 128; i++) of[i] = static_cast<uint8_t>(key_code_of(i));
+    }
+};
+constexpr KeyCodes kKeyCodes;
+
+inline unsigned key_code(uint16_t block_fnum) { return kKeyCodes.of[(block_fnum >> 7) & 127]; }
 
 // Envelope rates update every 2^(11 - rate / 4) ticks (every tick from rate
 // 44 on): the mask of the counter bits that must be 0.
@@ -122,6 +132,7 @@ void Engine::rebuild() {
         update_channel(c);
         update_frequency(c);
         for (int s = 0; s < 4; s++) {
+            update_pitch(c, s);
             update_rates(c, s);
             update_levels(c, s);
             file_operator(c, s);
@@ -333,12 +344,15 @@ void Engine::update_frequency(int c) {
         bf[1] = special_fnum_[2];
         bf[2] = special_fnum_[0];
     }
-    for (int s = 0; s < 4; s++)
-        if (op_[c][s].block_fnum != bf[s]) make_stale(c);
+    // An operator whose frequency stays keeps its increment: its detune and
+    // multiple are brought up to date by every $30 write (and by rebuild).
     for (int s = 0; s < 4; s++) {
+        Operator& op = op_[c][s];
+        if (op.block_fnum == bf[s]) continue;
+        make_stale(c);
         // Key scaling sees only the key code.
-        const bool new_key_code = key_code(op_[c][s].block_fnum) != key_code(bf[s]);
-        op_[c][s].block_fnum = bf[s];
+        const bool new_key_code = key_code(op.block_fnum) != key_code(bf[s]);
+        op.block_fnum = bf[s];
         update_pitch(c, s);
         if (new_key_code) update_rates(c, s);
     }
