@@ -116,10 +116,15 @@ void sound_unit_fm_clock(SoundChipUnit& u, uint32_t clocks) {
                 dst[2 * i + 1] = static_cast<int16_t>(u.fm_y1[1]);
             }
         }
+        int32_t x1l = u.fm_x1[0], x1r = u.fm_x1[1], y1l = u.fm_y1[0], y1r = u.fm_y1[1];
         for (; i < n; i++) {
-            dst[2 * i] = static_cast<int16_t>(fm_lowpass(fm_scale(out[i].left), u.fm_x1[0], u.fm_y1[0]));
-            dst[2 * i + 1] = static_cast<int16_t>(fm_lowpass(fm_scale(out[i].right), u.fm_x1[1], u.fm_y1[1]));
+            dst[2 * i] = static_cast<int16_t>(fm_lowpass(fm_scale(out[i].left), x1l, y1l));
+            dst[2 * i + 1] = static_cast<int16_t>(fm_lowpass(fm_scale(out[i].right), x1r, y1r));
         }
+        u.fm_x1[0] = x1l;
+        u.fm_x1[1] = x1r;
+        u.fm_y1[0] = y1l;
+        u.fm_y1[1] = y1r;
         u.fm_count += n;
         done += n;
     }
