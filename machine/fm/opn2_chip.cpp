@@ -71,6 +71,18 @@ void Ym2612::generate(Output* out, size_t n) {
     }
 }
 
+bool Ym2612::generate_resting(size_t n, Output* held) {
+    if (n == 0 || !engine_.resting()) return false;
+    Output first;
+    generate(&first, 1);
+    for (size_t i = 1; i < n;) {
+        int16_t v[Engine::kChannels];
+        i += engine_.rest(n - i, v);
+    }
+    *held = first;
+    return true;
+}
+
 void Ym2612::save_state(std::vector<uint8_t>& out) {
     SavedState s(out);
     uint8_t head[5] = {kMagic[0], kMagic[1], kMagic[2], kMagic[3], kStateVersion};

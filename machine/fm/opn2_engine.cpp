@@ -522,7 +522,7 @@ inline void advance_phase(Operator& op) { op.phase = (op.phase + op.inc_now) & 0
 inline int operator_output(const Tables& t, Operator& op, int mod) {
     const uint32_t phase = op.phase;
     op.phase = (phase + op.inc_now) & 0xFFFFF;
-    return t.power_signed[t.wave_signed[((phase >> 10) + static_cast<unsigned>(mod)) & 0x3FF] + op.env4];
+    return t.power_signed[static_cast<uint32_t>(t.wave_signed[((phase >> 10) + static_cast<unsigned>(mod)) & 0x3FF]) + op.env4];
 }
 
 // S2, S3 and S4 of a channel whose S1 gave s1, routed by algorithm A: the
