@@ -185,7 +185,10 @@ void Engine::write_data(int part, uint8_t data) {
     if (a < 0xA0) {
         const int s = kSlotOfAddress[(a >> 2) & 3];
         switch (a >> 4) {
-        case 3: update_pitch(c, s); break;
+        case 3:
+            // The same detune and multiple leave the increment as it is.
+            if (((data >> 4) & 7) != op_[c][s].dt || (data & 15) != op_[c][s].mul) update_pitch(c, s);
+            break;
         case 4:
         case 9: update_levels(c, s); break;
         case 5:
