@@ -90,6 +90,9 @@ struct Cpu {
     // the time (a JR to itself, HALT and the halted core's NOPs): the owner
     // may look whether the core now idles.
     bool spun = false;
+    // Opcode fetches (M1) not yet counted into R: R is brought up to date
+    // (sync_r) where it is read or replaced, and by the owner at the end.
+    uint32_t m1 = 0;
 
     // --- bus -------------------------------------------------------------
     uint8_t rd(uint16_t a) { return Bus::read(z, a); }
@@ -121,7 +124,12 @@ struct Cpu {
     }
     uint8_t in(uint8_t port) { return Bus::in(z, port); }
     void out(uint8_t port, uint8_t v) { Bus::out(z, port, v); }
-    void refresh() { z->r = uint8_t((z->r & 0x80) | ((z->r + 1) & 0x7F)); }
+    void refresh() { ++m1; }
+    // R's low seven bits count the fetches; bit 7 stays.
+    void sync_r() {
+        z->r = uint8_t((z->r & 0x80) | ((z->r + m1) & 0x7F));
+        m1 = 0;
+    }
 
     // --- register pairs -----------------------------------------------------
     uint16_t bc() const { return uint16_t(z->b << 8 | z->c); }
@@ -759,9 +767,13 @@ void Cpu<Bus>::exec_ed() {
             default:
                 switch (op) {
                     case 0x47: z->i = z->a; return;
-                    case 0x4F: z->r = z->a; return;
+                    case 0x4F:
+                        m1 = 0;
+                        z->r = z->a;
+                        return;
                     case 0x57:
                     case 0x5F:
+                        sync_r();
                         z->a = op == 0x57 ? z->i : z->r;
                         f = uint8_t((f & FC) | kFlags.sz[z->a] |
                                     ((z->cpu_bits & kZ80Iff2) ? FPV : 0));

@@ -66,6 +66,7 @@ inline uint32_t z80_run_span(Z80Core* core, uint32_t now, uint32_t target, T& t)
             const uint32_t clocks = idle * kZ80ClocksPerTstate;
             const uint32_t count = (target - now + clocks - 1) / clocks;
             core->tstates += count * idle;
+            cpu.sync_r();
             core->r = uint8_t((core->r & 0x80) | ((core->r + count) & 0x7F));
             if (!(core->cpu_bits & kZ80Halted)) core->wz = core->pc;
             now += count * clocks;
@@ -87,6 +88,7 @@ inline uint32_t z80_run_span(Z80Core* core, uint32_t now, uint32_t target, T& t)
         t.ei_flag = cpu.step();
         now = base + core->tstates * kZ80ClocksPerTstate;
     }
+    cpu.sync_r();
     core->flags = z80_exec::kFlags.from_f[cpu.f];
     return now;
 }
