@@ -364,6 +364,7 @@ struct Cpu {
     [[gnu::always_inline]] inline bool step_opcode(uint8_t op);
 
     [[gnu::always_inline]] inline void run(uint8_t op);
+    [[gnu::noinline]] void run_indexed(uint8_t op);
     [[gnu::always_inline]] inline void exec_main(uint8_t op);
     bool exec_xy(uint16_t& xy, uint8_t op);
     void exec_xycb(uint16_t xy);
@@ -377,9 +378,17 @@ template <class Bus>
 void Cpu<Bus>::run(uint8_t op) {
     z->tstates += z80_cycles_main[op];
     refresh();
-    // DD and FD: the next opcode uses IX or IY in place of HL, H and L.  One
-    // that uses none of them runs as if unprefixed, adding its own count;
-    // a further prefix replaces this one.
+    if ((op | 0x20) == 0xFD) [[unlikely]]  // DD or FD
+        run_indexed(op);
+    else
+        exec_main(op);
+}
+
+// DD and FD: the next opcode uses IX or IY in place of HL, H and L.  One
+// that uses none of them runs as if unprefixed, adding its own count; a
+// further prefix replaces this one.
+template <class Bus>
+void Cpu<Bus>::run_indexed(uint8_t op) {
     while (op == 0xDD || op == 0xFD) {
         uint16_t& xy = op == 0xDD ? z->ix : z->iy;
         op = imm();
@@ -393,19 +402,21 @@ void Cpu<Bus>::run(uint8_t op) {
 
 template <class Bus>
 void Cpu<Bus>::exec_main(uint8_t op) {
-    if (op >= 0x40 && op < 0xC0 && op != 0x76) {
-        int src = op & 7;
-        uint8_t v = src == 6 ? rd(hl()) : z->*kReg8[src];
-        if (op >= 0x80) {
-            alu((op >> 3) & 7, v);
-        } else {
-            int dst = (op >> 3) & 7;
-            if (dst == 6) wr(hl(), v);
-            else z->*kReg8[dst] = v;
-        }
-        return;
-    }
     switch (op) {
+        // LD r,r' and the ALU on r (HALT, $76, sits in their midst).
+        case 0x40 ... 0x75:
+        case 0x77 ... 0xBF: {
+            int src = op & 7;
+            uint8_t v = src == 6 ? rd(hl()) : z->*kReg8[src];
+            if (op >= 0x80) {
+                alu((op >> 3) & 7, v);
+            } else {
+                int dst = (op >> 3) & 7;
+                if (dst == 6) wr(hl(), v);
+                else z->*kReg8[dst] = v;
+            }
+            break;
+        }
         case 0x00: break;
         case 0x01: set_bc(imm16()); break;
         case 0x11: set_de(imm16()); break;
