@@ -106,7 +106,16 @@ struct MachineBus {
             return image_of(z).ram[a & kRamMask];
         return bus_read_high(machine_of(z->bus_context), a);
     }
-    static void write(Z80Core* z, uint16_t a, uint8_t v) { bus_write(machine_of(z->bus_context), a, v); }
+    // A store into RAM outside the channel tables and the slot rows (which
+    // lie in that order), which the machine watches, is the store alone.
+    static_assert(kSndFmTable < kSndTablesEnd && kSndTablesEnd <= kSndSlotRows);
+    static void write(Z80Core* z, uint16_t a, uint8_t v) {
+        const uint16_t o = uint16_t(a & kRamMask);
+        if (a < 0x4000 && (o < kSndFmTable || (o >= kSndTablesEnd && (o < kSndSlotRows || o >= kRowsEnd)))) [[likely]]
+            image_of(z).ram[o] = v;
+        else
+            bus_write(machine_of(z->bus_context), a, v);
+    }
     static uint8_t in(Z80Core* z, uint8_t port) { return read(z, uint16_t(z->b << 8 | port)); }
     static void out(Z80Core* z, uint8_t port, uint8_t v) { write(z, uint16_t(z->b << 8 | port), v); }
 };
