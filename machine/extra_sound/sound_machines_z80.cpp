@@ -4,7 +4,9 @@
 // the PSG at $7F11 and the bank window onto the 68000 bus at $8000-$FFFF.
 // Writes into the bank window, which the main machine treats as fatal, are
 // ignored here.
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "machine/bus.h"
 #include "machine/extra_sound/snd_analysis.h"
@@ -91,11 +93,29 @@ inline void bus_write(SoundMachine& m, uint16_t a, uint8_t v) {
         bus_write_high(m, a, v);
 }
 
+// The core is the first member of its machine's image, so its RAM lies at a
+// fixed distance from it.
+static_assert(std::is_standard_layout_v<SoundMachineImage> && offsetof(SoundMachineImage, core) == 0);
+inline SoundMachineImage& image_of(Z80Core* z) { return *reinterpret_cast<SoundMachineImage*>(z); }
+
 // The machine's bus handed straight to the interpreter.
 struct MachineBus {
     static constexpr bool kPlainRam = true;  // $0000-$3FFF reads are RAM alone
-    static uint8_t read(Z80Core* z, uint16_t a) { return bus_read(machine_of(z->bus_context), a); }
-    static void write(Z80Core* z, uint16_t a, uint8_t v) { bus_write(machine_of(z->bus_context), a, v); }
+    static uint8_t read(Z80Core* z, uint16_t a) {
+        if (a < 0x4000) [[likely]]
+            return image_of(z).ram[a & kRamMask];
+        return bus_read_high(machine_of(z->bus_context), a);
+    }
+    // A store into RAM outside the channel tables and the slot rows (which
+    // lie in that order), which the machine watches, is the store alone.
+    static_assert(kSndFmTable < kSndTablesEnd && kSndTablesEnd <= kSndSlotRows);
+    static void write(Z80Core* z, uint16_t a, uint8_t v) {
+        const uint16_t o = uint16_t(a & kRamMask);
+        if (a < 0x4000 && (o < kSndFmTable || (o >= kSndTablesEnd && (o < kSndSlotRows || o >= kRowsEnd)))) [[likely]]
+            image_of(z).ram[o] = v;
+        else
+            bus_write(machine_of(z->bus_context), a, v);
+    }
     static uint8_t in(Z80Core* z, uint8_t port) { return read(z, uint16_t(z->b << 8 | port)); }
     static void out(Z80Core* z, uint8_t port, uint8_t v) { write(z, uint16_t(z->b << 8 | port), v); }
 };

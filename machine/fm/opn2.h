@@ -60,6 +60,11 @@ public:
     void generate(Output* out);
     // The same n times, into out[0..n-1].
     void generate(Output* out, size_t n);
+    // A resting chip (every operator released at the floor, see
+    // Engine::resting) stays so until a write and puts out one value all
+    // along: when it rests, advances it by n samples as generate would and
+    // puts that value into *held; otherwise does nothing and returns false.
+    bool generate_resting(size_t n, Output* held);
 
     // The chip's whole state as one byte stream, and back.  Restoring checks
     // the stream (magic, version, exact length, every value in range) and

@@ -1,5 +1,7 @@
 #include "machine/fm/opn2.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 
 namespace opn2 {
@@ -29,20 +31,34 @@ uint8_t Ym2612::read_status() {
 void Ym2612::generate(Output* out) { generate(out, 1); }
 
 void Ym2612::generate(Output* out, size_t n) {
-    const int ladder = variant_ == Variant::Ym2612 ? 4 : 0;
+    // The six channel values go through the ladder and the stereo masks as
+    // eight 16-bit lanes (the last two 0): no sum leaves 16 bits.  No
+    // register changes within the call, so the masks are read once.
+    const __m128i ladder = _mm_set1_epi16(variant_ == Variant::Ym2612 ? 4 : 0);
+    alignas(16) int16_t left_mask[8] = {}, right_mask[8] = {};
+    for (int c = 0; c < Engine::kChannels; c++) {
+        left_mask[c] = static_cast<int16_t>(-int(engine_.channel(c).pan_left));
+        right_mask[c] = static_cast<int16_t>(-int(engine_.channel(c).pan_right));
+    }
+    const __m128i lmask = _mm_load_si128(reinterpret_cast<const __m128i*>(left_mask));
+    const __m128i rmask = _mm_load_si128(reinterpret_cast<const __m128i*>(right_mask));
+    const __m128i ones = _mm_set1_epi16(1);
     auto mix = [&](const int16_t* v) {
-        int32_t left = 0, right = 0;
-        for (int c = 0; c < Engine::kChannels; c++) {
-            int32_t x = v[c];
-            x += x >= 0 ? ladder : -ladder;
-            const Channel& ch = engine_.channel(c);
-            left += x & -int32_t(ch.pan_left);
-            right += x & -int32_t(ch.pan_right);
-        }
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+        // x + ladder when x >= 0, x - ladder when x < 0.
+        const __m128i negative = _mm_cmplt_epi16(x, _mm_setzero_si128());
+        x = _mm_add_epi16(x, _mm_sub_epi16(_mm_xor_si128(ladder, negative), negative));
+        // Left sums in the low 32-bit lanes' pairs, right in the high: two
+        // pair sums each, then added across.
+        const __m128i l = _mm_madd_epi16(_mm_and_si128(x, lmask), ones);
+        const __m128i r = _mm_madd_epi16(_mm_and_si128(x, rmask), ones);
+        __m128i sum = _mm_add_epi32(_mm_unpacklo_epi64(l, r), _mm_unpackhi_epi64(l, r));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+        const int32_t left = _mm_cvtsi128_si32(sum), right = _mm_cvtsi128_si32(_mm_srli_si128(sum, 8));
         return Output{left * 32, right * 32};
     };
+    alignas(16) int16_t v[8] = {};
     for (size_t i = 0; i < n;) {
-        int16_t v[Engine::kChannels];
         if (engine_.resting()) {
             // A resting chip puts out the same sample stretch after stretch.
             const size_t k = engine_.rest(n - i, v);
@@ -53,6 +69,18 @@ void Ym2612::generate(Output* out, size_t n) {
         engine_.step(v);
         out[i++] = mix(v);
     }
+}
+
+bool Ym2612::generate_resting(size_t n, Output* held) {
+    if (n == 0 || !engine_.resting()) return false;
+    Output first;
+    generate(&first, 1);
+    for (size_t i = 1; i < n;) {
+        int16_t v[Engine::kChannels];
+        i += engine_.rest(n - i, v);
+    }
+    *held = first;
+    return true;
 }
 
 void Ym2612::save_state(std::vector<uint8_t>& out) {

@@ -66,13 +66,23 @@ constexpr int kAddressOfSlot[4] = {0, 2, 1, 3};
 
 // The key code: block and the top bits of the F-number, 0-31.  It chooses
 // the detune and scales the envelope rates.
-inline unsigned key_code(uint16_t block_fnum) {
-    unsigned block = (block_fnum >> 11) & 7;
-    unsigned f11 = (block_fnum >> 10) & 1, f10 = (block_fnum >> 9) & 1, f9 = (block_fnum >> 8) & 1,
-             f8 = (block_fnum >> 7) & 1;
+constexpr unsigned key_code_of(unsigned top) {
+    unsigned block = (top >> 4) & 7;
+    unsigned f11 = (top >> 3) & 1, f10 = (top >> 2) & 1, f9 = (top >> 1) & 1, f8 = top & 1;
     unsigned n3 = f11 ? (f10 | f9 | f8) : (f10 & f9 & f8);
     return block << 2 | f11 << 1 | n3;
 }
+
+// By block and the F-number's top four bits (bits 7-13 of block_fnum).
+struct KeyCodes {
+    uint8_t of[128];
+    constexpr KeyCodes() : of{} {
+        for (unsigned i = 0; i < 128; i++) of[i] = static_cast<uint8_t>(key_code_of(i));
+    }
+};
+constexpr KeyCodes kKeyCodes;
+
+inline unsigned key_code(uint16_t block_fnum) { return kKeyCodes.of[(block_fnum >> 7) & 127]; }
 
 // Envelope rates update every 2^(11 - rate / 4) ticks (every tick from rate
 // 44 on): the mask of the counter bits that must be 0.
@@ -122,6 +132,7 @@ void Engine::rebuild() {
         update_channel(c);
         update_frequency(c);
         for (int s = 0; s < 4; s++) {
+            update_pitch(c, s);
             update_rates(c, s);
             update_levels(c, s);
             file_operator(c, s);
@@ -174,7 +185,10 @@ void Engine::write_data(int part, uint8_t data) {
     if (a < 0xA0) {
         const int s = kSlotOfAddress[(a >> 2) & 3];
         switch (a >> 4) {
-        case 3: update_pitch(c, s); break;
+        case 3:
+            // The same detune and multiple leave the increment as it is.
+            if (((data >> 4) & 7) != op_[c][s].dt || (data & 15) != op_[c][s].mul) update_pitch(c, s);
+            break;
         case 4:
         case 9: update_levels(c, s); break;
         case 5:
@@ -333,12 +347,15 @@ void Engine::update_frequency(int c) {
         bf[1] = special_fnum_[2];
         bf[2] = special_fnum_[0];
     }
-    for (int s = 0; s < 4; s++)
-        if (op_[c][s].block_fnum != bf[s]) make_stale(c);
+    // An operator whose frequency stays keeps its increment: its detune and
+    // multiple are brought up to date by every $30 write (and by rebuild).
     for (int s = 0; s < 4; s++) {
+        Operator& op = op_[c][s];
+        if (op.block_fnum == bf[s]) continue;
+        make_stale(c);
         // Key scaling sees only the key code.
-        const bool new_key_code = key_code(op_[c][s].block_fnum) != key_code(bf[s]);
-        op_[c][s].block_fnum = bf[s];
+        const bool new_key_code = key_code(op.block_fnum) != key_code(bf[s]);
+        op.block_fnum = bf[s];
         update_pitch(c, s);
         if (new_key_code) update_rates(c, s);
     }
@@ -498,42 +515,56 @@ bool Engine::envelope_step(Operator& op) {
 
 namespace {
 
-// Where each algorithm routes its operators, as masks (all ones or 0) over
-// the outputs of S1, S2 and S3: which of them modulate S2, S3 and S4, and
-// which are summed into the channel's output.  Modulation is half the sum
-// of its sources.
-struct Routing {
-    int s2[1];
-    int s3[2];
-    int s4[3];
-    int out[4];
-};
-
-constexpr int kOn = -1;
-constexpr Routing kRouting[8] = {
-    {{kOn}, {0, kOn}, {0, 0, kOn}, {0, 0, 0, kOn}},  // 0: S1 > S2 > S3 > S4
-    {{0}, {kOn, kOn}, {0, 0, kOn}, {0, 0, 0, kOn}},  // 1: (S1 + S2) > S3 > S4
-    {{0}, {0, kOn}, {kOn, 0, kOn}, {0, 0, 0, kOn}},  // 2: (S1 + (S2 > S3)) > S4
-    {{kOn}, {0, 0}, {0, kOn, kOn}, {0, 0, 0, kOn}},  // 3: ((S1 > S2) + S3) > S4
-    {{kOn}, {0, 0}, {0, 0, kOn}, {0, kOn, 0, kOn}},  // 4: (S1 > S2) + (S3 > S4)
-    {{kOn}, {kOn, 0}, {kOn, 0, 0}, {0, kOn, kOn, kOn}},  // 5: S1 > each of S2, S3, S4
-    {{kOn}, {0, 0}, {0, 0, 0}, {0, kOn, kOn, kOn}},  // 6: (S1 > S2) + S3 + S4
-    {{0}, {0, 0}, {0, 0, 0}, {kOn, kOn, kOn, kOn}},  // 7: S1 + S2 + S3 + S4
-};
-
 inline void advance_phase(Operator& op) { op.phase = (op.phase + op.inc_now) & 0xFFFFF; }
 
 // One operator's output: the phase's top 10 bits plus the modulation index
 // the wave; its log-sine and the envelope attenuation (with tremolo) add up
 // in the log domain, and the power table turns the sum into a 14-bit value
-// with the wave's sign.  The phase then moves on by one sample.
+// with the wave's sign (the signed tables fold the sign into the lookup).
+// The phase then moves on by one sample.
 inline int operator_output(const Tables& t, Operator& op, int mod) {
     const uint32_t phase = op.phase;
     op.phase = (phase + op.inc_now) & 0xFFFFF;
-    const unsigned w = t.wave_log[((phase >> 10) + static_cast<unsigned>(mod)) & 0x3FF];
-    const int v = t.power[(w & 0x7FFF) + op.env4];
-    const int negative = -static_cast<int>(w >> 15);
-    return (v ^ negative) - negative;
+    return t.power_signed[static_cast<uint32_t>(t.wave_signed[((phase >> 10) + static_cast<unsigned>(mod)) & 0x3FF]) + op.env4];
+}
+
+// S2, S3 and S4 of a channel whose S1 gave s1, routed by algorithm A: the
+// sum of its carriers.  Modulation is half the sum of its sources.
+template <int A>
+inline int route(const Tables& t, Operator* ops, int s1) {
+    if constexpr (A == 0) {  // S1 > S2 > S3 > S4
+        const int s2 = operator_output(t, ops[1], s1 >> 1);
+        const int s3 = operator_output(t, ops[2], s2 >> 1);
+        return operator_output(t, ops[3], s3 >> 1);
+    } else if constexpr (A == 1) {  // (S1 + S2) > S3 > S4
+        const int s2 = operator_output(t, ops[1], 0);
+        const int s3 = operator_output(t, ops[2], (s1 + s2) >> 1);
+        return operator_output(t, ops[3], s3 >> 1);
+    } else if constexpr (A == 2) {  // (S1 + (S2 > S3)) > S4
+        const int s2 = operator_output(t, ops[1], 0);
+        const int s3 = operator_output(t, ops[2], s2 >> 1);
+        return operator_output(t, ops[3], (s1 + s3) >> 1);
+    } else if constexpr (A == 3) {  // ((S1 > S2) + S3) > S4
+        const int s2 = operator_output(t, ops[1], s1 >> 1);
+        const int s3 = operator_output(t, ops[2], 0);
+        return operator_output(t, ops[3], (s2 + s3) >> 1);
+    } else if constexpr (A == 4) {  // (S1 > S2) + (S3 > S4)
+        const int s2 = operator_output(t, ops[1], s1 >> 1);
+        const int s3 = operator_output(t, ops[2], 0);
+        return s2 + operator_output(t, ops[3], s3 >> 1);
+    } else if constexpr (A == 5) {  // S1 > each of S2, S3, S4
+        const int s2 = operator_output(t, ops[1], s1 >> 1);
+        const int s3 = operator_output(t, ops[2], s1 >> 1);
+        return s2 + s3 + operator_output(t, ops[3], s1 >> 1);
+    } else if constexpr (A == 6) {  // (S1 > S2) + S3 + S4
+        const int s2 = operator_output(t, ops[1], s1 >> 1);
+        const int s3 = operator_output(t, ops[2], 0);
+        return s2 + s3 + operator_output(t, ops[3], 0);
+    } else {  // S1 + S2 + S3 + S4
+        const int s2 = operator_output(t, ops[1], 0);
+        const int s3 = operator_output(t, ops[2], 0);
+        return s1 + s2 + s3 + operator_output(t, ops[3], 0);
+    }
 }
 
 }  // namespace
@@ -574,9 +605,9 @@ void Engine::step(int16_t out[kChannels]) {
     const Tables& t = *t_;
     refresh_increments();
 
-    // Each channel's operators in turn, routed by its algorithm without a
-    // branch.  With the DAC on, channel 6's output is the DAC's: of its
-    // operators only S1 is worked out, since its feedback goes on.
+    // Each channel's operators in turn, routed by its algorithm.  With the
+    // DAC on, channel 6's output is the DAC's: of its operators only S1 is
+    // worked out, since its feedback goes on.
     const bool dac = regs_[0x2B] & 0x80;
     const int voiced = dac ? kChannels - 1 : kChannels;
     for (int c = 0; c < kChannels; c++) {
@@ -600,11 +631,17 @@ void Engine::step(int16_t out[kChannels]) {
         ch.feedback[0] = ch.feedback[1];
         ch.feedback[1] = static_cast<int16_t>(s1);
         if (c >= voiced) break;
-        const Routing& r = kRouting[ch.alg];
-        const int s2 = operator_output(t, ops[1], (s1 & r.s2[0]) >> 1);
-        const int s3 = operator_output(t, ops[2], ((s1 & r.s3[0]) + (s2 & r.s3[1])) >> 1);
-        const int s4 = operator_output(t, ops[3], ((s1 & r.s4[0]) + (s2 & r.s4[1]) + (s3 & r.s4[2])) >> 1);
-        int sum = (s1 & r.out[0]) + (s2 & r.out[1]) + (s3 & r.out[2]) + (s4 & r.out[3]);
+        int sum;
+        switch (ch.alg & 7) {
+        case 0: sum = route<0>(t, ops, s1); break;
+        case 1: sum = route<1>(t, ops, s1); break;
+        case 2: sum = route<2>(t, ops, s1); break;
+        case 3: sum = route<3>(t, ops, s1); break;
+        case 4: sum = route<4>(t, ops, s1); break;
+        case 5: sum = route<5>(t, ops, s1); break;
+        case 6: sum = route<6>(t, ops, s1); break;
+        default: sum = route<7>(t, ops, s1); break;
+        }
         if (sum > 8191) sum = 8191;
         if (sum < -8192) sum = -8192;
         // The DAC takes the top 9 bits.

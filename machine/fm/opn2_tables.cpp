@@ -46,6 +46,12 @@ Tables build() {
     }
     for (int a = 0; a < Tables::kPowerSize; a++)
         t.power[a] = static_cast<int16_t>(a >= Tables::kPowerSilent ? 0 : ((t.exponent[(a & 0xFF) ^ 0xFF] | 0x400) << 2) >> (a >> 8));
+    for (int p = 0; p < 1024; p++)
+        t.wave_signed[p] = static_cast<uint16_t>((t.wave_log[p] & 0x7FFF) + ((t.wave_log[p] & 0x8000) ? Tables::kPowerSize : 0));
+    for (int a = 0; a < Tables::kPowerSize; a++) {
+        t.power_signed[a] = t.power[a];
+        t.power_signed[Tables::kPowerSize + a] = static_cast<int16_t>(-t.power[a]);
+    }
 
     // Detune grows by a factor of two every 8 key codes: the chip reads it
     // from its exponent ROM as 2^(n/8) cut to an integer, n being the key

@@ -42,6 +42,11 @@ struct Tables {
     static constexpr int kPowerSilent = 13 << 8;
     uint16_t wave_log[1024];
     int16_t power[kPowerSize];
+    // The same two with the sign folded in: wave_signed holds log_sine plus
+    // kPowerSize in the negative half, and power_signed's upper half is the
+    // negated power table, so that one lookup gives the signed output.
+    uint16_t wave_signed[1024];
+    int16_t power_signed[2 * kPowerSize];
 };
 
 // The tables, computed on first use (thread-safe).

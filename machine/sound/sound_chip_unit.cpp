@@ -99,6 +99,28 @@ void sound_unit_fm_clock(SoundChipUnit& u, uint32_t clocks) {
     const uint64_t frames = total / kFmClocksPerFrame;
     const uint64_t made = std::min(frames, kFmBufferFrames - u.fm_count);
     u.fm_frames_dropped += frames - made;
+    opn2::Output held;
+    if (u.fm->generate_resting(made, &held)) {
+        // A resting chip's one output through the low-pass: sample by
+        // sample until the filter gives its last output back, that output
+        // from then on.
+        int16_t* dst = u.fm_buffer + u.fm_count * 2;
+        const int32_t left = fm_scale(held.left), right = fm_scale(held.right);
+        uint64_t i = 0;
+        for (; i < made; i++) {
+            if (left == u.fm_x1[0] && right == u.fm_x1[1] && lowpass_of(left, left, u.fm_y1[0]) == u.fm_y1[0] &&
+                lowpass_of(right, right, u.fm_y1[1]) == u.fm_y1[1])
+                break;
+            dst[2 * i] = static_cast<int16_t>(fm_lowpass(left, u.fm_x1[0], u.fm_y1[0]));
+            dst[2 * i + 1] = static_cast<int16_t>(fm_lowpass(right, u.fm_x1[1], u.fm_y1[1]));
+        }
+        for (; i < made; i++) {
+            dst[2 * i] = static_cast<int16_t>(u.fm_y1[0]);
+            dst[2 * i + 1] = static_cast<int16_t>(u.fm_y1[1]);
+        }
+        u.fm_count += made;
+        return;
+    }
     opn2::Output out[64];
     for (uint64_t done = 0; done < made;) {
         const uint64_t n = std::min<uint64_t>(made - done, 64);
@@ -116,10 +138,15 @@ void sound_unit_fm_clock(SoundChipUnit& u, uint32_t clocks) {
                 dst[2 * i + 1] = static_cast<int16_t>(u.fm_y1[1]);
             }
         }
+        int32_t x1l = u.fm_x1[0], x1r = u.fm_x1[1], y1l = u.fm_y1[0], y1r = u.fm_y1[1];
         for (; i < n; i++) {
-            dst[2 * i] = static_cast<int16_t>(fm_lowpass(fm_scale(out[i].left), u.fm_x1[0], u.fm_y1[0]));
-            dst[2 * i + 1] = static_cast<int16_t>(fm_lowpass(fm_scale(out[i].right), u.fm_x1[1], u.fm_y1[1]));
+            dst[2 * i] = static_cast<int16_t>(fm_lowpass(fm_scale(out[i].left), x1l, y1l));
+            dst[2 * i + 1] = static_cast<int16_t>(fm_lowpass(fm_scale(out[i].right), x1r, y1r));
         }
+        u.fm_x1[0] = x1l;
+        u.fm_x1[1] = x1r;
+        u.fm_y1[0] = y1l;
+        u.fm_y1[1] = y1r;
         u.fm_count += n;
         done += n;
     }

@@ -94,6 +94,7 @@ void z80_init(Z80Core* core) {
 bool z80_step(Z80Core* core) {
     CallbackCpu cpu{core, kFlags.to_f[core->flags]};
     bool ei = cpu.step();
+    cpu.sync_r();
     core->flags = kFlags.from_f[cpu.f];
     return ei;
 }
@@ -101,6 +102,7 @@ bool z80_step(Z80Core* core) {
 bool z80_take_interrupt(Z80Core* core) {
     CallbackCpu cpu{core, kFlags.to_f[core->flags]};
     bool taken = cpu.take_interrupt();
+    cpu.sync_r();
     core->flags = kFlags.from_f[cpu.f];
     return taken;
 }

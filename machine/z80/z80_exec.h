@@ -90,6 +90,9 @@ struct Cpu {
     // the time (a JR to itself, HALT and the halted core's NOPs): the owner
     // may look whether the core now idles.
     bool spun = false;
+    // Opcode fetches (M1) not yet counted into R: R is brought up to date
+    // (sync_r) where it is read or replaced, and by the owner at the end.
+    uint32_t m1 = 0;
 
     // --- bus -------------------------------------------------------------
     uint8_t rd(uint16_t a) { return Bus::read(z, a); }
@@ -121,7 +124,12 @@ struct Cpu {
     }
     uint8_t in(uint8_t port) { return Bus::in(z, port); }
     void out(uint8_t port, uint8_t v) { Bus::out(z, port, v); }
-    void refresh() { z->r = uint8_t((z->r & 0x80) | ((z->r + 1) & 0x7F)); }
+    void refresh() { ++m1; }
+    // R's low seven bits count the fetches; bit 7 stays.
+    void sync_r() {
+        z->r = uint8_t((z->r & 0x80) | ((z->r + m1) & 0x7F));
+        m1 = 0;
+    }
 
     // --- register pairs -----------------------------------------------------
     uint16_t bc() const { return uint16_t(z->b << 8 | z->c); }
@@ -356,6 +364,7 @@ struct Cpu {
     [[gnu::always_inline]] inline bool step_opcode(uint8_t op);
 
     [[gnu::always_inline]] inline void run(uint8_t op);
+    [[gnu::noinline]] void run_indexed(uint8_t op);
     [[gnu::always_inline]] inline void exec_main(uint8_t op);
     bool exec_xy(uint16_t& xy, uint8_t op);
     void exec_xycb(uint16_t xy);
@@ -369,9 +378,17 @@ template <class Bus>
 void Cpu<Bus>::run(uint8_t op) {
     z->tstates += z80_cycles_main[op];
     refresh();
-    // DD and FD: the next opcode uses IX or IY in place of HL, H and L.  One
-    // that uses none of them runs as if unprefixed, adding its own count;
-    // a further prefix replaces this one.
+    if ((op | 0x20) == 0xFD) [[unlikely]]  // DD or FD
+        run_indexed(op);
+    else
+        exec_main(op);
+}
+
+// DD and FD: the next opcode uses IX or IY in place of HL, H and L.  One
+// that uses none of them runs as if unprefixed, adding its own count; a
+// further prefix replaces this one.
+template <class Bus>
+void Cpu<Bus>::run_indexed(uint8_t op) {
     while (op == 0xDD || op == 0xFD) {
         uint16_t& xy = op == 0xDD ? z->ix : z->iy;
         op = imm();
@@ -385,19 +402,21 @@ void Cpu<Bus>::run(uint8_t op) {
 
 template <class Bus>
 void Cpu<Bus>::exec_main(uint8_t op) {
-    if (op >= 0x40 && op < 0xC0 && op != 0x76) {
-        int src = op & 7;
-        uint8_t v = src == 6 ? rd(hl()) : z->*kReg8[src];
-        if (op >= 0x80) {
-            alu((op >> 3) & 7, v);
-        } else {
-            int dst = (op >> 3) & 7;
-            if (dst == 6) wr(hl(), v);
-            else z->*kReg8[dst] = v;
-        }
-        return;
-    }
     switch (op) {
+        // LD r,r' and the ALU on r (HALT, $76, sits in their midst).
+        case 0x40 ... 0x75:
+        case 0x77 ... 0xBF: {
+            int src = op & 7;
+            uint8_t v = src == 6 ? rd(hl()) : z->*kReg8[src];
+            if (op >= 0x80) {
+                alu((op >> 3) & 7, v);
+            } else {
+                int dst = (op >> 3) & 7;
+                if (dst == 6) wr(hl(), v);
+                else z->*kReg8[dst] = v;
+            }
+            break;
+        }
         case 0x00: break;
         case 0x01: set_bc(imm16()); break;
         case 0x11: set_de(imm16()); break;
@@ -759,9 +778,13 @@ void Cpu<Bus>::exec_ed() {
             default:
                 switch (op) {
                     case 0x47: z->i = z->a; return;
-                    case 0x4F: z->r = z->a; return;
+                    case 0x4F:
+                        m1 = 0;
+                        z->r = z->a;
+                        return;
                     case 0x57:
                     case 0x5F:
+                        sync_r();
                         z->a = op == 0x57 ? z->i : z->r;
                         f = uint8_t((f & FC) | kFlags.sz[z->a] |
                                     ((z->cpu_bits & kZ80Iff2) ? FPV : 0));

@@ -42,13 +42,15 @@ inline uint32_t z80_run_span(Z80Core* core, uint32_t now, uint32_t target, T& t)
     // The span's first instruction, and any after one that spun (a jump to
     // itself, a halted core), may begin an idle stretch.
     cpu.spun = true;
+    // The time moves with the core's T-states: now is base + tstates x 15
+    // throughout (in wrapping 32-bit arithmetic, as the differences were).
+    const uint32_t base = now - core->tstates * kZ80ClocksPerTstate;
     while (now < target) {
         t.write_time = now;
         if (int_line && !t.ei_flag) {
-            uint32_t t0 = core->tstates;
             if (cpu.take_interrupt()) {
                 cpu.spun = false;
-                now += (core->tstates - t0) * kZ80ClocksPerTstate;
+                now = base + core->tstates * kZ80ClocksPerTstate;
                 if (now >= target) break;
             }
         }
@@ -64,6 +66,7 @@ inline uint32_t z80_run_span(Z80Core* core, uint32_t now, uint32_t target, T& t)
             const uint32_t clocks = idle * kZ80ClocksPerTstate;
             const uint32_t count = (target - now + clocks - 1) / clocks;
             core->tstates += count * idle;
+            cpu.sync_r();
             core->r = uint8_t((core->r & 0x80) | ((core->r + count) & 0x7F));
             if (!(core->cpu_bits & kZ80Halted)) core->wz = core->pc;
             now += count * clocks;
@@ -77,16 +80,15 @@ inline uint32_t z80_run_span(Z80Core* core, uint32_t now, uint32_t target, T& t)
         if (Bus::kPlainRam && pc < 0x4000 && !(core->cpu_bits & kZ80Halted)) {
             const uint8_t op = Bus::read(core, pc);
             t.access_time = now + cpu.cycles_of(op, pc) * kZ80ClocksPerTstate;
-            const uint32_t t0 = core->tstates;
             t.ei_flag = cpu.step_opcode(op);
-            now += (core->tstates - t0) * kZ80ClocksPerTstate;
+            now = base + core->tstates * kZ80ClocksPerTstate;
             continue;
         }
         t.access_time = now + cpu.next_cycles() * kZ80ClocksPerTstate;
-        const uint32_t t0 = core->tstates;
         t.ei_flag = cpu.step();
-        now += (core->tstates - t0) * kZ80ClocksPerTstate;
+        now = base + core->tstates * kZ80ClocksPerTstate;
     }
+    cpu.sync_r();
     core->flags = z80_exec::kFlags.from_f[cpu.f];
     return now;
 }

@@ -475,6 +475,30 @@ TEST(Opn2State, RestoreContinuesBitIdentically) {
     }
 }
 
+// A chip that restores a stream takes every operator's pitch from the
+// stream, also where it was itself playing the same frequencies with
+// another detune and multiple.
+TEST(Opn2State, RestoreTakesThePitchOfTheStream) {
+    Fm saved_from, restored;
+    for (Fm* fm : {&saved_from, &restored}) {
+        const bool other = fm == &restored;
+        for (int ch : {0, 3}) {
+            fm->setup(ch, 7, 0b1111, 1083, 4, other ? 3 : 1);
+            if (other) fm->op(ch, 2, 0x30, 0x53);  // detune 5 as well
+            fm->key(ch, 0xF);
+        }
+        fm->left(50);
+    }
+    std::vector<uint8_t> saved;
+    saved_from.chip.save_state(saved);
+    ASSERT_TRUE(restored.chip.restore_state(saved.data(), saved.size()));
+    for (int i = 0; i < 3000; i++) {
+        const opn2::Output a = saved_from.sample(), b = restored.sample();
+        ASSERT_EQ(a.left, b.left) << "sample " << i;
+        ASSERT_EQ(a.right, b.right) << "sample " << i;
+    }
+}
+
 // Once every operator has released to the floor the chip rests: it makes
 // its (DC or DAC) sample in stretches up to the next LFO step.  Stretch by
 // stretch it must agree, sample for sample and in every saved value, with

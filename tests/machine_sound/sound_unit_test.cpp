@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "machine/fm/opn2.h"
 #include "machine/sound/audio_queue.h"
 #include "machine/sound/dac_retimer.h"
 #include "machine/sound/sound_chip_unit.h"
@@ -66,6 +67,52 @@ TEST(SoundUnitFm, OneFramePer1008ClocksWithTheRemainderCarried) {
     sound_unit_fm_clock(*v, 895780);
     EXPECT_EQ(sound_unit_fm_read(*v, out, 8192), 889u);
     EXPECT_EQ(v->fm_remainder, 344u);
+}
+
+// A resting chip (nothing keyed: only the DAC or silence) is advanced over a
+// whole clocking at once.  Its samples must still be the low-pass of its
+// output sample by sample, from a filter far from its resting value, through
+// a DAC change and a key-on that wakes the chip, as a chip of its own
+// clocked sample by sample and filtered here gives them.
+TEST(SoundUnitFm, RestingChipFiltersLikeEverySample) {
+    auto u = make_unit();
+    opn2::Interface iface;
+    opn2::Ym2612 ref(iface);
+    auto both = [&](int part, uint8_t reg, uint8_t value) {
+        fm_reg(*u, part, reg, value);
+        ref.write(uint32_t(part * 2), reg);
+        ref.write(uint32_t(part * 2 + 1), value);
+    };
+    int32_t x1[2] = {}, y1[2] = {};
+    std::vector<int16_t> got(8192 * 2);
+    auto check = [&](uint64_t frames, const char* what) {
+        sound_unit_fm_clock(*u, uint32_t(frames * 1008));
+        ASSERT_EQ(sound_unit_fm_read(*u, got.data(), 8192), frames) << what;
+        for (uint64_t i = 0; i < frames; i++) {
+            opn2::Output o;
+            ref.generate(&o);
+            ASSERT_EQ(got[2 * i], fm_lowpass(fm_scale(o.left), x1[0], y1[0])) << what << " frame " << i;
+            ASSERT_EQ(got[2 * i + 1], fm_lowpass(fm_scale(o.right), x1[1], y1[1])) << what << " frame " << i;
+        }
+    };
+    both(0, 0x22, 0x0B);  // the LFO runs while the chip rests
+    both(0, 0x2B, 0x80);
+    both(0, 0x2A, 0xFF);
+    check(700, "DAC high");
+    both(0, 0x2A, 0x00);
+    check(700, "DAC low");
+    both(1, 0xB6, 0x40);  // channel 6 on the right alone
+    check(300, "DAC right");
+    both(0, 0x2B, 0x00);
+    check(500, "DAC off");
+    for (int off : {0, 4, 8, 12}) {
+        both(0, uint8_t(0x40 + off), 0);
+        both(0, uint8_t(0x50 + off), 31);
+    }
+    both(0, 0xA4, 0x22);
+    both(0, 0xA0, 0x69);
+    both(0, 0x28, 0xF0);
+    check(400, "keyed");
 }
 
 TEST(SoundUnitFm, FullBufferConsumesClocksWithoutAdvancingTheChip) {
