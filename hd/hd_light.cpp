@@ -42,13 +42,51 @@ uint8_t has_light[kHdLines];
 std::atomic<int> recorded_width{0};
 int near_rows_first = 0, near_rows_last = -1;  // rows of B that may hold light
 
+// Light and dither are sparse: rows of the buffers above are tracked in
+// chunks of 16 pixels, one bit each, so that the blurs touch only the
+// chunks that can hold something.  A chunk whose bit is clear holds zeros
+// (or, in a scratch, values nobody reads); every value is positive or zero,
+// so leaving out a zero term of a sum leaves its bits unchanged.
+constexpr int kChunk = 16;
+static_assert(kHdLineWidth / kChunk == 32, "one 32-bit mask per row");
+uint32_t source_chunks[kHdLines];   // L
+uint32_t near_chunks[kHdLines];     // B
+uint32_t scratch_chunks[kHdLines];  // B's blur scratch, this frame's rows
+
 // Glow: coverage G, colour sums S and their scratches.
 std::vector<float> glow_coverage, glow_coverage_scratch, glow_colour, glow_colour_scratch;
 int glow_width = 0;
+uint32_t glow_chunks[kHdLines];          // G, between the glow's passes and its clearing
+uint32_t glow_scratch_chunks[kHdLines];  // G's and S's scratches, this frame's rows
 
 std::vector<uint32_t> pool_items;
 
 bool hud_sprite(HdTag t) { return hd_tag::layer(t) == hd_tag::kSprite && hd_tag::tile(t) >= kFirstHudTile; }
+
+// The chunks holding pixels 0..width - 1.
+inline uint32_t chunks_below(int width) {
+    const int n = (std::clamp(width, 0, kHdLineWidth) + kChunk - 1) / kChunk;
+    return n >= 32 ? ~0u : (1u << n) - 1;
+}
+
+// The chunks a sum over pixels x - 16 .. x + 16 (or fewer) draws from.
+inline uint32_t spread_chunks(uint32_t chunks) { return chunks | chunks << 1 | chunks >> 1; }
+
+inline uint32_t chunk_of(int x) { return 1u << (x / kChunk); }
+
+// f(first, end) for each run of set chunks, as pixel ranges ending at
+// `width` at the latest.
+template <class F>
+void for_chunk_runs(uint32_t chunks, int width, F&& f) {
+    uint64_t m = chunks;
+    while (m) {
+        const int c0 = __builtin_ctzll(m);
+        const int c1 = c0 + __builtin_ctzll(~(m >> c0));
+        m &= c1 >= 64 ? 0 : ~0ull << c1;
+        const int a = c0 * kChunk, b = std::min(c1 * kChunk, width);
+        if (a < b) f(a, b);
+    }
+}
 
 // Runs `line` for lines first..last, on the pool when it has more than one
 // worker.
@@ -230,6 +268,8 @@ void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, i
                                                                        : nullptr;
     const float block = float(scale * scale);
     bool lit = false;
+    // Chunks past this line's width keep what an earlier, wider line left.
+    uint32_t chunks = source_chunks[y] & ~chunks_below(width / kChunk * kChunk);
     for (int x = 0; x < width; ++x) {
         float* p = row + size_t(x) * 3;
         p[0] = p[1] = p[2] = 0.0f;
@@ -241,6 +281,7 @@ void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, i
                 p[0] = float((lamp >> 16) & 0xFF) * a / 255.0f * 1.3f / 255.0f;
                 p[1] = float((lamp >> 8) & 0xFF) * a / 255.0f * 1.3f / 255.0f;
                 p[2] = float(lamp & 0xFF) * a / 255.0f * 1.3f / 255.0f;
+                chunks |= chunk_of(x);
                 lit = true;
                 continue;
             }
@@ -269,6 +310,7 @@ void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, i
         p[0] = r * k;
         p[1] = g * k;
         p[2] = bl * k;
+        chunks |= chunk_of(x);
         lit = true;
     }
 
@@ -281,7 +323,9 @@ void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, i
                 reach += std::hypot(beam.spot_x - beam.x0, beam.spot_y - beam.y0) + 2.4f * beam.spot_radius;
             float x0, x1;
             if (!hd_beam_span(beam, y, reach, reach, &x0, &x1)) continue;
-            for (int i = std::max(o + int(x0), 0); i <= std::min(o + int(x1), width - 1); ++i) {
+            const int i0 = std::max(o + int(x0), 0), i1 = std::min(o + int(x1), width - 1);
+            if (i0 <= i1) chunks |= chunks_below(i1 + 1) & ~chunks_below(i0 / kChunk * kChunk);
+            for (int i = i0; i <= i1; ++i) {
                 float core;
                 const float v = HdBeam_Glow(beam, float(i) + 0.5f - float(o), float(y) + 0.5f, &core);
                 float* p = row + size_t(i) * 3;
@@ -292,6 +336,7 @@ void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, i
         }
         lit = true;
     }
+    source_chunks[y] = chunks;
     has_light[y] = lit;
 }
 
@@ -360,18 +405,73 @@ void blur_down(uint32_t row) {
         add_weighted(o, blur.scratch + size_t(r + k) * blur.stride, blur.n, blur.w[k]);
 }
 
-}  // namespace
-
-void hd_blur_rgb(float* image, float* scratch, int width, int height, int row_length, int first, int last,
-                 int radius, float sigma) {
-    float weights[2 * 64 + 1];
-    radius = std::clamp(radius, 0, 64);
+// Gaussian weights for k = -radius..radius (at weights[k + radius]),
+// divided by their sum.
+void gauss_weights(float* weights, int radius, float sigma) {
     float total = 0.0f;
     for (int k = -radius; k <= radius; ++k) {
         weights[k + radius] = std::exp(-float(k * k) / (2.0f * sigma * sigma));
         total += weights[k + radius];
     }
     for (int k = 0; k <= 2 * radius; ++k) weights[k] /= total;
+}
+
+// The near light's blur: the sums of hd_blur_rgb on B's rows first..last
+// (taken straight from L's rows) without their zero terms, chunk by chunk.
+constexpr int kNearRadius = 6;
+struct NearJob {
+    int width, r0, r1;
+    uint32_t width_chunks;
+    float w[2 * kNearRadius + 1];  // indexed by k + radius
+} near_job;
+
+void near_across(uint32_t row) {
+    const int r = int(row), width = near_job.width;
+    const float* in = sources.data() + size_t(r) * kRow;
+    float* o = near_scratch.data() + size_t(r) * kRow;
+    const uint32_t chunks = spread_chunks(source_chunks[r] & near_job.width_chunks) & near_job.width_chunks;
+    scratch_chunks[r] = chunks;
+    for_chunk_runs(chunks, width, [&](int a, int b) {
+        std::fill(o + 3 * a, o + 3 * b, 0.0f);
+        for (int k = -kNearRadius; k <= kNearRadius; ++k) {
+            // Pixels x with 0 <= x + k < width.
+            const int x0 = std::max(a, -k), x1 = std::min(b, width - k);
+            if (x0 < x1)
+                add_weighted(o + 3 * x0, in + 3 * (x0 + k), size_t(x1 - x0) * 3, near_job.w[k + kNearRadius]);
+        }
+    });
+}
+
+void near_down(uint32_t row) {
+    const int r = int(row), width = near_job.width;
+    float* o = near_light.data() + size_t(r) * kRow;
+    const int k0 = std::max(-kNearRadius, near_job.r0 - r), k1 = std::min(kNearRadius, near_job.r1 - r);
+    uint32_t chunks = 0;
+    for (int k = k0; k <= k1; ++k) chunks |= scratch_chunks[r + k];
+    // What the row held and no longer holds goes back to zero.
+    for_chunk_runs(near_chunks[r] & ~chunks, kHdLineWidth,
+                   [&](int a, int b) { std::fill(o + 3 * a, o + 3 * b, 0.0f); });
+    near_chunks[r] = chunks;
+    for_chunk_runs(chunks, width, [&](int a, int b) {
+        std::fill(o + 3 * a, o + 3 * b, 0.0f);
+        for (int k = k0; k <= k1; ++k) {
+            const float* in = near_scratch.data() + size_t(r + k) * kRow;
+            const float weight = near_job.w[k + kNearRadius];
+            for_chunk_runs(scratch_chunks[r + k], b, [&](int c, int d) {
+                const int x0 = std::max(a, c), x1 = std::min(b, d);
+                if (x0 < x1) add_weighted(o + 3 * x0, in + 3 * x0, size_t(x1 - x0) * 3, weight);
+            });
+        }
+    });
+}
+
+}  // namespace
+
+void hd_blur_rgb(float* image, float* scratch, int width, int height, int row_length, int first, int last,
+                 int radius, float sigma) {
+    float weights[2 * 64 + 1];
+    radius = std::clamp(radius, 0, 64);
+    gauss_weights(weights, radius, sigma);
     const int r0 = std::max(first, 0), r1 = std::min(last, height - 1);
     blur = {image, scratch, width, r0, r1, radius, weights + radius, size_t(row_length) * 3,
             size_t(std::max(width, 0)) * 3};
@@ -396,28 +496,43 @@ void hd_light_frame(int lines) {
 
     // Rows near the lit ones that no line lit this frame hold no light.
     for (int y = std::max(first - 6, 0); y <= std::min(last + 6, lines - 1); ++y)
-        if (y < first || y > last) std::fill_n(sources.begin() + ptrdiff_t(y) * kRow, kRow, 0.0f);
+        if (y < first || y > last) {
+            std::fill_n(sources.begin() + ptrdiff_t(y) * kRow, kRow, 0.0f);
+            source_chunks[y] = 0;
+        }
 
-    // Near light: the sources blurred by a small radius.
-    for (int y = near_rows_first; y <= near_rows_last; ++y)
-        std::fill_n(near_light.begin() + ptrdiff_t(y) * kRow, kRow, 0.0f);
-    for (int y = first; y <= last; ++y)
-        std::copy_n(sources.begin() + ptrdiff_t(y) * kRow, width * 3, near_light.begin() + ptrdiff_t(y) * kRow);
-    hd_blur_rgb(near_light.data(), near_scratch.data(), width, lines, kHdLineWidth, first, last, 6, 3.0f);
-    near_rows_first = std::max(first - 6, 0);
-    near_rows_last = std::min(last + 6, lines - 1);
+    // Near light: the sources of rows first..last blurred by a small
+    // radius, the rest of B zeros.
+    const int near_first = std::max(first - kNearRadius, 0), near_last = std::min(last + kNearRadius, lines - 1);
+    for (int y = near_rows_first; y <= near_rows_last; ++y) {
+        if (y >= near_first && y <= near_last) continue;  // near_down clears what it no longer reaches
+        float* o = near_light.data() + size_t(y) * kRow;
+        for_chunk_runs(near_chunks[y], kHdLineWidth, [&](int a, int b) { std::fill(o + 3 * a, o + 3 * b, 0.0f); });
+        near_chunks[y] = 0;
+    }
+    near_job.width = width;
+    near_job.r0 = first;
+    near_job.r1 = last;
+    near_job.width_chunks = chunks_below(width);
+    gauss_weights(near_job.w, kNearRadius, 3.0f);
+    run_rows(first, last, size_t(width) * 3, near_across);
+    run_rows(near_first, near_last, size_t(width) * 3, near_down);
+    near_rows_first = near_first;
+    near_rows_last = near_last;
 
     // Wide light: the sources summed on a quarter-resolution grid, blurred
     // by a large radius.
     std::fill(wide_light.begin(), wide_light.end(), 0.0f);
     for (int y = first; y <= last; ++y) {
         const float* row = sources.data() + size_t(y) * kRow;
-        for (int x = 0; x < width; ++x) {
-            const float* p = row + size_t(x) * 3;
-            if (p[0] + p[1] + p[2] <= 0.0f) continue;
-            float* q = wide_light.data() + size_t(y / 4) * kWideRow + size_t(x / 4) * 3;
-            for (int c = 0; c < 3; ++c) q[c] += p[c] * 0.0625f;
-        }
+        for_chunk_runs(source_chunks[y], width, [&](int a, int b) {
+            for (int x = a; x < b; ++x) {
+                const float* p = row + size_t(x) * 3;
+                if (p[0] + p[1] + p[2] <= 0.0f) continue;
+                float* q = wide_light.data() + size_t(y / 4) * kWideRow + size_t(x / 4) * 3;
+                for (int c = 0; c < 3; ++c) q[c] += p[c] * 0.0625f;
+            }
+        });
     }
     hd_blur_rgb(wide_light.data(), wide_scratch.data(), width / 4 + 1, lines / 4 + 1, kWideColumns, first / 4,
                 last / 4, 10, 5.0f);
@@ -595,7 +710,22 @@ struct GlowJob {
     float w[7];
 } glow;
 
-// Across: per value, the marked columns within 3 in the order of j.
+// The chunks of a row of dither marks that hold a mark, among pixels
+// 0..n - 1.
+uint32_t marked_chunks(const uint8_t* mark, int n) {
+    uint32_t chunks = 0;
+    for (int c = 0; c * kChunk < n; ++c) {
+        uint64_t a, b;
+        std::memcpy(&a, mark + c * kChunk, 8);
+        std::memcpy(&b, mark + c * kChunk + 8, 8);
+        if (a | b) chunks |= 1u << c;
+    }
+    return chunks & chunks_below(n);
+}
+
+// Across: per value, the marked columns within 3 in the order of j.  Only
+// the chunks with marks within 3 columns are summed (the rest would be
+// zeros); glow_down reads no others.
 void glow_across(uint32_t row) {
     const int r = int(row), n = glow.n;
     const float* w = glow.w;
@@ -603,48 +733,65 @@ void glow_across(uint32_t row) {
     const uint32_t* colour = hd_dither_colour.data() + size_t(r) * kHdLineWidth;
     float* cov = glow_coverage_scratch.data() + size_t(r) * kHdLineWidth;
     float* col = glow_colour_scratch.data() + size_t(r) * kRow;
-    // Marks within x - 3 .. x + 3, counted as x moves: with none the
-    // sums stay 0.
-    int near = 0;
-    for (int x = 0; x < std::min(3, n); ++x) near += mark[x];
-    for (int x = 0; x < n; ++x) {
-        if (x + 3 < n) near += mark[x + 3];
-        if (x - 4 >= 0) near -= mark[x - 4];
-        if (near == 0) {
-            cov[x] = 0.0f;
-            col[size_t(x) * 3] = col[size_t(x) * 3 + 1] = col[size_t(x) * 3 + 2] = 0.0f;
-            continue;
+    const uint32_t chunks = spread_chunks(marked_chunks(mark, n)) & chunks_below(n);
+    glow_scratch_chunks[r] = chunks;
+    for_chunk_runs(chunks, n, [&](int a, int b) {
+        // Marks within x - 3 .. x + 3, counted as x moves: with none the
+        // sums stay 0.
+        int near = 0;
+        for (int x = std::max(a - 4, 0); x <= std::min(a + 2, n - 1); ++x) near += mark[x];
+        for (int x = a; x < b; ++x) {
+            if (x + 3 < n) near += mark[x + 3];
+            if (x - 4 >= 0) near -= mark[x - 4];
+            if (near == 0) {
+                cov[x] = 0.0f;
+                col[size_t(x) * 3] = col[size_t(x) * 3 + 1] = col[size_t(x) * 3 + 2] = 0.0f;
+                continue;
+            }
+            float c = 0.0f, s[3] = {0.0f, 0.0f, 0.0f};
+            for (int j = std::max(-3, -x); j <= std::min(3, n - 1 - x); ++j) {
+                if (!mark[x + j]) continue;
+                const uint32_t d = colour[x + j];
+                c += w[j + 3];
+                s[0] += w[j + 3] * float((d >> 16) & 0xFF);
+                s[1] += w[j + 3] * float((d >> 8) & 0xFF);
+                s[2] += w[j + 3] * float(d & 0xFF);
+            }
+            cov[x] = c;
+            for (int k = 0; k < 3; ++k) col[size_t(x) * 3 + k] = s[k];
         }
-        float c = 0.0f, s[3] = {0.0f, 0.0f, 0.0f};
-        for (int j = std::max(-3, -x); j <= std::min(3, n - 1 - x); ++j) {
-            if (!mark[x + j]) continue;
-            const uint32_t d = colour[x + j];
-            c += w[j + 3];
-            s[0] += w[j + 3] * float((d >> 16) & 0xFF);
-            s[1] += w[j + 3] * float((d >> 8) & 0xFF);
-            s[2] += w[j + 3] * float(d & 0xFF);
-        }
-        cov[x] = c;
-        for (int k = 0; k < 3; ++k) col[size_t(x) * 3 + k] = s[k];
-    }
+    });
 }
 
 // Down: each value's sum in the order of j, four values at a time (the
-// colour sums as one row of 3 x n values).
+// colour sums as one row of 3 x n values), on the chunks the rows within 3
+// have.  G's other chunks hold zeros from the start (hd_glow_frame clears
+// what it wrote); S's are not read.
 void glow_down(uint32_t row) {
     const int r = int(row), n = glow.n, r0 = glow.r0, r1 = glow.r1;
     const float* w = glow.w;
     const int j0 = std::max(-3, r0 - r), j1 = std::min(3, r1 - r);
     float* g = glow_coverage.data() + size_t(r) * kHdLineWidth;
     float* s = glow_colour.data() + size_t(r) * kRow;
-    std::fill_n(g, n, 0.0f);
-    std::fill_n(s, size_t(n) * 3, 0.0f);
-    for (int j = j0; j <= j1; ++j) {
-        add_weighted(g, glow_coverage_scratch.data() + size_t(r + j) * kHdLineWidth, size_t(n), w[j + 3]);
-        add_weighted(s, glow_colour_scratch.data() + size_t(r + j) * kRow, size_t(n) * 3, w[j + 3]);
-    }
-    scale_values(g, size_t(n), 2.0f);
-    scale_values(s, size_t(n) * 3, 2.0f);
+    uint32_t chunks = 0;
+    for (int j = j0; j <= j1; ++j) chunks |= glow_scratch_chunks[r + j];
+    glow_chunks[r] = chunks;
+    for_chunk_runs(chunks, n, [&](int a, int b) {
+        std::fill(g + a, g + b, 0.0f);
+        std::fill(s + 3 * a, s + 3 * b, 0.0f);
+        for (int j = j0; j <= j1; ++j) {
+            const float* gin = glow_coverage_scratch.data() + size_t(r + j) * kHdLineWidth;
+            const float* sin = glow_colour_scratch.data() + size_t(r + j) * kRow;
+            for_chunk_runs(glow_scratch_chunks[r + j], b, [&](int c, int d) {
+                const int x0 = std::max(a, c), x1 = std::min(b, d);
+                if (x0 >= x1) return;
+                add_weighted(g + x0, gin + x0, size_t(x1 - x0), w[j + 3]);
+                add_weighted(s + 3 * x0, sin + 3 * x0, size_t(x1 - x0) * 3, w[j + 3]);
+            });
+        }
+        scale_values(g + a, size_t(b - a), 2.0f);
+        scale_values(s + 3 * a, size_t(b - a) * 3, 2.0f);
+    });
 }
 
 }  // namespace
@@ -683,7 +830,9 @@ void hd_glow_frame(int lines) {
     for (int r = r0; r <= r1; ++r) {
         std::memset(hd_dither_mark.data() + size_t(r) * kHdLineWidth, 0, kHdLineWidth);
         hd_line_has_dither[r] = 0;
-        std::fill_n(glow_coverage.begin() + ptrdiff_t(r) * kHdLineWidth, kHdLineWidth, 0.0f);
+        float* g = glow_coverage.data() + size_t(r) * kHdLineWidth;
+        for_chunk_runs(glow_chunks[r], kHdLineWidth, [&](int a, int b) { std::fill(g + a, g + b, 0.0f); });
+        glow_chunks[r] = 0;
     }
 }
 
@@ -694,7 +843,12 @@ void hd_glow_line(int y) {
     uint32_t* const row = hd_targets[hd_current_slot].pixels.data() + size_t(y) * scale * stride;
     const float* g = glow_coverage.data() + size_t(y) * kHdLineWidth;
     const float s = float(scale);
+    const uint32_t chunks = glow_chunks[y];  // G is zero outside them
     for (int x = 0; x < n; ++x) {
+        if (!(chunks >> (x / kChunk) & 1)) {
+            x += kChunk - 1 - x % kChunk;
+            continue;
+        }
         const float d = g[x];
         if (d < 0.01f) continue;
         const float m = d > 0.0001f ? 1.0f / d : 0.0f;
@@ -738,6 +892,8 @@ void hd_light_reset() {
     wide_light.clear();
     wide_scratch.clear();
     std::memset(has_light, 0, sizeof has_light);
+    std::memset(source_chunks, 0, sizeof source_chunks);
+    std::memset(near_chunks, 0, sizeof near_chunks);
     recorded_width = 0;
     near_rows_first = 0;
     near_rows_last = -1;
@@ -746,6 +902,7 @@ void hd_light_reset() {
     glow_colour.clear();
     glow_colour_scratch.clear();
     glow_width = 0;
+    std::memset(glow_chunks, 0, sizeof glow_chunks);
     std::fill_n(hd_scene_colour, 3, 128.0f);
     std::fill_n(hd_tint, 3, 1.0f);
     std::fill_n(hd_ambient, 3, 0.0f);
