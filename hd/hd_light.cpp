@@ -61,8 +61,6 @@ uint32_t glow_scratch_chunks[kHdLines];  // G's and S's scratches, this frame's 
 
 std::vector<uint32_t> pool_items;
 
-bool hud_sprite(HdTag t) { return hd_tag::layer(t) == hd_tag::kSprite && hd_tag::tile(t) >= kFirstHudTile; }
-
 // The chunks holding pixels 0..width - 1.
 inline uint32_t chunks_below(int width) {
     const int n = (std::clamp(width, 0, kHdLineWidth) + kChunk - 1) / kChunk;
@@ -139,7 +137,15 @@ std::vector<float> wide_across_rows;  // kWideRows x 3 x 4 x kAcrossColumns
 int across_first = 0, across_last = -1, across_columns = 0, across_scale = 1;
 WideAxis across_axis[kHdColumns];  // each HD column's place between grid columns
 
-// Grid row `cell` of the wide light interpolated across at every HD column.
+// The same at the centres of the source pixels (for the test whether any
+// wide light reaches a pixel), by channel: kWideRows x 3 x kPlane.
+constexpr size_t kPlane = kHdLineWidth + 8;
+std::vector<float> wide_centre_rows;
+int centre_columns = 0;
+WideAxis centre_axis[kHdLineWidth];  // each source column's centre between grid columns
+
+// Grid row `cell` of the wide light interpolated across at every HD column
+// and every source pixel's centre.
 void across_item(uint32_t cell) {
     float* out = wide_across_rows.data() + size_t(cell) * kAcrossRow;
     const int scale = across_scale;
@@ -149,14 +155,29 @@ void across_item(uint32_t cell) {
         const size_t at = size_t(X % scale) * kAcrossColumns + size_t(X / scale);
         for (int c = 0; c < 3; ++c) out[size_t(c) * scale * kAcrossColumns + at] = across[c];
     }
+    float* centres = wide_centre_rows.data() + size_t(cell) * 3 * kPlane;
+    for (int x = 0; x < centre_columns; ++x) {
+        float across[3];
+        wide_across(int(cell), centre_axis[x], across);
+        for (int c = 0; c < 3; ++c) centres[size_t(c) * kPlane + size_t(x)] = across[c];
+    }
 }
 
-// Per composing thread, the line being lit: the near light of the line
-// and of the rows above and below, by channel, with a pixel of slack on
-// each side and lanes' slack at the end; which pixels the light leaves
-// alone.
+// The near light B again by channel, for the lines' light: per row and
+// channel kPlane values, pixel x at index x + 1 and the row's end pixels
+// repeated at 0 and width + 1 (so that index x is pixel x's left
+// neighbour and x + 2 its right one, clamped at the ends).  Rows outside
+// near_rows_first..near_rows_last are zeros and read as zero_planes.
+std::vector<float> near_planes;
+const float zero_planes[3 * kPlane] = {};
+
+const float* near_planes_row(int y) {
+    return y >= near_rows_first && y <= near_rows_last ? near_planes.data() + size_t(y) * 3 * kPlane : zero_planes;
+}
+
+// Per composing thread, which pixels of the line being lit the light
+// leaves alone, with lanes' slack at the end.
 struct LightRows {
-    float near[3][3][kHdLineWidth + 8];
     int32_t keep[kHdLineWidth + 4];
 };
 thread_local LightRows light_rows;
@@ -463,6 +484,13 @@ void near_down(uint32_t row) {
             });
         }
     });
+    float* planes = near_planes.data() + size_t(r) * 3 * kPlane;
+    for (int c = 0; c < 3; ++c) {
+        float* p = planes + size_t(c) * kPlane;
+        for (int x = 0; x < width; ++x) p[x + 1] = o[3 * x + c];
+        p[0] = p[1];
+        p[width + 1] = p[width];
+    }
 }
 
 }  // namespace
@@ -510,6 +538,7 @@ void hd_light_frame(int lines) {
         for_chunk_runs(near_chunks[y], kHdLineWidth, [&](int a, int b) { std::fill(o + 3 * a, o + 3 * b, 0.0f); });
         near_chunks[y] = 0;
     }
+    if (near_planes.empty()) near_planes.assign(size_t(kHdLines) * 3 * kPlane, 0.0f);
     near_job.width = width;
     near_job.r0 = first;
     near_job.r1 = last;
@@ -550,6 +579,9 @@ void hd_light_frame(int lines) {
     for (int X = 0; X < across_columns; ++X)
         across_axis[X] = wide_axis((float(X) + 0.5f) / s * 0.25f - 0.5f, kWideColumns - 1, true);
     if (wide_across_rows.empty()) wide_across_rows.assign(kWideRows * kAcrossRow, 0.0f);
+    centre_columns = width;
+    for (int x = 0; x < width; ++x) centre_axis[x] = wide_axis((float(x) + 0.5f) * 0.25f - 0.5f, kWideColumns - 1, false);
+    if (wide_centre_rows.empty()) wide_centre_rows.assign(size_t(kWideRows) * 3 * kPlane, 0.0f);
     run_lines(across_first, across_last, across_item);
 
     run_lines(lit_first, lit_last, light_item);
@@ -562,7 +594,7 @@ namespace {
 // each HD row i and column j of their blocks, four HD pixels at a time.
 template <int S>
 void light_line(int y) {
-    constexpr int kLastColumn = kWideColumns - 1, kLastRow = kWideRows - 2;
+    constexpr int kLastRow = kWideRows - 2;
     const int width = recorded_width.load(std::memory_order_relaxed);
     const int stride = kHdLineWidth * S;
     uint32_t* const row = hd_targets[hd_current_slot].pixels.data() + size_t(y) * S * stride;
@@ -593,31 +625,38 @@ void light_line(int y) {
     const WideAxis centre_row = wide_axis((float(y) + 0.5f) * 0.25f - 0.5f, kLastRow, false);
 
     // The near light of the line and of the rows above and below, by
-    // channel, index x + 1 holding pixel x: index x is then its left
-    // neighbour and x + 2 its right one (clamped at the ends).
-    LightRows& rows = light_rows;
-    const int near_rows[3] = {y, near_row[0], near_row[S - 1]};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            float* out = rows.near[r][c];
-            for (int x = 0; x < width; ++x) out[x + 1] = near_at(x, near_rows[r])[c];
-            out[0] = out[1];
-            out[width + 1] = out[width];
-        }
+    // channel.
+    const float* near_rows[3] = {near_planes_row(y), near_planes_row(near_row[0]), near_planes_row(near_row[S - 1])};
     // Pixels the light leaves alone: the HUD's sprites, and pixels no light
     // reaches (no wide light at the centre, no near light at the pixel or
     // its diagonal neighbours); all ones, else 0.  Lanes past the line
     // are left alone too.
-    for (int x = 0; x < width; ++x) {
-        int32_t keep = hud_sprite(L.tag[x]) ? -1 : 0;
-        if (!keep) {
-            float wide[3], upper[3], lower[3];
-            const WideAxis centre = wide_axis((float(x) + 0.5f) * 0.25f - 0.5f, kLastColumn, false);
-            wide_across(centre_row.cell, centre, upper);
-            wide_across(centre_row.next, centre, lower);
-            for (int c = 0; c < 3; ++c)
-                wide[c] = upper[c] * (1.0f - centre_row.fraction) + lower[c] * centre_row.fraction;
-            if (wide[0] + wide[1] + wide[2] < 0.004f) {
+    LightRows& rows = light_rows;
+    {
+        const float* upper = wide_centre_rows.data() + size_t(centre_row.cell) * 3 * kPlane;
+        const float* lower = wide_centre_rows.data() + size_t(centre_row.next) * 3 * kPlane;
+        const __m128 fr = _mm_set1_ps(centre_row.fraction), gr = _mm_set1_ps(1.0f - centre_row.fraction);
+        const __m128 dark = _mm_set1_ps(0.004f);
+        // The HUD's sprites: layer (bits 21-22) 3, tile (bits 0-10) from
+        // kFirstHudTile.
+        const __m128i layer_bits = _mm_set1_epi32(3 << 21), tile_bits = _mm_set1_epi32(0x7FF),
+                      last_tile = _mm_set1_epi32(kFirstHudTile - 1);
+        for (int x0 = 0; x0 < width; x0 += 4) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(L.tag + x0));
+            const __m128i hud = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(t, layer_bits), layer_bits),
+                                              _mm_cmpgt_epi32(_mm_and_si128(t, tile_bits), last_tile));
+            __m128 sum = _mm_setzero_ps();
+            for (int c = 0; c < 3; ++c) {
+                const __m128 wide = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(upper + size_t(c) * kPlane + x0), gr),
+                                               _mm_mul_ps(_mm_loadu_ps(lower + size_t(c) * kPlane + x0), fr));
+                sum = c == 0 ? wide : _mm_add_ps(sum, wide);
+            }
+            int unlit = _mm_movemask_ps(_mm_cmplt_ps(sum, dark)) & ~_mm_movemask_ps(_mm_castsi128_ps(hud));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.keep + x0), hud);
+            // No wide light: the near light decides.
+            for (; unlit; unlit &= unlit - 1) {
+                const int x = x0 + __builtin_ctz(unsigned(unlit));
+                if (x >= width) break;
                 const int xl = std::max(x - 1, 0), xr = std::min(x + 1, width - 1);
                 const int yu = std::max(y - 1, 0), yd = std::min(y + 1, kHdLines - 1);
                 const int px[5] = {x, xl, xr, xl, xr}, py[5] = {y, yu, yu, yd, yd};
@@ -626,10 +665,9 @@ void light_line(int y) {
                     const float* b = near_at(px[n], py[n]);
                     most = std::max(most, b[0] + b[1] + b[2]);
                 }
-                if (most < 0.004f) keep = -1;
+                if (most < 0.004f) rows.keep[x] = -1;
             }
         }
-        rows.keep[x] = keep;
     }
     for (int x = width; x < width + 4; ++x) rows.keep[x] = -1;
 
@@ -643,7 +681,7 @@ void light_line(int y) {
         __m128 here[3][3], side[2][3][3];  // [row: line, above, below][channel], side [left/right]
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) {
-                const float* n = rows.near[r][c] + x0;
+                const float* n = near_rows[r] + size_t(c) * kPlane + x0;
                 side[0][r][c] = _mm_loadu_ps(n);
                 here[r][c] = _mm_loadu_ps(n + 1);
                 side[1][r][c] = _mm_loadu_ps(n + 2);
