@@ -128,6 +128,7 @@ void compose_frame() {
     items.clear();
     for (int y = 0; y < int(hd_lines.size()); ++y)
         if (hd_lines[y].valid) items.push_back(uint32_t(y));
+    hd_sprite_masks_pass(true);
     if (hd_thread_count() > 1) {
         hd_set_composing(true);
         hd_pool_run(items.data(), uint32_t(items.size()), compose_item);
@@ -135,6 +136,7 @@ void compose_frame() {
     } else {
         for (uint32_t y : items) hd_compose_line(int(y));
     }
+    hd_sprite_masks_pass(false);
 }
 
 void level_dump() {

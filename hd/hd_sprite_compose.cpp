@@ -94,14 +94,21 @@ void mask_from_flags(const uint8_t* here, const uint8_t* above, int width, uint1
     uint8_t column[kHdLineWidth];
     for (int x = 0; x < width; ++x) column[x] = uint8_t(here[x] + (above ? above[x] : 0));
     const int rows = above ? 2 : 1;
+    // Inside the line the window holds 4 columns: the mean is a shift.
+    const int full_shift = rows == 2 ? 3 : 2;
     int sum = 0;
     for (int c = 0; c < std::min(2, width); ++c) sum += column[c];
     for (int x = 0; x < width; ++x) {
         // The window x - 1 .. x + 2 moves on by one column.
         if (x + 2 < width) sum += column[x + 2];
         if (x - 2 >= 0) sum -= column[x - 2];
-        const int n = (std::min(x + 2, width - 1) - std::max(x - 1, 0) + 1) * rows;
-        const int value = sum * 255 / n;
+        int value;
+        if (x >= 1 && x + 2 < width) {
+            value = int(unsigned(sum * 255) >> full_shift);
+        } else {
+            const int n = (std::min(x + 2, width - 1) - std::max(x - 1, 0) + 1) * rows;
+            value = sum * 255 / n;
+        }
         out[x] = uint16_t(here[x] ? std::max(value, 128) : std::min(value, 160));
     }
 }
@@ -119,6 +126,20 @@ void Hd_CoverageMask(int line, int width, uint16_t* out, bool over_priority) {
 
 namespace {
 
+// While the lines are composed (hd_sprite_masks_pass), the pass's number;
+// else 0.
+uint64_t masks_pass = 0, masks_passes = 0;
+
+// Per composing thread and kind of mask, the flags and the mask of the
+// line it made them for last: the next line's flags above and mask above.
+struct KeptMasks {
+    uint64_t pass = 0;
+    int line = -1, width = 0;
+    uint8_t flags[kHdLineWidth];
+    uint16_t mask[kHdLineWidth];
+};
+thread_local KeptMasks kept_masks[2];
+
 // The masks of a line (m0) and of the line above it (m1, or m0's copy when
 // there is none), from the flags of the line and the two above.
 void line_masks(int line, int width, bool over_priority, uint16_t* m0, uint16_t* m1) {
@@ -126,15 +147,31 @@ void line_masks(int line, int width, bool over_priority, uint16_t* m0, uint16_t*
     uint8_t flags[3][kHdLineWidth];
     const bool has1 = line > 0 && hd_lines[line - 1].valid;
     const bool has2 = has1 && line - 1 > 0 && hd_lines[line - 2].valid;
+    KeptMasks& kept = kept_masks[over_priority ? 1 : 0];
     covered_flags(hd_lines[line], width, over_priority, flags[0]);
-    if (has1) covered_flags(hd_lines[line - 1], width, over_priority, flags[1]);
-    if (has2) covered_flags(hd_lines[line - 2], width, over_priority, flags[2]);
-    mask_from_flags(flags[0], has1 ? flags[1] : nullptr, width, m0);
-    if (has1) mask_from_flags(flags[1], has2 ? flags[2] : nullptr, width, m1);
-    else std::memcpy(m1, m0, sizeof(uint16_t) * width);
+    if (has1 && masks_pass != 0 && kept.pass == masks_pass && kept.line == line - 1 && kept.width == width) {
+        // The line above was this thread's last: its flags and mask stand.
+        mask_from_flags(flags[0], kept.flags, width, m0);
+        std::memcpy(m1, kept.mask, sizeof(uint16_t) * width);
+    } else {
+        if (has1) covered_flags(hd_lines[line - 1], width, over_priority, flags[1]);
+        if (has2) covered_flags(hd_lines[line - 2], width, over_priority, flags[2]);
+        mask_from_flags(flags[0], has1 ? flags[1] : nullptr, width, m0);
+        if (has1) mask_from_flags(flags[1], has2 ? flags[2] : nullptr, width, m1);
+        else std::memcpy(m1, m0, sizeof(uint16_t) * width);
+    }
+    if (masks_pass != 0) {
+        kept.pass = masks_pass;
+        kept.line = line;
+        kept.width = width;
+        std::memcpy(kept.flags, flags[0], size_t(width));
+        std::memcpy(kept.mask, m0, sizeof(uint16_t) * width);
+    }
 }
 
 }  // namespace
+
+void hd_sprite_masks_pass(bool on) { masks_pass = on ? ++masks_passes : 0; }
 
 void hd_draw_sprite_art(const HdSpriteArt& art, int x, int y, int flags, int line, int width, const HdTag*,
                         uint32_t* hd_row, int stride, int scale, bool over_priority) {
