@@ -173,6 +173,36 @@ void line_masks(int line, int width, bool over_priority, uint16_t* m0, uint16_t*
 
 void hd_sprite_masks_pass(bool on) { masks_pass = on ? ++masks_passes : 0; }
 
+namespace {
+
+// Per composing thread, a lit channel's value for every value it can have,
+// by rim light (0 none, 1 with) and channel, for the light factors and
+// ambient levels it was made for (which change once a frame at most).
+struct LitChannels {
+    bool made = false;
+    float light[3], ambient[3];
+    uint8_t value[2][3][256];
+};
+thread_local LitChannels lit_channels;
+
+const LitChannels& lit_channels_for(const float* light, const float* ambient) {
+    LitChannels& t = lit_channels;
+    if (t.made && std::memcmp(t.light, light, sizeof t.light) == 0 &&
+        std::memcmp(t.ambient, ambient, sizeof t.ambient) == 0)
+        return t;
+    std::memcpy(t.light, light, sizeof t.light);
+    std::memcpy(t.ambient, ambient, sizeof t.ambient);
+    for (int rim = 0; rim < 2; ++rim)
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v < 256; ++v)
+                t.value[rim][c][v] =
+                    uint8_t(int(std::min(255.0f, light[c] * float(v) + (rim ? ambient[c] : 0.0f))));
+    t.made = true;
+    return t;
+}
+
+}  // namespace
+
 void hd_draw_sprite_art(const HdSpriteArt& art, int x, int y, int flags, int line, int width, const HdTag*,
                         uint32_t* hd_row, int stride, int scale, bool over_priority) {
     if (!art.loaded || art.width < 1 || art.height < 1 || width < 2 || line < 0 || line >= kHdLines) return;
@@ -216,6 +246,7 @@ void hd_draw_sprite_art(const HdSpriteArt& art, int x, int y, int flags, int lin
         light[c] = hd_tint[c] * 0.22f + 0.78f;
         ambient[c] = hd_ambient[c];
     }
+    const LitChannels* lit_values = lit ? &lit_channels_for(light, ambient) : nullptr;
     const int hd_width = width * scale;
     const int base = hflip ? x * scale - 1 + art.origin_x + o * scale : x * scale - art.origin_x + o * scale;
 
@@ -247,8 +278,7 @@ void hd_draw_sprite_art(const HdSpriteArt& art, int x, int y, int flags, int lin
             int ch[3] = {int((P >> 16) & 0xFF), int((P >> 8) & 0xFF), int(P & 0xFF)};
             if (lit) {
                 const bool rim = !rim_src || (rim_src[j] >> 24) < 0x60;
-                for (int c = 0; c < 3; ++c)
-                    ch[c] = int(std::min(255.0f, light[c] * float(ch[c]) + (rim ? ambient[c] : 0.0f)));
+                for (int c = 0; c < 3; ++c) ch[c] = lit_values->value[rim][c][ch[c]];
             }
             if (brighten)
                 for (int& c : ch) c = int(std::min(255.0f, float(c) * bright));
