@@ -675,56 +675,63 @@ void light_line(int y) {
     const __m128 k085 = _mm_set1_ps(0.85f), k115 = _mm_set1_ps(1.15f), k255 = _mm_set1_ps(255.0f),
                  k035 = _mm_set1_ps(0.35f);
     const __m128i bytes = _mm_set1_epi32(0xFF), opaque = _mm_set1_epi32(int(0xFF000000u));
+    __m128 wy[S], gy[S], fy[S], hy[S];
+    for (int i = 0; i < S; ++i) {
+        wy[i] = _mm_set1_ps(near_w[i]);
+        gy[i] = _mm_sub_ps(one, wy[i]);
+        fy[i] = _mm_set1_ps(down[i]);
+        hy[i] = _mm_sub_ps(one, fy[i]);
+    }
     for (int x0 = 0; x0 < width; x0 += 4) {
         const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.keep + x0));
         if (_mm_movemask_epi8(keep) == 0xFFFF) continue;
-        __m128 here[3][3], side[2][3][3];  // [row: line, above, below][channel], side [left/right]
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) {
-                const float* n = near_rows[r] + size_t(c) * kPlane + x0;
-                side[0][r][c] = _mm_loadu_ps(n);
-                here[r][c] = _mm_loadu_ps(n + 1);
-                side[1][r][c] = _mm_loadu_ps(n + 2);
-            }
-        // The four source pixels' HD rows, four HD pixels of a column j at a
-        // time: read and written as rows of 4 x S pixels.
-        for (int i = 0; i < S; ++i) {
-            uint32_t* hd = row + size_t(i) * stride + size_t(x0) * S;
-            __m128i old[S];
-            load_columns<S>(hd, old);
-            const __m128 wy = _mm_set1_ps(near_w[i]), gy = _mm_sub_ps(one, wy);
-            const __m128 fy = _mm_set1_ps(down[i]), hy = _mm_sub_ps(one, fy);
-            const int r = after[i] ? 2 : 1;
-            __m128i lit_columns[S];
-            for (int j = 0; j < S; ++j) {
-                const __m128 wx = _mm_set1_ps(near_w[j]), gx = _mm_sub_ps(one, wx);
-                const int k = after[j] ? 1 : 0;
-                __m128i v = opaque;
+        // The four source pixels' HD rows, as S columns j of four HD pixels
+        // (read and written as rows of 4 x S pixels).
+        __m128i old[S][S], lit_columns[S][S];
+        for (int i = 0; i < S; ++i) load_columns<S>(row + size_t(i) * stride + size_t(x0) * S, old[i]);
+#pragma GCC unroll 4
+        for (int j = 0; j < S; ++j) {
+            const __m128 wx = _mm_set1_ps(near_w[j]), gx = _mm_sub_ps(one, wx);
+            const int k = after[j] ? 2 : 0;
+            for (int i = 0; i < S; ++i) lit_columns[i][j] = opaque;
 #pragma GCC unroll 3
-                for (int c = 0; c < 3; ++c) {
-                    const int shift = 16 - 8 * c;
-                    const __m128 across_here = _mm_add_ps(_mm_mul_ps(here[0][c], gx), _mm_mul_ps(side[k][0][c], wx));
-                    const __m128 across_near = _mm_add_ps(_mm_mul_ps(here[r][c], gx), _mm_mul_ps(side[k][r][c], wx));
-                    const __m128 nearc = _mm_add_ps(_mm_mul_ps(across_here, gy), _mm_mul_ps(across_near, wy));
-                    const __m128i ch = _mm_and_si128(_mm_srli_epi32(old[j], shift), bytes);
+            for (int c = 0; c < 3; ++c) {
+                const int shift = 16 - 8 * c;
+                // The near light across at column j on the line and the rows
+                // above and below (the same for every HD row i).
+                __m128 across[3];
+#pragma GCC unroll 3
+                for (int r = 0; r < 3; ++r) {
+                    const float* n = near_rows[r] + size_t(c) * kPlane + x0;
+                    across[r] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(n + 1), gx), _mm_mul_ps(_mm_loadu_ps(n + k), wx));
+                }
+                const size_t plane = (size_t(c) * S + size_t(j)) * kAcrossColumns + size_t(x0);
+#pragma GCC unroll 4
+                for (int i = 0; i < S; ++i) {
+                    const int r = after[i] ? 2 : 1;
+                    const __m128 nearc = _mm_add_ps(_mm_mul_ps(across[0], gy[i]), _mm_mul_ps(across[r], wy[i]));
+                    const __m128i ch = _mm_and_si128(_mm_srli_epi32(old[i][j], shift), bytes);
                     const __m128 chf = _mm_cvtepi32_ps(ch);
                     // c / 255 + 0.35: how strongly the wide light brightens it.
                     const __m128 level = _mm_add_ps(_mm_div_ps(chf, k255), k035);
                     // The wide light at the HD pixel, between its grid rows.
-                    const size_t plane = (size_t(c) * S + size_t(j)) * kAcrossColumns + size_t(x0);
-                    const __m128 w = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(top[i] + plane), hy),
-                                                           _mm_mul_ps(_mm_loadu_ps(bottom[i] + plane), fy)),
+                    const __m128 w = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(top[i] + plane), hy[i]),
+                                                           _mm_mul_ps(_mm_loadu_ps(bottom[i] + plane), fy[i])),
                                                 k085);
                     const __m128 lit = _mm_add_ps(
                         _mm_mul_ps(_mm_add_ps(_mm_mul_ps(w, level), _mm_mul_ps(nearc, k115)), k255), chf);
                     __m128i value = _mm_cvttps_epi32(lit);
                     const __m128i above = _mm_cmpgt_epi32(value, bytes);
                     value = _mm_or_si128(_mm_andnot_si128(above, value), _mm_and_si128(above, bytes));
-                    v = _mm_or_si128(v, _mm_slli_epi32(value, shift));
+                    lit_columns[i][j] = _mm_or_si128(lit_columns[i][j], _mm_slli_epi32(value, shift));
                 }
-                lit_columns[j] = _mm_or_si128(_mm_and_si128(keep, old[j]), _mm_andnot_si128(keep, v));
             }
-            store_columns<S>(hd, lit_columns);
+        }
+        for (int i = 0; i < S; ++i) {
+            for (int j = 0; j < S; ++j)
+                lit_columns[i][j] =
+                    _mm_or_si128(_mm_and_si128(keep, old[i][j]), _mm_andnot_si128(keep, lit_columns[i][j]));
+            store_columns<S>(row + size_t(i) * stride + size_t(x0) * S, lit_columns[i]);
         }
     }
 }
