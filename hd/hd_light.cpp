@@ -102,6 +102,52 @@ void run_lines(int first, int last, HdPoolFunction line) {
 void light_item(uint32_t y) { hd_light_line(int(y)); }
 void glow_item(uint32_t y) { hd_glow_line(int(y)); }
 
+// The frame-end passes run in stages: the rows of one stage's parts (the
+// glow's and the light's passes that do not depend on each other) go to
+// the pool in one hand-over, and a stage starts when the one before is
+// done.
+struct StagePart {
+    HdPoolFunction row;
+    int first, last;
+};
+struct Stage {
+    StagePart parts[3];
+    int count = 0;
+    bool pool = false;  // worth a hand-over to the pool
+
+    // Rows first..last of a pass; `worth`: the part alone would go to the
+    // pool.
+    void add(HdPoolFunction row, int first, int last, bool worth) {
+        if (first > last) return;
+        parts[count++] = {row, first, last};
+        pool = pool || worth;
+    }
+};
+const Stage* running_stage = nullptr;
+std::vector<uint32_t> stage_items;
+
+void stage_item(uint32_t item) { running_stage->parts[item >> 16].row(item & 0xFFFF); }
+
+void run_stage(const Stage& stage) {
+    if (stage.pool && hd_thread_count() > 1) {
+        stage_items.clear();
+        for (int p = 0; p < stage.count; ++p)
+            for (int r = stage.parts[p].first; r <= stage.parts[p].last; ++r)
+                stage_items.push_back(uint32_t(p) << 16 | uint32_t(r));
+        running_stage = &stage;
+        hd_pool_run(stage_items.data(), uint32_t(stage_items.size()), stage_item);
+        running_stage = nullptr;
+    } else {
+        for (int p = 0; p < stage.count; ++p)
+            for (int r = stage.parts[p].first; r <= stage.parts[p].last; ++r) stage.parts[p].row(uint32_t(r));
+    }
+}
+
+// A row pass of `values` floats per row is worth the pool's hand-over.
+bool rows_worth_pool(int first, int last, size_t values) {
+    return first <= last && size_t(last - first + 1) * values >= 32768;
+}
+
 // One axis of a bilinear lookup in the wide light's grid: the two cells and
 // the fraction between them.
 struct WideAxis {
@@ -507,9 +553,21 @@ void hd_blur_rgb(float* image, float* scratch, int width, int height, int row_le
     run_rows(std::max(first - radius, 0), std::min(last + radius, height - 1), blur.n, blur_down);
 }
 
-void hd_light_frame(int lines) {
+namespace {
+
+// The light's rows this frame, set by light_begin.
+struct LightFrame {
+    int first, last;          // rows of L with light
+    int near_first, near_last;  // rows of B the near blur writes
+    int lit_first, lit_last;  // lines lit
+} light_frame;
+
+// The light frame up to its passes over rows: the scene colour, which rows
+// hold light, the wide light and what the passes need; false when no line
+// is lit.
+bool light_begin(int lines) {
     const int width = recorded_width.load(std::memory_order_relaxed);
-    if (!hd_fx_on || hd_lines.empty() || width < 1 || sources.empty()) return;
+    if (!hd_fx_on || hd_lines.empty() || width < 1 || sources.empty()) return false;
     lines = std::clamp(lines, 0, kHdLines);
     follow_scene(lines);
 
@@ -520,7 +578,7 @@ void hd_light_frame(int lines) {
         last = y;
     }
     std::memset(has_light, 0, sizeof has_light);
-    if (first < 0) return;
+    if (first < 0) return false;
 
     // Rows near the lit ones that no line lit this frame hold no light.
     for (int y = std::max(first - 6, 0); y <= std::min(last + 6, lines - 1); ++y)
@@ -544,8 +602,6 @@ void hd_light_frame(int lines) {
     near_job.r1 = last;
     near_job.width_chunks = chunks_below(width);
     gauss_weights(near_job.w, kNearRadius, 3.0f);
-    run_rows(first, last, size_t(width) * 3, near_across);
-    run_rows(near_first, near_last, size_t(width) * 3, near_down);
     near_rows_first = near_first;
     near_rows_last = near_last;
 
@@ -582,10 +638,38 @@ void hd_light_frame(int lines) {
     centre_columns = width;
     for (int x = 0; x < width; ++x) centre_axis[x] = wide_axis((float(x) + 0.5f) * 0.25f - 0.5f, kWideColumns - 1, false);
     if (wide_centre_rows.empty()) wide_centre_rows.assign(size_t(kWideRows) * 3 * kPlane, 0.0f);
-    run_lines(across_first, across_last, across_item);
-
-    run_lines(lit_first, lit_last, light_item);
+    light_frame = {first, last, near_first, near_last, lit_first, lit_last};
+    return true;
 }
+
+// The light's passes over rows: the near blur across and the wide light
+// across (first), the near blur down (second).
+void light_first_stage(Stage& stage) {
+    const LightFrame& f = light_frame;
+    const size_t values = size_t(near_job.width) * 3;
+    stage.add(near_across, f.first, f.last, rows_worth_pool(f.first, f.last, values));
+    stage.add(across_item, across_first, across_last, true);
+}
+
+void light_second_stage(Stage& stage) {
+    const LightFrame& f = light_frame;
+    stage.add(near_down, f.near_first, f.near_last,
+              rows_worth_pool(f.near_first, f.near_last, size_t(near_job.width) * 3));
+}
+
+}  // namespace
+
+void hd_light_frame(int lines) {
+    if (!light_begin(lines)) return;
+    Stage first, second, lit;
+    light_first_stage(first);
+    run_stage(first);
+    light_second_stage(second);
+    run_stage(second);
+    lit.add(light_item, light_frame.lit_first, light_frame.lit_last, true);
+    run_stage(lit);
+}
+
 
 namespace {
 
@@ -841,7 +925,11 @@ void glow_down(uint32_t row) {
 
 }  // namespace
 
-void hd_glow_frame(int lines) {
+namespace {
+
+// The glow frame up to its passes over rows: which rows hold dither, the
+// glow width and the weights; false when none does.
+bool glow_begin(int lines) {
     lines = std::clamp(lines, 0, kHdLines);
     int first = -1, last = -1;
     for (int y = 0; y < lines; ++y) {
@@ -849,7 +937,7 @@ void hd_glow_frame(int lines) {
         if (first < 0) first = y;
         last = y;
     }
-    if (first < 0 || hd_lines.empty() || hd_dither_mark.empty()) return;
+    if (first < 0 || hd_lines.empty() || hd_dither_mark.empty()) return false;
     if (glow_coverage.empty()) {
         glow_coverage.assign(kHdSourcePixels, 0.0f);
         glow_coverage_scratch.assign(kHdSourcePixels, 0.0f);
@@ -867,18 +955,73 @@ void hd_glow_frame(int lines) {
 
     const int r0 = std::max(first - 3, 0), r1 = std::min(last + 3, lines - 1);
     glow = {r0, r1, n, {w[0], w[1], w[2], w[3], w[4], w[5], w[6]}};
-    run_rows(r0, r1, size_t(n) * 4, glow_across);
-    run_rows(r0, r1, size_t(n) * 4, glow_down);
+    return true;
+}
 
-    run_lines(r0, r1, glow_item);
+// The glow's passes over rows: across (first) and down (second).
+void glow_first_stage(Stage& stage) {
+    stage.add(glow_across, glow.r0, glow.r1, rows_worth_pool(glow.r0, glow.r1, size_t(glow.n) * 4));
+}
 
-    for (int r = r0; r <= r1; ++r) {
+void glow_second_stage(Stage& stage) {
+    stage.add(glow_down, glow.r0, glow.r1, rows_worth_pool(glow.r0, glow.r1, size_t(glow.n) * 4));
+}
+
+// The processed rows' dither marks, flags and coverage go back to zero.
+void glow_end() {
+    for (int r = glow.r0; r <= glow.r1; ++r) {
         std::memset(hd_dither_mark.data() + size_t(r) * kHdLineWidth, 0, kHdLineWidth);
         hd_line_has_dither[r] = 0;
         float* g = glow_coverage.data() + size_t(r) * kHdLineWidth;
         for_chunk_runs(glow_chunks[r], kHdLineWidth, [&](int a, int b) { std::fill(g + a, g + b, 0.0f); });
         glow_chunks[r] = 0;
     }
+}
+
+// Both effects' lines: line y's glow, then its light.
+bool glow_on = false, light_on = false;
+
+void glow_light_item(uint32_t y) {
+    const int r = int(y);
+    if (glow_on && r >= glow.r0 && r <= glow.r1) hd_glow_line(r);
+    if (light_on && r >= light_frame.lit_first && r <= light_frame.lit_last) hd_light_line(r);
+}
+
+}  // namespace
+
+void hd_glow_frame(int lines) {
+    if (!glow_begin(lines)) return;
+    Stage first, second, glowing;
+    glow_first_stage(first);
+    run_stage(first);
+    glow_second_stage(second);
+    run_stage(second);
+    glowing.add(glow_item, glow.r0, glow.r1, true);
+    run_stage(glowing);
+    glow_end();
+}
+
+void hd_glow_and_light_frame(int lines) {
+    // Neither effect reads what the other's frame steps write before the
+    // lines: the glow's passes read the dither marks, the light's the
+    // light sources and the line records.  A line's light reads the
+    // picture after its glow, as when the glow's lines all ran first.
+    glow_on = glow_begin(lines);
+    light_on = light_begin(lines);
+    if (!glow_on && !light_on) return;
+    Stage first, second, lines_stage;
+    if (glow_on) glow_first_stage(first);
+    if (light_on) light_first_stage(first);
+    run_stage(first);
+    if (glow_on) glow_second_stage(second);
+    if (light_on) light_second_stage(second);
+    run_stage(second);
+    const int from = std::min(glow_on ? glow.r0 : kHdLines, light_on ? light_frame.lit_first : kHdLines);
+    const int to = std::max(glow_on ? glow.r1 : -1, light_on ? light_frame.lit_last : -1);
+    lines_stage.add(glow_light_item, from, to, true);
+    run_stage(lines_stage);
+    if (glow_on) glow_end();
+    glow_on = light_on = false;
 }
 
 void hd_glow_line(int y) {

@@ -319,9 +319,8 @@ void hd_frame_end(int last_width, int lines) {
     hd_sprite_table_pass();
     hd_probe_frame();
     if (!hd_lines.empty()) compose_frame();
-    hd_glow_frame(lines);
     hd_leak_report(lines);
-    hd_light_frame(lines);
+    hd_glow_and_light_frame(lines);
     hd_frame_active = false;
     hd_hw_capture();
     if (hd_snapshot_now) {

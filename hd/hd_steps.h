@@ -47,6 +47,9 @@ void hd_glow_frame(int lines);
 // ZARN2_P1_LEAK.
 void hd_leak_report(int lines);
 void hd_light_frame(int lines);
+// hd_glow_frame and then hd_light_frame, with the passes of the two that
+// can run side by side sharing their hand-overs to the worker pool.
+void hd_glow_and_light_frame(int lines);
 void hd_hw_capture();
 void hd_take_snapshot(int width, int height);
 // ZARN2_HD_MISS.
