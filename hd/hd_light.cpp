@@ -193,20 +193,23 @@ WideAxis centre_axis[kHdLineWidth];  // each source column's centre between grid
 // Grid row `cell` of the wide light interpolated across at every HD column
 // and every source pixel's centre.
 void across_item(uint32_t cell) {
+    const float* const q = wide_light.data() + size_t(cell) * kWideRow;
+    // Row `cell` across at `ax` into out[0], out[step], out[2 x step].
+    auto across = [q](const WideAxis& ax, float* __restrict out, size_t step) {
+        const float *q0 = q + ax.cell * 3, *q1 = q + ax.next * 3;
+        const float f = ax.fraction, g = 1.0f - ax.fraction;
+        const float r = q0[0] * g + q1[0] * f, gr = q0[1] * g + q1[1] * f, b = q0[2] * g + q1[2] * f;
+        out[0] = r;
+        out[step] = gr;
+        out[2 * step] = b;
+    };
     float* out = wide_across_rows.data() + size_t(cell) * kAcrossRow;
     const int scale = across_scale;
-    for (int X = 0; X < across_columns; ++X) {
-        float across[3];
-        wide_across(int(cell), across_axis[X], across);
-        const size_t at = size_t(X % scale) * kAcrossColumns + size_t(X / scale);
-        for (int c = 0; c < 3; ++c) out[size_t(c) * scale * kAcrossColumns + at] = across[c];
-    }
+    const size_t plane = size_t(scale) * kAcrossColumns;
+    for (int x = 0, X = 0; X < across_columns; ++x)
+        for (int j = 0; j < scale; ++j, ++X) across(across_axis[X], out + size_t(j) * kAcrossColumns + size_t(x), plane);
     float* centres = wide_centre_rows.data() + size_t(cell) * 3 * kPlane;
-    for (int x = 0; x < centre_columns; ++x) {
-        float across[3];
-        wide_across(int(cell), centre_axis[x], across);
-        for (int c = 0; c < 3; ++c) centres[size_t(c) * kPlane + size_t(x)] = across[c];
-    }
+    for (int x = 0; x < centre_columns; ++x) across(centre_axis[x], centres + size_t(x), kPlane);
 }
 
 // The near light B again by channel, for the lines' light: per row and
@@ -335,50 +338,72 @@ void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, i
                                                                        : nullptr;
     const float block = float(scale * scale);
     bool lit = false;
-    // Chunks past this line's width keep what an earlier, wider line left.
-    uint32_t chunks = source_chunks[y] & ~chunks_below(width / kChunk * kChunk);
-    for (int x = 0; x < width; ++x) {
-        float* p = row + size_t(x) * 3;
-        p[0] = p[1] = p[2] = 0.0f;
+    // Pixels 0..width - 1 start at zero: only the chunks that may hold
+    // something need clearing.  Chunks past this line's width keep what an
+    // earlier, wider line left.
+    const uint32_t held = source_chunks[y];
+    for_chunk_runs(held, width, [&](int a, int b) { std::fill(row + 3 * a, row + 3 * b, 0.0f); });
+    uint32_t chunks = held & ~chunks_below(width / kChunk * kChunk);
+    const __m128i layer_bits = _mm_set1_epi32(3 << 21), tile_bits = _mm_set1_epi32(0x7FF),
+                  hud_tile = _mm_set1_epi32(kFirstHudTile);
+    for (int x0 = 0; x0 < width; x0 += 4) {
+        // Lanes that are lamps (or lamp entries to clear) or sprites below
+        // the HUD's tiles; the rest stay dark.
+        int lanes = 0;
         if (lamps) {
-            const uint32_t lamp = lamps[x];
-            lamps[x] = 0;
-            if (lamp >> 24) {
-                const float a = float(lamp >> 24);
-                p[0] = float((lamp >> 16) & 0xFF) * a / 255.0f * 1.3f / 255.0f;
-                p[1] = float((lamp >> 8) & 0xFF) * a / 255.0f * 1.3f / 255.0f;
-                p[2] = float(lamp & 0xFF) * a / 255.0f * 1.3f / 255.0f;
-                chunks |= chunk_of(x);
-                lit = true;
+            const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lamps + x0));
+            lanes = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(l, _mm_setzero_si128()))) & 15;
+        }
+        HdTag last_tags[4] = {0, 0, 0, 0};  // the callers' tags may end with the line
+        if (x0 + 4 > width) std::copy(tags + x0, tags + width, last_tags);
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x0 + 4 > width ? last_tags : tags + x0));
+        const __m128i sprite = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(t, layer_bits), layer_bits),
+                                             _mm_cmplt_epi32(_mm_and_si128(t, tile_bits), hud_tile));
+        lanes |= _mm_movemask_ps(_mm_castsi128_ps(sprite));
+        for (; lanes; lanes &= lanes - 1) {
+            const int x = x0 + __builtin_ctz(unsigned(lanes));
+            if (x >= width) break;
+            float* p = row + size_t(x) * 3;
+            if (lamps) {
+                const uint32_t lamp = lamps[x];
+                lamps[x] = 0;
+                if (lamp >> 24) {
+                    const float a = float(lamp >> 24);
+                    p[0] = float((lamp >> 16) & 0xFF) * a / 255.0f * 1.3f / 255.0f;
+                    p[1] = float((lamp >> 8) & 0xFF) * a / 255.0f * 1.3f / 255.0f;
+                    p[2] = float(lamp & 0xFF) * a / 255.0f * 1.3f / 255.0f;
+                    chunks |= chunk_of(x);
+                    lit = true;
+                    continue;
+                }
+            }
+            const HdTag tag = tags[x];
+            if (hd_tag::layer(tag) != hd_tag::kSprite || hd_tag::tile(tag) >= kFirstHudTile ||
+                hd_player.in_range(hd_tag::tile(tag)))
                 continue;
+            // A bright, saturated sprite pixel glows in its own colour.
+            int sum[3] = {0, 0, 0};
+            const uint32_t* b = out + size_t(x) * scale;
+            for (int i = 0; i < scale; ++i, b += stride) {
+                for (int j = 0; j < scale; ++j) {
+                    sum[0] += (b[j] >> 16) & 0xFF;
+                    sum[1] += (b[j] >> 8) & 0xFF;
+                    sum[2] += b[j] & 0xFF;
+                }
             }
+            const float r = float(sum[0]) / block / 255.0f, g = float(sum[1]) / block / 255.0f,
+                        bl = float(sum[2]) / block / 255.0f;
+            const float o = std::max({r, g, bl});
+            if (o < 0.55f) continue;
+            const float t01 = std::min((o - 0.55f) / 0.4f, 1.0f);
+            const float s = (o - std::min({r, g, bl})) / o;
+            const float k = (3.0f - 2.0f * t01) * t01 * t01 * (0.55f * s + 0.45f);
+            p[0] = r * k;
+            p[1] = g * k;
+            p[2] = bl * k;
+            chunks |= chunk_of(x);
+            lit = true;
         }
-        const HdTag t = tags[x];
-        if (hd_tag::layer(t) != hd_tag::kSprite || hd_tag::tile(t) >= kFirstHudTile ||
-            hd_player.in_range(hd_tag::tile(t)))
-            continue;
-        // A bright, saturated sprite pixel glows in its own colour.
-        int sum[3] = {0, 0, 0};
-        const uint32_t* b = out + size_t(x) * scale;
-        for (int i = 0; i < scale; ++i, b += stride) {
-            for (int j = 0; j < scale; ++j) {
-                sum[0] += (b[j] >> 16) & 0xFF;
-                sum[1] += (b[j] >> 8) & 0xFF;
-                sum[2] += b[j] & 0xFF;
-            }
-        }
-        const float r = float(sum[0]) / block / 255.0f, g = float(sum[1]) / block / 255.0f,
-                    bl = float(sum[2]) / block / 255.0f;
-        const float o = std::max({r, g, bl});
-        if (o < 0.55f) continue;
-        const float t01 = std::min((o - 0.55f) / 0.4f, 1.0f);
-        const float s = (o - std::min({r, g, bl})) / o;
-        const float k = (3.0f - 2.0f * t01) * t01 * t01 * (0.55f * s + 0.45f);
-        p[0] = r * k;
-        p[1] = g * k;
-        p[2] = bl * k;
-        chunks |= chunk_of(x);
-        lit = true;
     }
 
     if (!hd_beams.empty()) {
