@@ -52,6 +52,7 @@ static_assert(kHdLineWidth / kChunk == 32, "one 32-bit mask per row");
 uint32_t source_chunks[kHdLines];   // L
 uint32_t near_chunks[kHdLines];     // B
 uint32_t scratch_chunks[kHdLines];  // B's blur scratch, this frame's rows
+uint32_t plane_chunks[kHdLines];    // B by channel (below)
 
 // Glow: coverage G, colour sums S and their scratches.
 std::vector<float> glow_coverage, glow_coverage_scratch, glow_colour, glow_colour_scratch;
@@ -555,13 +556,20 @@ void near_down(uint32_t row) {
             });
         }
     });
+    // The row by channel: the chunks B holds, and the repeated end pixel.
     float* planes = near_planes.data() + size_t(r) * 3 * kPlane;
+    const uint32_t planes_held = chunks | (width < kHdLineWidth ? chunk_of(width) : 0);
     for (int c = 0; c < 3; ++c) {
         float* p = planes + size_t(c) * kPlane;
-        for (int x = 0; x < width; ++x) p[x + 1] = o[3 * x + c];
+        for_chunk_runs(plane_chunks[r] & ~planes_held, kHdLineWidth,
+                       [&](int a, int b) { std::fill(p + a + 1, p + b + 1, 0.0f); });
+        for_chunk_runs(chunks, width, [&](int a, int b) {
+            for (int x = a; x < b; ++x) p[x + 1] = o[3 * x + c];
+        });
         p[0] = p[1];
         p[width + 1] = p[width];
     }
+    plane_chunks[r] = planes_held;
 }
 
 }  // namespace
@@ -620,6 +628,13 @@ bool light_begin(int lines) {
         float* o = near_light.data() + size_t(y) * kRow;
         for_chunk_runs(near_chunks[y], kHdLineWidth, [&](int a, int b) { std::fill(o + 3 * a, o + 3 * b, 0.0f); });
         near_chunks[y] = 0;
+        if (near_planes.empty()) continue;
+        for (int c = 0; c < 3; ++c) {
+            float* p = near_planes.data() + (size_t(y) * 3 + size_t(c)) * kPlane;
+            for_chunk_runs(plane_chunks[y], kHdLineWidth, [&](int a, int b) { std::fill(p + a + 1, p + b + 1, 0.0f); });
+            p[0] = 0.0f;
+        }
+        plane_chunks[y] = 0;
     }
     if (near_planes.empty()) near_planes.assign(size_t(kHdLines) * 3 * kPlane, 0.0f);
     near_job.width = width;
@@ -1107,6 +1122,8 @@ void hd_light_reset() {
     std::memset(has_light, 0, sizeof has_light);
     std::memset(source_chunks, 0, sizeof source_chunks);
     std::memset(near_chunks, 0, sizeof near_chunks);
+    std::memset(plane_chunks, 0, sizeof plane_chunks);
+    near_planes.clear();
     recorded_width = 0;
     near_rows_first = 0;
     near_rows_last = -1;
