@@ -1064,13 +1064,27 @@ void hd_glow_and_light_frame(int lines) {
     glow_on = light_on = false;
 }
 
-void hd_glow_line(int y) {
+namespace {
+
+// One line's glow at HD scale S.  What depends only on the HD row i or
+// column j inside a block is worked out once per line.
+template <int S>
+void glow_line(int y) {
     const int n = glow_width;
-    const int scale = hd_scale();
-    const int stride = kHdLineWidth * scale;
-    uint32_t* const row = hd_targets[hd_current_slot].pixels.data() + size_t(y) * scale * stride;
+    const int stride = kHdLineWidth * S;
+    uint32_t* const row = hd_targets[hd_current_slot].pixels.data() + size_t(y) * S * stride;
     const float* g = glow_coverage.data() + size_t(y) * kHdLineWidth;
-    const float s = float(scale);
+    const float s = float(S);
+    float ae[S], be[S], af[S], bf[S];  // |e|, 1 - |e|, |f|, 1 - |f|
+    const float* gn[S];                  // the neighbour row of HD row i
+    int side[S];                         // the neighbour column of HD column j, as an offset
+    for (int k = 0; k < S; ++k) {
+        const float e = (float(k) + 0.5f) / s - 0.5f;
+        ae[k] = af[k] = std::fabs(e);
+        be[k] = bf[k] = 1.0f - ae[k];
+        gn[k] = glow_coverage.data() + size_t(std::clamp(e < 0.0f ? y - 1 : y + 1, 0, kHdLines - 1)) * kHdLineWidth;
+        side[k] = e < 0.0f ? -1 : 1;
+    }
     const uint32_t chunks = glow_chunks[y];  // G is zero outside them
     for (int x = 0; x < n; ++x) {
         if (!(chunks >> (x / kChunk) & 1)) {
@@ -1081,30 +1095,39 @@ void hd_glow_line(int y) {
         if (d < 0.01f) continue;
         const float m = d > 0.0001f ? 1.0f / d : 0.0f;
         const float* colour = glow_colour.data() + size_t(y) * kRow + size_t(x) * 3;
-        uint32_t* block = row + size_t(x) * scale;
-        for (int i = 0; i < scale; ++i, block += stride) {
-            const float e = (float(i) + 0.5f) / s - 0.5f;
-            const float ae = std::fabs(e);
-            const float* gn = glow_coverage.data() + size_t(std::clamp(e < 0.0f ? y - 1 : y + 1, 0, kHdLines - 1)) *
-                                                         kHdLineWidth;
-            for (int j = 0; j < scale; ++j) {
-                const float f = (float(j) + 0.5f) / s - 0.5f;
-                const float af = std::fabs(f);
-                const int xn = std::clamp(f < 0.0f ? x - 1 : x + 1, 0, n - 1);
+        const float mc[3] = {m * colour[0], m * colour[1], m * colour[2]};
+        int xn[S];
+        for (int j = 0; j < S; ++j) xn[j] = std::clamp(x + side[j], 0, n - 1);
+        uint32_t* block = row + size_t(x) * S;
+        for (int i = 0; i < S; ++i, block += stride) {
+            const float* gi = gn[i];
+            for (int j = 0; j < S; ++j) {
                 const float cov =
-                    std::min(((af * gn[xn] + (1.0f - af) * gn[x]) * ae + (af * g[xn] + (1.0f - af) * d) * (1.0f - ae)) *
+                    std::min(((af[j] * gi[xn[j]] + bf[j] * gi[x]) * ae[i] + (af[j] * g[xn[j]] + bf[j] * d) * be[i]) *
                                  1.6f,
                              1.0f) *
                     0.6f;
+                const float keep = 1.0f - cov;
                 const uint32_t old = block[j];
                 uint32_t v = 0xFF000000u;
                 for (int c = 0; c < 3; ++c) {
                     const int ch = int((old >> (16 - 8 * c)) & 0xFF);
-                    v |= uint32_t(std::min(255, int(m * colour[c] * cov + float(ch) * (1.0f - cov)))) << (16 - 8 * c);
+                    v |= uint32_t(std::min(255, int(mc[c] * cov + float(ch) * keep))) << (16 - 8 * c);
                 }
                 block[j] = v;
             }
         }
+    }
+}
+
+}  // namespace
+
+void hd_glow_line(int y) {
+    switch (hd_scale()) {
+    case 2: glow_line<2>(y); break;
+    case 3: glow_line<3>(y); break;
+    case 4: glow_line<4>(y); break;
+    default: break;
     }
 }
 
