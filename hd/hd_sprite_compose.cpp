@@ -250,39 +250,60 @@ void hd_draw_sprite_art(const HdSpriteArt& art, int x, int y, int flags, int lin
     const int hd_width = width * scale;
     const int base = hflip ? x * scale - 1 + art.origin_x + o * scale : x * scale - art.origin_x + o * scale;
 
+    // The HD rows of the line the picture meets, top to bottom.
+    struct ArtRow {
+        const uint32_t* src;
+        const uint32_t* rim_src;  // the row the rim light compares with, or null
+        uint32_t* out;
+        uint8_t* coverage;
+        float g;  // the weight of the line's own mask
+    };
+    thread_local std::vector<ArtRow> art_rows;
+    art_rows.clear();
     for (int k = 0; k < scale; ++k) {
         const int r = art_row(k);
         if (unsigned(r) >= unsigned(h)) continue;
-        const uint32_t* src = art.pixels.data() + size_t(r) * w;
         const int rim_row = vflip ? r + scale : r - scale;
-        const uint32_t* rim_src = unsigned(rim_row) < unsigned(h) ? art.pixels.data() + size_t(rim_row) * w : nullptr;
-        uint32_t* out = hd_row + size_t(k) * stride;
-        uint8_t* coverage = ctx.coverage.empty() ? nullptr : ctx.coverage.data() + size_t(k) * hd_width;
-        const float g = std::min((float(k) + 0.5f) / float(scale) + 0.5f, 1.0f);
-        for (int j = 0; j < w; ++j) {
-            const uint32_t P = src[j];
+        art_rows.push_back({art.pixels.data() + size_t(r) * w,
+                            unsigned(rim_row) < unsigned(h) ? art.pixels.data() + size_t(rim_row) * w : nullptr,
+                            hd_row + size_t(k) * stride,
+                            ctx.coverage.empty() ? nullptr : ctx.coverage.data() + size_t(k) * hd_width,
+                            std::min((float(k) + 0.5f) / float(scale) + 0.5f, 1.0f)});
+    }
+
+    // Column by column: the masks across at the HD column are worked out
+    // once for all its rows.
+    for (int j = 0; j < w; ++j) {
+        const int X = hflip ? base - j : base + j;
+        if (X < 0 || X >= hd_width) continue;
+        bool across = false;
+        float above = 0.0f, here = 0.0f;  // the masks of the line above and of the line, across
+        for (const ArtRow& row : art_rows) {
+            const uint32_t P = row.src[j];
             const int alpha = int(P >> 24);
             if (alpha == 0) continue;
-            const int X = hflip ? base - j : base + j;
-            if (X < 0 || X >= hd_width) continue;
-
-            const float fx = (float(X) + 0.5f) / float(scale) - 0.5f;
-            const int i = std::clamp(int(fx), 0, width - 2);
-            const float f = std::clamp(fx - float(i), 0.0f, 1.0f);
-            const int cov = int((float(m1[i]) * (1.0f - f) + float(m1[i + 1]) * f) * (1.0f - g) +
-                                (float(m0[i]) * (1.0f - f) + float(m0[i + 1]) * f) * g);
+            if (!across) {
+                const float fx = (float(X) + 0.5f) / float(scale) - 0.5f;
+                const int i = std::clamp(int(fx), 0, width - 2);
+                const float f = std::clamp(fx - float(i), 0.0f, 1.0f);
+                above = float(m1[i]) * (1.0f - f) + float(m1[i + 1]) * f;
+                here = float(m0[i]) * (1.0f - f) + float(m0[i + 1]) * f;
+                across = true;
+            }
+            const int cov = int(above * (1.0f - row.g) + here * row.g);
             if (cov <= 8) continue;
             const int a = cov * alpha / 255;
             if (a == 0) continue;
 
             int ch[3] = {int((P >> 16) & 0xFF), int((P >> 8) & 0xFF), int(P & 0xFF)};
             if (lit) {
-                const bool rim = !rim_src || (rim_src[j] >> 24) < 0x60;
+                const bool rim = !row.rim_src || (row.rim_src[j] >> 24) < 0x60;
                 for (int c = 0; c < 3; ++c) ch[c] = lit_values->value[rim][c][ch[c]];
             }
             if (brighten)
                 for (int& c : ch) c = int(std::min(255.0f, float(c) * bright));
-            if (coverage) coverage[X] = uint8_t(std::max(int(coverage[X]), a));
+            if (row.coverage) row.coverage[X] = uint8_t(std::max(int(row.coverage[X]), a));
+            uint32_t* out = row.out;
             if (a >= 255) {
                 out[X] = 0xFF000000u | uint32_t(ch[0]) << 16 | uint32_t(ch[1]) << 8 | uint32_t(ch[2]);
             } else {
