@@ -524,13 +524,36 @@ void near_across(uint32_t row) {
     float* o = near_scratch.data() + size_t(r) * kRow;
     const uint32_t chunks = spread_chunks(source_chunks[r] & near_job.width_chunks) & near_job.width_chunks;
     scratch_chunks[r] = chunks;
+    const float* w = near_job.w + kNearRadius;
+    __m128 wv[2 * kNearRadius + 1];
+    for (int k = 0; k <= 2 * kNearRadius; ++k) wv[k] = _mm_set1_ps(near_job.w[k]);
+    // Values v..v + 3 (pixels v / 3 .. (v + 3) / 3), all of whose terms are
+    // inside the line.
+    auto four = [&](int v) {
+        const float* p = in + v - 3 * kNearRadius;
+        __m128 sum = _mm_setzero_ps();
+#pragma GCC unroll 13
+        for (int k = 0; k <= 2 * kNearRadius; ++k) sum = _mm_add_ps(sum, _mm_mul_ps(wv[k], _mm_loadu_ps(p + 3 * k)));
+        _mm_storeu_ps(o + v, sum);
+    };
+    // The values whose pixels' terms all lie inside: 3 x 6 .. 3 x (width - 6).
+    const int inside_first = 3 * kNearRadius, inside_end = 3 * (width - kNearRadius);
     for_chunk_runs(chunks, width, [&](int a, int b) {
-        std::fill(o + 3 * a, o + 3 * b, 0.0f);
-        for (int k = -kNearRadius; k <= kNearRadius; ++k) {
-            // Pixels x with 0 <= x + k < width.
-            const int x0 = std::max(a, -k), x1 = std::min(b, width - k);
-            if (x0 < x1)
-                add_weighted(o + 3 * x0, in + 3 * (x0 + k), size_t(x1 - x0) * 3, near_job.w[k + kNearRadius]);
+        // Each value sums its terms in the order of k, from zero, leaving
+        // out the pixels x + k outside 0..width - 1; four values at a time
+        // where every term is inside.
+        const int end = 3 * b;
+        for (int v = 3 * a; v < end; ++v) {
+            if (v % 4 == 0 && v + 4 <= end && v >= inside_first && v + 4 <= inside_end) {
+                four(v);
+                v += 3;
+                continue;
+            }
+            const int x = v / 3;
+            float sum = 0.0f;
+            for (int k = std::max(-kNearRadius, -x); k <= std::min(kNearRadius, width - 1 - x); ++k)
+                sum += w[k] * in[v + 3 * k];
+            o[v] = sum;
         }
     });
 }
@@ -545,15 +568,49 @@ void near_down(uint32_t row) {
     for_chunk_runs(near_chunks[r] & ~chunks, kHdLineWidth,
                    [&](int a, int b) { std::fill(o + 3 * a, o + 3 * b, 0.0f); });
     near_chunks[r] = chunks;
+    // Each value sums its terms in the order of k, from zero, leaving out
+    // the rows whose chunk holds nothing; four values at a time (a chunk's
+    // 48 values start on a multiple of four).
+    const float* w = near_job.w + kNearRadius;
     for_chunk_runs(chunks, width, [&](int a, int b) {
-        std::fill(o + 3 * a, o + 3 * b, 0.0f);
-        for (int k = k0; k <= k1; ++k) {
-            const float* in = near_scratch.data() + size_t(r + k) * kRow;
-            const float weight = near_job.w[k + kNearRadius];
-            for_chunk_runs(scratch_chunks[r + k], b, [&](int c, int d) {
-                const int x0 = std::max(a, c), x1 = std::min(b, d);
-                if (x0 < x1) add_weighted(o + 3 * x0, in + 3 * x0, size_t(x1 - x0) * 3, weight);
-            });
+        for (int c = a / kChunk; c * kChunk < b; ++c) {
+            const int begin = 3 * c * kChunk, end = 3 * std::min((c + 1) * kChunk, b);
+            const float* in[2 * kNearRadius + 1];
+            float weight[2 * kNearRadius + 1];
+            int terms = 0;
+            for (int k = k0; k <= k1; ++k) {
+                if (!(scratch_chunks[r + k] >> c & 1)) continue;
+                in[terms] = near_scratch.data() + size_t(r + k) * kRow;
+                weight[terms++] = w[k];
+            }
+            if (end - begin == 3 * kChunk) {
+                // A whole chunk: twelve sums of four values in registers.
+                __m128 sum[3 * kChunk / 4];
+                for (__m128& v : sum) v = _mm_setzero_ps();
+                for (int t = 0; t < terms; ++t) {
+                    const __m128 wt = _mm_set1_ps(weight[t]);
+                    const float* p = in[t] + begin;
+#pragma GCC unroll 12
+                    for (int q = 0; q < 3 * kChunk / 4; ++q)
+                        sum[q] = _mm_add_ps(sum[q], _mm_mul_ps(wt, _mm_loadu_ps(p + 4 * q)));
+                }
+#pragma GCC unroll 12
+                for (int q = 0; q < 3 * kChunk / 4; ++q) _mm_storeu_ps(o + begin + 4 * q, sum[q]);
+                continue;
+            }
+            __m128 wv[2 * kNearRadius + 1];
+            for (int t = 0; t < terms; ++t) wv[t] = _mm_set1_ps(weight[t]);
+            int v = begin;
+            for (; v + 4 <= end; v += 4) {
+                __m128 sum = _mm_setzero_ps();
+                for (int t = 0; t < terms; ++t) sum = _mm_add_ps(sum, _mm_mul_ps(wv[t], _mm_loadu_ps(in[t] + v)));
+                _mm_storeu_ps(o + v, sum);
+            }
+            for (; v < end; ++v) {
+                float sum = 0.0f;
+                for (int t = 0; t < terms; ++t) sum += weight[t] * in[t][v];
+                o[v] = sum;
+            }
         }
     });
     // The row by channel: the chunks B holds, and the repeated end pixel.
