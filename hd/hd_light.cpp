@@ -435,27 +435,6 @@ void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, i
 
 namespace {
 
-// o[i] += weight x in[i] for n values (o and in do not overlap).
-void add_weighted(float* __restrict o, const float* __restrict in, size_t n, float weight) {
-    const __m128 wk = _mm_set1_ps(weight);
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps(o + i, _mm_add_ps(_mm_loadu_ps(o + i), _mm_mul_ps(wk, _mm_loadu_ps(in + i))));
-    for (; i < n; ++i) o[i] += weight * in[i];
-}
-
-// v[i] = factor x v[i] for n values.
-void scale_values(float* v, size_t n, float factor) {
-    const __m128 f = _mm_set1_ps(factor);
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) _mm_storeu_ps(v + i, _mm_mul_ps(f, _mm_loadu_ps(v + i)));
-    for (; i < n; ++i) v[i] = factor * v[i];
-}
-
-}  // namespace
-
-namespace {
-
 // The blur's passes, one row per item (on the pool when the pass is large
 // enough to pay for the hand-over; rows are independent within a pass).
 struct BlurJob {
@@ -475,8 +454,18 @@ void run_rows(int first, int last, size_t values, HdPoolFunction row) {
     }
 }
 
-// Each sum adds its terms in the order of k, value by value; the loops run
-// over k outside and the row inside, four values at a time.
+// o[i] += weight x in[i] for n values (o and in do not overlap).
+void add_weighted(float* __restrict o, const float* __restrict in, size_t n, float weight) {
+    const __m128 wk = _mm_set1_ps(weight);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(o + i, _mm_add_ps(_mm_loadu_ps(o + i), _mm_mul_ps(wk, _mm_loadu_ps(in + i))));
+    for (; i < n; ++i) o[i] += weight * in[i];
+}
+
+// Each sum adds its terms in the order of k, value by value, from zero.
+// Across, the loops run over k outside and the row inside, four values at
+// a time; down, twelve sums of four values stay in registers over all k.
 void blur_across(uint32_t row) {
     const int r = int(row);
     const float* in = blur.image + size_t(r) * blur.stride;
@@ -493,9 +482,26 @@ void blur_across(uint32_t row) {
 void blur_down(uint32_t row) {
     const int r = int(row);
     float* o = blur.image + size_t(r) * blur.stride;
-    std::fill_n(o, blur.n, 0.0f);
-    for (int k = std::max(-blur.radius, blur.r0 - r); k <= std::min(blur.radius, blur.r1 - r); ++k)
-        add_weighted(o, blur.scratch + size_t(r + k) * blur.stride, blur.n, blur.w[k]);
+    const int k0 = std::max(-blur.radius, blur.r0 - r), k1 = std::min(blur.radius, blur.r1 - r);
+    const int end = int(blur.n);
+    int v = 0;
+    for (; v + 48 <= end; v += 48) {
+        __m128 sum[12];
+        for (__m128& s : sum) s = _mm_setzero_ps();
+        for (int k = k0; k <= k1; ++k) {
+            const __m128 wk = _mm_set1_ps(blur.w[k]);
+            const float* p = blur.scratch + size_t(r + k) * blur.stride + v;
+#pragma GCC unroll 12
+            for (int q = 0; q < 12; ++q) sum[q] = _mm_add_ps(sum[q], _mm_mul_ps(wk, _mm_loadu_ps(p + 4 * q)));
+        }
+#pragma GCC unroll 12
+        for (int q = 0; q < 12; ++q) _mm_storeu_ps(o + v + 4 * q, sum[q]);
+    }
+    for (; v < end; ++v) {
+        float sum = 0.0f;
+        for (int k = k0; k <= k1; ++k) sum += blur.w[k] * blur.scratch[size_t(r + k) * blur.stride + size_t(v)];
+        o[v] = sum;
+    }
 }
 
 // Gaussian weights for k = -radius..radius (at weights[k + radius]),
@@ -1002,21 +1008,52 @@ void glow_down(uint32_t row) {
     uint32_t chunks = 0;
     for (int j = j0; j <= j1; ++j) chunks |= glow_scratch_chunks[r + j];
     glow_chunks[r] = chunks;
+    const __m128 two = _mm_set1_ps(2.0f);
     for_chunk_runs(chunks, n, [&](int a, int b) {
-        std::fill(g + a, g + b, 0.0f);
-        std::fill(s + 3 * a, s + 3 * b, 0.0f);
-        for (int j = j0; j <= j1; ++j) {
-            const float* gin = glow_coverage_scratch.data() + size_t(r + j) * kHdLineWidth;
-            const float* sin = glow_colour_scratch.data() + size_t(r + j) * kRow;
-            for_chunk_runs(glow_scratch_chunks[r + j], b, [&](int c, int d) {
-                const int x0 = std::max(a, c), x1 = std::min(b, d);
-                if (x0 >= x1) return;
-                add_weighted(g + x0, gin + x0, size_t(x1 - x0), w[j + 3]);
-                add_weighted(s + 3 * x0, sin + 3 * x0, size_t(x1 - x0) * 3, w[j + 3]);
-            });
+        for (int c = a / kChunk; c * kChunk < b; ++c) {
+            const int begin = c * kChunk, end = std::min((c + 1) * kChunk, b);
+            // The rows whose chunk c holds something, in the order of j.
+            const float* gin[7];
+            const float* sin[7];
+            float weight[7];
+            int terms = 0;
+            for (int j = j0; j <= j1; ++j) {
+                if (!(glow_scratch_chunks[r + j] >> c & 1)) continue;
+                gin[terms] = glow_coverage_scratch.data() + size_t(r + j) * kHdLineWidth + begin;
+                sin[terms] = glow_colour_scratch.data() + size_t(r + j) * kRow + 3 * begin;
+                weight[terms++] = w[j + 3];
+            }
+            if (end - begin == kChunk) {
+                // A whole chunk: the sums of its 16 coverages and 48 colour
+                // values in registers.
+                __m128 gs[kChunk / 4], ss[3 * kChunk / 4];
+                for (__m128& v : gs) v = _mm_setzero_ps();
+                for (__m128& v : ss) v = _mm_setzero_ps();
+                for (int t = 0; t < terms; ++t) {
+                    const __m128 wt = _mm_set1_ps(weight[t]);
+#pragma GCC unroll 4
+                    for (int q = 0; q < kChunk / 4; ++q)
+                        gs[q] = _mm_add_ps(gs[q], _mm_mul_ps(wt, _mm_loadu_ps(gin[t] + 4 * q)));
+#pragma GCC unroll 12
+                    for (int q = 0; q < 3 * kChunk / 4; ++q)
+                        ss[q] = _mm_add_ps(ss[q], _mm_mul_ps(wt, _mm_loadu_ps(sin[t] + 4 * q)));
+                }
+                for (int q = 0; q < kChunk / 4; ++q) _mm_storeu_ps(g + begin + 4 * q, _mm_mul_ps(two, gs[q]));
+                for (int q = 0; q < 3 * kChunk / 4; ++q)
+                    _mm_storeu_ps(s + 3 * begin + 4 * q, _mm_mul_ps(two, ss[q]));
+                continue;
+            }
+            for (int x = 0; x < end - begin; ++x) {
+                float gsum = 0.0f;
+                for (int t = 0; t < terms; ++t) gsum += weight[t] * gin[t][x];
+                g[begin + x] = 2.0f * gsum;
+            }
+            for (int v = 0; v < 3 * (end - begin); ++v) {
+                float ssum = 0.0f;
+                for (int t = 0; t < terms; ++t) ssum += weight[t] * sin[t][v];
+                s[3 * begin + v] = 2.0f * ssum;
+            }
         }
-        scale_values(g + a, size_t(b - a), 2.0f);
-        scale_values(s + 3 * a, size_t(b - a) * 3, 2.0f);
     });
 }
 
