@@ -101,12 +101,16 @@ bool player_select_screen() {
 // made.  On the top layer it also counts the player's pixels.
 void prefetch(const HdTag* tags, int n, const uint32_t* palette, const HdPaletteKey* keys, bool top) {
     const bool art_on = hd_art_enabled();
+    // Player pixels are counted on the top layer while the player is noted.
+    const bool count_player = top && hd_player.noted;
     uint32_t run = ~0u;
     const uint32_t* art = nullptr;
     for (int x = 0; x < n; ++x) {
         const HdTag t = tags[x];
         if (t == 0) continue;
         const int tile = hd_tag::tile(t), line = hd_tag::palette(t);
+        // The rest of the run, when nothing of it is counted.
+        if (hd_tag::tile_palette(t) == run && (!count_player || hd_tag::layer(t) != hd_tag::kSprite)) continue;
         if (hd_tag::tile_palette(t) != run) {
             run = hd_tag::tile_palette(t);
             if (hd_dumping) hd_dump_tile(tile, line, keys[line], palette + 16 * line);
