@@ -4,6 +4,8 @@
 // line, clipped by a soft coverage mask so that the picture hides where the
 // game's own sprite was hidden (behind high-priority planes or other
 // sprites), lit by the scene's tint and rim light.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -96,21 +98,36 @@ void mask_from_flags(const uint8_t* here, const uint8_t* above, int width, uint1
     const int rows = above ? 2 : 1;
     // Inside the line the window holds 4 columns: the mean is a shift.
     const int full_shift = rows == 2 ? 3 : 2;
-    int sum = 0;
-    for (int c = 0; c < std::min(2, width); ++c) sum += column[c];
-    for (int x = 0; x < width; ++x) {
-        // The window x - 1 .. x + 2 moves on by one column.
-        if (x + 2 < width) sum += column[x + 2];
-        if (x - 2 >= 0) sum -= column[x - 2];
-        int value;
-        if (x >= 1 && x + 2 < width) {
-            value = int(unsigned(sum * 255) >> full_shift);
-        } else {
-            const int n = (std::min(x + 2, width - 1) - std::max(x - 1, 0) + 1) * rows;
-            value = sum * 255 / n;
-        }
+    // One pixel, from the window x - 1 .. x + 2 inside the line.
+    auto one = [&](int x) {
+        int sum = 0;
+        for (int c = std::max(x - 1, 0); c <= std::min(x + 2, width - 1); ++c) sum += column[c];
+        const int n = (std::min(x + 2, width - 1) - std::max(x - 1, 0) + 1) * rows;
+        const int value = sum * 255 / n;
         out[x] = uint16_t(here[x] ? std::max(value, 128) : std::min(value, 160));
+    };
+    if (width < 1) return;
+    one(0);
+    // Inside the line, eight pixels at a time: sums of four columns (at
+    // most 8), times 255, shifted.
+    int x = 1;
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(128), high = _mm_set1_epi16(160),
+                  k255 = _mm_set1_epi16(255);
+    const __m128i shift = _mm_cvtsi32_si128(full_shift);
+    for (; x + 8 + 2 <= width; x += 8) {
+        auto columns_from = [&](int c) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + c)), zero);
+        };
+        const __m128i sum = _mm_add_epi16(_mm_add_epi16(columns_from(x - 1), columns_from(x)),
+                                          _mm_add_epi16(columns_from(x + 1), columns_from(x + 2)));
+        const __m128i value = _mm_srl_epi16(_mm_mullo_epi16(sum, k255), shift);
+        const __m128i flags = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(here + x)), zero);
+        const __m128i covered = _mm_cmpgt_epi16(flags, zero);
+        const __m128i result = _mm_or_si128(_mm_and_si128(covered, _mm_max_epi16(value, low)),
+                                            _mm_andnot_si128(covered, _mm_min_epi16(value, high)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), result);
     }
+    for (; x < width; ++x) one(x);
 }
 
 }  // namespace
