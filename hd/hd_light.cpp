@@ -385,11 +385,29 @@ void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, i
             // A bright, saturated sprite pixel glows in its own colour.
             int sum[3] = {0, 0, 0};
             const uint32_t* b = out + size_t(x) * scale;
-            for (int i = 0; i < scale; ++i, b += stride) {
-                for (int j = 0; j < scale; ++j) {
-                    sum[0] += (b[j] >> 16) & 0xFF;
-                    sum[1] += (b[j] >> 8) & 0xFF;
-                    sum[2] += b[j] & 0xFF;
+            if (scale == 4) {
+                // A row of the block is four pixels: the channels summed in
+                // four lanes.
+                const __m128i bytes = _mm_set1_epi32(0xFF);
+                __m128i red = _mm_setzero_si128(), green = red, blue = red;
+                for (int i = 0; i < 4; ++i, b += stride) {
+                    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+                    red = _mm_add_epi32(red, _mm_and_si128(_mm_srli_epi32(p, 16), bytes));
+                    green = _mm_add_epi32(green, _mm_and_si128(_mm_srli_epi32(p, 8), bytes));
+                    blue = _mm_add_epi32(blue, _mm_and_si128(p, bytes));
+                }
+                int lanes[3][4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[0]), red);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[1]), green);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[2]), blue);
+                for (int c = 0; c < 3; ++c) sum[c] = lanes[c][0] + lanes[c][1] + lanes[c][2] + lanes[c][3];
+            } else {
+                for (int i = 0; i < scale; ++i, b += stride) {
+                    for (int j = 0; j < scale; ++j) {
+                        sum[0] += (b[j] >> 16) & 0xFF;
+                        sum[1] += (b[j] >> 8) & 0xFF;
+                        sum[2] += b[j] & 0xFF;
+                    }
                 }
             }
             const float r = float(sum[0]) / block / 255.0f, g = float(sum[1]) / block / 255.0f,
