@@ -1211,6 +1211,57 @@ void glow_line(int y) {
         int xn[S];
         for (int j = 0; j < S; ++j) xn[j] = std::clamp(x + side[j], 0, n - 1);
         uint32_t* block = row + size_t(x) * S;
+        if constexpr (S == 2 || S == 4) {
+            // Four HD pixels at a time, the same operations in lanes: a row
+            // of the block at scale 4, the whole block at scale 2.
+            const __m128 k16 = _mm_set1_ps(1.6f), k06 = _mm_set1_ps(0.6f), one = _mm_set1_ps(1.0f);
+            const __m128 dv = _mm_set1_ps(d);
+            const __m128i bytes = _mm_set1_epi32(0xFF), opaque = _mm_set1_epi32(int(0xFF000000u));
+            for (int q = 0; q < S * S / 4; ++q) {
+                int li[4], lj[4];
+                for (int l = 0; l < 4; ++l) {
+                    li[l] = S == 4 ? q : l / 2;
+                    lj[l] = S == 4 ? l : l % 2;
+                }
+                auto lanes = [&](auto value) { return _mm_setr_ps(value(0), value(1), value(2), value(3)); };
+                const __m128 afv = lanes([&](int l) { return af[lj[l]]; });
+                const __m128 bfv = lanes([&](int l) { return bf[lj[l]]; });
+                const __m128 aev = lanes([&](int l) { return ae[li[l]]; });
+                const __m128 bev = lanes([&](int l) { return be[li[l]]; });
+                const __m128 gin = lanes([&](int l) { return gn[li[l]][xn[lj[l]]]; });
+                const __m128 gix = lanes([&](int l) { return gn[li[l]][x]; });
+                const __m128 gxn = lanes([&](int l) { return g[xn[lj[l]]]; });
+                const __m128 cov = _mm_mul_ps(
+                    _mm_min_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(afv, gin), _mm_mul_ps(bfv, gix)), aev),
+                                                     _mm_mul_ps(_mm_add_ps(_mm_mul_ps(afv, gxn), _mm_mul_ps(bfv, dv)), bev)),
+                                          k16),
+                               one),
+                    k06);
+                const __m128 keep = _mm_sub_ps(one, cov);
+                uint32_t* first = block + size_t(S == 4 ? q : 0) * stride;
+                const __m128i old =
+                    S == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(first))
+                           : _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
+                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first + stride)));
+                __m128i v = opaque;
+                for (int c = 0; c < 3; ++c) {
+                    const int shift = 16 - 8 * c;
+                    const __m128 chf = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(old, shift), bytes));
+                    __m128i value = _mm_cvttps_epi32(
+                        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(mc[c]), cov), _mm_mul_ps(chf, keep)));
+                    const __m128i above = _mm_cmpgt_epi32(value, bytes);
+                    value = _mm_or_si128(_mm_andnot_si128(above, value), _mm_and_si128(above, bytes));
+                    v = _mm_or_si128(v, _mm_slli_epi32(value, shift));
+                }
+                if (S == 4) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(first), v);
+                } else {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(first), v);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(first + stride), _mm_unpackhi_epi64(v, v));
+                }
+            }
+            continue;
+        }
         for (int i = 0; i < S; ++i, block += stride) {
             const float* gi = gn[i];
             for (int j = 0; j < S; ++j) {
