@@ -42,13 +42,50 @@ uint8_t has_light[kHdLines];
 std::atomic<int> recorded_width{0};
 int near_rows_first = 0, near_rows_last = -1;  // rows of B that may hold light
 
+// Light and dither are sparse: rows of the buffers above are tracked in
+// chunks of 16 pixels, one bit each, so that the blurs touch only the
+// chunks that can hold something.  A chunk whose bit is clear holds zeros
+// (or, in a scratch, values nobody reads); every value is positive or zero,
+// so leaving out a zero term of a sum leaves its bits unchanged.
+constexpr int kChunk = 16;
+static_assert(kHdLineWidth / kChunk == 32, "one 32-bit mask per row");
+uint32_t source_chunks[kHdLines];   // L
+uint32_t near_chunks[kHdLines];     // B
+uint32_t scratch_chunks[kHdLines];  // B's blur scratch, this frame's rows
+uint32_t plane_chunks[kHdLines];    // B by channel (below)
+
 // Glow: coverage G, colour sums S and their scratches.
 std::vector<float> glow_coverage, glow_coverage_scratch, glow_colour, glow_colour_scratch;
 int glow_width = 0;
+uint32_t glow_chunks[kHdLines];          // G, between the glow's passes and its clearing
+uint32_t glow_scratch_chunks[kHdLines];  // G's and S's scratches, this frame's rows
 
 std::vector<uint32_t> pool_items;
 
-bool hud_sprite(HdTag t) { return hd_tag::layer(t) == hd_tag::kSprite && hd_tag::tile(t) >= kFirstHudTile; }
+// The chunks holding pixels 0..width - 1.
+inline uint32_t chunks_below(int width) {
+    const int n = (std::clamp(width, 0, kHdLineWidth) + kChunk - 1) / kChunk;
+    return n >= 32 ? ~0u : (1u << n) - 1;
+}
+
+// The chunks a sum over pixels x - 16 .. x + 16 (or fewer) draws from.
+inline uint32_t spread_chunks(uint32_t chunks) { return chunks | chunks << 1 | chunks >> 1; }
+
+inline uint32_t chunk_of(int x) { return 1u << (x / kChunk); }
+
+// f(first, end) for each run of set chunks, as pixel ranges ending at
+// `width` at the latest.
+template <class F>
+void for_chunk_runs(uint32_t chunks, int width, F&& f) {
+    uint64_t m = chunks;
+    while (m) {
+        const int c0 = __builtin_ctzll(m);
+        const int c1 = c0 + __builtin_ctzll(~(m >> c0));
+        m &= c1 >= 64 ? 0 : ~0ull << c1;
+        const int a = c0 * kChunk, b = std::min(c1 * kChunk, width);
+        if (a < b) f(a, b);
+    }
+}
 
 // Runs `line` for lines first..last, on the pool when it has more than one
 // worker.
@@ -65,6 +102,52 @@ void run_lines(int first, int last, HdPoolFunction line) {
 
 void light_item(uint32_t y) { hd_light_line(int(y)); }
 void glow_item(uint32_t y) { hd_glow_line(int(y)); }
+
+// The frame-end passes run in stages: the rows of one stage's parts (the
+// glow's and the light's passes that do not depend on each other) go to
+// the pool in one hand-over, and a stage starts when the one before is
+// done.
+struct StagePart {
+    HdPoolFunction row;
+    int first, last;
+};
+struct Stage {
+    StagePart parts[3];
+    int count = 0;
+    bool pool = false;  // worth a hand-over to the pool
+
+    // Rows first..last of a pass; `worth`: the part alone would go to the
+    // pool.
+    void add(HdPoolFunction row, int first, int last, bool worth) {
+        if (first > last) return;
+        parts[count++] = {row, first, last};
+        pool = pool || worth;
+    }
+};
+const Stage* running_stage = nullptr;
+std::vector<uint32_t> stage_items;
+
+void stage_item(uint32_t item) { running_stage->parts[item >> 16].row(item & 0xFFFF); }
+
+void run_stage(const Stage& stage) {
+    if (stage.pool && hd_thread_count() > 1) {
+        stage_items.clear();
+        for (int p = 0; p < stage.count; ++p)
+            for (int r = stage.parts[p].first; r <= stage.parts[p].last; ++r)
+                stage_items.push_back(uint32_t(p) << 16 | uint32_t(r));
+        running_stage = &stage;
+        hd_pool_run(stage_items.data(), uint32_t(stage_items.size()), stage_item);
+        running_stage = nullptr;
+    } else {
+        for (int p = 0; p < stage.count; ++p)
+            for (int r = stage.parts[p].first; r <= stage.parts[p].last; ++r) stage.parts[p].row(uint32_t(r));
+    }
+}
+
+// A row pass of `values` floats per row is worth the pool's hand-over.
+bool rows_worth_pool(int first, int last, size_t values) {
+    return first <= last && size_t(last - first + 1) * values >= 32768;
+}
 
 // One axis of a bilinear lookup in the wide light's grid: the two cells and
 // the fraction between them.
@@ -101,24 +184,50 @@ std::vector<float> wide_across_rows;  // kWideRows x 3 x 4 x kAcrossColumns
 int across_first = 0, across_last = -1, across_columns = 0, across_scale = 1;
 WideAxis across_axis[kHdColumns];  // each HD column's place between grid columns
 
-// Grid row `cell` of the wide light interpolated across at every HD column.
+// The same at the centres of the source pixels (for the test whether any
+// wide light reaches a pixel), by channel: kWideRows x 3 x kPlane.
+constexpr size_t kPlane = kHdLineWidth + 8;
+std::vector<float> wide_centre_rows;
+int centre_columns = 0;
+WideAxis centre_axis[kHdLineWidth];  // each source column's centre between grid columns
+
+// Grid row `cell` of the wide light interpolated across at every HD column
+// and every source pixel's centre.
 void across_item(uint32_t cell) {
+    const float* const q = wide_light.data() + size_t(cell) * kWideRow;
+    // Row `cell` across at `ax` into out[0], out[step], out[2 x step].
+    auto across = [q](const WideAxis& ax, float* __restrict out, size_t step) {
+        const float *q0 = q + ax.cell * 3, *q1 = q + ax.next * 3;
+        const float f = ax.fraction, g = 1.0f - ax.fraction;
+        const float r = q0[0] * g + q1[0] * f, gr = q0[1] * g + q1[1] * f, b = q0[2] * g + q1[2] * f;
+        out[0] = r;
+        out[step] = gr;
+        out[2 * step] = b;
+    };
     float* out = wide_across_rows.data() + size_t(cell) * kAcrossRow;
     const int scale = across_scale;
-    for (int X = 0; X < across_columns; ++X) {
-        float across[3];
-        wide_across(int(cell), across_axis[X], across);
-        const size_t at = size_t(X % scale) * kAcrossColumns + size_t(X / scale);
-        for (int c = 0; c < 3; ++c) out[size_t(c) * scale * kAcrossColumns + at] = across[c];
-    }
+    const size_t plane = size_t(scale) * kAcrossColumns;
+    for (int x = 0, X = 0; X < across_columns; ++x)
+        for (int j = 0; j < scale; ++j, ++X) across(across_axis[X], out + size_t(j) * kAcrossColumns + size_t(x), plane);
+    float* centres = wide_centre_rows.data() + size_t(cell) * 3 * kPlane;
+    for (int x = 0; x < centre_columns; ++x) across(centre_axis[x], centres + size_t(x), kPlane);
 }
 
-// Per composing thread, the line being lit: the near light of the line
-// and of the rows above and below, by channel, with a pixel of slack on
-// each side and lanes' slack at the end; which pixels the light leaves
-// alone.
+// The near light B again by channel, for the lines' light: per row and
+// channel kPlane values, pixel x at index x + 1 and the row's end pixels
+// repeated at 0 and width + 1 (so that index x is pixel x's left
+// neighbour and x + 2 its right one, clamped at the ends).  Rows outside
+// near_rows_first..near_rows_last are zeros and read as zero_planes.
+std::vector<float> near_planes;
+const float zero_planes[3 * kPlane] = {};
+
+const float* near_planes_row(int y) {
+    return y >= near_rows_first && y <= near_rows_last ? near_planes.data() + size_t(y) * 3 * kPlane : zero_planes;
+}
+
+// Per composing thread, which pixels of the line being lit the light
+// leaves alone, with lanes' slack at the end.
 struct LightRows {
-    float near[3][3][kHdLineWidth + 8];
     int32_t keep[kHdLineWidth + 4];
 };
 thread_local LightRows light_rows;
@@ -230,46 +339,90 @@ void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, i
                                                                        : nullptr;
     const float block = float(scale * scale);
     bool lit = false;
-    for (int x = 0; x < width; ++x) {
-        float* p = row + size_t(x) * 3;
-        p[0] = p[1] = p[2] = 0.0f;
+    // Pixels 0..width - 1 start at zero: only the chunks that may hold
+    // something need clearing.  Chunks past this line's width keep what an
+    // earlier, wider line left.
+    const uint32_t held = source_chunks[y];
+    for_chunk_runs(held, width, [&](int a, int b) { std::fill(row + 3 * a, row + 3 * b, 0.0f); });
+    uint32_t chunks = held & ~chunks_below(width / kChunk * kChunk);
+    const __m128i layer_bits = _mm_set1_epi32(3 << 21), tile_bits = _mm_set1_epi32(0x7FF),
+                  hud_tile = _mm_set1_epi32(kFirstHudTile);
+    for (int x0 = 0; x0 < width; x0 += 4) {
+        // Lanes that are lamps (or lamp entries to clear) or sprites below
+        // the HUD's tiles; the rest stay dark.
+        int lanes = 0;
         if (lamps) {
-            const uint32_t lamp = lamps[x];
-            lamps[x] = 0;
-            if (lamp >> 24) {
-                const float a = float(lamp >> 24);
-                p[0] = float((lamp >> 16) & 0xFF) * a / 255.0f * 1.3f / 255.0f;
-                p[1] = float((lamp >> 8) & 0xFF) * a / 255.0f * 1.3f / 255.0f;
-                p[2] = float(lamp & 0xFF) * a / 255.0f * 1.3f / 255.0f;
-                lit = true;
+            const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lamps + x0));
+            lanes = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(l, _mm_setzero_si128()))) & 15;
+        }
+        HdTag last_tags[4] = {0, 0, 0, 0};  // the callers' tags may end with the line
+        if (x0 + 4 > width) std::copy(tags + x0, tags + width, last_tags);
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x0 + 4 > width ? last_tags : tags + x0));
+        const __m128i sprite = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(t, layer_bits), layer_bits),
+                                             _mm_cmplt_epi32(_mm_and_si128(t, tile_bits), hud_tile));
+        lanes |= _mm_movemask_ps(_mm_castsi128_ps(sprite));
+        for (; lanes; lanes &= lanes - 1) {
+            const int x = x0 + __builtin_ctz(unsigned(lanes));
+            if (x >= width) break;
+            float* p = row + size_t(x) * 3;
+            if (lamps) {
+                const uint32_t lamp = lamps[x];
+                lamps[x] = 0;
+                if (lamp >> 24) {
+                    const float a = float(lamp >> 24);
+                    p[0] = float((lamp >> 16) & 0xFF) * a / 255.0f * 1.3f / 255.0f;
+                    p[1] = float((lamp >> 8) & 0xFF) * a / 255.0f * 1.3f / 255.0f;
+                    p[2] = float(lamp & 0xFF) * a / 255.0f * 1.3f / 255.0f;
+                    chunks |= chunk_of(x);
+                    lit = true;
+                    continue;
+                }
+            }
+            const HdTag tag = tags[x];
+            if (hd_tag::layer(tag) != hd_tag::kSprite || hd_tag::tile(tag) >= kFirstHudTile ||
+                hd_player.in_range(hd_tag::tile(tag)))
                 continue;
+            // A bright, saturated sprite pixel glows in its own colour.
+            int sum[3] = {0, 0, 0};
+            const uint32_t* b = out + size_t(x) * scale;
+            if (scale == 4) {
+                // A row of the block is four pixels: the channels summed in
+                // four lanes.
+                const __m128i bytes = _mm_set1_epi32(0xFF);
+                __m128i red = _mm_setzero_si128(), green = red, blue = red;
+                for (int i = 0; i < 4; ++i, b += stride) {
+                    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+                    red = _mm_add_epi32(red, _mm_and_si128(_mm_srli_epi32(p, 16), bytes));
+                    green = _mm_add_epi32(green, _mm_and_si128(_mm_srli_epi32(p, 8), bytes));
+                    blue = _mm_add_epi32(blue, _mm_and_si128(p, bytes));
+                }
+                int lanes[3][4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[0]), red);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[1]), green);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[2]), blue);
+                for (int c = 0; c < 3; ++c) sum[c] = lanes[c][0] + lanes[c][1] + lanes[c][2] + lanes[c][3];
+            } else {
+                for (int i = 0; i < scale; ++i, b += stride) {
+                    for (int j = 0; j < scale; ++j) {
+                        sum[0] += (b[j] >> 16) & 0xFF;
+                        sum[1] += (b[j] >> 8) & 0xFF;
+                        sum[2] += b[j] & 0xFF;
+                    }
+                }
             }
+            const float r = float(sum[0]) / block / 255.0f, g = float(sum[1]) / block / 255.0f,
+                        bl = float(sum[2]) / block / 255.0f;
+            const float o = std::max({r, g, bl});
+            if (o < 0.55f) continue;
+            const float t01 = std::min((o - 0.55f) / 0.4f, 1.0f);
+            const float s = (o - std::min({r, g, bl})) / o;
+            const float k = (3.0f - 2.0f * t01) * t01 * t01 * (0.55f * s + 0.45f);
+            p[0] = r * k;
+            p[1] = g * k;
+            p[2] = bl * k;
+            chunks |= chunk_of(x);
+            lit = true;
         }
-        const HdTag t = tags[x];
-        if (hd_tag::layer(t) != hd_tag::kSprite || hd_tag::tile(t) >= kFirstHudTile ||
-            hd_player.in_range(hd_tag::tile(t)))
-            continue;
-        // A bright, saturated sprite pixel glows in its own colour.
-        int sum[3] = {0, 0, 0};
-        const uint32_t* b = out + size_t(x) * scale;
-        for (int i = 0; i < scale; ++i, b += stride) {
-            for (int j = 0; j < scale; ++j) {
-                sum[0] += (b[j] >> 16) & 0xFF;
-                sum[1] += (b[j] >> 8) & 0xFF;
-                sum[2] += b[j] & 0xFF;
-            }
-        }
-        const float r = float(sum[0]) / block / 255.0f, g = float(sum[1]) / block / 255.0f,
-                    bl = float(sum[2]) / block / 255.0f;
-        const float o = std::max({r, g, bl});
-        if (o < 0.55f) continue;
-        const float t01 = std::min((o - 0.55f) / 0.4f, 1.0f);
-        const float s = (o - std::min({r, g, bl})) / o;
-        const float k = (3.0f - 2.0f * t01) * t01 * t01 * (0.55f * s + 0.45f);
-        p[0] = r * k;
-        p[1] = g * k;
-        p[2] = bl * k;
-        lit = true;
     }
 
     if (!hd_beams.empty()) {
@@ -281,7 +434,9 @@ void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, i
                 reach += std::hypot(beam.spot_x - beam.x0, beam.spot_y - beam.y0) + 2.4f * beam.spot_radius;
             float x0, x1;
             if (!hd_beam_span(beam, y, reach, reach, &x0, &x1)) continue;
-            for (int i = std::max(o + int(x0), 0); i <= std::min(o + int(x1), width - 1); ++i) {
+            const int i0 = std::max(o + int(x0), 0), i1 = std::min(o + int(x1), width - 1);
+            if (i0 <= i1) chunks |= chunks_below(i1 + 1) & ~chunks_below(i0 / kChunk * kChunk);
+            for (int i = i0; i <= i1; ++i) {
                 float core;
                 const float v = HdBeam_Glow(beam, float(i) + 0.5f - float(o), float(y) + 0.5f, &core);
                 float* p = row + size_t(i) * 3;
@@ -292,29 +447,9 @@ void hd_light_sources_line(int y, int width, const HdTag* tags, uint32_t* out, i
         }
         lit = true;
     }
+    source_chunks[y] = chunks;
     has_light[y] = lit;
 }
-
-namespace {
-
-// o[i] += weight x in[i] for n values (o and in do not overlap).
-void add_weighted(float* __restrict o, const float* __restrict in, size_t n, float weight) {
-    const __m128 wk = _mm_set1_ps(weight);
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps(o + i, _mm_add_ps(_mm_loadu_ps(o + i), _mm_mul_ps(wk, _mm_loadu_ps(in + i))));
-    for (; i < n; ++i) o[i] += weight * in[i];
-}
-
-// v[i] = factor x v[i] for n values.
-void scale_values(float* v, size_t n, float factor) {
-    const __m128 f = _mm_set1_ps(factor);
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) _mm_storeu_ps(v + i, _mm_mul_ps(f, _mm_loadu_ps(v + i)));
-    for (; i < n; ++i) v[i] = factor * v[i];
-}
-
-}  // namespace
 
 namespace {
 
@@ -337,8 +472,18 @@ void run_rows(int first, int last, size_t values, HdPoolFunction row) {
     }
 }
 
-// Each sum adds its terms in the order of k, value by value; the loops run
-// over k outside and the row inside, four values at a time.
+// o[i] += weight x in[i] for n values (o and in do not overlap).
+void add_weighted(float* __restrict o, const float* __restrict in, size_t n, float weight) {
+    const __m128 wk = _mm_set1_ps(weight);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(o + i, _mm_add_ps(_mm_loadu_ps(o + i), _mm_mul_ps(wk, _mm_loadu_ps(in + i))));
+    for (; i < n; ++i) o[i] += weight * in[i];
+}
+
+// Each sum adds its terms in the order of k, value by value, from zero.
+// Across, the loops run over k outside and the row inside, four values at
+// a time; down, twelve sums of four values stay in registers over all k.
 void blur_across(uint32_t row) {
     const int r = int(row);
     const float* in = blur.image + size_t(r) * blur.stride;
@@ -355,9 +500,157 @@ void blur_across(uint32_t row) {
 void blur_down(uint32_t row) {
     const int r = int(row);
     float* o = blur.image + size_t(r) * blur.stride;
-    std::fill_n(o, blur.n, 0.0f);
-    for (int k = std::max(-blur.radius, blur.r0 - r); k <= std::min(blur.radius, blur.r1 - r); ++k)
-        add_weighted(o, blur.scratch + size_t(r + k) * blur.stride, blur.n, blur.w[k]);
+    const int k0 = std::max(-blur.radius, blur.r0 - r), k1 = std::min(blur.radius, blur.r1 - r);
+    const int end = int(blur.n);
+    int v = 0;
+    for (; v + 48 <= end; v += 48) {
+        __m128 sum[12];
+        for (__m128& s : sum) s = _mm_setzero_ps();
+        for (int k = k0; k <= k1; ++k) {
+            const __m128 wk = _mm_set1_ps(blur.w[k]);
+            const float* p = blur.scratch + size_t(r + k) * blur.stride + v;
+#pragma GCC unroll 12
+            for (int q = 0; q < 12; ++q) sum[q] = _mm_add_ps(sum[q], _mm_mul_ps(wk, _mm_loadu_ps(p + 4 * q)));
+        }
+#pragma GCC unroll 12
+        for (int q = 0; q < 12; ++q) _mm_storeu_ps(o + v + 4 * q, sum[q]);
+    }
+    for (; v < end; ++v) {
+        float sum = 0.0f;
+        for (int k = k0; k <= k1; ++k) sum += blur.w[k] * blur.scratch[size_t(r + k) * blur.stride + size_t(v)];
+        o[v] = sum;
+    }
+}
+
+// Gaussian weights for k = -radius..radius (at weights[k + radius]),
+// divided by their sum.
+void gauss_weights(float* weights, int radius, float sigma) {
+    float total = 0.0f;
+    for (int k = -radius; k <= radius; ++k) {
+        weights[k + radius] = std::exp(-float(k * k) / (2.0f * sigma * sigma));
+        total += weights[k + radius];
+    }
+    for (int k = 0; k <= 2 * radius; ++k) weights[k] /= total;
+}
+
+// The near light's blur: the sums of hd_blur_rgb on B's rows first..last
+// (taken straight from L's rows) without their zero terms, chunk by chunk.
+constexpr int kNearRadius = 6;
+struct NearJob {
+    int width, r0, r1;
+    uint32_t width_chunks;
+    float w[2 * kNearRadius + 1];  // indexed by k + radius
+} near_job;
+
+void near_across(uint32_t row) {
+    const int r = int(row), width = near_job.width;
+    const float* in = sources.data() + size_t(r) * kRow;
+    float* o = near_scratch.data() + size_t(r) * kRow;
+    const uint32_t chunks = spread_chunks(source_chunks[r] & near_job.width_chunks) & near_job.width_chunks;
+    scratch_chunks[r] = chunks;
+    const float* w = near_job.w + kNearRadius;
+    __m128 wv[2 * kNearRadius + 1];
+    for (int k = 0; k <= 2 * kNearRadius; ++k) wv[k] = _mm_set1_ps(near_job.w[k]);
+    // Values v..v + 3 (pixels v / 3 .. (v + 3) / 3), all of whose terms are
+    // inside the line.
+    auto four = [&](int v) {
+        const float* p = in + v - 3 * kNearRadius;
+        __m128 sum = _mm_setzero_ps();
+#pragma GCC unroll 13
+        for (int k = 0; k <= 2 * kNearRadius; ++k) sum = _mm_add_ps(sum, _mm_mul_ps(wv[k], _mm_loadu_ps(p + 3 * k)));
+        _mm_storeu_ps(o + v, sum);
+    };
+    // The values whose pixels' terms all lie inside: 3 x 6 .. 3 x (width - 6).
+    const int inside_first = 3 * kNearRadius, inside_end = 3 * (width - kNearRadius);
+    for_chunk_runs(chunks, width, [&](int a, int b) {
+        // Each value sums its terms in the order of k, from zero, leaving
+        // out the pixels x + k outside 0..width - 1; four values at a time
+        // where every term is inside.
+        const int end = 3 * b;
+        for (int v = 3 * a; v < end; ++v) {
+            if (v % 4 == 0 && v + 4 <= end && v >= inside_first && v + 4 <= inside_end) {
+                four(v);
+                v += 3;
+                continue;
+            }
+            const int x = v / 3;
+            float sum = 0.0f;
+            for (int k = std::max(-kNearRadius, -x); k <= std::min(kNearRadius, width - 1 - x); ++k)
+                sum += w[k] * in[v + 3 * k];
+            o[v] = sum;
+        }
+    });
+}
+
+void near_down(uint32_t row) {
+    const int r = int(row), width = near_job.width;
+    float* o = near_light.data() + size_t(r) * kRow;
+    const int k0 = std::max(-kNearRadius, near_job.r0 - r), k1 = std::min(kNearRadius, near_job.r1 - r);
+    uint32_t chunks = 0;
+    for (int k = k0; k <= k1; ++k) chunks |= scratch_chunks[r + k];
+    // What the row held and no longer holds goes back to zero.
+    for_chunk_runs(near_chunks[r] & ~chunks, kHdLineWidth,
+                   [&](int a, int b) { std::fill(o + 3 * a, o + 3 * b, 0.0f); });
+    near_chunks[r] = chunks;
+    // Each value sums its terms in the order of k, from zero, leaving out
+    // the rows whose chunk holds nothing; four values at a time (a chunk's
+    // 48 values start on a multiple of four).
+    const float* w = near_job.w + kNearRadius;
+    for_chunk_runs(chunks, width, [&](int a, int b) {
+        for (int c = a / kChunk; c * kChunk < b; ++c) {
+            const int begin = 3 * c * kChunk, end = 3 * std::min((c + 1) * kChunk, b);
+            const float* in[2 * kNearRadius + 1];
+            float weight[2 * kNearRadius + 1];
+            int terms = 0;
+            for (int k = k0; k <= k1; ++k) {
+                if (!(scratch_chunks[r + k] >> c & 1)) continue;
+                in[terms] = near_scratch.data() + size_t(r + k) * kRow;
+                weight[terms++] = w[k];
+            }
+            if (end - begin == 3 * kChunk) {
+                // A whole chunk: twelve sums of four values in registers.
+                __m128 sum[3 * kChunk / 4];
+                for (__m128& v : sum) v = _mm_setzero_ps();
+                for (int t = 0; t < terms; ++t) {
+                    const __m128 wt = _mm_set1_ps(weight[t]);
+                    const float* p = in[t] + begin;
+#pragma GCC unroll 12
+                    for (int q = 0; q < 3 * kChunk / 4; ++q)
+                        sum[q] = _mm_add_ps(sum[q], _mm_mul_ps(wt, _mm_loadu_ps(p + 4 * q)));
+                }
+#pragma GCC unroll 12
+                for (int q = 0; q < 3 * kChunk / 4; ++q) _mm_storeu_ps(o + begin + 4 * q, sum[q]);
+                continue;
+            }
+            __m128 wv[2 * kNearRadius + 1];
+            for (int t = 0; t < terms; ++t) wv[t] = _mm_set1_ps(weight[t]);
+            int v = begin;
+            for (; v + 4 <= end; v += 4) {
+                __m128 sum = _mm_setzero_ps();
+                for (int t = 0; t < terms; ++t) sum = _mm_add_ps(sum, _mm_mul_ps(wv[t], _mm_loadu_ps(in[t] + v)));
+                _mm_storeu_ps(o + v, sum);
+            }
+            for (; v < end; ++v) {
+                float sum = 0.0f;
+                for (int t = 0; t < terms; ++t) sum += weight[t] * in[t][v];
+                o[v] = sum;
+            }
+        }
+    });
+    // The row by channel: the chunks B holds, and the repeated end pixel.
+    float* planes = near_planes.data() + size_t(r) * 3 * kPlane;
+    const uint32_t planes_held = chunks | (width < kHdLineWidth ? chunk_of(width) : 0);
+    for (int c = 0; c < 3; ++c) {
+        float* p = planes + size_t(c) * kPlane;
+        for_chunk_runs(plane_chunks[r] & ~planes_held, kHdLineWidth,
+                       [&](int a, int b) { std::fill(p + a + 1, p + b + 1, 0.0f); });
+        for_chunk_runs(chunks, width, [&](int a, int b) {
+            for (int x = a; x < b; ++x) p[x + 1] = o[3 * x + c];
+        });
+        p[0] = p[1];
+        p[width + 1] = p[width];
+    }
+    plane_chunks[r] = planes_held;
 }
 
 }  // namespace
@@ -366,12 +659,7 @@ void hd_blur_rgb(float* image, float* scratch, int width, int height, int row_le
                  int radius, float sigma) {
     float weights[2 * 64 + 1];
     radius = std::clamp(radius, 0, 64);
-    float total = 0.0f;
-    for (int k = -radius; k <= radius; ++k) {
-        weights[k + radius] = std::exp(-float(k * k) / (2.0f * sigma * sigma));
-        total += weights[k + radius];
-    }
-    for (int k = 0; k <= 2 * radius; ++k) weights[k] /= total;
+    gauss_weights(weights, radius, sigma);
     const int r0 = std::max(first, 0), r1 = std::min(last, height - 1);
     blur = {image, scratch, width, r0, r1, radius, weights + radius, size_t(row_length) * 3,
             size_t(std::max(width, 0)) * 3};
@@ -379,9 +667,21 @@ void hd_blur_rgb(float* image, float* scratch, int width, int height, int row_le
     run_rows(std::max(first - radius, 0), std::min(last + radius, height - 1), blur.n, blur_down);
 }
 
-void hd_light_frame(int lines) {
+namespace {
+
+// The light's rows this frame, set by light_begin.
+struct LightFrame {
+    int first, last;          // rows of L with light
+    int near_first, near_last;  // rows of B the near blur writes
+    int lit_first, lit_last;  // lines lit
+} light_frame;
+
+// The light frame up to its passes over rows: the scene colour, which rows
+// hold light, the wide light and what the passes need; false when no line
+// is lit.
+bool light_begin(int lines) {
     const int width = recorded_width.load(std::memory_order_relaxed);
-    if (!hd_fx_on || hd_lines.empty() || width < 1 || sources.empty()) return;
+    if (!hd_fx_on || hd_lines.empty() || width < 1 || sources.empty()) return false;
     lines = std::clamp(lines, 0, kHdLines);
     follow_scene(lines);
 
@@ -392,32 +692,53 @@ void hd_light_frame(int lines) {
         last = y;
     }
     std::memset(has_light, 0, sizeof has_light);
-    if (first < 0) return;
+    if (first < 0) return false;
 
     // Rows near the lit ones that no line lit this frame hold no light.
     for (int y = std::max(first - 6, 0); y <= std::min(last + 6, lines - 1); ++y)
-        if (y < first || y > last) std::fill_n(sources.begin() + ptrdiff_t(y) * kRow, kRow, 0.0f);
+        if (y < first || y > last) {
+            std::fill_n(sources.begin() + ptrdiff_t(y) * kRow, kRow, 0.0f);
+            source_chunks[y] = 0;
+        }
 
-    // Near light: the sources blurred by a small radius.
-    for (int y = near_rows_first; y <= near_rows_last; ++y)
-        std::fill_n(near_light.begin() + ptrdiff_t(y) * kRow, kRow, 0.0f);
-    for (int y = first; y <= last; ++y)
-        std::copy_n(sources.begin() + ptrdiff_t(y) * kRow, width * 3, near_light.begin() + ptrdiff_t(y) * kRow);
-    hd_blur_rgb(near_light.data(), near_scratch.data(), width, lines, kHdLineWidth, first, last, 6, 3.0f);
-    near_rows_first = std::max(first - 6, 0);
-    near_rows_last = std::min(last + 6, lines - 1);
+    // Near light: the sources of rows first..last blurred by a small
+    // radius, the rest of B zeros.
+    const int near_first = std::max(first - kNearRadius, 0), near_last = std::min(last + kNearRadius, lines - 1);
+    for (int y = near_rows_first; y <= near_rows_last; ++y) {
+        if (y >= near_first && y <= near_last) continue;  // near_down clears what it no longer reaches
+        float* o = near_light.data() + size_t(y) * kRow;
+        for_chunk_runs(near_chunks[y], kHdLineWidth, [&](int a, int b) { std::fill(o + 3 * a, o + 3 * b, 0.0f); });
+        near_chunks[y] = 0;
+        if (near_planes.empty()) continue;
+        for (int c = 0; c < 3; ++c) {
+            float* p = near_planes.data() + (size_t(y) * 3 + size_t(c)) * kPlane;
+            for_chunk_runs(plane_chunks[y], kHdLineWidth, [&](int a, int b) { std::fill(p + a + 1, p + b + 1, 0.0f); });
+            p[0] = 0.0f;
+        }
+        plane_chunks[y] = 0;
+    }
+    if (near_planes.empty()) near_planes.assign(size_t(kHdLines) * 3 * kPlane, 0.0f);
+    near_job.width = width;
+    near_job.r0 = first;
+    near_job.r1 = last;
+    near_job.width_chunks = chunks_below(width);
+    gauss_weights(near_job.w, kNearRadius, 3.0f);
+    near_rows_first = near_first;
+    near_rows_last = near_last;
 
     // Wide light: the sources summed on a quarter-resolution grid, blurred
     // by a large radius.
     std::fill(wide_light.begin(), wide_light.end(), 0.0f);
     for (int y = first; y <= last; ++y) {
         const float* row = sources.data() + size_t(y) * kRow;
-        for (int x = 0; x < width; ++x) {
-            const float* p = row + size_t(x) * 3;
-            if (p[0] + p[1] + p[2] <= 0.0f) continue;
-            float* q = wide_light.data() + size_t(y / 4) * kWideRow + size_t(x / 4) * 3;
-            for (int c = 0; c < 3; ++c) q[c] += p[c] * 0.0625f;
-        }
+        for_chunk_runs(source_chunks[y], width, [&](int a, int b) {
+            for (int x = a; x < b; ++x) {
+                const float* p = row + size_t(x) * 3;
+                if (p[0] + p[1] + p[2] <= 0.0f) continue;
+                float* q = wide_light.data() + size_t(y / 4) * kWideRow + size_t(x / 4) * 3;
+                for (int c = 0; c < 3; ++c) q[c] += p[c] * 0.0625f;
+            }
+        });
     }
     hd_blur_rgb(wide_light.data(), wide_scratch.data(), width / 4 + 1, lines / 4 + 1, kWideColumns, first / 4,
                 last / 4, 10, 5.0f);
@@ -435,10 +756,41 @@ void hd_light_frame(int lines) {
     for (int X = 0; X < across_columns; ++X)
         across_axis[X] = wide_axis((float(X) + 0.5f) / s * 0.25f - 0.5f, kWideColumns - 1, true);
     if (wide_across_rows.empty()) wide_across_rows.assign(kWideRows * kAcrossRow, 0.0f);
-    run_lines(across_first, across_last, across_item);
-
-    run_lines(lit_first, lit_last, light_item);
+    centre_columns = width;
+    for (int x = 0; x < width; ++x) centre_axis[x] = wide_axis((float(x) + 0.5f) * 0.25f - 0.5f, kWideColumns - 1, false);
+    if (wide_centre_rows.empty()) wide_centre_rows.assign(size_t(kWideRows) * 3 * kPlane, 0.0f);
+    light_frame = {first, last, near_first, near_last, lit_first, lit_last};
+    return true;
 }
+
+// The light's passes over rows: the near blur across and the wide light
+// across (first), the near blur down (second).
+void light_first_stage(Stage& stage) {
+    const LightFrame& f = light_frame;
+    const size_t values = size_t(near_job.width) * 3;
+    stage.add(near_across, f.first, f.last, rows_worth_pool(f.first, f.last, values));
+    stage.add(across_item, across_first, across_last, true);
+}
+
+void light_second_stage(Stage& stage) {
+    const LightFrame& f = light_frame;
+    stage.add(near_down, f.near_first, f.near_last,
+              rows_worth_pool(f.near_first, f.near_last, size_t(near_job.width) * 3));
+}
+
+}  // namespace
+
+void hd_light_frame(int lines) {
+    if (!light_begin(lines)) return;
+    Stage first, second, lit;
+    light_first_stage(first);
+    run_stage(first);
+    light_second_stage(second);
+    run_stage(second);
+    lit.add(light_item, light_frame.lit_first, light_frame.lit_last, true);
+    run_stage(lit);
+}
+
 
 namespace {
 
@@ -447,7 +799,7 @@ namespace {
 // each HD row i and column j of their blocks, four HD pixels at a time.
 template <int S>
 void light_line(int y) {
-    constexpr int kLastColumn = kWideColumns - 1, kLastRow = kWideRows - 2;
+    constexpr int kLastRow = kWideRows - 2;
     const int width = recorded_width.load(std::memory_order_relaxed);
     const int stride = kHdLineWidth * S;
     uint32_t* const row = hd_targets[hd_current_slot].pixels.data() + size_t(y) * S * stride;
@@ -478,31 +830,38 @@ void light_line(int y) {
     const WideAxis centre_row = wide_axis((float(y) + 0.5f) * 0.25f - 0.5f, kLastRow, false);
 
     // The near light of the line and of the rows above and below, by
-    // channel, index x + 1 holding pixel x: index x is then its left
-    // neighbour and x + 2 its right one (clamped at the ends).
-    LightRows& rows = light_rows;
-    const int near_rows[3] = {y, near_row[0], near_row[S - 1]};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            float* out = rows.near[r][c];
-            for (int x = 0; x < width; ++x) out[x + 1] = near_at(x, near_rows[r])[c];
-            out[0] = out[1];
-            out[width + 1] = out[width];
-        }
+    // channel.
+    const float* near_rows[3] = {near_planes_row(y), near_planes_row(near_row[0]), near_planes_row(near_row[S - 1])};
     // Pixels the light leaves alone: the HUD's sprites, and pixels no light
     // reaches (no wide light at the centre, no near light at the pixel or
     // its diagonal neighbours); all ones, else 0.  Lanes past the line
     // are left alone too.
-    for (int x = 0; x < width; ++x) {
-        int32_t keep = hud_sprite(L.tag[x]) ? -1 : 0;
-        if (!keep) {
-            float wide[3], upper[3], lower[3];
-            const WideAxis centre = wide_axis((float(x) + 0.5f) * 0.25f - 0.5f, kLastColumn, false);
-            wide_across(centre_row.cell, centre, upper);
-            wide_across(centre_row.next, centre, lower);
-            for (int c = 0; c < 3; ++c)
-                wide[c] = upper[c] * (1.0f - centre_row.fraction) + lower[c] * centre_row.fraction;
-            if (wide[0] + wide[1] + wide[2] < 0.004f) {
+    LightRows& rows = light_rows;
+    {
+        const float* upper = wide_centre_rows.data() + size_t(centre_row.cell) * 3 * kPlane;
+        const float* lower = wide_centre_rows.data() + size_t(centre_row.next) * 3 * kPlane;
+        const __m128 fr = _mm_set1_ps(centre_row.fraction), gr = _mm_set1_ps(1.0f - centre_row.fraction);
+        const __m128 dark = _mm_set1_ps(0.004f);
+        // The HUD's sprites: layer (bits 21-22) 3, tile (bits 0-10) from
+        // kFirstHudTile.
+        const __m128i layer_bits = _mm_set1_epi32(3 << 21), tile_bits = _mm_set1_epi32(0x7FF),
+                      last_tile = _mm_set1_epi32(kFirstHudTile - 1);
+        for (int x0 = 0; x0 < width; x0 += 4) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(L.tag + x0));
+            const __m128i hud = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(t, layer_bits), layer_bits),
+                                              _mm_cmpgt_epi32(_mm_and_si128(t, tile_bits), last_tile));
+            __m128 sum = _mm_setzero_ps();
+            for (int c = 0; c < 3; ++c) {
+                const __m128 wide = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(upper + size_t(c) * kPlane + x0), gr),
+                                               _mm_mul_ps(_mm_loadu_ps(lower + size_t(c) * kPlane + x0), fr));
+                sum = c == 0 ? wide : _mm_add_ps(sum, wide);
+            }
+            int unlit = _mm_movemask_ps(_mm_cmplt_ps(sum, dark)) & ~_mm_movemask_ps(_mm_castsi128_ps(hud));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.keep + x0), hud);
+            // No wide light: the near light decides.
+            for (; unlit; unlit &= unlit - 1) {
+                const int x = x0 + __builtin_ctz(unsigned(unlit));
+                if (x >= width) break;
                 const int xl = std::max(x - 1, 0), xr = std::min(x + 1, width - 1);
                 const int yu = std::max(y - 1, 0), yd = std::min(y + 1, kHdLines - 1);
                 const int px[5] = {x, xl, xr, xl, xr}, py[5] = {y, yu, yu, yd, yd};
@@ -511,10 +870,9 @@ void light_line(int y) {
                     const float* b = near_at(px[n], py[n]);
                     most = std::max(most, b[0] + b[1] + b[2]);
                 }
-                if (most < 0.004f) keep = -1;
+                if (most < 0.004f) rows.keep[x] = -1;
             }
         }
-        rows.keep[x] = keep;
     }
     for (int x = width; x < width + 4; ++x) rows.keep[x] = -1;
 
@@ -522,56 +880,63 @@ void light_line(int y) {
     const __m128 k085 = _mm_set1_ps(0.85f), k115 = _mm_set1_ps(1.15f), k255 = _mm_set1_ps(255.0f),
                  k035 = _mm_set1_ps(0.35f);
     const __m128i bytes = _mm_set1_epi32(0xFF), opaque = _mm_set1_epi32(int(0xFF000000u));
+    __m128 wy[S], gy[S], fy[S], hy[S];
+    for (int i = 0; i < S; ++i) {
+        wy[i] = _mm_set1_ps(near_w[i]);
+        gy[i] = _mm_sub_ps(one, wy[i]);
+        fy[i] = _mm_set1_ps(down[i]);
+        hy[i] = _mm_sub_ps(one, fy[i]);
+    }
     for (int x0 = 0; x0 < width; x0 += 4) {
         const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.keep + x0));
         if (_mm_movemask_epi8(keep) == 0xFFFF) continue;
-        __m128 here[3][3], side[2][3][3];  // [row: line, above, below][channel], side [left/right]
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) {
-                const float* n = rows.near[r][c] + x0;
-                side[0][r][c] = _mm_loadu_ps(n);
-                here[r][c] = _mm_loadu_ps(n + 1);
-                side[1][r][c] = _mm_loadu_ps(n + 2);
-            }
-        // The four source pixels' HD rows, four HD pixels of a column j at a
-        // time: read and written as rows of 4 x S pixels.
-        for (int i = 0; i < S; ++i) {
-            uint32_t* hd = row + size_t(i) * stride + size_t(x0) * S;
-            __m128i old[S];
-            load_columns<S>(hd, old);
-            const __m128 wy = _mm_set1_ps(near_w[i]), gy = _mm_sub_ps(one, wy);
-            const __m128 fy = _mm_set1_ps(down[i]), hy = _mm_sub_ps(one, fy);
-            const int r = after[i] ? 2 : 1;
-            __m128i lit_columns[S];
-            for (int j = 0; j < S; ++j) {
-                const __m128 wx = _mm_set1_ps(near_w[j]), gx = _mm_sub_ps(one, wx);
-                const int k = after[j] ? 1 : 0;
-                __m128i v = opaque;
+        // The four source pixels' HD rows, as S columns j of four HD pixels
+        // (read and written as rows of 4 x S pixels).
+        __m128i old[S][S], lit_columns[S][S];
+        for (int i = 0; i < S; ++i) load_columns<S>(row + size_t(i) * stride + size_t(x0) * S, old[i]);
+#pragma GCC unroll 4
+        for (int j = 0; j < S; ++j) {
+            const __m128 wx = _mm_set1_ps(near_w[j]), gx = _mm_sub_ps(one, wx);
+            const int k = after[j] ? 2 : 0;
+            for (int i = 0; i < S; ++i) lit_columns[i][j] = opaque;
 #pragma GCC unroll 3
-                for (int c = 0; c < 3; ++c) {
-                    const int shift = 16 - 8 * c;
-                    const __m128 across_here = _mm_add_ps(_mm_mul_ps(here[0][c], gx), _mm_mul_ps(side[k][0][c], wx));
-                    const __m128 across_near = _mm_add_ps(_mm_mul_ps(here[r][c], gx), _mm_mul_ps(side[k][r][c], wx));
-                    const __m128 nearc = _mm_add_ps(_mm_mul_ps(across_here, gy), _mm_mul_ps(across_near, wy));
-                    const __m128i ch = _mm_and_si128(_mm_srli_epi32(old[j], shift), bytes);
+            for (int c = 0; c < 3; ++c) {
+                const int shift = 16 - 8 * c;
+                // The near light across at column j on the line and the rows
+                // above and below (the same for every HD row i).
+                __m128 across[3];
+#pragma GCC unroll 3
+                for (int r = 0; r < 3; ++r) {
+                    const float* n = near_rows[r] + size_t(c) * kPlane + x0;
+                    across[r] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(n + 1), gx), _mm_mul_ps(_mm_loadu_ps(n + k), wx));
+                }
+                const size_t plane = (size_t(c) * S + size_t(j)) * kAcrossColumns + size_t(x0);
+#pragma GCC unroll 4
+                for (int i = 0; i < S; ++i) {
+                    const int r = after[i] ? 2 : 1;
+                    const __m128 nearc = _mm_add_ps(_mm_mul_ps(across[0], gy[i]), _mm_mul_ps(across[r], wy[i]));
+                    const __m128i ch = _mm_and_si128(_mm_srli_epi32(old[i][j], shift), bytes);
                     const __m128 chf = _mm_cvtepi32_ps(ch);
                     // c / 255 + 0.35: how strongly the wide light brightens it.
                     const __m128 level = _mm_add_ps(_mm_div_ps(chf, k255), k035);
                     // The wide light at the HD pixel, between its grid rows.
-                    const size_t plane = (size_t(c) * S + size_t(j)) * kAcrossColumns + size_t(x0);
-                    const __m128 w = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(top[i] + plane), hy),
-                                                           _mm_mul_ps(_mm_loadu_ps(bottom[i] + plane), fy)),
+                    const __m128 w = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(top[i] + plane), hy[i]),
+                                                           _mm_mul_ps(_mm_loadu_ps(bottom[i] + plane), fy[i])),
                                                 k085);
                     const __m128 lit = _mm_add_ps(
                         _mm_mul_ps(_mm_add_ps(_mm_mul_ps(w, level), _mm_mul_ps(nearc, k115)), k255), chf);
                     __m128i value = _mm_cvttps_epi32(lit);
                     const __m128i above = _mm_cmpgt_epi32(value, bytes);
                     value = _mm_or_si128(_mm_andnot_si128(above, value), _mm_and_si128(above, bytes));
-                    v = _mm_or_si128(v, _mm_slli_epi32(value, shift));
+                    lit_columns[i][j] = _mm_or_si128(lit_columns[i][j], _mm_slli_epi32(value, shift));
                 }
-                lit_columns[j] = _mm_or_si128(_mm_and_si128(keep, old[j]), _mm_andnot_si128(keep, v));
             }
-            store_columns<S>(hd, lit_columns);
+        }
+        for (int i = 0; i < S; ++i) {
+            for (int j = 0; j < S; ++j)
+                lit_columns[i][j] =
+                    _mm_or_si128(_mm_and_si128(keep, old[i][j]), _mm_andnot_si128(keep, lit_columns[i][j]));
+            store_columns<S>(row + size_t(i) * stride + size_t(x0) * S, lit_columns[i]);
         }
     }
 }
@@ -595,7 +960,22 @@ struct GlowJob {
     float w[7];
 } glow;
 
-// Across: per value, the marked columns within 3 in the order of j.
+// The chunks of a row of dither marks that hold a mark, among pixels
+// 0..n - 1.
+uint32_t marked_chunks(const uint8_t* mark, int n) {
+    uint32_t chunks = 0;
+    for (int c = 0; c * kChunk < n; ++c) {
+        uint64_t a, b;
+        std::memcpy(&a, mark + c * kChunk, 8);
+        std::memcpy(&b, mark + c * kChunk + 8, 8);
+        if (a | b) chunks |= 1u << c;
+    }
+    return chunks & chunks_below(n);
+}
+
+// Across: per value, the marked columns within 3 in the order of j.  Only
+// the chunks with marks within 3 columns are summed (the rest would be
+// zeros); glow_down reads no others.
 void glow_across(uint32_t row) {
     const int r = int(row), n = glow.n;
     const float* w = glow.w;
@@ -603,53 +983,105 @@ void glow_across(uint32_t row) {
     const uint32_t* colour = hd_dither_colour.data() + size_t(r) * kHdLineWidth;
     float* cov = glow_coverage_scratch.data() + size_t(r) * kHdLineWidth;
     float* col = glow_colour_scratch.data() + size_t(r) * kRow;
-    // Marks within x - 3 .. x + 3, counted as x moves: with none the
-    // sums stay 0.
-    int near = 0;
-    for (int x = 0; x < std::min(3, n); ++x) near += mark[x];
-    for (int x = 0; x < n; ++x) {
-        if (x + 3 < n) near += mark[x + 3];
-        if (x - 4 >= 0) near -= mark[x - 4];
-        if (near == 0) {
-            cov[x] = 0.0f;
-            col[size_t(x) * 3] = col[size_t(x) * 3 + 1] = col[size_t(x) * 3 + 2] = 0.0f;
-            continue;
+    const uint32_t chunks = spread_chunks(marked_chunks(mark, n)) & chunks_below(n);
+    glow_scratch_chunks[r] = chunks;
+    for_chunk_runs(chunks, n, [&](int a, int b) {
+        // Marks within x - 3 .. x + 3, counted as x moves: with none the
+        // sums stay 0.
+        int near = 0;
+        for (int x = std::max(a - 4, 0); x <= std::min(a + 2, n - 1); ++x) near += mark[x];
+        for (int x = a; x < b; ++x) {
+            if (x + 3 < n) near += mark[x + 3];
+            if (x - 4 >= 0) near -= mark[x - 4];
+            if (near == 0) {
+                cov[x] = 0.0f;
+                col[size_t(x) * 3] = col[size_t(x) * 3 + 1] = col[size_t(x) * 3 + 2] = 0.0f;
+                continue;
+            }
+            float c = 0.0f, s[3] = {0.0f, 0.0f, 0.0f};
+            for (int j = std::max(-3, -x); j <= std::min(3, n - 1 - x); ++j) {
+                if (!mark[x + j]) continue;
+                const uint32_t d = colour[x + j];
+                c += w[j + 3];
+                s[0] += w[j + 3] * float((d >> 16) & 0xFF);
+                s[1] += w[j + 3] * float((d >> 8) & 0xFF);
+                s[2] += w[j + 3] * float(d & 0xFF);
+            }
+            cov[x] = c;
+            for (int k = 0; k < 3; ++k) col[size_t(x) * 3 + k] = s[k];
         }
-        float c = 0.0f, s[3] = {0.0f, 0.0f, 0.0f};
-        for (int j = std::max(-3, -x); j <= std::min(3, n - 1 - x); ++j) {
-            if (!mark[x + j]) continue;
-            const uint32_t d = colour[x + j];
-            c += w[j + 3];
-            s[0] += w[j + 3] * float((d >> 16) & 0xFF);
-            s[1] += w[j + 3] * float((d >> 8) & 0xFF);
-            s[2] += w[j + 3] * float(d & 0xFF);
-        }
-        cov[x] = c;
-        for (int k = 0; k < 3; ++k) col[size_t(x) * 3 + k] = s[k];
-    }
+    });
 }
 
 // Down: each value's sum in the order of j, four values at a time (the
-// colour sums as one row of 3 x n values).
+// colour sums as one row of 3 x n values), on the chunks the rows within 3
+// have.  G's other chunks hold zeros from the start (hd_glow_frame clears
+// what it wrote); S's are not read.
 void glow_down(uint32_t row) {
     const int r = int(row), n = glow.n, r0 = glow.r0, r1 = glow.r1;
     const float* w = glow.w;
     const int j0 = std::max(-3, r0 - r), j1 = std::min(3, r1 - r);
     float* g = glow_coverage.data() + size_t(r) * kHdLineWidth;
     float* s = glow_colour.data() + size_t(r) * kRow;
-    std::fill_n(g, n, 0.0f);
-    std::fill_n(s, size_t(n) * 3, 0.0f);
-    for (int j = j0; j <= j1; ++j) {
-        add_weighted(g, glow_coverage_scratch.data() + size_t(r + j) * kHdLineWidth, size_t(n), w[j + 3]);
-        add_weighted(s, glow_colour_scratch.data() + size_t(r + j) * kRow, size_t(n) * 3, w[j + 3]);
-    }
-    scale_values(g, size_t(n), 2.0f);
-    scale_values(s, size_t(n) * 3, 2.0f);
+    uint32_t chunks = 0;
+    for (int j = j0; j <= j1; ++j) chunks |= glow_scratch_chunks[r + j];
+    glow_chunks[r] = chunks;
+    const __m128 two = _mm_set1_ps(2.0f);
+    for_chunk_runs(chunks, n, [&](int a, int b) {
+        for (int c = a / kChunk; c * kChunk < b; ++c) {
+            const int begin = c * kChunk, end = std::min((c + 1) * kChunk, b);
+            // The rows whose chunk c holds something, in the order of j.
+            const float* gin[7];
+            const float* sin[7];
+            float weight[7];
+            int terms = 0;
+            for (int j = j0; j <= j1; ++j) {
+                if (!(glow_scratch_chunks[r + j] >> c & 1)) continue;
+                gin[terms] = glow_coverage_scratch.data() + size_t(r + j) * kHdLineWidth + begin;
+                sin[terms] = glow_colour_scratch.data() + size_t(r + j) * kRow + 3 * begin;
+                weight[terms++] = w[j + 3];
+            }
+            if (end - begin == kChunk) {
+                // A whole chunk: the sums of its 16 coverages and 48 colour
+                // values in registers.
+                __m128 gs[kChunk / 4], ss[3 * kChunk / 4];
+                for (__m128& v : gs) v = _mm_setzero_ps();
+                for (__m128& v : ss) v = _mm_setzero_ps();
+                for (int t = 0; t < terms; ++t) {
+                    const __m128 wt = _mm_set1_ps(weight[t]);
+#pragma GCC unroll 4
+                    for (int q = 0; q < kChunk / 4; ++q)
+                        gs[q] = _mm_add_ps(gs[q], _mm_mul_ps(wt, _mm_loadu_ps(gin[t] + 4 * q)));
+#pragma GCC unroll 12
+                    for (int q = 0; q < 3 * kChunk / 4; ++q)
+                        ss[q] = _mm_add_ps(ss[q], _mm_mul_ps(wt, _mm_loadu_ps(sin[t] + 4 * q)));
+                }
+                for (int q = 0; q < kChunk / 4; ++q) _mm_storeu_ps(g + begin + 4 * q, _mm_mul_ps(two, gs[q]));
+                for (int q = 0; q < 3 * kChunk / 4; ++q)
+                    _mm_storeu_ps(s + 3 * begin + 4 * q, _mm_mul_ps(two, ss[q]));
+                continue;
+            }
+            for (int x = 0; x < end - begin; ++x) {
+                float gsum = 0.0f;
+                for (int t = 0; t < terms; ++t) gsum += weight[t] * gin[t][x];
+                g[begin + x] = 2.0f * gsum;
+            }
+            for (int v = 0; v < 3 * (end - begin); ++v) {
+                float ssum = 0.0f;
+                for (int t = 0; t < terms; ++t) ssum += weight[t] * sin[t][v];
+                s[3 * begin + v] = 2.0f * ssum;
+            }
+        }
+    });
 }
 
 }  // namespace
 
-void hd_glow_frame(int lines) {
+namespace {
+
+// The glow frame up to its passes over rows: which rows hold dither, the
+// glow width and the weights; false when none does.
+bool glow_begin(int lines) {
     lines = std::clamp(lines, 0, kHdLines);
     int first = -1, last = -1;
     for (int y = 0; y < lines; ++y) {
@@ -657,7 +1089,7 @@ void hd_glow_frame(int lines) {
         if (first < 0) first = y;
         last = y;
     }
-    if (first < 0 || hd_lines.empty() || hd_dither_mark.empty()) return;
+    if (first < 0 || hd_lines.empty() || hd_dither_mark.empty()) return false;
     if (glow_coverage.empty()) {
         glow_coverage.assign(kHdSourcePixels, 0.0f);
         glow_coverage_scratch.assign(kHdSourcePixels, 0.0f);
@@ -675,54 +1107,190 @@ void hd_glow_frame(int lines) {
 
     const int r0 = std::max(first - 3, 0), r1 = std::min(last + 3, lines - 1);
     glow = {r0, r1, n, {w[0], w[1], w[2], w[3], w[4], w[5], w[6]}};
-    run_rows(r0, r1, size_t(n) * 4, glow_across);
-    run_rows(r0, r1, size_t(n) * 4, glow_down);
+    return true;
+}
 
-    run_lines(r0, r1, glow_item);
+// The glow's passes over rows: across (first) and down (second).
+void glow_first_stage(Stage& stage) {
+    stage.add(glow_across, glow.r0, glow.r1, rows_worth_pool(glow.r0, glow.r1, size_t(glow.n) * 4));
+}
 
-    for (int r = r0; r <= r1; ++r) {
+void glow_second_stage(Stage& stage) {
+    stage.add(glow_down, glow.r0, glow.r1, rows_worth_pool(glow.r0, glow.r1, size_t(glow.n) * 4));
+}
+
+// The processed rows' dither marks, flags and coverage go back to zero.
+void glow_end() {
+    for (int r = glow.r0; r <= glow.r1; ++r) {
         std::memset(hd_dither_mark.data() + size_t(r) * kHdLineWidth, 0, kHdLineWidth);
         hd_line_has_dither[r] = 0;
-        std::fill_n(glow_coverage.begin() + ptrdiff_t(r) * kHdLineWidth, kHdLineWidth, 0.0f);
+        float* g = glow_coverage.data() + size_t(r) * kHdLineWidth;
+        for_chunk_runs(glow_chunks[r], kHdLineWidth, [&](int a, int b) { std::fill(g + a, g + b, 0.0f); });
+        glow_chunks[r] = 0;
     }
 }
 
-void hd_glow_line(int y) {
+// Both effects' lines: line y's glow, then its light.
+bool glow_on = false, light_on = false;
+
+void glow_light_item(uint32_t y) {
+    const int r = int(y);
+    if (glow_on && r >= glow.r0 && r <= glow.r1) hd_glow_line(r);
+    if (light_on && r >= light_frame.lit_first && r <= light_frame.lit_last) hd_light_line(r);
+}
+
+}  // namespace
+
+void hd_glow_frame(int lines) {
+    if (!glow_begin(lines)) return;
+    Stage first, second, glowing;
+    glow_first_stage(first);
+    run_stage(first);
+    glow_second_stage(second);
+    run_stage(second);
+    glowing.add(glow_item, glow.r0, glow.r1, true);
+    run_stage(glowing);
+    glow_end();
+}
+
+void hd_glow_and_light_frame(int lines) {
+    // Neither effect reads what the other's frame steps write before the
+    // lines: the glow's passes read the dither marks, the light's the
+    // light sources and the line records.  A line's light reads the
+    // picture after its glow, as when the glow's lines all ran first.
+    glow_on = glow_begin(lines);
+    light_on = light_begin(lines);
+    if (!glow_on && !light_on) return;
+    Stage first, second, lines_stage;
+    if (glow_on) glow_first_stage(first);
+    if (light_on) light_first_stage(first);
+    run_stage(first);
+    if (glow_on) glow_second_stage(second);
+    if (light_on) light_second_stage(second);
+    run_stage(second);
+    const int from = std::min(glow_on ? glow.r0 : kHdLines, light_on ? light_frame.lit_first : kHdLines);
+    const int to = std::max(glow_on ? glow.r1 : -1, light_on ? light_frame.lit_last : -1);
+    lines_stage.add(glow_light_item, from, to, true);
+    run_stage(lines_stage);
+    if (glow_on) glow_end();
+    glow_on = light_on = false;
+}
+
+namespace {
+
+// One line's glow at HD scale S.  What depends only on the HD row i or
+// column j inside a block is worked out once per line.
+template <int S>
+void glow_line(int y) {
     const int n = glow_width;
-    const int scale = hd_scale();
-    const int stride = kHdLineWidth * scale;
-    uint32_t* const row = hd_targets[hd_current_slot].pixels.data() + size_t(y) * scale * stride;
+    const int stride = kHdLineWidth * S;
+    uint32_t* const row = hd_targets[hd_current_slot].pixels.data() + size_t(y) * S * stride;
     const float* g = glow_coverage.data() + size_t(y) * kHdLineWidth;
-    const float s = float(scale);
+    const float s = float(S);
+    float ae[S], be[S], af[S], bf[S];  // |e|, 1 - |e|, |f|, 1 - |f|
+    const float* gn[S];                  // the neighbour row of HD row i
+    int side[S];                         // the neighbour column of HD column j, as an offset
+    for (int k = 0; k < S; ++k) {
+        const float e = (float(k) + 0.5f) / s - 0.5f;
+        ae[k] = af[k] = std::fabs(e);
+        be[k] = bf[k] = 1.0f - ae[k];
+        gn[k] = glow_coverage.data() + size_t(std::clamp(e < 0.0f ? y - 1 : y + 1, 0, kHdLines - 1)) * kHdLineWidth;
+        side[k] = e < 0.0f ? -1 : 1;
+    }
+    const uint32_t chunks = glow_chunks[y];  // G is zero outside them
     for (int x = 0; x < n; ++x) {
+        if (!(chunks >> (x / kChunk) & 1)) {
+            x += kChunk - 1 - x % kChunk;
+            continue;
+        }
         const float d = g[x];
         if (d < 0.01f) continue;
         const float m = d > 0.0001f ? 1.0f / d : 0.0f;
         const float* colour = glow_colour.data() + size_t(y) * kRow + size_t(x) * 3;
-        uint32_t* block = row + size_t(x) * scale;
-        for (int i = 0; i < scale; ++i, block += stride) {
-            const float e = (float(i) + 0.5f) / s - 0.5f;
-            const float ae = std::fabs(e);
-            const float* gn = glow_coverage.data() + size_t(std::clamp(e < 0.0f ? y - 1 : y + 1, 0, kHdLines - 1)) *
-                                                         kHdLineWidth;
-            for (int j = 0; j < scale; ++j) {
-                const float f = (float(j) + 0.5f) / s - 0.5f;
-                const float af = std::fabs(f);
-                const int xn = std::clamp(f < 0.0f ? x - 1 : x + 1, 0, n - 1);
+        const float mc[3] = {m * colour[0], m * colour[1], m * colour[2]};
+        int xn[S];
+        for (int j = 0; j < S; ++j) xn[j] = std::clamp(x + side[j], 0, n - 1);
+        uint32_t* block = row + size_t(x) * S;
+        if constexpr (S == 2 || S == 4) {
+            // Four HD pixels at a time, the same operations in lanes: a row
+            // of the block at scale 4, the whole block at scale 2.
+            const __m128 k16 = _mm_set1_ps(1.6f), k06 = _mm_set1_ps(0.6f), one = _mm_set1_ps(1.0f);
+            const __m128 dv = _mm_set1_ps(d);
+            const __m128i bytes = _mm_set1_epi32(0xFF), opaque = _mm_set1_epi32(int(0xFF000000u));
+            for (int q = 0; q < S * S / 4; ++q) {
+                int li[4], lj[4];
+                for (int l = 0; l < 4; ++l) {
+                    li[l] = S == 4 ? q : l / 2;
+                    lj[l] = S == 4 ? l : l % 2;
+                }
+                auto lanes = [&](auto value) { return _mm_setr_ps(value(0), value(1), value(2), value(3)); };
+                const __m128 afv = lanes([&](int l) { return af[lj[l]]; });
+                const __m128 bfv = lanes([&](int l) { return bf[lj[l]]; });
+                const __m128 aev = lanes([&](int l) { return ae[li[l]]; });
+                const __m128 bev = lanes([&](int l) { return be[li[l]]; });
+                const __m128 gin = lanes([&](int l) { return gn[li[l]][xn[lj[l]]]; });
+                const __m128 gix = lanes([&](int l) { return gn[li[l]][x]; });
+                const __m128 gxn = lanes([&](int l) { return g[xn[lj[l]]]; });
+                const __m128 cov = _mm_mul_ps(
+                    _mm_min_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(afv, gin), _mm_mul_ps(bfv, gix)), aev),
+                                                     _mm_mul_ps(_mm_add_ps(_mm_mul_ps(afv, gxn), _mm_mul_ps(bfv, dv)), bev)),
+                                          k16),
+                               one),
+                    k06);
+                const __m128 keep = _mm_sub_ps(one, cov);
+                uint32_t* first = block + size_t(S == 4 ? q : 0) * stride;
+                const __m128i old =
+                    S == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(first))
+                           : _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
+                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first + stride)));
+                __m128i v = opaque;
+                for (int c = 0; c < 3; ++c) {
+                    const int shift = 16 - 8 * c;
+                    const __m128 chf = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(old, shift), bytes));
+                    __m128i value = _mm_cvttps_epi32(
+                        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(mc[c]), cov), _mm_mul_ps(chf, keep)));
+                    const __m128i above = _mm_cmpgt_epi32(value, bytes);
+                    value = _mm_or_si128(_mm_andnot_si128(above, value), _mm_and_si128(above, bytes));
+                    v = _mm_or_si128(v, _mm_slli_epi32(value, shift));
+                }
+                if (S == 4) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(first), v);
+                } else {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(first), v);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(first + stride), _mm_unpackhi_epi64(v, v));
+                }
+            }
+            continue;
+        }
+        for (int i = 0; i < S; ++i, block += stride) {
+            const float* gi = gn[i];
+            for (int j = 0; j < S; ++j) {
                 const float cov =
-                    std::min(((af * gn[xn] + (1.0f - af) * gn[x]) * ae + (af * g[xn] + (1.0f - af) * d) * (1.0f - ae)) *
+                    std::min(((af[j] * gi[xn[j]] + bf[j] * gi[x]) * ae[i] + (af[j] * g[xn[j]] + bf[j] * d) * be[i]) *
                                  1.6f,
                              1.0f) *
                     0.6f;
+                const float keep = 1.0f - cov;
                 const uint32_t old = block[j];
                 uint32_t v = 0xFF000000u;
                 for (int c = 0; c < 3; ++c) {
                     const int ch = int((old >> (16 - 8 * c)) & 0xFF);
-                    v |= uint32_t(std::min(255, int(m * colour[c] * cov + float(ch) * (1.0f - cov)))) << (16 - 8 * c);
+                    v |= uint32_t(std::min(255, int(mc[c] * cov + float(ch) * keep))) << (16 - 8 * c);
                 }
                 block[j] = v;
             }
         }
+    }
+}
+
+}  // namespace
+
+void hd_glow_line(int y) {
+    switch (hd_scale()) {
+    case 2: glow_line<2>(y); break;
+    case 3: glow_line<3>(y); break;
+    case 4: glow_line<4>(y); break;
+    default: break;
     }
 }
 
@@ -738,6 +1306,10 @@ void hd_light_reset() {
     wide_light.clear();
     wide_scratch.clear();
     std::memset(has_light, 0, sizeof has_light);
+    std::memset(source_chunks, 0, sizeof source_chunks);
+    std::memset(near_chunks, 0, sizeof near_chunks);
+    std::memset(plane_chunks, 0, sizeof plane_chunks);
+    near_planes.clear();
     recorded_width = 0;
     near_rows_first = 0;
     near_rows_last = -1;
@@ -746,6 +1318,7 @@ void hd_light_reset() {
     glow_colour.clear();
     glow_colour_scratch.clear();
     glow_width = 0;
+    std::memset(glow_chunks, 0, sizeof glow_chunks);
     std::fill_n(hd_scene_colour, 3, 128.0f);
     std::fill_n(hd_tint, 3, 1.0f);
     std::fill_n(hd_ambient, 3, 0.0f);

@@ -101,12 +101,16 @@ bool player_select_screen() {
 // made.  On the top layer it also counts the player's pixels.
 void prefetch(const HdTag* tags, int n, const uint32_t* palette, const HdPaletteKey* keys, bool top) {
     const bool art_on = hd_art_enabled();
+    // Player pixels are counted on the top layer while the player is noted.
+    const bool count_player = top && hd_player.noted;
     uint32_t run = ~0u;
     const uint32_t* art = nullptr;
     for (int x = 0; x < n; ++x) {
         const HdTag t = tags[x];
         if (t == 0) continue;
         const int tile = hd_tag::tile(t), line = hd_tag::palette(t);
+        // The rest of the run, when nothing of it is counted.
+        if (hd_tag::tile_palette(t) == run && (!count_player || hd_tag::layer(t) != hd_tag::kSprite)) continue;
         if (hd_tag::tile_palette(t) != run) {
             run = hd_tag::tile_palette(t);
             if (hd_dumping) hd_dump_tile(tile, line, keys[line], palette + 16 * line);
@@ -128,6 +132,7 @@ void compose_frame() {
     items.clear();
     for (int y = 0; y < int(hd_lines.size()); ++y)
         if (hd_lines[y].valid) items.push_back(uint32_t(y));
+    hd_sprite_masks_pass(true);
     if (hd_thread_count() > 1) {
         hd_set_composing(true);
         hd_pool_run(items.data(), uint32_t(items.size()), compose_item);
@@ -135,6 +140,7 @@ void compose_frame() {
     } else {
         for (uint32_t y : items) hd_compose_line(int(y));
     }
+    hd_sprite_masks_pass(false);
 }
 
 void level_dump() {
@@ -317,9 +323,8 @@ void hd_frame_end(int last_width, int lines) {
     hd_sprite_table_pass();
     hd_probe_frame();
     if (!hd_lines.empty()) compose_frame();
-    hd_glow_frame(lines);
     hd_leak_report(lines);
-    hd_light_frame(lines);
+    hd_glow_and_light_frame(lines);
     hd_frame_active = false;
     hd_hw_capture();
     if (hd_snapshot_now) {

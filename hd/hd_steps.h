@@ -47,6 +47,9 @@ void hd_glow_frame(int lines);
 // ZARN2_P1_LEAK.
 void hd_leak_report(int lines);
 void hd_light_frame(int lines);
+// hd_glow_frame and then hd_light_frame, with the passes of the two that
+// can run side by side sharing their hand-overs to the worker pool.
+void hd_glow_and_light_frame(int lines);
 void hd_hw_capture();
 void hd_take_snapshot(int width, int height);
 // ZARN2_HD_MISS.
@@ -78,6 +81,10 @@ void hd_background_block(int y, int x, int width, const HdTag* tags, uint32_t* o
 // of line y (hd_row: the line's first HD row).
 void hd_draw_sprite_art(const HdSpriteArt& art, int x, int y, int flags, int line, int width,
                         const HdTag* tags, uint32_t* hd_row, int stride, int scale, bool over_priority);
+// The frame's lines are being composed (on): the lines' records and the
+// tile marks stay as they are until it is off again, so a composing thread
+// may reuse the coverage of the line it composed before for the next one.
+void hd_sprite_masks_pass(bool on);
 void hd_beam_line(int line, int width, uint32_t* out, int stride, int scale);
 // The x range of a beam on a line (widened by `widen`), when the beam
 // widened by `margin` touches it; and its glow at a point (source pixels:
