@@ -101,7 +101,7 @@ TEST_F(ThornwildWater, SurfaceEdgeSplashAndHurt) {
         }
     }
     const zt::RoutineCall call = fx.calls_to(kHurt).back();
-    const uint32_t p1 = g_Player1.address;
+    const uint32_t p1 = zn::addr(g_Player1);  // the variable's short-address spelling, $FFFFxxxx
     EXPECT_EQ(call.args, (std::vector<uint32_t>{p1, p1, 7, 4, 0xFFFFFFFF, 0xFFFFFFFF}));
 }
 
