@@ -3,15 +3,17 @@
 # (clang) into build-sanitize/ and runs them; any finding fails its test.
 # Not part of the normal test run (scripts/test.sh): run it before an issue
 # that touches a parser, a blob or a state section is resolved.  Words are
-# passed to ctest (e.g. -R StateFiles).
+# passed to ctest (e.g. -R StateFiles).  ZARN2_SANITIZE_JOBS (default: the
+# number of cores) sets how many jobs build and how many tests run at once.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" --clang
 build="${ZARN2_SANITIZE_DIR:-$root/build-sanitize}"
+jobs="${ZARN2_SANITIZE_JOBS:-$(nproc)}"
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DZARN2_SANITIZE=ON
 fi
-cmake --build "$build"
+cmake --build "$build" -j "$jobs"
 
 # The crash handler reports faults itself (its tests expect its report), so
 # the address sanitizer leaves those signals alone.
@@ -35,4 +37,4 @@ done
 export LD_PRELOAD="${preload# }"
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 300 -LE bench "$@"
+ctest --output-on-failure -j "$jobs" --timeout 300 -LE bench "$@"

@@ -6,13 +6,15 @@
 // a player that touches it) and then expires.
 #include "game/enemies/sentries_calls.h"
 #include "game/engine/collision_routines.h"
+#include "runtime/field_base.h"
 
 using namespace sentries;
 
 namespace {
 
-const uint8_t* ridden(const uint8_t* robot) { return zn::load_ptr(robot + kObjSegment); }
-uint8_t ridden_type(const uint8_t* robot) { return zn::load8(ridden(robot) + 1); }
+// A robot without a segment reads the type through the null reference, from
+// the cartridge's second byte.
+uint8_t ridden_type(const uint8_t* robot) { return zn::load8(zn::field_base(zn::load32(robot + kObjSegment)) + 1); }
 
 bool chain_end_reached(const uint8_t* robot) { return zn::load16(robot + kObjStateWord) & kStateChainEnd; }
 void clear_chain_end(uint8_t* robot) { zn::and16(robot + kObjStateWord, static_cast<uint16_t>(~kStateChainEnd)); }

@@ -9,6 +9,7 @@
 #include "game/engine/tilemap_data.h"
 #include "game/engine/tilemap_routines.h"
 #include "runtime/arg_record.h"
+#include "runtime/field_base.h"
 #include "runtime/m68k_ops.h"
 
 namespace {
@@ -50,8 +51,10 @@ uint32_t run_hook(uint32_t cls, int32_t bx, int32_t by, uint8_t* object, int32_t
 }
 
 // Bit 0 of the object's current frame's flags (frame 255 reads frame 0).
+// Without a frame table (a null reference) the flags come from the
+// cartridge's first bytes, as the 68000 read them.
 bool frame_is_box(const uint8_t* object) {
-    const uint8_t* table = zn::load_ptr(object + kObjFrameTable);
+    const uint8_t* table = zn::field_base(zn::load32(object + kObjFrameTable));
     uint32_t frame = zn::load8(object + kObjFrame);
     if (frame == 255) frame = 0;
     return zn::load16(table + kFrameRecords + kFrameRecordSize * frame + kFrameFlags) & 1;

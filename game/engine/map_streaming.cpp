@@ -16,6 +16,7 @@
 #include "game/engine/tilemap_data.h"
 #include "game/engine/tilemap_routines.h"
 #include "machine/vdp/vdp_ports.h"
+#include "runtime/field_base.h"
 #include "runtime/m68k_ops.h"
 
 namespace {
@@ -38,7 +39,11 @@ uint16_t cell_word(uint16_t tile, uint16_t entry, uint16_t attr) {
     return static_cast<uint16_t>((tile ^ pattern(entry, attr)) + (attr & 0x07FF));
 }
 
-const uint8_t* block_def(const uint8_t* defs, uint16_t entry) { return defs + kBlockDefSize * (entry & kEntryBlock); }
+// A block's definition.  Without definitions (a null reference) the tiles
+// come from the cartridge's first bytes, as the 68000 read them.
+const uint8_t* block_def(const uint8_t* defs, uint16_t entry) {
+    return zn::field_base(defs) + kBlockDefSize * (entry & kEntryBlock);
+}
 
 void set_cell(uint32_t plane, int32_t row, int32_t col) {
     vdp_control_write_long(vram_write(plane + 2 * (kPlaneCols * row + col)));

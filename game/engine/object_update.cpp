@@ -12,6 +12,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "runtime/field_base.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
@@ -64,8 +65,10 @@ void move_airborne(uint8_t* obj) {
     if (moves(vy, obj + kObjMinMoveY)) zn::store32(obj + kObjY, zn::load32(obj + kObjY) + static_cast<uint32_t>(travel(vy)));
 }
 
+// A rider without a segment reads the segment's fields through the null
+// reference, from the cartridge's first bytes, as the 68000 did.
 void move_riding(uint8_t* obj) {
-    uint8_t* seg = zn::load_ptr(obj + kObjSegment);
+    uint8_t* seg = zn::field_base(zn::load32(obj + kObjSegment));
     int32_t accel = s16(obj + kObjAccelX);
     if (const uint32_t hook = zn::load32(g_SegTypeHooks + 4 * zn::load8(seg + kSegType))) {
         const int32_t answer = sx16(call_routine(hook, kSegEventAccel, seg, obj, 0u) & 0xFFFF);

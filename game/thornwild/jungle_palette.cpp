@@ -9,6 +9,7 @@
 #include "game/kit/fields.h"
 #include "game/thornwild/thornwild_water_data.h"
 #include "game/thornwild/thornwild_water_routines.h"
+#include "runtime/field_base.h"
 #include "runtime/m68k_ops.h"
 
 using namespace kit;
@@ -21,7 +22,7 @@ namespace {
 // the cartridge reads them.
 void enter_phase(int16_t phase) {
     if (phase < 1 || phase > kJunglePhases) return;
-    const uint8_t* record = zn::host(u32(g_JunglePalScript));
+    const uint8_t* record = zn::field_base(u32(g_JunglePalScript));
     put16(g_JunglePalTimer, u16(record + kJungleDurations + 2 * (phase - 1)));
     for (uint32_t c = 0; c < 4; ++c) put16(g_PalBase + kJungleColours + 2 * c, kJunglePalette[phase - 1][c]);
 }

@@ -1180,6 +1180,7 @@ TEST_F(B1Enemies, YoyoTestsExtraPlayersInTheirOwnContexts) {
     all_in_reach();
     uint8_t* z = yoyo_zealant();
     YoyoZealant_Throw(z, 0);
+    open_frame();
     YoyoZealant_Draw(z);
     EXPECT_EQ(contexts, (std::vector<uint16_t>{0, 0, 3, 4}));
     EXPECT_EQ(kit::p34_active_player(), 0u);
@@ -1188,6 +1189,7 @@ TEST_F(B1Enemies, YoyoTestsExtraPlayersInTheirOwnContexts) {
     uint8_t* other = yoyo_zealant();
     YoyoZealant_Throw(other, 0);
     P34_Enter(4);
+    open_frame();  // player 4's own list
     YoyoZealant_Draw(other);
     P34_Leave(4);
     EXPECT_EQ(contexts, (std::vector<uint16_t>{4, 4, 4, 4}));

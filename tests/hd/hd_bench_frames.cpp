@@ -81,8 +81,13 @@ void build_busy_screen(const zt::TempDir& art) {
         for (int cx = 0; cx < 64; ++cx) {
             const int b = 1 + int(random() % 300), a = 301 + int(random() % 300);
             vt::put_name(0xE000, 64, cx, cy, vt::name(b, int(random() % 4)));
-            vt::put_name(0xC000, 64, cx, cy,
-                         vt::name(a, int(random() % 4), (random() & 7) == 0, random() & 1, (random() & 3) == 0));
+            // One draw a statement: the order of a call's arguments is the
+            // compiler's to choose.
+            const bool vflip = (random() & 3) == 0;
+            const bool hflip = random() & 1;
+            const bool priority = (random() & 7) == 0;
+            const int palette = int(random() % 4);
+            vt::put_name(0xC000, 64, cx, cy, vt::name(a, palette, priority, hflip, vflip));
         }
     }
     // The last ten sprites are checkerboards (dither tiles).
@@ -91,8 +96,10 @@ void build_busy_screen(const zt::TempDir& art) {
     for (int s = 0; s < kSprites; ++s) {
         sprite_x[s] = int(random() % 320);
         sprite_y[s] = int(random() % 224);
+        const bool priority = (random() & 1) == 0;
+        const int palette = int(random() % 4);
         vt::put_sprite(s, sprite_x[s], sprite_y[s], 2, 2, s + 1 < kSprites ? s + 1 : 0,
-                       vt::name(sprite_tile(s), int(random() % 4), (random() & 1) == 0));
+                       vt::name(sprite_tile(s), palette, priority));
     }
     const std::vector<uint32_t> px = ht::numbered_art(8, 8);
     for (int t = 1; t <= 920; ++t)

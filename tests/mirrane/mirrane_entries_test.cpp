@@ -44,7 +44,10 @@ protected:
         for (uint32_t routine : {kCamPlace, kCamLanded, kBossSpawn})
             fx.add(routine, routine == kBossSpawn ? 5 : routine == kCamPlace ? 7 : 1,
                    [this, routine](const zt::RoutineCall& c) {
-                       calls.push_back({routine, c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]});
+                       // The first five arguments, as many as the routine takes.
+                       std::array<uint32_t, 6> call{routine};
+                       for (size_t i = 0; i < c.args.size() && i < 5; ++i) call[i + 1] = c.args[i];
+                       calls.push_back(call);
                        return 0u;
                    });
     }

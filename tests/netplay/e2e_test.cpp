@@ -11,6 +11,7 @@
 
 #include "tests/netplay/netplay_fixture.h"
 #include "tests/netplay/sim_env.h"
+#include "tests/support/slowdown.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ std::vector<Outcome> run_all(nt::MatchOptions base) {
             out.name = kinds[i].name;
             out.started = match.start(10000);
             if (!out.started) return;
-            out.missing = match.run(0, 1000, 16, 10, &out.problem);
+            // A row is checked 10 ticks after it was sent (stretched where
+            // the code runs slower).
+            out.missing = match.run(0, 1000, 16, 10 * zt::kSlowdown, &out.problem);
             out.wrong = match.wrong_held_rows(out.problem.empty() ? &out.problem : nullptr);
         });
     }

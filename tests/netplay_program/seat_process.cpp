@@ -173,6 +173,12 @@ double number(const zt::JsonValue& v, const char* key) {
     return m ? std::stod(m->text) : -1;
 }
 
+// A member's text, "(none)" when a result lacks it (or has no file).
+std::string text(const zt::JsonValue& v, const char* key) {
+    const zt::JsonValue* m = v.find(key);
+    return m ? m->text : "(none)";
+}
+
 std::string tail(const std::string& text) { return text.substr(text.size() > 6000 ? text.size() - 6000 : 0); }
 
 double expect_equal_ending(Match& match, const char* name) {
@@ -194,16 +200,15 @@ double expect_equal_ending(Match& match, const char* name) {
         // Live frames up to the limit: ticks re-run live after a rollback
         // count again, ticks an episode's replay ran ahead do not.
         EXPECT_GT(number(r, "frames"), static_cast<double>(match.spec.limit) / 2);
-        EXPECT_EQ(r.find("transport")->text, match.spec.transport);
-        EXPECT_EQ(r.find("seal")->text, result_of(match.seats[0]).find("seal")->text);
+        EXPECT_EQ(text(r, "transport"), match.spec.transport);
+        EXPECT_EQ(text(r, "seal"), text(result_of(match.seats[0]), "seal"));
         rollbacks += number(r, "rollbacks");
         std::printf("[%s seat %s] rollbacks %s (longest %s), replayed %s, replay_tick_us %s (max %s), "
                     "snapshot_save_us %s, late %s, rtt %s\n",
-                    name, r.find("seat")->text.c_str(), r.find("rollbacks")->text.c_str(),
-                    r.find("max_rollback")->text.c_str(), r.find("replayed_ticks")->text.c_str(),
-                    r.find("replay_tick_us")->text.c_str(), r.find("replay_tick_us_max")->text.c_str(),
-                    r.find("snapshot_save_us")->text.c_str(), r.find("late_frames")->text.c_str(),
-                    r.find("rtt_ms")->text.c_str());
+                    name, text(r, "seat").c_str(), text(r, "rollbacks").c_str(), text(r, "max_rollback").c_str(),
+                    text(r, "replayed_ticks").c_str(), text(r, "replay_tick_us").c_str(),
+                    text(r, "replay_tick_us_max").c_str(), text(r, "snapshot_save_us").c_str(),
+                    text(r, "late_frames").c_str(), text(r, "rtt_ms").c_str());
     }
     return rollbacks;
 }

@@ -288,9 +288,14 @@ TEST_F(LineHook, MixedSpritesKeepTheirPicture) {
                                           : next() % 0x800;
         return static_cast<uint16_t>((next() & 0xF800) | tile);
     };
+    // The numbers drawn one statement each: the order of a call's arguments
+    // is the compiler's to choose.
     const auto place = [&next](uint8_t* e, int link, uint16_t a) {
-        put_entry(e, static_cast<int>(next() % 380) - 40, static_cast<int>(next() % 260) - 30,
-                  static_cast<int>(1 + next() % 4), static_cast<int>(1 + next() % 4), link, a);
+        const int height = static_cast<int>(1 + next() % 4);
+        const int width = static_cast<int>(1 + next() % 4);
+        const int y = static_cast<int>(next() % 260) - 30;
+        const int x = static_cast<int>(next() % 380) - 40;
+        put_entry(e, x, y, width, height, link, a);
     };
     for (int k = 0; k < 160; ++k) place(pv::wide_entry(k), k == 159 ? 0 : k + 1, attribute());
     for (int player = 3; player <= 4; ++player) {

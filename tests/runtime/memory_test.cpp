@@ -10,6 +10,7 @@
 #include "runtime/arena.h"
 #include "runtime/cpu_context.h"
 #include "runtime/fatal.h"
+#include "runtime/field_base.h"
 #include "runtime/memory.h"
 #include "tests/support/game_memory.h"
 
@@ -85,6 +86,14 @@ TEST_F(GameMemory, NullReferencesReadTheCartridge) {
     EXPECT_EQ(zn::load8(null_ref(0x09)), 0x34);
     // The ROM image itself is big-endian too.
     EXPECT_EQ(zn::load32(zn::host(0x24)), 0xABCD0000u);
+    // The base for fields read through a reference that may be null reads
+    // the same bytes without an offset on a null pointer, and stands for
+    // address 0 again; a stored reference is its own base.
+    EXPECT_EQ(zn::load16(zn::field_base(0u) + 0x24), 0xABCD);
+    EXPECT_EQ(zn::load8(zn::field_base(nullptr) + 0x09), 0x34);
+    EXPECT_EQ(zn::addr(zn::field_base(0u)), 0u);
+    EXPECT_EQ(zn::field_base(0x00FF1234u), ram(0x1234));
+    EXPECT_EQ(zn::field_base(ram(0x1234)), ram(0x1234));
 }
 
 TEST_F(GameMemory, StoresThatAreRefused) {

@@ -297,7 +297,7 @@ void put_sprite_tables(RomBuilder& rom) {
 
 void put_bytes(uint32_t address, const std::vector<uint8_t>& bytes) {
     if ((address & 0xFFFFFF) < zn::kRomSize) {
-        std::memcpy(zn::rom_image + (address & 0xFFFFFF), bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(zn::rom_image + (address & 0xFFFFFF), bytes.data(), bytes.size());
         return;
     }
     uint8_t* at = zn::host(address);

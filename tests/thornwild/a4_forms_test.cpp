@@ -240,9 +240,9 @@ TEST_F(Forms, HulkKnockDirections) {
         EXPECT_EQ(s16(hulk + kObjHealth), 7);
         EXPECT_EQ(s16(hulk + kObjHitCooldown), 20);
         EXPECT_EQ(state(hulk), BossHulk_KnockStart_addr);
-        EXPECT_EQ((std::vector<int16_t>{s16(hulk + kObjSpeedX), s16(hulk + kObjSpeedY), s16(hulk + kObjAccelX),
+        EXPECT_EQ((std::vector<int32_t>{s16(hulk + kObjSpeedX), s16(hulk + kObjSpeedY), s16(hulk + kObjAccelX),
                                         s16(hulk + kObjAccelY)}),
-                  (std::vector<int16_t>{c.sx, c.sy, c.ax, c.ay}))
+                  (std::vector<int32_t>{c.sx, c.sy, c.ax, c.ay}))
             << int{c.direction};
         Obj_Delete(hulk);
     }
@@ -356,7 +356,7 @@ TEST_F(Forms, HulkCollapsesBouncesAndReleasesTheLeaper) {
     BossHulk_Hurt(hulk, nullptr, 9, 1);
     struct Landing {
         uint32_t into;
-        int16_t speed, gravity;
+        int32_t speed, gravity;
         bool operator==(const Landing&) const = default;
     };
     std::vector<Landing> landings;
@@ -586,9 +586,9 @@ TEST_F(Forms, CoreSetsUpAndStartsItsList) {
     uint8_t* core = spawn(kRomCoreClass, 250, 300);
     EXPECT_EQ(s16(core + kObjHealth), 4);
     EXPECT_EQ(u8(kShared + kA4SharedHealth), 4u);
-    EXPECT_EQ((std::vector<int16_t>{s16(core + kCoreArenaLeft), s16(core + kCoreArenaRight), s16(core + kCoreLowest),
+    EXPECT_EQ((std::vector<int32_t>{s16(core + kCoreArenaLeft), s16(core + kCoreArenaRight), s16(core + kCoreLowest),
                                     s16(core + kCoreHighest), s16(core + kCoreHomeXField), s16(core + kCoreHomeYField)}),
-              (std::vector<int16_t>{96, 544, 320, 96, 250, 300}));
+              (std::vector<int32_t>{96, 544, 320, 96, 250, 300}));
     EXPECT_EQ(u8(core + kObjFrame), 4u);
     EXPECT_EQ(u8(core + kObjSpriteFlags) & 3, 3u);
     EXPECT_TRUE(u16(core + kObjKind) & 0x1000);

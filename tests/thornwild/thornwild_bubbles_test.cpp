@@ -250,8 +250,8 @@ protected:
     // (the anchors, pixels x 256) and flags; each then removed.
     struct Made {
         int32_t x, y;
-        uint16_t flags, direction;
-        int16_t limit;
+        uint32_t flags, direction;
+        int32_t limit;
     };
     static std::vector<Made> made() {
         std::vector<Made> out;

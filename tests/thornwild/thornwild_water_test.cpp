@@ -100,8 +100,8 @@ TEST_F(ThornwildWater, SurfaceEdgeSplashAndHurt) {
             EXPECT_EQ(u8(splash() + 1), 8u);  // frame 35 >> 2
         }
     }
-    const zt::RoutineCall& call = fx.calls_to(kHurt).back();
-    const uint32_t p1 = g_Player1.address;
+    const zt::RoutineCall call = fx.calls_to(kHurt).back();
+    const uint32_t p1 = zn::addr(g_Player1);  // the variable's short-address spelling, $FFFFxxxx
     EXPECT_EQ(call.args, (std::vector<uint32_t>{p1, p1, 7, 4, 0xFFFFFFFF, 0xFFFFFFFF}));
 }
 

@@ -196,6 +196,7 @@ TEST_F(UmbrasiA2, CountDoneBurstsSetsTheColoursAndStopsTheCycle) {
 TEST_F(UmbrasiA2, ParticlePassIdlesAndStepsARecordWithFramesLeft) {
     constexpr uint32_t kBuffer = 0xFF9000;
     Spr_InitTable();
+    Spr_BeginFrame();  // the write position on the list's head, as each frame starts
     uint8_t* buffer = zn::host(kBuffer);
     for (uint32_t i = 0; i < kParticleRecords * kParticleRecordBytes; ++i) et::set8(buffer + i, 0x5A);
     UmbrasiA2_SetParticleBuffer(buffer);
