@@ -55,6 +55,16 @@ void SavedState::bytes(uint8_t* p, size_t n) {
     pos_ += n;
 }
 
+void StateWriter::bytes(uint8_t* p, size_t n) {
+    std::memcpy(p_, p, n);
+    p_ += n;
+}
+
+void StateReader::bytes(uint8_t* p, size_t n) {
+    std::memcpy(p, p_, n);
+    p_ += n;
+}
+
 // ---------------------------------------------------------------------------
 // Register layout.
 
@@ -662,7 +672,8 @@ size_t Engine::rest(size_t most, int16_t out[kChannels]) {
 // channel's and operator's running values.  Everything else is rebuilt from
 // the registers.
 
-void Engine::save_restore(SavedState& s) {
+template <class Stream>
+void Engine::walk_state(Stream& s) {
     s.bytes(regs_, sizeof regs_);
     s.field(address_[0]);
     s.field(address_[1]);
@@ -689,6 +700,11 @@ void Engine::save_restore(SavedState& s) {
         }
     }
 }
+
+template void Engine::walk_state(SavedState&);
+template void Engine::walk_state(StateWriter&);
+template void Engine::walk_state(StateReader&);
+template void Engine::walk_state(StateCounter&);
 
 bool Engine::valid() const {
     if (fnum_latch_ > 0x3F || special_latch_ > 0x3F || status_ > 3) return false;

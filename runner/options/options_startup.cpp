@@ -110,12 +110,18 @@ void options_startup(int& argc, char** argv) {
 }
 
 std::string options_effective_json() {
-    std::string json = "{";
+    // Built in one string (a state file's check compares it every time).
+    std::string json;
+    json.reserve(48 * kOptionCount);
+    json += '{';
     for (int i = 0; i < kOptionCount; ++i) {
         if (i) json += ", ";
-        json += json_quote(options_table[i].name) + ": " + json_quote(options_effective_value(options_table[i]));
+        json += json_quote(options_table[i].name);
+        json += ": ";
+        json += json_quote(options_effective_value(options_table[i]));
     }
-    return json + "}";
+    json += '}';
+    return json;
 }
 
 std::string options_schema_json() {
