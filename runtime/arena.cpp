@@ -92,7 +92,7 @@ bool cell_map_well_formed(const uint8_t* map, const uint8_t* reference) {
     for (uint32_t o = 16; o < 64; o += 16) check(load16(map + o - 1), load16(map + o));
     // Then 64 tags at a time: a block equal to the reference's, after one
     // that was too, is passed over whole.
-    auto same64 = [&](uint32_t o) {
+    auto same64 = [&](uint32_t o) __attribute__((always_inline)) {
         if (!reference) return false;
         const Bytes16 equal = (Bytes16)(load16(map + o) == load16(reference + o)) &
                               (Bytes16)(load16(map + o + 16) == load16(reference + o + 16)) &
