@@ -75,6 +75,8 @@ bool all_set(Bytes16 v) {
 // reference's, the tag before included, agrees as the reference's does and
 // is not looked at again.
 bool cell_map_well_formed(const uint8_t* map, const uint8_t* reference) {
+    // The same map as the reference's is well formed as it is.
+    if (reference && std::memcmp(map, reference, kRamSize) == 0) return true;
     const Bytes16 zero = {}, ones = zero - 1;
     Bytes16 good = ones;
     auto check = [&](Bytes16 previous, Bytes16 tag) __attribute__((always_inline)) {
