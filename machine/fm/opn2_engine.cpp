@@ -131,10 +131,11 @@ void Engine::rebuild() {
     for (int c = 0; c < kChannels; c++) {
         update_channel(c);
         update_frequency(c);
+        // The levels' update files the operator under its tick mask, both
+        // taken after the rates.
         for (int s = 0; s < 4; s++) {
-            update_rates(c, s);
+            take_rates(op_[c][s], c, s);
             update_levels(c, s);
-            file_operator(c, s);
         }
     }
 }
@@ -275,7 +276,12 @@ void Engine::update_pitch(int c, int s) {
 }
 
 void Engine::update_rates(int c, int s) {
-    Operator& op = op_[c][s];
+    take_rates(op_[c][s], c, s);
+    update_tick_mask(op_[c][s]);
+    file_operator(c, s);
+}
+
+void Engine::take_rates(Operator& op, int c, int s) const {
     const int base = operator_base(c, s);
     const uint8_t r50 = regs_[base + 0x50], r60 = regs_[base + 0x60], r70 = regs_[base + 0x70];
     const uint8_t r80 = regs_[base + 0x80];
@@ -284,8 +290,6 @@ void Engine::update_rates(int c, int s) {
     op.rate[kDecay] = static_cast<uint8_t>(effective_rate(r60 & 31, ksr));
     op.rate[kSustain] = static_cast<uint8_t>(effective_rate(r70 & 31, ksr));
     op.rate[kRelease] = static_cast<uint8_t>(effective_rate((r80 & 15) * 2 + 1, ksr));
-    update_tick_mask(op);
-    file_operator(c, s);
 }
 
 void Engine::update_tick_mask(Operator& op) {

@@ -230,6 +230,9 @@ private:
     void key(int channel, unsigned slots);
     void update_pitch(int channel, int slot);
     void update_rates(int channel, int slot);
+    // The operator's effective rates from its registers and key code (its
+    // tick mask and filing left to the caller).
+    void take_rates(Operator& op, int channel, int slot) const;
     void update_levels(int channel, int slot);
     static void update_tick_mask(Operator& op);
     // A register change moved the channel's increments.
