@@ -275,8 +275,9 @@ void present_save_state(std::vector<uint8_t>& bytes) {
 
 bool present_load_state(const uint8_t* bytes, size_t length) {
     // Read into a scratch copy first: a refused blob leaves both the live
-    // state and its backup as they were.
-    auto loaded = std::make_unique<PresentState>();
+    // state and its backup as they were.  The copy is kept from load to
+    // load (every one of its fields is read anew before it is taken).
+    static const std::unique_ptr<PresentState> loaded = std::make_unique<PresentState>();
     const uint8_t* at = bytes;
     const uint8_t* end = bytes + length;
     if (!bytes && length) return false;
@@ -291,7 +292,7 @@ bool present_load_state(const uint8_t* bytes, size_t length) {
     if (!present_read_u32_vector(at, end, loaded->render_us)) return false;
     if (!take(at, end, &loaded->gameplay, 1)) return false;
     if (at != end) return false;
-    present_saved = std::move(*loaded);
+    present_saved = *loaded;
     present_restore_backup();
     return true;
 }

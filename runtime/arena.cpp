@@ -75,9 +75,11 @@ bool all_set(Bytes16 v) {
 // reference's, the tag before included, agrees as the reference's does and
 // is not looked at again.
 bool cell_map_well_formed(const uint8_t* map, const uint8_t* reference) {
+    // The same map as the reference's is well formed as it is.
+    if (reference && std::memcmp(map, reference, kRamSize) == 0) return true;
     const Bytes16 zero = {}, ones = zero - 1;
     Bytes16 good = ones;
-    auto check = [&](Bytes16 previous, Bytes16 tag) {
+    auto check = [&](Bytes16 previous, Bytes16 tag) __attribute__((always_inline)) {
         const Bytes16 open = (Bytes16)(previous == zero + 0x20) | (Bytes16)(previous == zero + 0x40) |
                              (Bytes16)(previous == zero + 0x41) | (Bytes16)(previous == zero + 0x42);
         const Bytes16 follows = (Bytes16)(tag == previous + 1);
@@ -89,11 +91,26 @@ bool cell_map_well_formed(const uint8_t* map, const uint8_t* reference) {
     uint8_t first_previous[16] = {0};
     std::memcpy(first_previous + 1, map, 15);
     check(load16(first_previous), load16(map));
-    bool previous_same = reference && all_set((Bytes16)(load16(map) == load16(reference)));
-    for (uint32_t o = 16; o < kRamSize; o += 16) {
-        const Bytes16 tag = load16(map + o);
-        const bool same = reference && all_set((Bytes16)(tag == load16(reference + o)));
-        if (!(same && previous_same)) check(load16(map + o - 1), tag);
+    for (uint32_t o = 16; o < 64; o += 16) check(load16(map + o - 1), load16(map + o));
+    // Then 64 tags at a time: a block equal to the reference's, after one
+    // that was too, is passed over whole.
+    auto same64 = [&](uint32_t o) __attribute__((always_inline)) {
+        if (!reference) return false;
+        const Bytes16 equal = (Bytes16)(load16(map + o) == load16(reference + o)) &
+                              (Bytes16)(load16(map + o + 16) == load16(reference + o + 16)) &
+                              (Bytes16)(load16(map + o + 32) == load16(reference + o + 32)) &
+                              (Bytes16)(load16(map + o + 48) == load16(reference + o + 48));
+        return all_set(equal);
+    };
+    bool previous_same = same64(0);
+    for (uint32_t o = 64; o < kRamSize; o += 64) {
+        const bool same = same64(o);
+        if (!(same && previous_same)) {
+            check(load16(map + o - 1), load16(map + o));
+            check(load16(map + o + 15), load16(map + o + 16));
+            check(load16(map + o + 31), load16(map + o + 32));
+            check(load16(map + o + 47), load16(map + o + 48));
+        }
         previous_same = same;
     }
     const uint8_t last = map[kRamSize - 1];

@@ -168,7 +168,10 @@ struct MachineBlobParts {
     uint64_t part_size[2];
 };
 
-const char* machine_blob_check(const uint8_t* src, uint64_t size, MachineBlobParts& out) {
+// With `whole_fm` false the FM part's framing is checked but not the chip's
+// stream in it: a load, whose FM chip checks its own stream as it takes it
+// (and refuses it changing nothing), does not read it twice.
+const char* machine_blob_check(const uint8_t* src, uint64_t size, MachineBlobParts& out, bool whole_fm = true) {
     if (!src || size < kFixedBytes) return "shorter than a sound machine's image";
     const uint64_t n = get32(src + kImageBytes);
     uint64_t at = kImageBytes + 4;
@@ -191,7 +194,9 @@ const char* machine_blob_check(const uint8_t* src, uint64_t size, MachineBlobPar
     static thread_local std::unique_ptr<SoundMachineImage> image = std::make_unique<SoundMachineImage>();
     std::memcpy(static_cast<void*>(image.get()), src, kImageBytes);
     if (!image_valid(*image)) return "a machine image holding values out of range";
-    if (out.part_size[0] && !sound_unit_fm_check(out.part[0], out.part_size[0])) return "an FM chip state it cannot take";
+    if (out.part_size[0] && !(whole_fm ? sound_unit_fm_check(out.part[0], out.part_size[0])
+                                       : sound_unit_fm_framing_ok(out.part[0], out.part_size[0])))
+        return "an FM chip state it cannot take";
     if (out.part_size[1] && !sound_unit_psg_check(out.part[1], out.part_size[1])) return "a PSG state it cannot take";
     return nullptr;
 }
@@ -357,23 +362,16 @@ uint64_t snd_machine_save(SoundMachine& m, uint8_t* dst, uint64_t capacity) {
 int snd_machine_load(SoundMachine& m, const uint8_t* src, uint64_t size) {
     // Everything is checked before anything is replaced, the unit's parts
     // included, so a refused blob leaves the machine exactly as it was (a
-    // rollback relies on that).
+    // rollback relies on that).  The FM chip's stream is the one part left
+    // to its own load, first: the chip checks the stream as it takes it and
+    // changes nothing when it refuses it, and nothing after it can fail.
     MachineBlobParts parts;
-    if (machine_blob_check(src, size, parts)) return 0;
+    if (machine_blob_check(src, size, parts, false)) return 0;
     const uint64_t* part_size = parts.part_size;
     const uint8_t* const* part = parts.part;
-    // The unit: the PSG's blob is small, so it is the one kept to put back
-    // should the FM chip refuse its own.
-    std::vector<uint8_t> psg_before;
-    if (part_size[1]) {
-        psg_before.resize(m.ops->psg_save(nullptr, 0));
-        m.ops->psg_save(psg_before.data(), psg_before.size());
-        if (!m.ops->psg_load(part[1], part_size[1])) return 0;
-    }
-    if (part_size[0] && !m.ops->fm_load(part[0], part_size[0])) {
-        if (part_size[1]) m.ops->psg_load(psg_before.data(), psg_before.size());
-        return 0;
-    }
+    if (part_size[0] && !m.ops->fm_load(part[0], part_size[0])) return 0;
+    // Checked above: the PSG takes it.
+    if (part_size[1]) m.ops->psg_load(part[1], part_size[1]);
 
     // The image is taken from the blob itself, checked above.
     std::memcpy(static_cast<void*>(&m.image), src, kImageBytes);

@@ -68,8 +68,10 @@ public:
 
     // The chip's whole state as one byte stream, and back.  Restoring checks
     // the stream (magic, version, exact length, every value in range) and
-    // changes nothing when it refuses.
+    // changes nothing when it refuses.  Saving appends the stream to `out`,
+    // or writes its state_size() bytes at `out`.
     void save_state(std::vector<uint8_t>& out);
+    void save_state(uint8_t* out);
     bool restore_state(const uint8_t* data, size_t size);
     // Whether restore_state would take the stream; changes nothing.
     bool state_acceptable(const uint8_t* data, size_t size) const;

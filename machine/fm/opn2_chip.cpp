@@ -3,6 +3,8 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace opn2 {
 
@@ -83,11 +85,35 @@ bool Ym2612::generate_resting(size_t n, Output* held) {
     return true;
 }
 
+namespace {
+
+constexpr size_t kHeadBytes = 5;  // magic and version
+
+// The walk moves exactly the bytes of the stream after its head: checked
+// once, before the first unchecked walk.
+void check_walk_length(Engine& engine) {
+    static const bool agrees = [&engine] {
+        StateCounter counter;
+        engine.walk_state(counter);
+        return counter.count() == Ym2612::state_size() - kHeadBytes;
+    }();
+    if (!agrees) std::abort();
+}
+
+}  // namespace
+
+void Ym2612::save_state(uint8_t* out) {
+    check_walk_length(engine_);
+    const uint8_t head[kHeadBytes] = {kMagic[0], kMagic[1], kMagic[2], kMagic[3], kStateVersion};
+    std::memcpy(out, head, kHeadBytes);
+    StateWriter s(out + kHeadBytes);
+    engine_.walk_state(s);
+}
+
 void Ym2612::save_state(std::vector<uint8_t>& out) {
-    SavedState s(out);
-    uint8_t head[5] = {kMagic[0], kMagic[1], kMagic[2], kMagic[3], kStateVersion};
-    s.bytes(head, sizeof head);
-    engine_.save_restore(s);
+    const size_t at = out.size();
+    out.resize(at + state_size());
+    save_state(out.data() + at);
 }
 
 namespace {
@@ -96,14 +122,13 @@ namespace {
 // is whole and every value lies in its range.
 bool read_state(const uint8_t* data, size_t size, Engine& next) {
     if (!data || size != Ym2612::state_size()) return false;
-    SavedState s(data, size);
-    uint8_t head[5];
-    s.bytes(head, sizeof head);
-    if (head[0] != kMagic[0] || head[1] != kMagic[1] || head[2] != kMagic[2] || head[3] != kMagic[3] ||
-        head[4] != kStateVersion)
+    if (data[0] != kMagic[0] || data[1] != kMagic[1] || data[2] != kMagic[2] || data[3] != kMagic[3] ||
+        data[4] != kStateVersion)
         return false;
-    next.save_restore(s);
-    return s.ok() && s.at_end() && next.valid();
+    check_walk_length(next);
+    StateReader s(data + kHeadBytes);
+    next.walk_state(s);
+    return next.valid();
 }
 
 }  // namespace

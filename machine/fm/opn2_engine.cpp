@@ -55,6 +55,16 @@ void SavedState::bytes(uint8_t* p, size_t n) {
     pos_ += n;
 }
 
+void StateWriter::bytes(uint8_t* p, size_t n) {
+    std::memcpy(p_, p, n);
+    p_ += n;
+}
+
+void StateReader::bytes(uint8_t* p, size_t n) {
+    std::memcpy(p, p_, n);
+    p_ += n;
+}
+
 // ---------------------------------------------------------------------------
 // Register layout.
 
@@ -131,11 +141,12 @@ void Engine::rebuild() {
     for (int c = 0; c < kChannels; c++) {
         update_channel(c);
         update_frequency(c);
+        // The levels' update files the operator under its tick mask, both
+        // taken after the rates.
         for (int s = 0; s < 4; s++) {
             update_pitch(c, s);
-            update_rates(c, s);
+            take_rates(op_[c][s], c, s);
             update_levels(c, s);
-            file_operator(c, s);
         }
     }
 }
@@ -279,7 +290,12 @@ void Engine::update_pitch(int c, int s) {
 }
 
 void Engine::update_rates(int c, int s) {
-    Operator& op = op_[c][s];
+    take_rates(op_[c][s], c, s);
+    update_tick_mask(op_[c][s]);
+    file_operator(c, s);
+}
+
+void Engine::take_rates(Operator& op, int c, int s) const {
     const int base = operator_base(c, s);
     const uint8_t r50 = regs_[base + 0x50], r60 = regs_[base + 0x60], r70 = regs_[base + 0x70];
     const uint8_t r80 = regs_[base + 0x80];
@@ -288,8 +304,6 @@ void Engine::update_rates(int c, int s) {
     op.rate[kDecay] = static_cast<uint8_t>(effective_rate(r60 & 31, ksr));
     op.rate[kSustain] = static_cast<uint8_t>(effective_rate(r70 & 31, ksr));
     op.rate[kRelease] = static_cast<uint8_t>(effective_rate((r80 & 15) * 2 + 1, ksr));
-    update_tick_mask(op);
-    file_operator(c, s);
 }
 
 void Engine::update_tick_mask(Operator& op) {
@@ -699,7 +713,8 @@ size_t Engine::rest(size_t most, int16_t out[kChannels]) {
 // channel's and operator's running values.  Everything else is rebuilt from
 // the registers.
 
-void Engine::save_restore(SavedState& s) {
+template <class Stream>
+void Engine::walk_state(Stream& s) {
     s.bytes(regs_, sizeof regs_);
     s.field(address_[0]);
     s.field(address_[1]);
@@ -726,6 +741,11 @@ void Engine::save_restore(SavedState& s) {
         }
     }
 }
+
+template void Engine::walk_state(SavedState&);
+template void Engine::walk_state(StateWriter&);
+template void Engine::walk_state(StateReader&);
+template void Engine::walk_state(StateCounter&);
 
 bool Engine::valid() const {
     if (fnum_latch_ > 0x3F || special_latch_ > 0x3F || status_ > 3) return false;

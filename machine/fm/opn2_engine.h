@@ -66,6 +66,70 @@ private:
     bool ok_ = true;
 };
 
+// Streams of a length made sure of beforehand (the chip checks once that
+// the walk below moves exactly its stream's bytes): each field is moved
+// without a check of its own, as a snapshot walks every chip's state
+// several times.  The same little-endian layout as SavedState's.
+class StateWriter {
+public:
+    explicit StateWriter(uint8_t* out) : p_(out) {}
+    void field(uint8_t& v) { *p_++ = v; }
+    void field(uint16_t& v) {
+        p_[0] = static_cast<uint8_t>(v);
+        p_[1] = static_cast<uint8_t>(v >> 8);
+        p_ += 2;
+    }
+    void field(int16_t& v) {
+        uint16_t u = static_cast<uint16_t>(v);
+        field(u);
+    }
+    void field(uint32_t& v) {
+        for (int i = 0; i < 4; i++) p_[i] = static_cast<uint8_t>(v >> (8 * i));
+        p_ += 4;
+    }
+    void bytes(uint8_t* p, size_t n);
+
+private:
+    uint8_t* p_;
+};
+
+class StateReader {
+public:
+    explicit StateReader(const uint8_t* in) : p_(in) {}
+    void field(uint8_t& v) { v = *p_++; }
+    void field(uint16_t& v) {
+        v = static_cast<uint16_t>(p_[0] | p_[1] << 8);
+        p_ += 2;
+    }
+    void field(int16_t& v) {
+        uint16_t u;
+        field(u);
+        v = static_cast<int16_t>(u);
+    }
+    void field(uint32_t& v) {
+        v = p_[0] | p_[1] << 8 | p_[2] << 16 | static_cast<uint32_t>(p_[3]) << 24;
+        p_ += 4;
+    }
+    void bytes(uint8_t* p, size_t n);
+
+private:
+    const uint8_t* p_;
+};
+
+// Counts the bytes a walk moves.
+class StateCounter {
+public:
+    template <class T>
+    void field(T&) {
+        bytes_ += sizeof(T);
+    }
+    void bytes(uint8_t*, size_t n) { bytes_ += n; }
+    size_t count() const { return bytes_; }
+
+private:
+    size_t bytes_ = 0;
+};
+
 enum EgState : uint8_t { kAttack = 0, kDecay = 1, kSustain = 2, kRelease = 3 };
 
 // Operators are numbered as the algorithms name them: S1 (the one with
@@ -147,7 +211,10 @@ public:
     size_t rest(size_t most, int16_t out[kChannels]);
 
     // Walks the running state in save or restore direction.
-    void save_restore(SavedState& s);
+    void save_restore(SavedState& s) { walk_state(s); }
+    // The same walk through any of the streams above.
+    template <class Stream>
+    void walk_state(Stream& s);
     // Every restored value is within its range.
     bool valid() const;
     // Recomputes everything taken from the registers.
@@ -163,6 +230,9 @@ private:
     void key(int channel, unsigned slots);
     void update_pitch(int channel, int slot);
     void update_rates(int channel, int slot);
+    // The operator's effective rates from its registers and key code (its
+    // tick mask and filing left to the caller).
+    void take_rates(Operator& op, int channel, int slot) const;
     void update_levels(int channel, int slot);
     static void update_tick_mask(Operator& op);
     // A register change moved the channel's increments.

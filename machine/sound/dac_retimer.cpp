@@ -192,10 +192,18 @@ namespace {
 
 // Every one of n times is finite: t - t is 0 for a finite t and not a
 // number for an infinite one or one that is not a number, and a sum holds
-// on to a value that is not a number; two times at a time.
+// on to a value that is not a number; sixteen times at a time (the checks
+// of a snapshot go through every retimer's rings), then two.
 bool all_finite(const double* t, uint32_t n) {
     __m128d sum = _mm_setzero_pd();
     uint32_t i = 0;
+    auto zeros = [](const double* p) __attribute__((always_inline)) {
+        const __m128d a = _mm_loadu_pd(p), b = _mm_loadu_pd(p + 2);
+        const __m128d c = _mm_loadu_pd(p + 4), d = _mm_loadu_pd(p + 6);
+        return _mm_add_pd(_mm_add_pd(_mm_sub_pd(a, a), _mm_sub_pd(b, b)),
+                          _mm_add_pd(_mm_sub_pd(c, c), _mm_sub_pd(d, d)));
+    };
+    for (; i + 16 <= n; i += 16) sum = _mm_add_pd(sum, _mm_add_pd(zeros(t + i), zeros(t + i + 8)));
     for (; i + 2 <= n; i += 2) {
         const __m128d v = _mm_loadu_pd(t + i);
         sum = _mm_add_pd(sum, _mm_sub_pd(v, v));

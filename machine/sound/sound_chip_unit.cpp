@@ -167,16 +167,15 @@ uint64_t sound_unit_fm_avail(const SoundChipUnit& u) { return u.fm_count - u.fm_
 // right, y1 left, y1 right, u32 n, n stereo frames (the unread ones).
 uint64_t sound_unit_fm_save(SoundChipUnit& u, uint8_t* dst, uint64_t capacity) {
     fm_lazy(u);
-    u.scratch.clear();
-    u.fm->save_state(u.scratch);
-    uint64_t chip = u.scratch.size();
+    // The chip's stream has a fixed size: a size query saves nothing.
+    uint64_t chip = opn2::Ym2612::state_size();
     uint64_t n = u.fm_count - u.fm_read_index;
     uint64_t size = kFmBlobFixed + chip + 4 * n;
     if (!dst) return size;
     if (capacity < size) return 0;
     uint8_t* p = dst;
     put32(p, static_cast<uint32_t>(chip));
-    std::memcpy(p + 4, u.scratch.data(), chip);
+    u.fm->save_state(p + 4);
     p += 4 + chip;
     put32(p, u.fm_remainder);
     std::memcpy(p + 4, &u.fm_x1[0], 4);
@@ -202,6 +201,8 @@ bool fm_blob_frame_ok(const uint8_t* src, uint64_t size) {
 }
 
 }  // namespace
+
+int sound_unit_fm_framing_ok(const uint8_t* src, uint64_t size) { return fm_blob_frame_ok(src, size) ? 1 : 0; }
 
 int sound_unit_fm_check(const uint8_t* src, uint64_t size) {
     if (!fm_blob_frame_ok(src, size)) return 0;

@@ -88,8 +88,6 @@ struct SoundChipUnit {
     // for the statistics, not part of the blobs.
     uint64_t fm_frames_dropped = 0;
     uint64_t psg_samples_dropped = 0;
-
-    std::vector<uint8_t> scratch;          // the FM chip's state stream, reused
 };
 
 // The table of a unit's operations.
@@ -160,6 +158,8 @@ uint64_t sound_unit_psg_save(SoundChipUnit& u, uint8_t* dst, uint64_t capacity);
 int sound_unit_psg_load(SoundChipUnit& u, const uint8_t* src, uint64_t size);      // lazy
 // 1 when a unit's load would take the blob; they change no unit.
 int sound_unit_fm_check(const uint8_t* src, uint64_t size);
+// 1 when an FM blob's framing is whole (its chip stream is not looked at).
+int sound_unit_fm_framing_ok(const uint8_t* src, uint64_t size);
 int sound_unit_psg_check(const uint8_t* src, uint64_t size);
 
 // What the sound path lost, for the statistics: writes the timed write

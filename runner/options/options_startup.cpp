@@ -22,22 +22,36 @@ std::string options_trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::string json_quote(std::string_view text) {
-    std::string out = "\"";
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
+namespace {
+
+// Appends the text as a JSON string: the runs of plain characters whole,
+// then the escape of the character that ends each.
+void append_quoted(std::string& out, std::string_view text) {
+    out += '"';
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c != '"' && c != '\\' && c >= 0x20) continue;
+        out.append(text.data() + from, i - from);
+        if (c < 0x20) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", c);
             out += escape;
         } else {
-            out += ch;
+            out += '\\';
+            out += text[i];
         }
+        from = i + 1;
     }
+    out.append(text.data() + from, text.size() - from);
     out += '"';
+}
+
+}  // namespace
+
+std::string json_quote(std::string_view text) {
+    std::string out;
+    append_quoted(out, text);
     return out;
 }
 
@@ -110,12 +124,18 @@ void options_startup(int& argc, char** argv) {
 }
 
 std::string options_effective_json() {
-    std::string json = "{";
+    // Built in one string (a state file's check compares it every time).
+    std::string json;
+    json.reserve(48 * kOptionCount);
+    json += '{';
     for (int i = 0; i < kOptionCount; ++i) {
         if (i) json += ", ";
-        json += json_quote(options_table[i].name) + ": " + json_quote(options_effective_value(options_table[i]));
+        append_quoted(json, options_table[i].name);
+        json += ": ";
+        append_quoted(json, options_effective_value(options_table[i]));
     }
-    return json + "}";
+    json += '}';
+    return json;
 }
 
 std::string options_schema_json() {

@@ -265,8 +265,12 @@ bool state_parse(const void* blob, size_t size, Snapshot& snapshot) {
         const uint8_t* entry = p + kBlobHead + kBlobEntry * i;
         snapshot.sections[i] = {get_u64(entry), get_u64(entry + 8)};
     }
-    snapshot.extra.assign(p + table_end, p + data_at);
-    snapshot.data.assign(p + data_at, p + size);
+    // Copied whole into the snapshot's kept buffers (a plain copy: the blob
+    // is never the snapshot's own).
+    snapshot.extra.resize(e);
+    if (e) std::memcpy(snapshot.extra.data(), p + table_end, e);
+    snapshot.data.resize(data_length);
+    if (data_length) std::memcpy(snapshot.data.data(), p + data_at, data_length);
     return true;
 }
 

@@ -135,10 +135,27 @@ void insert_piece(std::vector<Piece>& pieces, size_t at, const uint8_t* bytes, s
     pieces.insert(pieces.begin() + long(i), Piece{bytes, count});
 }
 
+// Past this many pieces the list is copied out into one: a long edit list
+// then costs a copy of the image every few dozen edits rather than a walk
+// of thousands of pieces for each.
+constexpr size_t kMostPieces = 64;
+
+void copy_out(const std::vector<Piece>& pieces, uint8_t* to) {
+    size_t place = 0;
+    for (const Piece& p : pieces) {
+        std::memcpy(to + place, p.bytes, p.size);
+        place += p.size;
+    }
+}
+
 }  // namespace
 
 void edited(const std::vector<uint8_t>& image, Reader& edits, std::vector<uint8_t>& out) {
     static std::vector<Piece> pieces;
+    // Two, so that a copy never overwrites the bytes the pieces it copies
+    // point into.
+    static std::vector<uint8_t> flat[2];
+    int next_flat = 0;
     pieces.clear();
     if (!image.empty()) pieces.push_back({image.data(), image.size()});
     size_t total = image.size();
@@ -164,13 +181,17 @@ void edited(const std::vector<uint8_t>& image, Reader& edits, std::vector<uint8_
             remove_range(pieces, at, count);
             insert_piece(pieces, at, from, count);
         }
+        if (pieces.size() > kMostPieces) {
+            std::vector<uint8_t>& to = flat[next_flat];
+            next_flat ^= 1;
+            to.resize(total);
+            copy_out(pieces, to.data());
+            pieces.clear();
+            if (total) pieces.push_back({to.data(), total});
+        }
     }
     out.resize(total);
-    size_t place = 0;
-    for (const Piece& p : pieces) {
-        std::memcpy(out.data() + place, p.bytes, p.size);
-        place += p.size;
-    }
+    copy_out(pieces, out.data());
 }
 
 std::vector<uint8_t> record(uint8_t head, const uint8_t* datagram, int length) {
