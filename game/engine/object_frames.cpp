@@ -19,6 +19,7 @@
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_frames.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/boxes.h"
 #include "game/kit/calls.h"
 #include "runtime/fatal.h"
 #include "runtime/m68k_ops.h"
@@ -35,19 +36,9 @@ const uint8_t* current_frame(const uint8_t* obj) {
     return spr::frame_record(spr::table_of(obj + kObjSprite), frame == kNoIndex ? 0 : frame);
 }
 
-// One box from the frame's offsets (left, top, right, bottom), mirrored by
-// the sprite's flips.
+// One box from the frame's offsets, mirrored by the sprite's flips.
 void frame_box(uint8_t* obj, const uint8_t* offsets, uint32_t which) {
-    const int32_t px = static_cast<int32_t>(zn::load32(obj + kObjX)) >> 8;
-    const int32_t py = static_cast<int32_t>(zn::load32(obj + kObjY)) >> 8;
-    const uint8_t flags = zn::load8(obj + kObjSpriteFlags);
-    const auto off = [&](uint32_t i) { return m68k::sx8(zn::load8(offsets + i)); };
-    const bool fx = flags & kFlagFlipX, fy = flags & kFlagFlipY;
-    uint8_t* out = obj + which;
-    zn::store16(out + kBoxLeft, static_cast<uint32_t>(fx ? px - off(2) : px + off(0)));
-    zn::store16(out + kBoxRight, static_cast<uint32_t>(fx ? px - off(0) : px + off(2)));
-    zn::store16(out + kBoxTop, static_cast<uint32_t>(fy ? py - off(3) : py + off(1)));
-    zn::store16(out + kBoxBottom, static_cast<uint32_t>(fy ? py - off(1) : py + off(3)));
+    kit::box_from_frame(obj, offsets, which, zn::load8(obj + kObjSpriteFlags));
 }
 
 // The object's screen position: its position less the camera, less the

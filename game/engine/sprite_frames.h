@@ -9,6 +9,7 @@
 #include "extensions/widescreen.h"
 #include "game/engine/sprite_data.h"
 #include "runtime/arena.h"
+#include "runtime/field_base.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/memory.h"
 
@@ -16,10 +17,7 @@ namespace spr {
 
 // The frame table a record names.  A record without one reads ROM address
 // 0 as its table, as the cartridge's code does.
-inline uint8_t* table_of(const uint8_t* record) {
-    const uint32_t address = zn::load32(record + kRecTable);
-    return address ? zn::host(address) : zn::rom_image;
-}
+inline uint8_t* table_of(const uint8_t* record) { return zn::field_base(zn::load32(record + kRecTable)); }
 
 inline uint8_t* frame_record(uint8_t* table, uint32_t frame) {
     return table + kTableHeader + kFrameRecordSize * frame;

@@ -12,6 +12,7 @@
 #include "game/players/player_routines.h"
 #include "hd/hd_hooks.h"
 #include "runtime/arena.h"
+#include "runtime/field_base.h"
 #include "runtime/m68k_ops.h"
 
 using namespace kit;
@@ -72,9 +73,6 @@ int32_t slide(const uint8_t* player, uint8_t axis_mode) {
                : 0;
 }
 
-// A frame table (ROM address 0 when the record names none, as the
-// cartridge reads it).
-uint8_t* table_at(uint32_t address) { return address ? zn::host(address) : zn::rom_image; }
 uint8_t* frame_record(uint8_t* table, uint32_t frame) { return table + kTableHeader + kFrameRecordSize * frame; }
 
 }  // namespace
@@ -104,7 +102,7 @@ void Player_Draw_body(uint8_t* player) {
     if (first) {
         hd_note_player_frame(x, y, flags, table, frame, tile);
     } else {
-        const int32_t tiles = zn::load8(frame_record(table_at(table), frame) + kFrameTileCount);
+        const int32_t tiles = zn::load8(frame_record(zn::field_base(table), frame) + kFrameTileCount);
         hd_note_sprite(x, y, flags, table, frame, kFormatRaw, tile, tile + tiles - 1);
     }
     const auto sx = static_cast<int16_t>(x + kScreenOffset), sy = static_cast<int16_t>(y + kScreenOffset);
@@ -117,7 +115,7 @@ void Player_UploadFrameTiles_body(uint8_t* record) {
     zn::store8(record + kRecLoaded, frame);
     if (frame == kNoFrame) return;
     const uint32_t address = zn::load32(record + kRecTable);
-    uint8_t* table = table_at(address);
+    uint8_t* table = zn::field_base(address);
     zn::or8(record + kRecFlags, kFlagLoaded);
 
     const uint8_t* fr = frame_record(table, frame);

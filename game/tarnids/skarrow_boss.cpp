@@ -12,6 +12,7 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/boxes.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/tarnids/space_a1_data.h"
@@ -97,25 +98,7 @@ void hover_step(uint8_t* boss) {
 void box_from_big_frame(uint8_t* boss, const uint8_t* rec) {
     const uint8_t* frame =
         zn::load_ptr(rec + kRecTable) + kTableHeader + kFrameRecordSize * u8(rec + kRecLoaded);
-    const int8_t left = s8(frame + kFrameBoxB + 0), top = s8(frame + kFrameBoxB + 1);
-    const int8_t right = s8(frame + kFrameBoxB + 2), bottom = s8(frame + kFrameBoxB + 3);
-    const int16_t px = pixels(boss + kObjX), py = pixels(boss + kObjY);
-    uint8_t* box = boss + kObjBoxB;
-    const uint8_t flags = u8(rec + kRecFlags);
-    if (flags & kFlagFlipX) {
-        put16(box + kBoxLeft, px - right);
-        put16(box + kBoxRight, px - left);
-    } else {
-        put16(box + kBoxLeft, px + left);
-        put16(box + kBoxRight, px + right);
-    }
-    if (flags & kFlagFlipY) {
-        put16(box + kBoxBottom, py - top);
-        put16(box + kBoxTop, py - bottom);
-    } else {
-        put16(box + kBoxBottom, py + bottom);
-        put16(box + kBoxTop, py + top);
-    }
+    box_from_frame(boss, frame + kFrameBoxB, kObjBoxB, u8(rec + kRecFlags));
 }
 
 }  // namespace
