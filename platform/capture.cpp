@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ struct CapturePipe {
     bool decided = false;
     int fd = -1;                  // the pipe's write end; -1 none
     pid_t pid = -1;
+    int errors_fd = -1;           // the encoder's error output, read back at its end
     std::string path;
     int width = 0;
     std::vector<uint32_t> canvas;  // width x 224 pixels, BGRA in memory
@@ -67,13 +69,18 @@ void start_encoder(const char* path) {
                           "1",           "-pix_fmt",     "bgr0",      output.c_str(), nullptr};
 
     // The write end stays in this process only, so the encoder sees the end
-    // of its input when the pipe is closed.
+    // of its input when the pipe is closed.  Its error output goes to a file
+    // of its own (it only prints errors), read when it has ended: an encoder
+    // that ends with 0 after an error (a trailer it could not write to a
+    // full disk) has still failed.
+    capture.errors_fd = memfd_create("ffmpeg-errors", MFD_CLOEXEC);
     int fds[2];
     int rc = pipe2(fds, O_CLOEXEC);
     if (rc == 0) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        if (capture.errors_fd >= 0) posix_spawn_file_actions_adddup2(&actions, capture.errors_fd, 2);
         rc = posix_spawnp(&capture.pid, "ffmpeg", &actions, nullptr, const_cast<char* const*>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[0]);
@@ -136,6 +143,37 @@ void write_canvas() {
     capture_failed();
 }
 
+// What the encoder printed, its lines indented under the capture's one
+// report; empty when it printed nothing.
+std::string encoder_errors() {
+    if (capture.errors_fd < 0) return {};
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    off_t at = 0;
+    while (text.size() < 16384 && (n = pread(capture.errors_fd, buffer, sizeof buffer, at)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        text.append(buffer, size_t(n));
+        at += n;
+    }
+    close(capture.errors_fd);
+    capture.errors_fd = -1;
+    std::string lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) lines += "  ffmpeg: " + line + "\n";
+        start = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace
 
 void capture_frame(const uint32_t* pixels, int pitch, int width, int height) {
@@ -170,12 +208,20 @@ bool capture_close_pipe() {
         done = waitpid(capture.pid, &status, 0);
     } while (done < 0 && errno == EINTR);
     capture.pid = -1;
+    const std::string errors = encoder_errors();
     // After a failed write the failure has been reported and counted: what
     // the encoder made of the cut stream adds nothing.
     if (capture.failed) return false;
     if (done > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-        std::fprintf(stderr, "[capture] ffmpeg did not finish %s (%s %d)\n", capture.path.c_str(),
-                     WIFEXITED(status) ? "exit code" : "signal", WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+        std::fprintf(stderr, "[capture] ffmpeg did not finish %s (%s %d)\n%s", capture.path.c_str(),
+                     WIFEXITED(status) ? "exit code" : "signal", WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status),
+                     errors.c_str());
+        capture_failed();
+        return false;
+    }
+    if (!errors.empty()) {
+        std::fprintf(stderr, "[capture] ffmpeg reported errors for %s; the video may be cut\n%s", capture.path.c_str(),
+                     errors.c_str());
         capture_failed();
         return false;
     }

@@ -45,8 +45,10 @@ void capture_frame(const uint32_t* pixels, int pitch, int width, int height);
 void capture_repeat_frame();
 // Closes the pipe and waits for the encoder to finish the file (once; later
 // calls and a run without capture give true).  An encoder that ends with
-// another code than 0, or leaves no file or an empty one, is reported
-// ("[capture] ...") and the run's successful ends exit with 2; false then.
+// another code than 0, prints an error (it ends with 0 when only its
+// trailer could not be written), or leaves no file or an empty one, is
+// reported ("[capture] ...", its error lines indented below) and the run's
+// successful ends exit with 2; false then.
 // The run's successful ends call it before they decide their code; it is
 // also exit work for every other end.
 bool capture_close_pipe();

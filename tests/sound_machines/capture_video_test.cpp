@@ -231,14 +231,17 @@ TEST_F(CaptureVideo, AnEncoderThatStopsTakingFramesIsReportedAndTheRunEndsWithCo
 }
 
 // The encoder's end is part of the run: one that fails there (an output
-// folder that does not exist), or says it succeeded but left no video (a
-// full disk), ends the run with code 2 and says why.
+// folder that does not exist), says it succeeded but left no video, or
+// ends with 0 after an error of its own (a full disk), ends the run with
+// code 2 and says why.
 TEST_F(CaptureVideo, AnEncoderThatFailsAtTheEndFailsTheRun) {
     FixtureRun fixture;
     const fs::path bin = fixture.dir / "bin";
     fs::create_directories(bin);
     const std::string nowhere = (fixture.dir / "no-such-folder" / "out.avi").string();
     const std::string video = (fixture.dir / "out.avi").string();
+    const std::string full_disk_encoder =
+        "trap '' XFSZ\nulimit -f 1\nexec '" + on_path("ffmpeg").string() + "' \"$@\"\n";
     struct Case {
         const char* encoder;  // a shell script standing in for ffmpeg; null: the real one
         std::string path, message;
@@ -249,6 +252,16 @@ TEST_F(CaptureVideo, AnEncoderThatFailsAtTheEndFailsTheRun) {
         // An empty file at the output path, the last argument.
         {"for last; do :; done\ncat >/dev/null\n: >\"$last\"\n", video,
          "[capture] ffmpeg ended without writing " + video + "\n"},
+        // A cut file and an error, and still the code 0, as the encoder does
+        // when the disk fills before its trailer.
+        {"for last; do :; done\nhead -c 5000 >\"$last\"\ncat >/dev/null\n"
+         "echo \"Error writing trailer of $last: No space left on device\" >&2\n",
+         video,
+         "[capture] ffmpeg reported errors for " + video + "; the video may be cut\n"
+         "  ffmpeg: Error writing trailer of " + video + ": No space left on device\n"},
+        // The real encoder on a full file system: a file-size limit of one
+        // block makes its writes fail with EFBIG.
+        {full_disk_encoder.c_str(), video, "File too large\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoder ? c.encoder : "ffmpeg");
