@@ -44,7 +44,7 @@ TEST_F(Tank, CreateDefaultsAndLimits) {
     };
     for (const Case& c : {Case{0, 0, 0, 200 - 96, 100 + 96, 256, 120}, Case{40, 3, 60, 160, 140, 768, 60},
                           Case{0xFFF0, 0x180, 1, 184, 116, -32768, 1}, Case{0, 0x100, 0, 104, 196, 0, 120}}) {
-        SCOPED_TRACE(c.range);
+        SCOPED_TRACE(c.speed);
         uint8_t* t = tank(200, 100, c.range, c.speed, c.rest);
         EXPECT_EQ(s16(t + kTankLeft), c.left);
         EXPECT_EQ(s16(t + kTankRight), c.right);
