@@ -77,8 +77,9 @@ void Tank_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement) {
     Tank_SetLimits(obj, range ? range : kTankDefaultRange, obj + kTankLeft, obj + kTankRight);
     stop_motion(obj);
     Obj_SetAnim(obj, zn::host(kRomTankAnim));
-    const uint16_t speed = static_cast<uint16_t>(placement_word(placement, kTankPlaceSpeed) << 8);
-    zn::store16(obj + kTankSpeed, speed ? speed : kTankDefaultSpeed);
+    // The word decides the default, not its shifted 16 bits: $0100 gives 0.
+    const uint16_t speed_word = static_cast<uint16_t>(placement_word(placement, kTankPlaceSpeed));
+    zn::store16(obj + kTankSpeed, speed_word ? static_cast<uint16_t>(speed_word << 8) : kTankDefaultSpeed);
     zn::store16(obj + kTankRest, placement_word_or(placement, kTankPlaceRest, kTankDefaultRest));
     zn::store32(obj + kTankHeld, 0);
 }

@@ -81,7 +81,9 @@ void SkrithClaw_Init_body(uint8_t* claw, int32_t x, int32_t y, uint8_t* placemen
 }
 
 // One claw, or a pair: the first claw holds still and mirrors the second,
-// which drives it and is returned.
+// which drives it and is returned.  A pair whose second claw gets no slot
+// is not made at all: the first one, which nothing would ever drive, is
+// expired again, so that the caller sees no claw, as when neither fits.
 uint8_t* SkrithClaw_Spawn_body(uint8_t* placement, uint8_t pair) {
     const int32_t x = int32_t{placement_word(placement, kPlaceX)} * 256;
     const int32_t y = int32_t{placement_word(placement, kPlaceY)} * 256;
@@ -91,7 +93,10 @@ uint8_t* SkrithClaw_Spawn_body(uint8_t* placement, uint8_t pair) {
         zn::store_fn32(c + kObjNormalRoutine, SkrithClaw_StateHold);
         zn::store32(c + kObjStateRoutine, u32(c + kObjNormalRoutine));
         uint8_t* d = spawn_object(kRomClawClass, x, y, placement);
-        if (d) zn::store_addr32(d + kClawPartner, c);
+        if (d)
+            zn::store_addr32(d + kClawPartner, c);
+        else
+            call_slot(c, kClassExpire);
         c = d;
     }
     if (!c) return nullptr;

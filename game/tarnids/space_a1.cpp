@@ -142,8 +142,14 @@ void Elevator_Start_body(uint8_t* rec, int32_t position, int16_t speed, int16_t 
 void Elevator_Step_body(uint8_t* rec) {
     if (!u8(rec + kElevHalted)) {
         put16(rec + kElevLastSpeed, u16(rec + kElevSpeed));
-        put16(rec + kElevSpeed, m68k::add16(u16(rec + kElevSpeed), u16(rec + kElevAccel)));
-        if (u16(g_SceneExitTimer) == 0) {
+        if (u16(g_SceneExitTimer) != 0) {
+            // Without the limit the speed must still not wrap: the last
+            // player's death restarts the exit count, and the ride after the
+            // boss's death (+120 a step) then runs long enough to pass 32767.
+            const int32_t sum = int32_t{s16(rec + kElevSpeed)} + s16(rec + kElevAccel);
+            put16(rec + kElevSpeed, static_cast<uint16_t>(std::clamp<int32_t>(sum, INT16_MIN, INT16_MAX)));
+        } else {
+            put16(rec + kElevSpeed, m68k::add16(u16(rec + kElevSpeed), u16(rec + kElevAccel)));
             const int16_t speed = s16(rec + kElevSpeed);
             if (speed > kElevMaxSpeed || speed < -kElevMaxSpeed) {
                 put16(rec + kElevSpeed, static_cast<uint16_t>(speed > 0 ? kElevMaxSpeed : -kElevMaxSpeed));

@@ -130,9 +130,12 @@ void UmbrasiB2Boss_FrameStep_body(uint8_t* boss) {
 uint16_t UmbrasiB2Boss_FloorHookOpen_body(uint16_t event) { return event == kHookMoverEvent ? 1 : 0; }
 uint16_t UmbrasiB2Boss_FloorHookSolid_body(uint16_t) { return 0; }
 
+// A boss without a platform has none to stand on: a player in the air
+// rides segment 0 too, and must not count as on it.
 uint16_t UmbrasiB2Boss_OnPlatform_body(uint8_t* boss, uint8_t* player) {
     if (!obj_in_play(player)) return 0;
-    return zn::load32(player + kObjSegment) == zn::load32(boss + kBossLowerSeg) ? 1 : 0;
+    const uint32_t platform = zn::load32(boss + kBossLowerSeg);
+    return platform != 0 && zn::load32(player + kObjSegment) == platform ? 1 : 0;
 }
 
 void UmbrasiB2Boss_OpenFloors_body(uint8_t*) {

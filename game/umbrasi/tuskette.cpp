@@ -48,8 +48,10 @@ bool in_range(const uint8_t* obj, const uint8_t* player) {
     return std::abs(s32(player + kObjX) - s32(obj + kObjX)) < (int32_t{s16(obj + kTusRange)} << 8);
 }
 
+// Segment 0 is no segment (an object in the air): it matches nothing.
 bool same_segment(const uint8_t* obj, const uint8_t* other) {
-    return zn::load32(other + kObjSegment) == zn::load32(obj + kObjSegment);
+    const uint32_t seg = zn::load32(obj + kObjSegment);
+    return seg != 0 && zn::load32(other + kObjSegment) == seg;
 }
 
 // A leap toward the facing: the leap animation, the walking speed across,

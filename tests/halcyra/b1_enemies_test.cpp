@@ -586,6 +586,24 @@ TEST_F(B1Enemies, HoverGunnerHoversBesideThePlayer) {
     EXPECT_EQ(s16(g + kObjSpeedX), 0);
 }
 
+// The side switches only past the box: a target exactly on the right limit
+// (or the left one) is kept; a pixel beyond it takes the other side.
+TEST_F(B1Enemies, HoverGunnerSwitchesSidesOnlyPastItsBox) {
+    lists.put(kRomHoverFirstList, {HoverGunner_HoverStart_addr});
+    struct Case {
+        int16_t home, px, tx;
+    };
+    for (const Case c : {Case{1100, 1050, 1150}, Case{1100, 1051, 951}, Case{900, 950, 850}, Case{900, 949, 1049}}) {
+        SCOPED_TRACE(c.px);
+        uint8_t* g = hover(1000, 500, {150, 0, 0, 0, 0});  // the box 850 ... 1150
+        target(1, c.px, 520);
+        run_state(g);  // HoverStart
+        set32(g + kHgHomeX, static_cast<uint32_t>(c.home * 256));
+        run_state(g);
+        EXPECT_EQ(s16(g + kObjSpeedX), static_cast<int16_t>(((c.tx - c.home) << 8) >> 5));
+    }
+}
+
 // Volleys: the muzzle by pose (the level pose's for any other animation),
 // an interval of -1 fires the whole volley at once, the next listed state
 // 26 frames after the last shot.

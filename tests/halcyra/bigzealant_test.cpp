@@ -81,6 +81,26 @@ TEST_F(BigZealant, GlidesBrakesAndArrivesAtThePixelCentre) {
     EXPECT_EQ(s16(b + kObjCountdown), 9);
 }
 
+// The brake starts on the step whose pixel six steps ahead is the target
+// itself, from either side, and not a pixel short of it.
+TEST_F(BigZealant, TheBrakeStartsWhenThePixelAheadIsTheTarget) {
+    struct Case {
+        int32_t x;
+        int16_t speed, push;
+    };
+    for (const Case& c : {Case{6906, -256, 32}, Case{6907, -256, 0}, Case{6894, 256, -32}, Case{6893, 256, 0}}) {
+        SCOPED_TRACE(c.x);
+        uint8_t* b = boss(6800, 960);
+        BigZealant_GoToX(b, 6900);
+        set32(b + kObjX, static_cast<uint32_t>(c.x * 256));
+        set16(b + kObjSpeedX, static_cast<uint16_t>(c.speed));
+        set16(b + kObjAccelX, 0);
+        BigZealant_Move(b, 1);
+        EXPECT_EQ(u8(b + kZlArrivedX), 0u);
+        EXPECT_EQ(s16(b + kObjAccelX), c.push);
+    }
+}
+
 TEST_F(BigZealant, AGlideToItsOwnPixelArrivesAtOnceAndTheHoverFollowsTheSettle) {
     uint8_t* b = boss(6900, 960);
     set8(b + kZlArrivedX, 0);

@@ -493,8 +493,9 @@ TEST_F(FerroxBoss, SectionOneHoldsUntilItsMarkedBlockBreaks) {
         int x;
         uint8_t mode;
     };
-    for (const Side s : {Side{560, kModeLeft}, Side{547, kModeRight}, Side{600, kModeRight}, Side{613, kModeLeft},
-                         Side{560, kModeLeft}}) {
+    // The lines themselves (camera + 128 = 548, camera + 192 = 612) keep the side.
+    for (const Side s : {Side{560, kModeLeft}, Side{548, kModeLeft}, Side{547, kModeRight}, Side{612, kModeRight},
+                         Side{613, kModeLeft}, Side{560, kModeLeft}}) {
         place(p, s.x, 300);
         run_state(b);
         EXPECT_EQ(u8(b + kFbMode), s.mode) << s.x;

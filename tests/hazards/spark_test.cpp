@@ -130,6 +130,30 @@ TEST_F(Spark, DashHeadsAboveTheTargetBelowItsSpeedLimit) {
     }
 }
 
+// The limit is 297 itself: |vx| + |vy| of exactly 297 is halved, 296 is
+// kept.  Offsets in 1/256 px from 40 px above the spark, the draws zero.
+TEST_F(Spark, DashHalvesASpeedOfExactly297) {
+    struct Case {
+        int32_t dx, dy;
+        int16_t vx, vy;
+    };
+    for (const Case& c : {Case{4 * 297, 0, 148, 0}, Case{4 * 296, 0, 296, 0}, Case{4 * 200, -4 * 97, 100, -49},
+                          Case{4 * 200, -4 * 96, 200, -96}}) {
+        SCOPED_TRACE(c.dx + c.dy);
+        uint8_t* p = player(1, 0, 0);
+        uint8_t* s = spark(100, 100);
+        set32(p + kObjX, u32(s + kObjX) + c.dx);
+        set32(p + kObjY, u32(s + kObjY) + 40 * 256 + c.dy);
+        Spark_Start(s);
+        set16(g_RandPrev, 0);
+        set16(g_RandPrev2, 0);
+        Spark_Dash(s);
+        EXPECT_EQ(s16(s + kObjSpeedX), c.vx);
+        EXPECT_EQ(s16(s + kObjSpeedY), c.vy);
+        Obj_Delete(s);
+    }
+}
+
 // The two draws, x's first: j(r) = r when odd, -r when even, shifted
 // right by 10.  With the cartridge's random tables zero, Rand_Next answers
 // the generator's older word, then the newer one.

@@ -31,7 +31,8 @@ protected:
     }
 };
 
-// Zero words give range 96, speed 256 and rest 120; the limits are the
+// Zero words give range 96, speed 256 and rest 120 (a speed word whose
+// shifted 16 bits are 0, as $0100, gives 0); the limits are the
 // placement's x less the range and its word +4 plus the range (the tank's
 // placements hold its right end there); 8 hit points; the list's first
 // entry runs from the next frame.
@@ -42,8 +43,8 @@ TEST_F(Tank, CreateDefaultsAndLimits) {
         uint16_t wait;
     };
     for (const Case& c : {Case{0, 0, 0, 200 - 96, 100 + 96, 256, 120}, Case{40, 3, 60, 160, 140, 768, 60},
-                          Case{0xFFF0, 0x180, 1, 184, 116, -32768, 1}}) {
-        SCOPED_TRACE(c.range);
+                          Case{0xFFF0, 0x180, 1, 184, 116, -32768, 1}, Case{0, 0x100, 0, 104, 196, 0, 120}}) {
+        SCOPED_TRACE(c.speed);
         uint8_t* t = tank(200, 100, c.range, c.speed, c.rest);
         EXPECT_EQ(s16(t + kTankLeft), c.left);
         EXPECT_EQ(s16(t + kTankRight), c.right);

@@ -763,6 +763,14 @@ TEST_F(CopyStates, SlamFallsImpactsAndReturns) {
     EXPECT_EQ(u32(g_CamShake), kRomSlamShake);
     const int32_t x = s32(balls + kObjX) >> 8;
     EXPECT_EQ(carriers(), (std::vector<std::pair<int, int>>{{x, 300}}));
+    // The carrier bursts with the slam's table ($09ABD0): hurting pieces
+    // 16 px left of and 32 px above the impact, the table played once.
+    const uint8_t* burst = fx.calls_to(kCarrierCreate).back().ptr(0);
+    EXPECT_EQ(u32(burst + debris::kRunStart), 0x09ABD0u);
+    EXPECT_EQ(s16(burst + debris::kAnchorX), x - 16);
+    EXPECT_EQ(s16(burst + debris::kAnchorY), 300 - 32);
+    EXPECT_EQ(u8(burst + debris::kRunFlags) & debris::kRunHurts, debris::kRunHurts);
+    EXPECT_EQ(u8(burst + debris::kRepeatsLeft), 0u);
     EXPECT_EQ(state(c), MirraneCopy_StateSlamReturn_addr);
 
     struct Case {
@@ -902,6 +910,28 @@ TEST_F(CopyStates, FerroxFiresItsGlobOrPlaysTheBlockedSound) {
         EXPECT_EQ(umt::expired.size(), open ? 0u : 1u);
         EXPECT_EQ(u32(c + kObjScript), Ferrox_ShotPoseAnimB(7));
         EXPECT_EQ(delay(c), 255u);
+        EXPECT_EQ(state(c), entry(1));
+        Obj_Delete(c);
+    }
+}
+
+// Aim steps without a release pose (0 and 9 straight down or up, past 9
+// none at all): after the shot the copy goes on at once, its animation
+// left as it was.
+TEST_F(CopyStates, FerroxWithoutAReleasePoseGoesOnAtOnce) {
+    constexpr uint32_t kGlobClass = 0x159B2C;  // the magnetic glob's record (the players' kRomGlobClass)
+    root(zt::ClassRecord().parent(skt::kRoot)).place(kGlobClass);
+    wk::put_fg_map(30, 20);
+    for (uint16_t aim : {0, 9, 10}) {
+        SCOPED_TRACE(aim);
+        ASSERT_EQ(Ferrox_ShotPoseAnimB(aim), 0u);
+        uint8_t* c = copy(kCharFerrox);
+        on_list(c, {EvilFerrox_StateFire_addr});
+        set16(c + kFerroxAim, aim);
+        const uint32_t script_before = u32(c + kObjScript);
+        run(c);
+        EXPECT_EQ(u32(c + kObjScript), script_before);
+        EXPECT_EQ(delay(c), 0u);
         EXPECT_EQ(state(c), entry(1));
         Obj_Delete(c);
     }

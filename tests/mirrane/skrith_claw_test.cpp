@@ -249,5 +249,25 @@ TEST_F(SkrithClaw, APairIsSpawnedAndExpiresTogether) {
     EXPECT_EQ(umt::expired, (std::vector<uint32_t>{zn::addr(p) & 0xFFFFFF, zn::addr(d) & 0xFFFFFF}));
 }
 
+// A pair needs two slots: with one free the first claw is expired again
+// and no claw is returned, and the next attempt with room makes a whole
+// pair.
+TEST_F(SkrithClaw, APairWithoutRoomForItsSecondClawLeavesNoClaw) {
+    uint8_t* rec = zn::host(0xFF9400);
+    for (int i = 0; i < 16; ++i) set8(rec + i, 0);
+    set16(rec + kPlaceX, 700), set16(rec + kPlaceY, 1632);
+    fill_table();  // only slot 2 is free
+    umt::expired.clear();
+    EXPECT_EQ(SkrithClaw_Spawn(rec, 1), nullptr);
+    const uint8_t* lone = kit::object_at(2);
+    EXPECT_EQ(umt::expired, std::vector<uint32_t>{zn::addr(lone) & 0xFFFFFF});
+    EXPECT_EQ(u16(lone + kObjStateWord) & kStateUse, 0u);
+
+    set16(kit::object_at(3) + kObjStateWord, 0);  // a second slot free
+    uint8_t* d = SkrithClaw_Spawn(rec, 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(zn::load_ptr(d + kClawPartner), nullptr);
+}
+
 }  // namespace
 }  // namespace skt

@@ -115,6 +115,14 @@ TEST_F(SiberiaB1, OverlayFrameFollowsTheDrift) {
         EXPECT_EQ(u16(kSiberiaOverlayFrame), c.frame) << c.speed << " " << c.angle;
         EXPECT_EQ(u8(kSiberiaOverlaySprite + kRecFrame), c.frame) << c.speed << " " << c.angle;
     }
+    // New art only when the choice changes: art thrown away stays away
+    // while the choice is kept, and comes with the next change.
+    Spr_InvalidateFrame(kSiberiaOverlaySprite);
+    SiberiaB1_UpdateDriftTiles();  // frame 1 again
+    EXPECT_EQ(u8(kSiberiaOverlaySprite + kRecLoaded), 0xFFu);
+    zn::store16(kSiberiaDriftAngle, 20);
+    SiberiaB1_UpdateDriftTiles();
+    EXPECT_EQ(u8(kSiberiaOverlaySprite + kRecLoaded), 2u);
 }
 
 // The scroll: the overlay moves by the drift on top of the camera and

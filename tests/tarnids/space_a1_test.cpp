@@ -114,6 +114,36 @@ TEST_F(SpaceA1, ElevatorClimbsWithinItsSpeedLimit) {
     EXPECT_EQ(position(), 109);
 }
 
+// While the stage ends the speed has no limit but the word's own: the ride
+// after the boss's death (+120 a step), stretched by a restarted exit count,
+// stops at 32767 instead of turning into a fall, and the same below.
+TEST_F(SpaceA1, WhileTheStageEndsTheSpeedStopsAtTheWordsEnds) {
+    struct Case {
+        int16_t speed, accel, want;
+    };
+    for (const Case& c : {Case{32700, 120, 32767}, Case{32647, 120, 32767}, Case{32646, 120, 32766},
+                          Case{-32700, -120, -32768}, Case{-32700, 120, -32580}}) {
+        SCOPED_TRACE(c.speed);
+        zn::store16(g_SceneExitTimer, 240);
+        set(1000, c.speed, c.accel, 1);
+        Elevator_Step(rec());
+        EXPECT_EQ(speed(), c.want);
+        EXPECT_EQ(s16(rec() + kElevAccel), c.accel);
+        EXPECT_EQ(position(), 1000 + (c.want >> 8));
+    }
+    // 400 steps from the death's 120: the speed only grows, the elevator
+    // only climbs.
+    set(70000, 120, 120, 1);
+    for (int i = 0; i < 400; ++i) {
+        const int32_t before = position();
+        const int16_t was = speed();
+        Elevator_Step(rec());
+        ASSERT_GE(speed(), was) << i;
+        ASSERT_GE(position(), before) << i;
+    }
+    EXPECT_EQ(speed(), 32767);
+}
+
 // A reversal keeps the speed and its sign, the new acceleration brakes
 // it; the next one waits 26 steps.
 TEST_F(SpaceA1, ReversalBrakesAndCoolsDownFor26Steps) {

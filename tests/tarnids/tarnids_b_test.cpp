@@ -106,7 +106,7 @@ TEST_F(TarnidsB, SegmentHooksOfTheTwoStages) {
 // no contact (1) when top >= y2, left >= x2, right < x1 or y1 >= bottom;
 // else 0 and, for a player whose hurt timer is 0, the hurt (player, 0,
 // side, 1, 0, 0) with side 6 when the box reaches past x2 (else 4), plus 1
-// when its left is past x1.  Objects that are not players are never hurt.
+// when its left is past x1 (an edge on the segment's end is not past it).  Objects that are not players are never hurt.
 TEST_F(TarnidsB, HurtSegmentHurtsPlayersAndStillBlocks) {
     uint8_t* seg = g_Segs;
     et::set16(seg + kSegX1, 100), et::set16(seg + kSegY1, 50), et::set16(seg + kSegX2, 140), et::set16(seg + kSegY2, 150);
@@ -118,6 +118,7 @@ TEST_F(TarnidsB, HurtSegmentHurtsPlayersAndStillBlocks) {
         {150, 110, 180, 130, 1, 0}, {60, 140, 100, 160, 1, 0}, {60, 80, 100, 99, 1, 0}, {10, 110, 50, 130, 1, 0},
         {149, 139, 180, 160, 0, 7}, {60, 110, 100, 130, 0, 5}, {60, 90, 100, 120, 0, 4}, {60, 60, 100, 100, 0, 4},
         {60, 120, 100, 150, 0, 7},  {60, 90, 100, 150, 0, 6},  {60, 101, 51, 140, 0, 5},
+        {60, 100, 100, 130, 0, 4},  {60, 110, 100, 140, 0, 5},  // left on x1, right on x2: neither is past
     };
     const auto put_box = [](uint8_t* obj, const Case& c) {
         uint8_t* b = obj + kObjBoxB;

@@ -3,8 +3,13 @@
 // update, the link words read and set around them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
+#include "game/engine/object_data.h"
+#include "game/engine/sprite_data.h"
+#include "game/engine/sprite_list.h"
+#include "game/engine/sprite_routines.h"
 #include "tests/tarnids/d1_fixture.h"
 
 namespace {
@@ -157,6 +162,129 @@ TEST_F(TarnidsD1Stage, GrabShocksThePlayerUntilHisHealthRunsOut) {
     EXPECT_EQ(gone_at, shocks.back());
     EXPECT_EQ(heard_count("play 213"), 1u) << heard;
     EXPECT_EQ(word_of(6), 0u);                       // a runner that grabbed never posts
+}
+
+// A runner holding a player draws the player's frame again in the blast
+// tiles instead of its own picture: palette line 1, each size's tile from
+// the table at $15B210, every fourth piece by the V-blank count (piece n of
+// P, counted down, shows when count + n is a multiple of 4), flipped in x
+// while bit 1 and in y while bit 2 of the count is set.
+TEST_F(TarnidsD1Stage, AHoldingRunnerDrawsThePlayerPieceByPieceInTheBlastTiles) {
+    constexpr uint32_t kPlayerPiecesAt = 0x3F4000;  // a frame table of the test's
+    start(stage());
+    std::vector<uint8_t> sizes(16);
+    for (int i = 0; i < 16; ++i) sizes[i] = static_cast<uint8_t>(3 * i + 1);
+    et::rom_put(kRomBlastPieceTiles, sizes);
+    struct Piece {
+        int y, size, attr, x;
+        bool operator==(const Piece&) const = default;
+    };
+    // What `draw` adds to a frame's list after a first sprite (the level
+    // loop's filler or HUD always comes first).
+    const auto drawn = [](const std::function<void()>& draw) {
+        Spr_BeginFrame();
+        sprite_append(0, 0, 0, 0);
+        const uint32_t first = u16(g_SprIndex) + 1;
+        draw();
+        std::vector<Piece> out;
+        for (uint32_t i = first; i <= u16(g_SprIndex); ++i) {
+            const uint8_t* e = zn::host(0xFFE226 + 8 * i);  // the main sprite list
+            out.push_back({u16(e), u8(e + 2), u16(e + 4), u16(e + 6)});
+        }
+        return out;
+    };
+    uint8_t* runner = nullptr;
+    bool checked = false;
+    play(140, 80, [&](int level) {
+        if (level == 5) runner = LinkRunner_Spawn(runner_record(160, 6, 256, 0, 1));
+        if (level != 20) return;
+        ASSERT_NE(runner, nullptr);
+        zn::store16(g_Player1 + kObjHealth, 0x700);
+        LinkRunner_Touch(runner, g_Player1, 0, 0, 0, 0);
+        uint8_t* blast = g_SpriteDefs + kSpriteRecordBytes * u16(g_BlastSprDef);
+        // The player shows a frame of six pieces of different sizes.
+        zt::FrameTable pieces(24);
+        pieces.frame({.pieces = {{.dx = -8, .dy = -16, .size = 0x5}, {.dx = 0, .dy = -16, .size = 0x1},
+                                 {.dx = -8, .dy = -8, .size = 0x4}, {.dx = 8, .dy = -24, .size = 0xF},
+                                 {.dx = -16, .dy = 0, .size = 0x0}, {.dx = 4, .dy = -4, .size = 0xA}}});
+        pieces.place(kPlayerPiecesAt);
+        const uint32_t table_was = u32(g_Player1 + kObjFrameTable);
+        const uint8_t frame_was = u8(g_Player1 + kObjFrame);
+        zn::store32(g_Player1 + kObjFrameTable, kPlayerPiecesAt);
+        zn::store8(g_Player1 + kObjFrame, 0);
+        // Every piece of the player's frame where the player stands, unlit.
+        zn::store32(g_VBlankCount, 0);
+        const std::vector<Piece> all =
+            drawn([&] { Spr_DrawObjectPieces(g_Player1, zn::host(kRomBlastPieceTiles), blast, 0, 0, 0, 0, 0); });
+        ASSERT_EQ(all.size(), 6u);
+        for (const Piece& p : all) EXPECT_EQ(p.attr, ((u16(blast + kPieceAttributeBase) | 0x8000) + sizes[p.size]) & 0xFFFF);
+        const int count = static_cast<int>(all.size());
+        for (uint32_t v = 0; v < 8; ++v) {
+            SCOPED_TRACE(v);
+            zn::store32(g_VBlankCount, v);
+            std::vector<Piece> want;
+            for (int i = 0; i < count; ++i) {
+                if ((v + static_cast<uint32_t>(count - i)) & 3) continue;
+                Piece p = all[i];
+                p.attr |= 0x2000 | ((v & 2) ? 0x0800 : 0) | ((v & 4) ? 0x1000 : 0);
+                want.push_back(p);
+            }
+            EXPECT_EQ(drawn([&] { LinkRunner_Draw(runner); }), want);
+        }
+        zn::store32(g_Player1 + kObjFrameTable, table_was);
+        zn::store8(g_Player1 + kObjFrame, frame_was);
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
+}
+
+// Two players at half rate: the engine counts the runner's shock countdown
+// down by two, so a held player is shocked every second level frame, while
+// a wreck's countdown to its next runner (+156) goes down by one a frame,
+// its runners leaving at their period.
+TEST_F(TarnidsD1Stage, AtHalfRateShocksComeTwiceAsOftenAndRunnersAtTheirPeriod) {
+    wk::Stage s = stage();
+    s.player2 = s.player1;
+    put_hurt_recorder(s.player1);
+    start(s);
+    uint8_t* runner = nullptr;
+    uint8_t* wreck = nullptr;
+    std::vector<std::pair<int, int>> waits;  // (level, the wreck's countdown to its next runner)
+    bool half_rate = true;
+    play(140, 100, [&](int level) {
+        half_rate = half_rate && (level < 2 || u8(g_TwoPlayerStep) == 1);
+        if (level == 5) {
+            set_word(7, kLinkDestroyed);
+            wreck = spawn(kRomControlPanelClass, record({0, 230, 60, 7, 20, 768, 0, 0}));
+            runner = LinkRunner_Spawn(runner_record(160, 6, 256, 0, 1));
+            ASSERT_NE(wreck, nullptr);
+            ASSERT_NE(runner, nullptr);
+        }
+        if (level == 20) {
+            zn::store16(g_Player1 + kObjHealth, 5);
+            LinkRunner_Touch(runner, g_Player1, 0, 0, 0, 0);
+        }
+        // (a level frame spans two video frames at half rate)
+        if (wreck && level > 20 && level <= 90 && (waits.empty() || waits.back().first != level))
+            waits.emplace_back(level, s16(wreck + kPanelRunnerWait));
+    });
+    EXPECT_TRUE(half_rate);
+    std::vector<int> shocks;  // the levels of the runner's hurts, after the contact's
+    const std::vector<zt::RoutineCall> hurts = fx.calls_to(kHurtRecorder);
+    for (size_t i = 1; i < hurts.size(); ++i)
+        if (hurts[i].ptr(0) == g_Player1.host() && hurts[i].ptr(1) == runner) shocks.push_back(hurt_levels[i]);
+    ASSERT_GE(shocks.size(), 3u);
+    for (size_t i = 1; i < shocks.size(); ++i) EXPECT_EQ(shocks[i] - shocks[i - 1], 2) << i;
+    std::vector<int> sent;  // the levels at which the countdown started again
+    for (size_t i = 1; i < waits.size(); ++i) {
+        ASSERT_EQ(waits[i].first, waits[i - 1].first + 1);
+        if (waits[i].second == 20 - 1)
+            sent.push_back(waits[i].first);
+        else
+            EXPECT_EQ(waits[i].second, waits[i - 1].second - 1) << waits[i].first;
+    }
+    ASSERT_GE(sent.size(), 2u);
+    for (size_t i = 1; i < sent.size(); ++i) EXPECT_EQ(sent[i] - sent[i - 1], 20) << i;
 }
 
 // Panels made from their link word: bits 2 and 3 give level 3, bit 0 a

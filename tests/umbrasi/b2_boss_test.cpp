@@ -95,6 +95,29 @@ TEST_F(B2Boss, GathersThreePlayers) {
     EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateStartFight_addr);
 }
 
+// Segments the perch search did not find are 0, and so is the segment of
+// a player in the air: a boss without them sees nobody on its platform and
+// no target on its upper segment.
+TEST_F(B2Boss, AMissingSegmentMatchesNoPlayerInTheAir) {
+    uint8_t* b = boss();
+    set32(b + kBossLowerSeg, 0);
+    set32(b + kBossUpperSeg, 0);
+    player(1, 480, 250);
+    player(2, 520, 250);
+    EXPECT_EQ(UmbrasiB2Boss_OnPlatform(b, zt::player_record(1)) & 0xFF, 0u);
+    set32(b + kObjStateRoutine, UmbrasiB2Boss_StateApproach_addr);
+    UmbrasiB2Boss_StateApproach(b);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateApproach_addr);
+    opt_players = 3;
+    player(3, 500, 250);
+    UmbrasiB2Boss_StateApproach(b);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateApproach_addr);
+    set16(b + kObjCountdown, 40);
+    set32(b + kObjStateRoutine, UmbrasiB2Boss_StateChoose_addr);
+    UmbrasiB2Boss_StateChoose(b);
+    EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateChoose_addr);
+}
+
 // The fight start locks the camera round home, closes the floors and
 // starts music 35.
 TEST_F(B2Boss, StartsTheFight) {

@@ -337,6 +337,27 @@ TEST_F(Tuskette, PairWithoutAPartnerHaltsPastHome) {
     EXPECT_EQ(x_of(single), 172 << 8);
 }
 
+// A Tuskette with no floor below rides segment 0, as does a player in the
+// air: no segment is nobody's segment, so neither the pair nor the pacer
+// wakes for a jumping player.
+TEST_F(Tuskette, WithoutAFloorAPlayerInTheAirWakesNothing) {
+    for (int kind : {tk::kPairLeft, tk::kPacer}) {
+        SCOPED_TRACE(kind);
+        uint8_t* t = place(50, 100, kind);
+        ASSERT_EQ(u32(t + kObjSegment), 0u);
+        player(1, 60, 80);  // near, in range, in the air
+        const uint32_t waiting = kind == tk::kPacer ? Tuskette_StatePaceWatch_addr : Tuskette_StatePairWait_addr;
+        for (int i = 0; i < 3 && state_of(t) != waiting; ++i) step(t);
+        ASSERT_EQ(state_of(t), waiting);
+        step(t);
+        step(t);
+        EXPECT_EQ(state_of(t), waiting);
+        player(1, 2000, 2000);
+        if (uint8_t* partner = zn::load_ptr(t + tk::kTusPartner)) Obj_Delete(partner);
+        Obj_Delete(t);
+    }
+}
+
 // The pacer sleeps while the nearest player in range rides another
 // segment; woken, it paces at a quarter of its speed with +-40 up to the
 // speed, turning at the limits with 30-frame rests and its facing kept.
