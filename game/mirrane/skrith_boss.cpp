@@ -61,6 +61,21 @@ void jolt() {
 
 uint8_t* line2(int colour) { return g_PalBase + kPalLine2 + 2 * colour; }
 
+// The claw pair at the boss's start, held still; none while the object
+// table has no room for both claws.
+uint8_t* spawn_claw_pair(uint8_t* boss, StackRecord& r) {
+    const int16_t bx = s16(boss + kObjStartX);
+    uint8_t* claw = SkrithClaw_Spawn(placement_record(r, m68k::add16(bx, 17), kClawPlacementY), 1);
+    zn::store_addr32(boss + kBossClaw, claw);
+    if (claw) {
+        put16(claw + kClawSpeed, 0);
+        zn::store8(claw + kClawMode, 0);
+        put32(claw + kClawMotion, 0);
+        zn::store_fn32(claw + kObjStateRoutine, SkrithClaw_StateHold);
+    }
+    return claw;
+}
+
 }  // namespace
 
 uint32_t SkrithBoss_Size_body() { return kBossBytes; }
@@ -119,14 +134,7 @@ uint16_t SkrithBoss_StateSetup_body(uint8_t* boss) {
     const int16_t bx = s16(boss + kObjStartX), by = s16(boss + kObjStartY);
     {
         StackRecord r(16);
-        uint8_t* claw = SkrithClaw_Spawn(placement_record(r, m68k::add16(bx, 17), kClawPlacementY), 1);
-        zn::store_addr32(boss + kBossClaw, claw);
-        if (claw) {
-            put16(claw + kClawSpeed, 0);
-            zn::store8(claw + kClawMode, 0);
-            put32(claw + kClawMotion, 0);
-            zn::store_fn32(claw + kObjStateRoutine, SkrithClaw_StateHold);
-        }
+        spawn_claw_pair(boss, r);
         uint8_t* arm = spawn_object(kRomArmClass, int32_t{m68k::add16(bx, 49)} * 256,
                                     int32_t{m68k::sub16(by, 12)} * 256,
                                     placement_record(r, m68k::add16(bx, 49), m68k::sub16(by, 12)));
@@ -156,8 +164,15 @@ uint16_t SkrithBoss_StateAdvance_body(uint8_t* boss) {
 }
 
 // Waits until the body stands within 4 pixels of 304; then the fight is on
-// and the first listed step runs from the next frame.
+// and the first listed step runs from the next frame.  Only the claws drag
+// the body in: a boss whose pair found no room at its set-up asks for it
+// again every frame, and the new pair pushes at once.
 uint16_t SkrithBoss_StateArrive_body(uint8_t* boss) {
+    if (!claw_of(boss)) {
+        StackRecord r(16);
+        if (spawn_claw_pair(boss, r)) claw_push(boss, static_cast<int16_t>(0xFE00));
+        return keep_state(boss);
+    }
     if (std::abs(offset_pixels(g_SkrithBossOffsetX) - kArriveAt) >= 5) return keep_state(boss);
     zn::or16(g_SceneVar3B0C, kFightOn);
     zn::store_fn32(seg_hook(kSegHookHurtType), MirraneA5_SegHookHurt);

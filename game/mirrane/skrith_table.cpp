@@ -18,6 +18,8 @@
     X(SkrithBoss_StateAdvance, SkrithClaw_Stride, 0x001C6A)               \
     X(SkrithBoss_StateAdvance, SkrithBoss_StateArrive)                    \
     X(SkrithBoss_StateArrive, MirraneA5_SegHookHurt)                      \
+    X(SkrithBoss_StateArrive, SkrithClaw_StateHold, 0x001C72)             \
+    X(SkrithBoss_StateArrive, SkrithClaw_Stride, 0x001C6A)                \
     X(SkrithBoss_Hurt, SkrithBoss_HurtRecover)                            \
     X(SkrithBoss_HurtRecover, SkrithBoss_DefeatStart)                     \
     X(SkrithBoss_StepCreep, SkrithClaw_Stride, 0x001C6A)                  \

@@ -157,6 +157,27 @@ TEST_F(SkrithBoss, ArrivalWaitsForTheBody) {
     EXPECT_EQ(u16(claw(b) + kClawSpeed), 0xFE00u);  // the claw keeps pushing
 }
 
+// A boss whose claw pair found no room at its set-up does not wait for a
+// body no claw drags: it asks for the pair again each frame of its arrival,
+// and the pair that finds room pushes at once.
+TEST_F(SkrithBoss, ArrivalWithoutClawsAsksForThemAgain) {
+    uint8_t* b = boss();
+    set32(b + kBossClaw, 0);
+    set32(b + kObjStateRoutine, SkrithBoss_StateArrive_addr);
+    fill_table();
+    set32(g_SkrithBossOffsetX, 0);
+    SkrithBoss_StateArrive(b);
+    EXPECT_EQ(claw(b), nullptr);
+    EXPECT_EQ(state(b), SkrithBoss_StateArrive_addr);
+    for (int index : {1, 2}) set16(kit::object_at(2 + index) + kObjStateWord, 0);  // two slots free
+    SkrithBoss_StateArrive(b);
+    ASSERT_NE(claw(b), nullptr);
+    EXPECT_EQ(u16(claw(b) + kClawSpeed), 0xFE00u);
+    EXPECT_EQ(u32(claw(b) + kClawMotion), 0x001C6Au);
+    EXPECT_NE(zn::load_ptr(claw(b) + kClawPartner), nullptr);
+    EXPECT_EQ(state(b), SkrithBoss_StateArrive_addr);
+}
+
 // The charge waits for 452 px, the return for 384, the exposing pull for
 // 304 (whole pixels; a fraction does not count); the boss is in the enemy
 // body list from Expose to ExposeEnd only.
