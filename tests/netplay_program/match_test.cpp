@@ -142,9 +142,17 @@ TEST(NetplayProgram, RefusalsDrainsAndAResultThatCannotBeWritten) {
     EXPECT_FALSE(std::filesystem::exists(drawn.json));
 }
 
+// A match whose limit lies far beyond tick 300: only a kill ends it.
+MatchSpec beyond_the_kill(const std::string& transport, int seats) {
+    MatchSpec spec;
+    spec.transport = transport;
+    spec.seats = seats;
+    spec.limit = 3000;
+    return spec;
+}
+
 // A seat process killed just after it began tick 300 (the F10 test hook
-// prints a line there); the limit lies far beyond, so only the kill ends
-// the match.
+// prints a line there).
 void kill_at_tick_300(Match& match, int seat) {
     np::SeatRun& run = match.seats[seat];
     run.env["ZARN2_NP_F10"] = std::to_string(seat) + ":300,";
@@ -186,13 +194,7 @@ void expect_ended_by_the_kill(Match& match, int killed, const std::vector<std::s
 
 TEST(NetplayProgram, AGuestOrAHostThatVanishesEndsEveryOtherSeatsMatch) {
     zt::TempDir dir;
-    MatchSpec hub;
-    hub.transport = "hub";
-    hub.seats = 4;
-    hub.limit = 3000;
-    MatchSpec lan;
-    lan.limit = 3000;
-    Match a(dir.path(), "hub_guest", hub), b(dir.path(), "lan_host", lan);
+    Match a(dir.path(), "hub_guest", beyond_the_kill("hub", 4)), b(dir.path(), "lan_host", beyond_the_kill("lan", 2));
     kill_at_tick_300(a, 2);
     kill_at_tick_300(b, 0);
     run_matches(dir.path(), {&a, &b});
@@ -206,11 +208,7 @@ TEST(NetplayProgram, AGuestOrAHostThatVanishesEndsEveryOtherSeatsMatch) {
 // prediction gate's lines meanwhile: the match ends.
 TEST(NetplayProgram, AHubHostThatVanishesEndsEveryGuestsMatch) {
     zt::TempDir dir;
-    MatchSpec hub;
-    hub.transport = "hub";
-    hub.seats = 3;
-    hub.limit = 3000;
-    Match a(dir.path(), "hub_host", hub);
+    Match a(dir.path(), "hub_host", beyond_the_kill("hub", 3));
     kill_at_tick_300(a, 0);
     run_matches(dir.path(), {&a});
     expect_ended_by_the_kill(a, 0,
