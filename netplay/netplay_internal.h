@@ -168,5 +168,19 @@ bool netplay_quiesce_due(uint32_t tick, uint64_t limit, bool episode_open, const
 uint64_t netplay_trim_frame(uint32_t tick, const int64_t* tips, int count);
 // Whether ZARN2_NP_F10's list holds the pair seat:tick.
 bool netplay_f10_matches(const char* list, int seat, long tick);
-// The result JSON line.
-std::string netplay_result_json(const char* options_json);
+// The result JSON line; a match that ended before its time says why in an
+// "ended" member.
+std::string netplay_result_json(const char* options_json, const std::string& ended = {});
+
+// A seat from which nothing came for this long is gone: every seat of a live
+// match sends at least every few milliseconds while its loop runs, and the
+// longest stall of a match through a bad network (with every seat sending
+// all along) stays near 3 s.
+inline constexpr uint32_t kNetplaySeatSilenceMs = 5000;
+// The exit code of a match that ended because another seat was gone.
+inline constexpr int kNetplaySeatGoneExit = 9;
+// Why the match ends when the seats of `silent` stopped answering and those
+// of `left` said goodbye while it ran: "seat 2 stopped answering (nothing
+// heard for 5 s)", "seats 0 and 2 ...", "seat 1 left the match", both joined
+// by "; ".
+std::string netplay_gone_reason(uint32_t silent, uint32_t left, uint32_t limit_ms);

@@ -93,7 +93,7 @@ bool netplay_f10_matches(const char* list, int seat, long tick) {
     return false;
 }
 
-std::string netplay_result_json(const char* options_json) {
+std::string netplay_result_json(const char* options_json, const std::string& ended) {
     const NetplayRun& r = g_NetplayRun;
     const NetplayStats& s = r.stats;
     char head[64], tail[640];
@@ -107,7 +107,37 @@ std::string netplay_result_json(const char* options_json) {
                   rnet_rb_rtt_ms(r.driver), s.replayed_ticks ? s.replay_tick_us_total / s.replayed_ticks : 0.0,
                   s.replay_tick_us_max, s.snapshot_saves > 0 ? s.snapshot_save_us_total / s.snapshot_saves : 0.0,
                   g_NetplayOptions.transport.c_str());
-    return head + std::string(options_json) + tail + g_NetplayOptions.sealed + "\"}\n";
+    const std::string why = ended.empty() ? "" : ", \"ended\": \"" + ended + "\"";
+    return head + std::string(options_json) + tail + g_NetplayOptions.sealed + "\"" + why + "}\n";
+}
+
+namespace {
+
+// "seat 2", "seats 0 and 2", "seats 0, 1 and 3".
+std::string seat_list(uint32_t seats) {
+    std::string numbers;
+    int count = 0;
+    const int total = __builtin_popcount(seats);
+    for (int seat = 0; seat < 32; ++seat) {
+        if (!((seats >> seat) & 1u)) continue;
+        if (count > 0) numbers += count + 1 == total ? " and " : ", ";
+        numbers += std::to_string(seat);
+        ++count;
+    }
+    return (total == 1 ? "seat " : "seats ") + numbers;
+}
+
+}  // namespace
+
+std::string netplay_gone_reason(uint32_t silent, uint32_t left, uint32_t limit_ms) {
+    std::string reason;
+    if (silent) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g s", limit_ms / 1000.0);
+        reason = seat_list(silent) + " stopped answering (nothing heard for " + seconds + ")";
+    }
+    if (left) reason += (reason.empty() ? "" : "; ") + seat_list(left) + " left the match";
+    return reason;
 }
 
 namespace {
@@ -140,11 +170,12 @@ bool result_path_writable(const std::string& path) {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// Writes the result JSON; false (with the reason printed) when it fails.
-bool write_result_json() {
+// Writes the result JSON (with why the match ended early, when it did);
+// false (with the reason printed) when it fails.
+bool write_result_json(const std::string& ended = {}) {
     const std::string& path = g_NetplayOptions.result_json;
     if (path.empty()) return true;
-    const std::string line = netplay_result_json(options_effective_json().c_str());
+    const std::string line = netplay_result_json(options_effective_json().c_str(), ended);
     FILE* f = std::fopen(path.c_str(), "w");
     errno = 0;
     bool ok = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
@@ -176,6 +207,37 @@ void drop_finished_blobs(RnetSession* session) {
         std::fflush(stderr);
         rnet_blob_release(session);
     }
+}
+
+// The other seats that said goodbye while the match runs.
+uint32_t seats_left(const RnetSession* session) {
+    const NetplayRun& r = g_NetplayRun;
+    return session->bye_mask & ((1u << r.seats) - 1u) & ~(1u << r.seat);
+}
+
+// Ends the match because other seats are gone: says which, keeps the rows
+// and the input recording that every seat's rows confirm (up to 60 ticks
+// below the lowest of our tick and every other seat's newest row, as an
+// unlimited run's exit work does), writes the result JSON with the reason,
+// and ends the program with its own code.  No goodbye is sent: the seats
+// still here see the same silence and say so themselves.
+[[noreturn]] void end_with_seats_gone(uint32_t silent, uint32_t left) {
+    NetplayRun& r = g_NetplayRun;
+    // Every seat that fell silent with the first is named: through the hub a
+    // host that vanished takes every other seat with it.
+    if (silent) silent |= rnet_silent_slots(r.session, kNetplaySeatSilenceMs / 2);
+    const std::string reason = netplay_gone_reason(silent, left, kNetplaySeatSilenceMs);
+    const uint32_t tick = rnet_rb_tick(r.driver);
+    std::fprintf(stderr, "[netplay] %s; the match ends at sim %u\n", reason.c_str(), tick);
+    std::fflush(stderr);
+    int64_t tips[4];
+    const int n = other_tips(tips);
+    const uint64_t cut = netplay_trim_frame(tick, tips, n);
+    runner_flush_sync_rows(cut);
+    capture_truncate_recording(cut);
+    write_result_json(reason);
+    harness_exit_code();  // a video capture is finished as at any other end
+    std::exit(kNetplaySeatGoneExit);
 }
 
 void start_match() {
@@ -274,6 +336,13 @@ void netplay_run(uint64_t limit) {
         ice_signal_read(&g_IceSignalFiles, r.session);
         rnet_pump(r.session);
         drop_finished_blobs(r.session);
+        // A seat gone while the match runs ends it (a drain under way ends
+        // by itself, by its own time-out at the latest).
+        if (rnet_rb_quiesce_state(r.driver) != RB_QUIESCE_REQUESTED) {
+            const uint32_t silent = rnet_silent_slots(r.session, kNetplaySeatSilenceMs);
+            const uint32_t left = seats_left(r.session);
+            if (silent || left) end_with_seats_gone(silent, left);
+        }
         const double now = netplay_now_us();
         if (!window && pace.next != 0 && pace.next > now) {
             rnet_wait(r.session, pace.next - now > 1500 ? 1 : 0);

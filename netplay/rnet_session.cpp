@@ -16,6 +16,10 @@ constexpr uint64_t kHelloEveryMs = 100;
 constexpr uint64_t kReadyEveryMs = 100;
 constexpr uint64_t kKeepaliveEveryMs = 250;
 constexpr uint64_t kDelayResendMs = 50;
+// A pause this long between two pumps (a long frame, a stalled process)
+// starts the listening again: the others' datagrams of the pause are
+// only now being read.
+constexpr uint64_t kListenPauseMs = 1000;
 
 // Lines printed once per process, whatever the session.
 bool g_DelayMismatchPrinted = false;
@@ -110,6 +114,7 @@ void on_ready(RnetSession* s, int sender_slot) {
 void start_running(RnetSession* s, uint32_t tick) {
     s->session_tick = tick;
     s->state = RNET_STATE_RUNNING;
+    s->listen_ms = rnet_stamp(rnet_session_now(s));
     rnet_fill_neutral_rows(s);
     rnet_send_inputs(s);
 }
@@ -178,6 +183,9 @@ uint8_t rnet_input_delay(const RnetSession* s) { return s ? s->input_delay : 0; 
 
 void rnet_pump(RnetSession* s) {
     if (!s) return;
+    const uint64_t started = rnet_stamp(rnet_session_now(s));
+    if (s->pump_ms != 0 && started >= s->pump_ms && started - s->pump_ms >= kListenPauseMs) s->listen_ms = started;
+    s->pump_ms = started;
     if (s->ice) {
         rnet_ice_drain(s->ice);
         if (rnet_ice_state(s->ice) == RNET_ICE_COMPLETED) {
@@ -337,4 +345,17 @@ int rnet_peer_gone(RnetSession* s, uint32_t limit_ms) {
         return now >= s->created_ms && now - s->created_ms > threshold ? 1 : 0;
     }
     return 0;
+}
+
+uint32_t rnet_silent_slots(const RnetSession* s, uint32_t limit_ms) {
+    if (!s || limit_ms == 0 || s->state != RNET_STATE_RUNNING) return 0;
+    const uint64_t now = rnet_session_now(s);
+    uint32_t silent = 0;
+    for (int slot = 0; slot < s->config.slots && slot < 8; ++slot) {
+        if (slot == s->config.local_slot || slot == s->own_wire_id || !rnet_slot_participates(s, slot)) continue;
+        if ((s->bye_mask >> slot) & 1u) continue;  // it said goodbye: gone, but not silent
+        const uint64_t heard = s->slot_last_ms[slot] > s->listen_ms ? s->slot_last_ms[slot] : s->listen_ms;
+        if (now >= heard && now - heard >= limit_ms) silent |= 1u << slot;
+    }
+    return silent;
 }

@@ -225,6 +225,11 @@ struct RnetSession {
     uint32_t dropped_messages;
     uint8_t peer_wire_version;  // 0 = none heard yet
     uint16_t epoch;             // the session epoch, 0 for the whole session
+    // A seat's silence counts from its last datagram, but never from before
+    // `listen_ms`: the start of the match, or the first pump after a pause
+    // of this seat's own loop (whatever came meanwhile waits in the socket).
+    uint64_t listen_ms;
+    uint64_t pump_ms;  // the last pump (0 = none yet)
 };
 
 // The session, or null when the arguments do not make one (see the .cpp).
@@ -247,6 +252,11 @@ int rnet_send_bye(RnetSession* session);
 int rnet_wait(RnetSession* session, int ms);
 // 1 when the other seats are gone: a BYE was seen, or silence reached the limit.
 int rnet_peer_gone(RnetSession* session, uint32_t limit_ms);
+// The seats of a running match that fell silent: bit s for each other
+// participating slot that said no BYE and from which nothing came for at
+// least `limit_ms` (counted from the match's start for a slot never heard).
+// 0 before the match runs or with a limit of 0.
+uint32_t rnet_silent_slots(const RnetSession* session, uint32_t limit_ms);
 // The session's clock (the callback's, else rnet_clock_ms).
 uint64_t rnet_session_now(const RnetSession* session);
 

@@ -13,6 +13,7 @@
 
 #include "netplay/rnet_ice.h"
 #include "netplay/rnet_services.h"
+#include "netplay/rnet_sim.h"
 #include "oslayer/rnet_udp.h"
 
 namespace nt {
@@ -28,6 +29,20 @@ void sample(uint32_t tick, RnetRow* row, void* context) {
 void no_hook(void*) {}
 
 uint64_t manual_clock(void* context) { return static_cast<Seat*>(context)->now_ms; }
+
+// The clock of the link simulators of a match on a manual clock.
+uint64_t g_ManualSimMs = 0;
+uint64_t manual_sim_clock() { return g_ManualSimMs; }
+
+// Gives a started session's link its simulator now, on the manual clock,
+// before the first datagram is held on the real one.
+void simulate_on_manual_clock(RnetSession* session) {
+    RnetLink& link = session->link;
+    if (link.sim_made) return;
+    link.sim = rnet_sim_create();
+    link.sim_made = 1;
+    if (link.sim) link.sim->clock = manual_sim_clock;
+}
 
 void write_signal(const RNetIceSignal* signal, void* context) {
     ice_signal_write(signal, static_cast<Seat*>(context)->signal_files);
@@ -197,8 +212,9 @@ Match::Match(const MatchOptions& o) : options(o) {
         seats.push_back(std::make_unique<Seat>());
         seats.back()->create(make_config(static_cast<uint8_t>(o.seats), static_cast<uint8_t>(slot), o.delay,
                                          o.redundancy),
-                             false);
+                             o.manual_clock);
     }
+    g_ManualSimMs = seats.empty() ? 0 : seats[0]->now_ms;
 }
 
 Match::~Match() {
@@ -210,6 +226,7 @@ bool Match::start(int timeout_ms) {
     if (!host) return false;
     int started = options.hub ? rnet_start_hub_host(host, "127.0.0.1:0") : rnet_start_udp(host, "127.0.0.1:0", nullptr);
     if (started != 0) return false;
+    if (options.manual_clock) simulate_on_manual_clock(host);
     const sockaddr_in host_address = zt::loopback(bound_port(host));
     if (options.through_relay) {
         options.faults.match_slots = static_cast<uint8_t>(options.seats);
@@ -219,6 +236,7 @@ bool Match::start(int timeout_ms) {
         std::string peer = zt::address_text(host_address);
         if (relay) peer = relay->leg_text(relay->add_leg(host_address));
         if (rnet_start_udp(seats[slot]->session, "127.0.0.1:0", peer.c_str()) != 0) return false;
+        if (options.manual_clock) simulate_on_manual_clock(seats[slot]->session);
     }
     if (relay) relay->start();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -227,6 +245,7 @@ bool Match::start(int timeout_ms) {
         bool all = true;
         for (const auto& seat : seats) all = all && rnet_session_running(seat->session);
         if (all) return true;
+        if (options.manual_clock) advance(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -234,6 +253,11 @@ bool Match::start(int timeout_ms) {
 
 void Match::pump() {
     for (const auto& seat : seats) rnet_pump(seat->session);
+}
+
+void Match::advance(uint64_t ms) {
+    for (const auto& seat : seats) seat->now_ms += ms;
+    g_ManualSimMs += ms;
 }
 
 void Match::pump_for(int ms, int pump_ms) {

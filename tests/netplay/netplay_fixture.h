@@ -97,6 +97,9 @@ struct MatchOptions {
     uint8_t redundancy = 3;
     bool through_relay = false;  // every seat link through a UdpRelay with `faults`
     zt::RelayFaults faults;
+    // Every seat and its link simulator on one clock that only Match::advance
+    // moves (one such match at a time: the simulators share the clock).
+    bool manual_clock = false;
 };
 
 // A whole match on loopback: host at slot 0, guests in the other slots.
@@ -109,6 +112,8 @@ public:
     bool start(int timeout_ms = 5000);
     // One pass over every seat's pump.
     void pump();
+    // Moves the manual clock of every seat and of the simulators on.
+    void advance(uint64_t ms);
     // Pumps every `pump_ms` for `ms` milliseconds.
     void pump_for(int ms, int pump_ms = 1);
     // Every seat notes the tick and primes its rows.

@@ -313,6 +313,28 @@ TEST(NetplayPacing, QuiesceWaitsForTheTickTheTipsAndAClosedEpisode) {
     EXPECT_EQ(netplay_trim_frame(60, tips, 0), 0u);
 }
 
+TEST(NetplayPacing, SeatsGoneAreNamedAndTheResultSaysWhy) {
+    struct Case {
+        uint32_t silent, left;
+        const char* reason;
+    } cases[] = {
+        {0b0100, 0, "seat 2 stopped answering (nothing heard for 5 s)"},
+        {0b0101, 0, "seats 0 and 2 stopped answering (nothing heard for 5 s)"},
+        {0b1011, 0, "seats 0, 1 and 3 stopped answering (nothing heard for 5 s)"},
+        {0, 0b0010, "seat 1 left the match"},
+        {0b1000, 0b0110, "seat 3 stopped answering (nothing heard for 5 s); seats 1 and 2 left the match"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(netplay_gone_reason(c.silent, c.left, kNetplaySeatSilenceMs), c.reason);
+    EXPECT_EQ(netplay_gone_reason(1, 0, 2500), "seat 0 stopped answering (nothing heard for 2.5 s)");
+
+    // The line of a match that ended early is the usual one with the reason
+    // as its last member.
+    const std::string plain = netplay_result_json("{}");
+    ASSERT_EQ(plain.substr(plain.size() - 2), "}\n");
+    EXPECT_EQ(netplay_result_json("{}", "seat 1 left the match"),
+              plain.substr(0, plain.size() - 2) + ", \"ended\": \"seat 1 left the match\"}\n");
+}
+
 TEST(NetplayPacing, F10PairsNameASeatAndATick) {
     const char* list = "1:300,0:450";
     EXPECT_TRUE(netplay_f10_matches(list, 1, 300));

@@ -2,13 +2,14 @@
 // loopback: "lan" and "hub" through the tests' relay (loss, delay,
 // reordering, duplicates, and in one match hostile datagrams), "ice" through
 // a signal folder, forced mispredictions, a guest with other options, a
-// refused boot digest, a drain that ends a seat early, and the 16:9 key
-// pressed in a match.  Every seat plays the same input script (seat s plays
+// refused boot digest, a drain that ends a seat early, the 16:9 key
+// pressed in a match, and a seat killed in the middle of one.  Every seat plays the same input script (seat s plays
 // column s) for 600 ticks; the fixture game folds all four pads into its
 // state, so equal digest files mean every wrong prediction was repaired.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -139,6 +140,80 @@ TEST(NetplayProgram, RefusalsDrainsAndAResultThatCannotBeWritten) {
     EXPECT_TRUE(has(drawn.result.err, "[netplay] drained at sim ")) << drawn.result.err;
     EXPECT_TRUE(has(drawn.result.err, ", before 600\n")) << drawn.result.err;
     EXPECT_FALSE(std::filesystem::exists(drawn.json));
+}
+
+// A match whose limit lies far beyond tick 300: only a kill ends it.
+MatchSpec beyond_the_kill(const std::string& transport, int seats) {
+    MatchSpec spec;
+    spec.transport = transport;
+    spec.seats = seats;
+    spec.limit = 3000;
+    return spec;
+}
+
+// A seat process killed just after it began tick 300 (the F10 test hook
+// prints a line there).
+void kill_at_tick_300(Match& match, int seat) {
+    np::SeatRun& run = match.seats[seat];
+    run.env["ZARN2_NP_F10"] = std::to_string(seat) + ":300,";
+    run.kill_at = "[netplay] F10 before tick 300\n";
+}
+
+// Every seat but the killed one ended with code 9 and the reason on stderr
+// and in its result, without "done"; the digest rows each wrote are the
+// same as far as both go and reach past the first 200 ticks.
+void expect_ended_by_the_kill(Match& match, int killed, const std::vector<std::string>& reasons) {
+    const np::SeatRun& dead = match.seats[killed];
+    EXPECT_EQ(dead.result.term_signal, SIGKILL) << tail(dead.result.err);
+    std::string longest;
+    for (int s = 0; s < match.spec.seats; ++s) {
+        if (s == killed) continue;
+        SCOPED_TRACE(s);
+        const np::SeatRun& seat = match.seats[s];
+        const std::string& reason = reasons[s];
+        EXPECT_FALSE(seat.result.timed_out);
+        EXPECT_EQ(seat.result.exit_code, 9) << tail(seat.result.err);
+        EXPECT_TRUE(has(seat.result.err, "[netplay] " + reason + "; the match ends at sim ")) << tail(seat.result.err);
+        EXPECT_FALSE(has(seat.result.err, "[netplay] done: "));
+        if (!std::filesystem::exists(seat.json)) {
+            ADD_FAILURE() << "no result JSON " << seat.json;
+        } else {
+            const zt::JsonValue r = result_of(seat);
+            const zt::JsonValue* ended = r.find("ended");
+            EXPECT_EQ(ended ? ended->text : "(none)", reason);
+            EXPECT_GT(number(r, "frames"), 200);
+        }
+        const std::string rows = zt::read_file(seat.digest);
+        EXPECT_GT(std::count(rows.begin(), rows.end(), '\n'), 200) << seat.digest;
+        const std::string& shorter = rows.size() < longest.size() ? rows : longest;
+        const std::string& longer = rows.size() < longest.size() ? longest : rows;
+        EXPECT_EQ(longer.compare(0, shorter.size(), shorter), 0) << seat.digest;
+        if (rows.size() > longest.size()) longest = rows;
+    }
+}
+
+TEST(NetplayProgram, AGuestOrAHostThatVanishesEndsEveryOtherSeatsMatch) {
+    zt::TempDir dir;
+    Match a(dir.path(), "hub_guest", beyond_the_kill("hub", 4)), b(dir.path(), "lan_host", beyond_the_kill("lan", 2));
+    kill_at_tick_300(a, 2);
+    kill_at_tick_300(b, 0);
+    run_matches(dir.path(), {&a, &b});
+    const std::string guest_gone = "seat 2 stopped answering (nothing heard for 5 s)";
+    expect_ended_by_the_kill(a, 2, {guest_gone, guest_gone, "", guest_gone});
+    expect_ended_by_the_kill(b, 0, {"", "seat 0 stopped answering (nothing heard for 5 s)"});
+}
+
+// Through the hub every row passes the host: a guest that loses the host
+// loses every seat, and names them all.  Its log does not fill with the
+// prediction gate's lines meanwhile: the match ends.
+TEST(NetplayProgram, AHubHostThatVanishesEndsEveryGuestsMatch) {
+    zt::TempDir dir;
+    Match a(dir.path(), "hub_host", beyond_the_kill("hub", 3));
+    kill_at_tick_300(a, 0);
+    run_matches(dir.path(), {&a});
+    expect_ended_by_the_kill(a, 0,
+                             {"", "seats 0 and 2 stopped answering (nothing heard for 5 s)",
+                              "seats 0 and 1 stopped answering (nothing heard for 5 s)"});
 }
 
 size_t count_of(const std::string& text, const std::string& part) {

@@ -34,6 +34,7 @@ struct SeatRun {
     std::vector<std::string> words;           // after the ROM
     std::map<std::string, std::string> env;
     std::filesystem::path digest, json;       // the seat's files (empty: none asked)
+    std::string kill_at;                      // the process is killed once its stderr holds this
     zt::RunResult result;
 };
 

@@ -112,6 +112,7 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
     std::string* sinks[2] = {&r.out, &r.err};
     int open_fds = 2;
     char buf[65536];
+    bool killed = false;
     while (open_fds > 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
@@ -126,6 +127,10 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
             ssize_t got = read(fds[i].fd, buf, sizeof buf);
             if (got > 0) {
                 sinks[i]->append(buf, static_cast<size_t>(got));
+                if (i == 1 && !killed && !o.kill_on_err.empty() && r.err.find(o.kill_on_err) != std::string::npos) {
+                    killed = true;
+                    kill(-pid, SIGKILL);
+                }
             } else {
                 close(fds[i].fd);
                 fds[i].fd = -1;

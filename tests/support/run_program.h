@@ -24,6 +24,7 @@ struct RunOptions {
     bool clean_zarn_env = true;                   // drop every inherited ZARN2_/GENESIS_/RNET_ variable
     double timeout_seconds = 60.0;
     std::string stdin_text;                       // fed to the child's stdin, then closed
+    std::string kill_on_err;                      // SIGKILL for the child once its stderr holds this text
 };
 
 // The path of the zarn2 program this test build made.
