@@ -31,6 +31,7 @@
 #include "game/thornwild/a4_forms_routines.h"
 #include "game/thornwild/bio_gunner_data.h"
 #include "game/thornwild/bio_gunner_routines.h"
+#include "game/thornwild/tendril_boss_calls.h"
 #include "game/thornwild/tendril_boss_data.h"
 #include "game/thornwild/tendril_boss_routines.h"
 #include "game/thornwild/thornwild_a3a4_data.h"
@@ -52,8 +53,6 @@ using zn::s32;
 
 constexpr uint32_t kGunnerCreate = 0x3F0140, kGunnerState = 0x3F0150, kFormHurt = 0x3F0160;
 constexpr uint32_t kRootClass = 0x25FA00, kFormParent = 0x25FB00, kGunnerClass = 0x25FC00;
-
-bool hangs(const uint8_t* o) { return u8(o + kObjSpriteFlags) & kSpriteUpsideDown; }
 
 using Point = std::pair<int, int>;
 
@@ -98,7 +97,7 @@ uint32_t gunner(uint8_t* g) {
     uint8_t* form = zn::load_ptr(kA4FocusCreature);
     if (!form || (u16(form + kObjStateWord) & kStateUse) != kStateInPlay) return 0;
     const uint32_t cls = u32(form + kObjClass);
-    if (cls == kRomTendrilBossClass && (!hangs(form) || u8(form + kObjFrame) == kNoIndex)) return 0;
+    if (cls == kRomTendrilBossClass && (!hanging(form) || u8(form + kObjFrame) == kNoIndex)) return 0;
     if ((u16(form + kObjKind) & (kKindNoAttack | kKindNoBody)) || s16(form + kObjHitCooldown) != 0 ||
         s16(form + kObjHealth) <= 0)
         return 0;
@@ -321,8 +320,9 @@ TEST_F(A4Chain, TheWholeChainEndsTheStage) {
 // centre and dies.  Its formation dances on the wave: all 16 balls every
 // frame.  The bursts take balls 2 to 15 in turn, one every 8 frames (16
 // countdown steps at two a frame): the burst ball leaves the list, so on
-// its frame the chain ends before it, and the wave, which places every
-// entry, unset ones too, brings it back the next frame.  After the last
+// its frame (the formation moves before the boss) the chain ends before
+// it, and the wave, which places every entry, unset ones too, brings it
+// back the next frame.  After the last
 // burst the whole chain stays in place until the stage ends.
 TEST_F(A4Chain, TheBossChangesLineAndItsBallsDanceAndBurst) {
     start(stage());
@@ -331,16 +331,17 @@ TEST_F(A4Chain, TheBossChangesLineAndItsBallsDanceAndBurst) {
     std::vector<Point> last_chain, last_sprites, carried, carried_sprites;
     uint8_t* balls = nullptr;
     int dance_frames = 0, short_dance_frames = 0, whole_after = 0, short_after = 0;
+    size_t heard_before_dance = std::string::npos;
     std::vector<std::pair<int, int>> bursts;  // (level frame, balls shown) of the frames with a shorter chain
     play(kFrames, -1, [&](int level) {
         uint8_t* boss = wk::first_of_class(kRomTendrilBossClass);
         if (boss) {
             balls = zn::load_ptr(boss + kTbBalls);
-            const std::pair<int, bool> line{s32(boss + kObjY) >> 8, hangs(boss)};
+            const std::pair<int, bool> line{s32(boss + kObjY) >> 8, hanging(boss)};
             if (lines.empty() || lines.back() != line) {
                 if (!lines.empty()) carry_ends.push_back(s16(bio::chain(balls) + kBallsFirst + kBallY));
-                // On the ceiling the formation shows nothing again; the frame
-                // before, its carry had ended there.
+                // Once the boss is on the ceiling its formation shows no
+                // frame any more; on the frame before, the carry had ended.
                 if (line.second) carried = last_chain, carried_sprites = last_sprites;
                 lines.push_back(line);
             }
@@ -350,6 +351,7 @@ TEST_F(A4Chain, TheBossChangesLineAndItsBallsDanceAndBurst) {
         if (!balls || u32(balls + kBallsStateList) != kRomBallsDeathList) return;
         const size_t shown = chain_shown(balls).size();
         if (u32(balls + kObjStateRoutine) == TendrilBalls_WaitWave_addr) {
+            if (!dance_frames) heard_before_dance = heard.size();
             ++dance_frames;
             if (shown != 16) ++short_dance_frames;
         } else if (!boss) {
@@ -368,6 +370,13 @@ TEST_F(A4Chain, TheBossChangesLineAndItsBallsDanceAndBurst) {
     EXPECT_EQ(dance_frames, 75);
     EXPECT_EQ(short_dance_frames, 0);
     ASSERT_EQ(bursts.size(), 14u);
+    // Each burst is a debris cluster with its sound.
+    ASSERT_NE(heard_before_dance, std::string::npos);
+    size_t clusters = 0;
+    for (size_t at = heard.find("play 56", heard_before_dance); at != std::string::npos;
+         at = heard.find("play 56", at + 1))
+        ++clusters;
+    EXPECT_EQ(clusters, 14u);
     for (size_t k = 0; k < bursts.size(); ++k) {
         EXPECT_EQ(bursts[k].second, static_cast<int>(k) + 2) << k;
         if (k) EXPECT_EQ(bursts[k].first - bursts[k - 1].first, 8) << k;
