@@ -65,8 +65,9 @@ std::vector<uint32_t> shot_codes;
 
 // The level: fg 20 x 8 blocks (640 x 256 pixels), a bg of 24 x 8 at
 // three-quarter speed (the camera's 320 at the fg's right end puts the bg
-// at 240, 56 pixels past the 184 the window covers beyond the view), a floor, a raised platform and four walkers (class 0 of the list)
-// whose placement word +6 is their pace.
+// at 240, 56 pixels past the 184 the window covers beyond the view), a
+// floor, a raised platform and four walkers (class 0 of the list) whose
+// placement word +6 is their pace.
 wk::Stage stage() {
     wk::Stage s{.player1 = kHeroClass, .start_x = 100, .start_y = kFloorY, .objects = 12};
     wk::StageData& d = s.data;
