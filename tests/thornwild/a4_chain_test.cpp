@@ -264,7 +264,7 @@ protected:
     zt::FixtureRoutines fx;
 };
 
-constexpr int kFrames = 720;  // the entry returns after some 650
+constexpr int kFrames = 640;  // the entry returns after some 560
 
 // The focus passes along the chain, each form released where the last one
 // was; the tendril boss dies, its balls burst and the stage ends with the
