@@ -194,6 +194,21 @@ protected:
                                     zt::streamed_window(bg, narrow ? 44 : 64));
     }
 
+    // The cells of plane A (bg = false) or B that the 320 x 224 view shows
+    // at the plane's scroll position, against the map the stage gave:
+    // empty when the view shows its map.  Unlike plane_mismatches this
+    // holds whether or not the window followed the view.
+    std::string view_mismatches(bool bg) const {
+        zt::PlaneMap want = bg ? reference_.bg : reference_.fg;
+        want.attr = zt::plane_map_in_memory(bg).attr;
+        zt::PlaneWindow view = zt::view_window(et::s16(bg ? g_BgScrollX : g_FgScrollX),
+                                               et::s16(bg ? g_BgScrollY : g_FgScrollY));
+        const zt::PlaneWindow streamed = zt::streamed_window(bg, 64);
+        view.adj_x = streamed.adj_x;
+        view.adj_y = streamed.adj_y;
+        return zt::plane_mismatches(machine.vdp.vram, bg ? kPlaneB : kPlaneA, want, view);
+    }
+
     // The followed object against the camera's follow window (+60 to +62
     // across, +64 to +66 down, screen pixels), widened by `slack` pixels;
     // an axis whose camera stands at a level limit is not checked.

@@ -12,10 +12,13 @@
 // at it, a jump onto the platform, a wait on it, back home), and the six
 // others for 300 (a walk, B at the walker, A for the character's own move,
 // Tessan's cards and Optrel's beam hurting the walker too, a jump onto the
-// platform).  Every 10th frame both planes show their maps,
-// the camera keeps the player in its window and the objects in play are
-// those the activation windows give; two runs and a run restored from a
-// snapshot end with the same digest.
+// platform).  Every 10th frame both planes show their maps in the windows
+// the streaming keeps and in the view, the camera keeps the player in its
+// window and the objects in play are those the activation windows give;
+// two runs and a run restored from a snapshot end with the same digest.
+// The bg scrolls at three quarters of the camera's speed, so that the
+// fixture hero's walk streams plane B's columns in on the right and back
+// in on the left.
 #include <gtest/gtest.h>
 
 #include "game/engine/collision_data.h"
@@ -60,9 +63,11 @@ std::vector<uint32_t> hurt_by;  // the classes of the attackers the walkers' hur
 // Tessan's or Optrel's beam.
 std::vector<uint32_t> shot_codes;
 
-// The level: fg 20 x 8 blocks (640 x 256 pixels), a bg of 24 x 8 at half
-// speed, a floor, a raised platform and four walkers (class 0 of the list)
-// whose placement word +6 is their pace.
+// The level: fg 20 x 8 blocks (640 x 256 pixels), a bg of 24 x 8 at
+// three-quarter speed (the camera's 320 at the fg's right end puts the bg
+// at 240, 56 pixels past the 184 the window covers beyond the view), a
+// floor, a raised platform and four walkers (class 0 of the list) whose
+// placement word +6 is their pace.
 wk::Stage stage() {
     wk::Stage s{.player1 = kHeroClass, .start_x = 100, .start_y = kFloorY, .objects = 12};
     wk::StageData& d = s.data;
@@ -77,7 +82,7 @@ wk::Stage stage() {
     d.segments.floor(0, kFloorY, 640, kFloorY).floor(kPlatformLeft, kPlatformY, kPlatformRight, kPlatformY);
     d.classes = {kWalkerClass};
     s.before_run = [] {
-        zn::store16(g_BgScrollFactorX, 0x80);
+        zn::store16(g_BgScrollFactorX, 0xC0);
         zn::store16(g_VramTileLimit, 0x700);
     };
     return s;
@@ -165,14 +170,17 @@ protected:
 
     static int player_y() { return static_cast<int32_t>(u32(g_Player1 + kObjY)) >> 8; }
     static bool airborne() { return u16(g_Player1 + kObjStateWord) & kStateAirborne; }
-    // Every 10th frame: both planes show their maps, the camera keeps
-    // player 1 in its window, and the objects in play are those the
-    // activation windows give.
+    // Every 10th frame: both planes show their maps, in the windows the
+    // streaming keeps and in the view, the camera keeps player 1 in its
+    // window, and the objects in play are those the activation windows
+    // give.
     void check_frame(int f) {
         if (f % 10 != 9) return;
         SCOPED_TRACE(testing::Message() << "frame " << f << " camera " << s16(g_CameraX) << ", " << s16(g_CameraY));
         ASSERT_EQ(plane_mismatches(false), "");
         ASSERT_EQ(plane_mismatches(true), "");
+        ASSERT_EQ(view_mismatches(false), "");
+        ASSERT_EQ(view_mismatches(true), "");
         ASSERT_EQ(camera_outside_window(8), "");
         ASSERT_EQ(window_mismatches(), "");
     }
@@ -183,15 +191,19 @@ protected:
 };
 
 // Every 10th frame: both planes show their maps, the camera keeps the hero
-// in its window, and the objects in play are those the windows give.
+// in its window, and the objects in play are those the windows give.  The
+// walk right streams plane B's window right by more than a block, the
+// walk back returns it to the level's start.
 TEST_F(WorldStage, PlaysRightAndBack) {
     start_hero();
     zt::SoundLog sounds;
-    int rightmost = 0;
+    int rightmost = 0, bg_window_right = 0, bg_scroll_right = 0;
     std::set<uint32_t> ever_in_play;
     bool on_platform = false;
     run(600, [&](int f) {
         rightmost = std::max(rightmost, hero_x());
+        bg_window_right = std::max<int>(bg_window_right, s16(g_BgStreamX));
+        bg_scroll_right = std::max<int>(bg_scroll_right, s16(g_BgScrollX));
         if (f == 379) on_platform = player_y() == kPlatformY && !airborne();
         for (uint32_t i : objects_in_play()) ever_in_play.insert(i);
         check_frame(f);
@@ -200,6 +212,9 @@ TEST_F(WorldStage, PlaysRightAndBack) {
     EXPECT_GT(rightmost, kPlatformLeft);      // went right under the platform
     EXPECT_TRUE(on_platform);                 // jumped onto the platform and stood on it
     EXPECT_LT(hero_x(), 200);                 // and came back
+    EXPECT_EQ(bg_scroll_right, 240);          // the bg at three quarters of the camera's 320
+    EXPECT_EQ(bg_window_right, 56);           // 7 columns streamed in on the right
+    EXPECT_EQ(s16(g_BgStreamX), 0);           // and on the left again on the way back
     EXPECT_GE(ever_in_play.size(), 3u);       // walkers came into play on the way
     EXPECT_GT(hits, 0);                       // the hero's box hit a walker
     EXPECT_NE(sounds.take().find("play 77"), std::string::npos);

@@ -5,28 +5,33 @@
 // parents whose hurt counts the health down and calls the form's defeat,
 // the real ball formations on short lists, and two standing players.  The
 // chain runs BossHulk -> BossLeaper -> BossCore -> BioGunner -> formation
-// -> tendril boss -> death -> ball bursts, and the stage ends through the
-// exit timer of 240 with no focus creature; a second run and a run
-// restored from a snapshot taken during the tendril boss end with the
-// same digest.
+// -> tendril boss -> its change of line to the ceiling, carried by its
+// formation -> the hit there -> back to the floor the same way -> death ->
+// the formation's wave -> ball bursts, and the stage ends through the exit
+// timer of 240 with no focus creature; a second run and a run restored
+// from a snapshot taken during the tendril boss end with the same digest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "game/enemies/bigbio_part_data.h"
 #include "game/enemies/bio_data.h"
+#include "game/enemies/bio_balls_list.h"
 #include "game/enemies/bio_routines.h"
 #include "game/enemies/containers_data.h"
 #include "game/enemies/containers_routines.h"
 #include "game/enemies/debris_data.h"
 #include "game/enemies/effects_data.h"
+#include "game/engine/sprite_list.h"
 #include "game/kit/camera_record.h"
 #include "game/thornwild/a4_forms_data.h"
 #include "game/thornwild/a4_forms_routines.h"
 #include "game/thornwild/bio_gunner_data.h"
 #include "game/thornwild/bio_gunner_routines.h"
+#include "game/thornwild/tendril_boss_calls.h"
 #include "game/thornwild/tendril_boss_data.h"
 #include "game/thornwild/tendril_boss_routines.h"
 #include "game/thornwild/thornwild_a3a4_data.h"
@@ -48,8 +53,35 @@ using zn::s32;
 
 constexpr uint32_t kGunnerCreate = 0x3F0140, kGunnerState = 0x3F0150, kFormHurt = 0x3F0160;
 constexpr uint32_t kRootClass = 0x25FA00, kFormParent = 0x25FB00, kGunnerClass = 0x25FC00;
-constexpr uint32_t kTendrilFrames = wk::kGunnerWords;  // the gunner's count of the tendril boss's frames
-constexpr int kTendrilHitAfter = 90;
+
+using Point = std::pair<int, int>;
+
+// The balls a formation's chain shows: its entries up to the first unset
+// one, the balls' top-left corners in the level.
+std::vector<Point> chain_shown(uint8_t* balls) {
+    std::vector<Point> out;
+    uint8_t* list = bio::chain(balls);
+    for (int32_t i = 0; list && i < bio::ball_count(list) && !bio::unset(bio::ball(list, i)); ++i)
+        out.emplace_back(s16(bio::ball(list, i) + kBallX), s16(bio::ball(list, i) + kBallY));
+    return out;
+}
+
+// The 2 x 2-cell sprites of the frame's sprite list that carry the
+// formation's tile, palette line and front priority, as level points.
+std::vector<Point> balls_in_sprite_list(const uint8_t* balls) {
+    const SpriteList sprites = sprite_list();
+    const uint16_t attribute =
+        static_cast<uint16_t>(u16(balls + kObjTile) | (u8(balls + kObjSpriteFlags) & 3) << 13 | 0x8000);
+    std::vector<Point> out;
+    if (zn::load_ptr(g_SprWritePtr) == sprites.entry(sprites.cap + 1)) return out;  // nothing drawn
+    for (uint32_t i = 0; i <= u16(g_SprIndex); ++i) {
+        const uint8_t* e = sprites.entry(i);
+        if (u8(e + 2) == 5 && u16(e + 4) == attribute)
+            out.emplace_back(u16(e + 6) - 128 + s16(g_CameraX), u16(e) - 128 + s16(g_CameraY));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 // What the fixture gunner hits a form with, by its class.
 int8_t damage_for(uint32_t cls) {
@@ -59,15 +91,13 @@ int8_t damage_for(uint32_t cls) {
 }
 
 // The form the camera frames, once it is in play, in both hit lists and
-// past its hurt time, is hit; the tendril boss after 90 frames of it.
+// past its hurt time, is hit; the tendril boss once it hangs from the
+// ceiling and shows itself there.
 uint32_t gunner(uint8_t* g) {
     uint8_t* form = zn::load_ptr(kA4FocusCreature);
     if (!form || (u16(form + kObjStateWord) & kStateUse) != kStateInPlay) return 0;
     const uint32_t cls = u32(form + kObjClass);
-    if (cls == kRomTendrilBossClass && s16(g + kTendrilFrames) < kTendrilHitAfter) {
-        zn::store16(g + kTendrilFrames, static_cast<uint16_t>(s16(g + kTendrilFrames) + 1));
-        return 0;
-    }
+    if (cls == kRomTendrilBossClass && (!hanging(form) || u8(form + kObjFrame) == kNoIndex)) return 0;
     if ((u16(form + kObjKind) & (kKindNoAttack | kKindNoBody)) || s16(form + kObjHitCooldown) != 0 ||
         s16(form + kObjHealth) <= 0)
         return 0;
@@ -85,7 +115,7 @@ class A4Chain : public wk::EntryRunner {
 protected:
     A4Chain() {
         fx.add(kGunnerCreate, 4, [](const zt::RoutineCall& c) {
-            wk::create_gunner(c, kGunnerState, 1);
+            wk::create_gunner(c, kGunnerState, 0);
             return 0u;
         });
         fx.add(kGunnerState, 1, [](const zt::RoutineCall& c) { return gunner(c.ptr(0)); });
@@ -160,13 +190,23 @@ protected:
         lists.put(bio_gunner::kRomGunnerList,
                   {BioGunner_WalkBegin_addr, BioGunner_FaceNearest_addr, BioGunner_AimBegin_addr});
         lists.put(bio_gunner::kRomGunnerBallsList, {TendrilBalls_StartGather_addr, TendrilBalls_BecomeBoss_addr});
-        lists.put(kRomTbFirstList, {TendrilBoss_DashHalfway_addr, TendrilBoss_Pause30_addr,
-                                    TendrilBoss_ReturnToFloor_addr, TendrilBoss_RestFrame_addr});
-        lists.put(kRomTbDeathList, {TendrilBoss_WalkCentreBegin_addr, TendrilBoss_Die_addr});
-        lists.put(kRomBallsDeathList, {TendrilBalls_StartGather_addr, BioBalls_NextSet_addr, BioBalls_Hold_addr});
+        // The boss dashes, pauses and changes line; a boss killed on the
+        // ceiling comes back to the floor before its walk to the centre.
+        lists.put(kRomTbFirstList, {TendrilBoss_DashHalfway_addr, TendrilBoss_Pause30_addr, TendrilBoss_Dissolve_addr,
+                                    TendrilBoss_RestFrame_addr});
+        lists.put(kRomTbDeathList,
+                  {TendrilBoss_ReturnToFloor_addr, TendrilBoss_WalkCentreBegin_addr, TendrilBoss_Die_addr});
+        // The boss's formation shows its balls, carries them to the other
+        // line or dances, and then says it is done; each list starts with
+        // the done flag cleared, so that the boss waits for this run of it.
+        lists.put(kRomBallsTransferList, {BioBalls_NextClear_addr, BioBalls_PlayAnimA_addr, TendrilBalls_StartCarry_addr,
+                                          BioBalls_NextSet_addr, BioBalls_Hold_addr});
+        lists.put(kRomBallsDeathList, {BioBalls_NextClear_addr, BioBalls_PlayAnimA_addr, TendrilBalls_StartWave_addr,
+                                       BioBalls_NextSet_addr, BioBalls_Hold_addr});
         lists.put(kRomBallsStateList, {BioBalls_Hold_addr});
 
-        for (uint32_t at : {a4_forms::kRomLeaperAimAnim, bio_gunner::kRomEmergeAnim, bio_gunner::kRomGunnerFireAnim})
+        for (uint32_t at : {a4_forms::kRomLeaperAimAnim, bio_gunner::kRomEmergeAnim, bio_gunner::kRomGunnerFireAnim,
+                            kRomBallsAnimA})
             zt::AnimScript{.flags = kScriptEndClearsDelay, .step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
         for (uint32_t at : {a4_forms::kRomLeaperAnim, bio_gunner::kRomGunnerWalkAnim, kRomTbWalkAnim})
             zt::AnimScript{.step = 4, .entries = {{0, 1}, {0, 2}}}.place(at);
@@ -185,6 +225,7 @@ protected:
         zt::box_frames(4, {-8, -16, 8, 0}).place(kRomThornwildBioArt);
         zt::box_frames(6, {-8, -16, 8, 0}).place(kRomA4TileAnimArt);
         zt::box_frames(8, {-8, -16, 8, 0}).place(kRomBioFrames0);
+        zt::box_frames(4, {0, 0, 16, 16}).place(kRomBallsFrames);
         zt::box_frames(21, {-8, -16, 8, 0}).place(kRomBioFrames64);
         zt::box_frames(2, {-8, -16, 8, 0}).place(a4_forms::kRomHulkFrames);
         zt::box_frames(5, {-8, -16, 8, 0}).place(a4_forms::kRomLeaperFrames);
@@ -223,7 +264,7 @@ protected:
     zt::FixtureRoutines fx;
 };
 
-constexpr int kFrames = 480;  // the entry returns after some 430
+constexpr int kFrames = 640;  // the entry returns after some 560
 
 // The focus passes along the chain, each form released where the last one
 // was; the tendril boss dies, its balls burst and the stage ends with the
@@ -232,7 +273,7 @@ TEST_F(A4Chain, TheWholeChainEndsTheStage) {
     start(stage());
     std::vector<std::string> focus_order;
     std::map<std::string, int> focus_from;
-    int exit_from = -1, exit_timer = 0, bursts = 0;
+    int exit_from = -1, exit_timer = 0;
     bool pickup = false;
     uint32_t focus_at_exit = 1;
     std::pair<int32_t, int32_t> leaper_at{}, hulk_last{};
@@ -249,9 +290,6 @@ TEST_F(A4Chain, TheWholeChainEndsTheStage) {
             }
             if (name == "hulk") hulk_last = {s32(focus + kObjX) >> 8, s32(focus + kObjY) >> 8};
         }
-        if (const uint8_t* boss = wk::first_of_class(kRomTendrilBossClass);
-            boss && u32(boss + kObjStateRoutine) == TendrilBoss_BurstBalls_addr && (s16(boss + kObjCountdown) & 15) == 0)
-            ++bursts;
         if (wk::first_of_class(kRomPickupItem1)) pickup = true;
         if (exit_from < 0 && u16(g_SceneExitTimer) != 0) {
             exit_from = level;
@@ -265,11 +303,10 @@ TEST_F(A4Chain, TheWholeChainEndsTheStage) {
     ASSERT_GT(exit_from, 0);
     EXPECT_EQ(exit_timer, 240);
     EXPECT_EQ(focus_at_exit, 0u);
-    // Two players run the game two steps a frame: the bursts take 120
-    // frames after the boss's 90 and its walk.
+    // Two players run the game two steps a frame: the formation's wave
+    // takes 75 frames and the bursts 120 after the boss's changes of line.
     EXPECT_EQ(u8(g_TwoPlayerStep), 1u);
-    EXPECT_GT(exit_from - focus_from["tendril"], kTendrilHitAfter + 120);
-    EXPECT_GE(bursts, 10);
+    EXPECT_GT(exit_from - focus_from["tendril"], 75 + 120);
     EXPECT_TRUE(pickup);
     EXPECT_GE(heard_count("play 66"), 1u) << heard;   // each form's song
     EXPECT_GE(heard_count("play 69"), 1u) << heard;
@@ -277,8 +314,79 @@ TEST_F(A4Chain, TheWholeChainEndsTheStage) {
     EXPECT_GE(heard_count("play 242"), 3u) << heard;  // the leaper's defeat, the gunner's emergence and burst
 }
 
+// The tendril boss dissolves into its formation, which carries its 16
+// balls 224 px up (mirrored, the picture hanging) and shows them there;
+// hit on the ceiling, it comes back down the same way, walks to the
+// centre and dies.  Its formation dances on the wave: all 16 balls every
+// frame.  The bursts take balls 2 to 15 in turn, one every 8 frames (16
+// countdown steps at two a frame): the burst ball leaves the list, so on
+// its frame (the formation moves before the boss) the chain ends before
+// it, and the wave, which places every entry, unset ones too, brings it
+// back the next frame.  After the last
+// burst the whole chain stays in place until the stage ends.
+TEST_F(A4Chain, TheBossChangesLineAndItsBallsDanceAndBurst) {
+    start(stage());
+    std::vector<std::pair<int, bool>> lines;  // the boss's (y, hanging) as it changes
+    std::vector<int> carry_ends;              // ball 0's y as the boss changes line
+    std::vector<Point> last_chain, last_sprites, carried, carried_sprites;
+    uint8_t* balls = nullptr;
+    int dance_frames = 0, short_dance_frames = 0, whole_after = 0, short_after = 0;
+    size_t heard_before_dance = std::string::npos;
+    std::vector<std::pair<int, int>> bursts;  // (level frame, balls shown) of the frames with a shorter chain
+    play(kFrames, -1, [&](int level) {
+        uint8_t* boss = wk::first_of_class(kRomTendrilBossClass);
+        if (boss) {
+            balls = zn::load_ptr(boss + kTbBalls);
+            const std::pair<int, bool> line{s32(boss + kObjY) >> 8, hanging(boss)};
+            if (lines.empty() || lines.back() != line) {
+                if (!lines.empty()) carry_ends.push_back(s16(bio::chain(balls) + kBallsFirst + kBallY));
+                // Once the boss is on the ceiling its formation shows no
+                // frame any more; on the frame before, the carry had ended.
+                if (line.second) carried = last_chain, carried_sprites = last_sprites;
+                lines.push_back(line);
+            }
+            last_chain = chain_shown(balls);
+            last_sprites = balls_in_sprite_list(balls);
+        }
+        if (!balls || u32(balls + kBallsStateList) != kRomBallsDeathList) return;
+        const size_t shown = chain_shown(balls).size();
+        if (u32(balls + kObjStateRoutine) == TendrilBalls_WaitWave_addr) {
+            if (!dance_frames) heard_before_dance = heard.size();
+            ++dance_frames;
+            if (shown != 16) ++short_dance_frames;
+        } else if (!boss) {
+            ++(shown == 16 ? whole_after : short_after);
+        } else if (shown != 16) {
+            bursts.emplace_back(level, static_cast<int>(shown));
+        }
+    });
+    EXPECT_EQ(lines, (std::vector<std::pair<int, bool>>{{320, false}, {96, true}, {320, false}}));
+    // Up from the floor: ball 0 from 8 px above the floor line to 8 px
+    // below the ceiling line; down again to where it started.
+    EXPECT_EQ(carry_ends, (std::vector<int>{104, 312}));
+    ASSERT_EQ(carried.size(), 16u);
+    std::sort(carried.begin(), carried.end());
+    EXPECT_EQ(carried_sprites, carried);  // every ball drawn where the list has it
+    EXPECT_EQ(dance_frames, 75);
+    EXPECT_EQ(short_dance_frames, 0);
+    ASSERT_EQ(bursts.size(), 14u);
+    // Each burst is a debris cluster with its sound.
+    ASSERT_NE(heard_before_dance, std::string::npos);
+    size_t clusters = 0;
+    for (size_t at = heard.find("play 56", heard_before_dance); at != std::string::npos;
+         at = heard.find("play 56", at + 1))
+        ++clusters;
+    EXPECT_EQ(clusters, 14u);
+    for (size_t k = 0; k < bursts.size(); ++k) {
+        EXPECT_EQ(bursts[k].second, static_cast<int>(k) + 2) << k;
+        if (k) EXPECT_EQ(bursts[k].first - bursts[k - 1].first, 8) << k;
+    }
+    EXPECT_GE(whole_after, 120);  // the exit timer, 240 steps at two a frame, and the fade
+    EXPECT_EQ(short_after, 0);
+}
+
 TEST_F(A4Chain, SameDigestAcrossARestoreDuringTheTendrilBoss) {
-    expect_same_digest([&] { start(stage()); }, kFrames, 160);  // the tendril boss runs from some 90 to 300
+    expect_same_digest([&] { start(stage()); }, kFrames, 160);  // the tendril boss runs from some 90 to 400
 }
 
 }  // namespace a4_chain_test
