@@ -66,7 +66,7 @@ void offer_token(RnetLink* link, int slot) {
 // claimed it.  A HELLO counts only when it names the match's seat count, as
 // the handshake takes it.  The first datagram for a slot holds it; from
 // then on only its holder's address, or a datagram carrying the slot's
-// token, speaks for it, so a stranger who can reach the port but never saw
+// token (which moves the slot there), speaks for it, so a stranger who can reach the port but never saw
 // the token cannot take a seat over.  The token is taken off before the
 // datagram goes anywhere: one guest never learns another's.  START and
 // DELAY carry no sender; only the host sends them, so they are passed on
@@ -90,18 +90,20 @@ bool hub_relay(RnetLink* link, uint8_t* data, int* length, const sockaddr_in& fr
         if (slot >= 8 || !((link->hub_guests >> slot) & 1u)) return refuse(link);
         if (kind == RNET_HELLO && message.hello_slots != link->hub_slot_count) return refuse(link);
         RnetHubSlot& seat = link->hub_slots[slot];
+        const bool proven = carried && seat.token_known && same_token(token, seat.token);
         if (!seat.known) {
             hold_slot(seat, from);
-        } else if (carried) {
-            if (!seat.token_known || !same_token(token, seat.token)) {
-                ++link->hub_refused_claims;
-                return refuse(link);
-            }
+        } else if (proven) {
             seat.address = from;  // the guest itself, perhaps from a new address
             seat.token_confirmed = 1;
         } else if (!rnet_address_equal(seat.address, from)) {
             ++link->hub_refused_claims;
             return refuse(link);
+        } else if (carried) {
+            // From the holder's address with a token that is not its own (a
+            // forged SEAT_TOKEN reached it): the address speaks for it, and
+            // it is given its token again.
+            seat.token_confirmed = 0;
         }
         offer_token(link, slot);
     }

@@ -214,11 +214,6 @@ TEST_F(LinkTest, HubHostMovesAHeldSlotOnlyForItsToken) {
     }
     EXPECT_EQ(link.hub_refused_claims, 6u);
     EXPECT_EQ(link.hub_refused, 6u);
-    // From the holder's own address too, a datagram that carries a token
-    // must carry the slot's.
-    guest1.send(carrying(ready(1), token1 + 1), host);
-    EXPECT_EQ(recv_within(link, buffer, sizeof buffer, 50), 0);
-    EXPECT_EQ(link.hub_refused_claims, 7u);
     EXPECT_TRUE(rnet_address_equal(link.hub_slots[1].address, guest1.address()));
     EXPECT_EQ(rnet_link_send(&link, ready(0).data(), 18), 18);
     EXPECT_TRUE(forger.take(50).empty());
@@ -227,6 +222,19 @@ TEST_F(LinkTest, HubHostMovesAHeldSlotOnlyForItsToken) {
     guest1.send(ready(1), host);  // the holder, from its own address
     ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
     EXPECT_EQ(relayed(guest2, 50).size(), 1u);
+
+    // A holder whose token went wrong (a forged SEAT_TOKEN reached it) is
+    // still heard from its own address, and is given its token again.
+    guest1.send(carrying(ready(1), token1), host);
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    EXPECT_TRUE(link.hub_slots[1].token_confirmed);
+    relayed(guest1, 150);  // past the pause between two offers
+    guest1.send(carrying(ready(1), token1 + 1), host);
+    ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
+    uint64_t again = 0;
+    relayed(guest1, 50, &again);
+    EXPECT_EQ(again, token1);
+    EXPECT_EQ(link.hub_refused_claims, 6u);
 }
 
 // A guest link keeps the token the host gives it and sends it in every
