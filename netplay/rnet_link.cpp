@@ -66,9 +66,10 @@ void offer_token(RnetLink* link, int slot) {
 // claimed it.  A HELLO counts only when it names the match's seat count, as
 // the handshake takes it.  The first datagram for a slot holds it; from
 // then on only its holder's address, or a datagram carrying the slot's
-// token (which moves the slot there), speaks for it, so a stranger who can reach the port but never saw
-// the token cannot take a seat over.  The token is taken off before the
-// datagram goes anywhere: one guest never learns another's.  START and
+// token (which moves the slot there), speaks for it, so a stranger who can
+// reach the port but never saw the token cannot take a seat over.  The
+// token is taken off before the datagram goes anywhere: one guest never
+// learns another's.  START and
 // DELAY carry no sender; only the host sends them, so they are passed on
 // only from a guest's address.
 bool hub_relay(RnetLink* link, uint8_t* data, int* length, const sockaddr_in& from) {
