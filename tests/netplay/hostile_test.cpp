@@ -448,13 +448,7 @@ TEST(NetplayHostile, AGuestThatMovesIsLearntAgainFromItsToken) {
     }
     EXPECT_NE(host->link.hub_slots[1].token, host->link.hub_slots[2].token);
 
-    RnetLink& guest = match.seats[1]->session->link;
-    RnetSocket moved = rnet_udp_socket();
-    sockaddr_in any = zt::loopback(0);
-    ASSERT_EQ(rnet_udp_bind(moved, &any), 0);
-    ASSERT_EQ(rnet_udp_nonblocking(moved), 0);
-    rnet_udp_close(&guest.socket);
-    guest.socket = moved;
+    ASSERT_EQ(nt::move_to_new_port(match.seats[1]->session->link), 0);
     const sockaddr_in moved_address = zt::loopback(nt::bound_port(match.seats[1]->session));
 
     EXPECT_EQ(match.run(40, 150, 16, 10, &problem), 0) << problem;

@@ -263,12 +263,7 @@ TEST_F(LinkTest, GuestLinkCarriesItsTokenAndIsLearntAgainAfterAMove) {
 
     // The guest's socket moves to another port (as behind a router that
     // maps it anew); its next datagram moves the slot.
-    RnetSocket moved = rnet_udp_socket();
-    sockaddr_in any = zt::loopback(0);
-    ASSERT_EQ(rnet_udp_bind(moved, &any), 0);
-    ASSERT_EQ(rnet_udp_nonblocking(moved), 0);
-    rnet_udp_close(&guest.socket);
-    guest.socket = moved;
+    ASSERT_EQ(nt::move_to_new_port(guest), 0);
     EXPECT_EQ(rnet_link_send(&guest, ready(1).data(), 18), 18);
     ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
     EXPECT_TRUE(rnet_address_equal(link.hub_slots[1].address, link_address(guest)));
