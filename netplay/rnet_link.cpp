@@ -9,32 +9,111 @@
 
 namespace {
 
-// The hub host's relay of one received datagram.  Only a datagram of this
-// session (it decodes with the session's magic and carries its game id)
-// that speaks for a guest of the match teaches that slot's address and is
-// passed on: anything else that reaches the port stays here.  No datagram
-// can claim slot 0 (the host sends its own, it never receives them) or a
-// slot outside the match, which would make the host send the whole match
-// to whoever claimed it.  A HELLO counts only when it names the match's
-// seat count, as the handshake takes it.
-void hub_relay(RnetLink* link, const uint8_t* data, int length, const sockaddr_in& from) {
-    if (length < RNET_HEADER_BYTES) return;
+// A guest that has not sent its token back is given it again at most this often.
+constexpr uint64_t kTokenResendMs = 100;
+
+// Compares two tokens in time that does not depend on where they differ.
+bool same_token(uint64_t a, uint64_t b) {
+    uint64_t difference = a ^ b;
+    difference |= difference >> 32;
+    difference |= difference >> 16;
+    difference |= difference >> 8;
+    return (static_cast<uint32_t>(difference) & 0xFFu) == 0;
+}
+
+bool refuse(RnetLink* link) {
+    ++link->hub_refused;
+    return false;
+}
+
+// The slot whose guest sends from `from`, or -1.
+int slot_at(const RnetLink* link, const sockaddr_in& from) {
+    for (int slot = 1; slot < 8; ++slot)
+        if (link->hub_slots[slot].known && rnet_address_equal(link->hub_slots[slot].address, from)) return slot;
+    return -1;
+}
+
+// A new holder of a slot: its address, and a fresh token from the system's
+// random source (never from the match's state, which every seat knows).
+void hold_slot(RnetHubSlot& seat, const sockaddr_in& from) {
+    seat = RnetHubSlot{};
+    seat.known = 1;
+    seat.address = from;
+    seat.token_known = rnet_random_bytes(&seat.token, sizeof seat.token) == 0 ? 1 : 0;
+}
+
+// Gives a guest its token (SEAT_TOKEN, to its address only) until it sends
+// it back.
+void offer_token(RnetLink* link, int slot) {
+    RnetHubSlot& seat = link->hub_slots[slot];
+    if (!seat.token_known || seat.token_confirmed) return;
+    const uint64_t now = rnet_clock_ms();
+    if (seat.token_sent_ms != 0 && now - seat.token_sent_ms < kTokenResendMs) return;
+    uint8_t buffer[RNET_DATAGRAM_MAX];
+    const int length = rnet_encode_seat_token(buffer, sizeof buffer, link->hub_magic, link->hub_game_id,
+                                              static_cast<uint8_t>(slot), seat.token);
+    if (length < 0) return;
+    rnet_udp_sendto(link->socket, buffer, length, &seat.address);
+    seat.token_sent_ms = now ? now : 1;
+}
+
+// The hub host's relay of one received datagram: true when it is passed on
+// and taken, false when it is dropped (and counted).  Only a datagram of
+// this session (it decodes with the session's magic and carries its game
+// id) that speaks for a guest of the match counts.  No datagram can claim
+// slot 0 (the host sends its own, it never receives them) or a slot outside
+// the match, which would make the host send the whole match to whoever
+// claimed it.  A HELLO counts only when it names the match's seat count, as
+// the handshake takes it.  The first datagram for a slot holds it; from
+// then on only its holder's address, or a datagram carrying the slot's
+// token (which moves the slot there), speaks for it, so a stranger who can
+// reach the port but never saw the token cannot take a seat over.  The
+// token is taken off before the datagram goes anywhere: one guest never
+// learns another's.  START and
+// DELAY carry no sender; only the host sends them, so they are passed on
+// only from a guest's address.
+bool hub_relay(RnetLink* link, uint8_t* data, int* length, const sockaddr_in& from) {
+    if (*length < RNET_HEADER_BYTES) return refuse(link);
+    uint64_t token = 0;
+    bool carried = false;
+    const int plain = rnet_take_seat_token(data, *length, &token, &carried);
+    if (plain < 0) return refuse(link);
+    *length = plain;
     RnetMessage message;
-    if (rnet_decode(data, length, link->hub_magic, &message) != 0 || message.game_id != link->hub_game_id)
-        return;
-    const uint16_t kind = static_cast<uint16_t>(data[4] | (data[5] << 8));
-    if (kind != RNET_START && kind != RNET_DELAY) {
+    if (rnet_decode(data, plain, link->hub_magic, &message) != 0 || message.game_id != link->hub_game_id)
+        return refuse(link);
+    const uint16_t kind = message.kind;
+    if (kind == RNET_START || kind == RNET_DELAY) {
+        if (slot_at(link, from) < 0) return refuse(link);
+    } else {
+        if (kind == RNET_SEAT_TOKEN) return refuse(link);  // only this host gives tokens
         const uint8_t slot = data[10];
-        if (slot >= 8 || !((link->hub_guests >> slot) & 1u)) return;
-        if (kind == RNET_HELLO && message.hello_slots != link->hub_slot_count) return;
-        link->hub_slots[slot].known = 1;
-        link->hub_slots[slot].address = from;
+        if (slot >= 8 || !((link->hub_guests >> slot) & 1u)) return refuse(link);
+        if (kind == RNET_HELLO && message.hello_slots != link->hub_slot_count) return refuse(link);
+        RnetHubSlot& seat = link->hub_slots[slot];
+        const bool proven = carried && seat.token_known && same_token(token, seat.token);
+        if (!seat.known) {
+            hold_slot(seat, from);
+        } else if (proven) {
+            seat.address = from;  // the guest itself, perhaps from a new address
+            seat.token_confirmed = 1;
+        } else if (!rnet_address_equal(seat.address, from)) {
+            ++link->hub_refused_claims;
+            return refuse(link);
+        } else if (carried) {
+            // From the holder's address with a token that is not its own (a
+            // forged SEAT_TOKEN reached it): the address speaks for it, and
+            // it is given its token again.
+            seat.token_confirmed = 0;
+        }
+        offer_token(link, slot);
     }
     for (int slot = 0; slot < 8; ++slot) {
         const RnetHubSlot& hub_slot = link->hub_slots[slot];
         if (hub_slot.known && !rnet_address_equal(hub_slot.address, from))
-            rnet_udp_sendto(link->socket, data, length, &hub_slot.address);
+            rnet_udp_sendto(link->socket, data, plain, &hub_slot.address);
     }
+    return true;
 }
 
 // One datagram from the transport: its length, 0 when none waits, -1 on
@@ -53,7 +132,7 @@ int transport_recv(RnetLink* link, uint8_t* buffer, int capacity, sockaddr_in* f
         if (got < 0) return would_block ? 0 : -1;
         if (got == 0) continue;  // an empty datagram carries nothing
         if (link->hub_host) {
-            hub_relay(link, buffer, got, *from);
+            if (!hub_relay(link, buffer, &got, *from)) continue;
         } else if (link->peer_known && !rnet_address_equal(*from, link->peer)) {
             continue;  // not our peer
         }
@@ -151,6 +230,15 @@ int rnet_link_send(RnetLink* link, const uint8_t* data, int length) {
         return result;
     }
     if (!link->peer_known) return -1;
+    if (link->seat_token_known && length <= RNET_DATAGRAM_MAX) {
+        uint8_t buffer[RNET_DATAGRAM_MAX];
+        std::memcpy(buffer, data, static_cast<size_t>(length));
+        const int carrying = rnet_add_seat_token(buffer, length, sizeof buffer, link->seat_token);
+        if (carrying > 0) {
+            const int sent = rnet_udp_sendto(link->socket, buffer, carrying, &link->peer);
+            return sent < 0 ? -1 : length;  // the caller's bytes all went
+        }
+    }
     return rnet_udp_sendto(link->socket, data, length, &link->peer);
 }
 
@@ -198,4 +286,10 @@ void rnet_link_learn_peer(RnetLink* link) {
     if (!link || link->hub_host || !link->learn_peer || link->peer_known || !link->last_sender_known) return;
     link->peer = link->last_sender;
     link->peer_known = 1;
+}
+
+void rnet_link_adopt_seat_token(RnetLink* link, uint64_t token) {
+    if (!link || link->hub_host || link->kind != RNET_LINK_UDP || !link->peer_known) return;
+    link->seat_token = token;
+    link->seat_token_known = 1;
 }

@@ -24,9 +24,16 @@ enum RnetLinkKind : int32_t {
 using RnetLinkSendHook = int (*)(void* context, const uint8_t* data, int length);
 using RnetLinkRecvHook = int (*)(void* context, uint8_t* buffer, int capacity);
 
+// A guest of the hub host.  Its token is the secret the host gave it when
+// it first spoke for the slot; from another address, only a datagram that
+// carries the token speaks for the slot again.
 struct RnetHubSlot {
     int32_t known;
     sockaddr_in address;
+    uint64_t token;
+    int32_t token_known;      // 0 when the system gave no random bytes: the address then never moves
+    int32_t token_confirmed;  // the guest sent the token back: it holds it
+    uint64_t token_sent_ms;   // the last SEAT_TOKEN sent to it (0 = none yet)
 };
 
 struct RnetLink {
@@ -50,6 +57,12 @@ struct RnetLink {
     uint32_t hub_game_id;
     uint32_t hub_guests;     // the slots a datagram may speak for (bit per slot; never the host's)
     uint8_t hub_slot_count;  // the match's seats, which a HELLO must name to teach an address
+    uint32_t hub_refused;         // datagrams the hub host neither relayed nor took
+    uint32_t hub_refused_claims;  // of them, datagrams for a held slot from elsewhere without its token
+    // A guest's own seat token, from the host's SEAT_TOKEN: every datagram
+    // it sends carries it.
+    uint64_t seat_token;
+    int32_t seat_token_known;
 };
 
 // Zeroes a link and marks its socket invalid.
@@ -64,7 +77,10 @@ int rnet_link_open_udp(RnetLink* link, const char* bind);
 // rnet_link_learn_peer.  0, or -1.
 int rnet_link_open_lan(RnetLink* link, const char* bind, const char* peer);
 // A UDP link that relays between the guests of a hub, learning each guest's
-// address from the datagrams of this session (magic and game id) it sends.
+// address from the datagrams of this session (magic and game id) it sends:
+// the first datagram that speaks for a slot holds it and is answered with
+// the slot's token; later, a datagram for that slot from another address
+// moves it only when it carries the token.
 // `guests` holds a bit for each slot of the match other than the host's;
 // `slots` is the match's seat count.
 int rnet_link_open_hub_host(RnetLink* link, const char* bind, uint32_t magic, uint32_t game_id, uint32_t guests,
@@ -76,3 +92,7 @@ int rnet_link_recv(RnetLink* link, uint8_t* buffer, int capacity);
 // Adopts the recorded last sender as the peer of a link still learning it;
 // the session calls it for every datagram that decoded with its game id.
 void rnet_link_learn_peer(RnetLink* link);
+// Keeps the seat token the hub host gave this guest; from then on every
+// datagram sent to the peer carries it.  Only a link with a known peer that
+// is no hub host keeps one.
+void rnet_link_adopt_seat_token(RnetLink* link, uint64_t token);

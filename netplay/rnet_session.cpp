@@ -276,6 +276,11 @@ void rnet_dispatch(RnetSession* s, const RnetMessage* m, int sender_slot) {
     case RNET_RB_CHAIN: case RNET_RB_MARK: case RNET_MODSET: case RNET_PEER_REPORT:
         rnet_take_episode_message(s, m, sender_slot);
         break;
+    case RNET_SEAT_TOKEN:
+        // The hub host gives each guest its token, to the guest's address
+        // alone; a guest's link takes datagrams only from the host.
+        if (!s->is_host && m->sender == s->own_wire_id) rnet_link_adopt_seat_token(&s->link, m->seat_token);
+        break;
     default:  // DIGEST and NOTE have no effect; offers, answers and completions are never sent here
         break;
     }

@@ -76,7 +76,7 @@ int minimum_room(uint16_t kind) {
     case RNET_NOTE: case RNET_RB_CHAIN:
         return 10;
     case RNET_DIGEST: case RNET_BLOB_ACK: case RNET_BLOB_OFFER: case RNET_BLOB_ANSWER:
-    case RNET_BLOB_COMPLETE:
+    case RNET_BLOB_COMPLETE: case RNET_SEAT_TOKEN:
         return 12;
     case RNET_BLOB_BEGIN: case RNET_BLOB_CHUNK:
         return 16;
@@ -143,6 +143,40 @@ int rnet_add_epoch(uint8_t* datagram, int length, int capacity, uint16_t epoch) 
     if (!datagram || length < RNET_HEADER_BYTES || capacity < length + 2) return -1;
     put16(datagram + length - RNET_TRAILER_BYTES, epoch);
     return rnet_seal(datagram, datagram + length - RNET_TRAILER_BYTES + 2, capacity);
+}
+
+int rnet_add_seat_token(uint8_t* datagram, int length, int capacity, uint64_t token) {
+    if (!datagram || length < 18 || capacity < length + RNET_SEAT_TOKEN_BYTES) return -1;
+    const uint16_t kind = get16(datagram + 4);
+    if (kind & RNET_KIND_CARRIES_TOKEN) return -1;
+    put16(datagram + 4, kind | RNET_KIND_CARRIES_TOKEN);
+    uint8_t* at = datagram + length - RNET_TRAILER_BYTES;
+    put32(at, static_cast<uint32_t>(token));
+    put32(at + 4, static_cast<uint32_t>(token >> 32));
+    return rnet_seal(datagram, at + RNET_SEAT_TOKEN_BYTES, capacity);
+}
+
+int rnet_take_seat_token(uint8_t* datagram, int length, uint64_t* token, bool* carried) {
+    if (carried) *carried = false;
+    if (!datagram || length < RNET_HEADER_BYTES) return length;
+    const uint16_t kind = get16(datagram + 4);
+    if (!(kind & RNET_KIND_CARRIES_TOKEN)) return length;
+    if (length < 18 + RNET_SEAT_TOKEN_BYTES) return -1;
+    const int end = length - RNET_TRAILER_BYTES;
+    if (rnet_fnv1a32(datagram, end) != get32(datagram + end)) return -1;
+    const uint8_t* at = datagram + end - RNET_SEAT_TOKEN_BYTES;
+    if (token) *token = get32(at) | static_cast<uint64_t>(get32(at + 4)) << 32;
+    if (carried) *carried = true;
+    put16(datagram + 4, kind & ~RNET_KIND_CARRIES_TOKEN);
+    return rnet_seal(datagram, datagram + end - RNET_SEAT_TOKEN_BYTES, length);
+}
+
+int rnet_encode_seat_token(uint8_t* buffer, int capacity, uint32_t magic, uint32_t game_id, uint8_t seat,
+                           uint64_t token) {
+    if (encode_head(buffer, capacity, magic, game_id, RNET_SEAT_TOKEN, 22, seat, 0, 0, 0) < 0) return -1;
+    put32(buffer + 14, static_cast<uint32_t>(token));
+    put32(buffer + 18, static_cast<uint32_t>(token >> 32));
+    return seal_at(buffer, 22, capacity);
 }
 
 int rnet_encode_hello(uint8_t* buffer, int capacity, uint32_t magic, uint32_t game_id, uint8_t sender,
@@ -492,6 +526,9 @@ int rnet_decode(const uint8_t* d, int length, uint32_t magic, RnetMessage* m) {
         text[m->text_length] = 0;
         break;
     }
+    case RNET_SEAT_TOKEN:
+        m->seat_token = get32(d + 14) | static_cast<uint64_t>(get32(d + 18)) << 32;
+        break;
     default:
         return -1;
     }

@@ -3,10 +3,13 @@
 // trailer over everything before it; all integers are little-endian and a
 // datagram is at most 1,200 bytes.  This is the stateless codec: one encoder
 // per kind writing a whole sealed datagram, and one decoder that checks a
-// received datagram and unpacks it.  Peers of other builds speak the same
-// bytes, so nothing here may change the layout.  The trailer only detects
-// damage: the format has no key, and anyone who knows it can write valid
-// datagrams.
+// received datagram and unpacks it.  Every seat speaks the same bytes, so
+// a change of the layout is a change for every seat at once.  The trailer
+// only detects damage: the format has no key, and anyone who knows it can
+// write valid datagrams.  What keeps a stranger from speaking for a seat of
+// a hub is the seat token: a random secret that the hub host gives each
+// guest (SEAT_TOKEN) and that the guest's datagrams then carry before their
+// trailer, announced by RNET_KIND_CARRIES_TOKEN in their kind.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,11 @@ inline constexpr int RNET_CHUNK_MAX = 1120;
 inline constexpr int RNET_SEAL_ROWS_MAX = 24;
 inline constexpr int RNET_MODSET_TEXT_MAX = 1023;
 inline constexpr int RNET_REPORT_TEXT_MAX = 95;
+// A datagram whose kind has this bit carries a seat token (8 bytes) between
+// its content and its trailer; the hub host checks it and takes it off
+// before it relays or reads the datagram.
+inline constexpr uint16_t RNET_KIND_CARRIES_TOKEN = 0x8000;
+inline constexpr int RNET_SEAT_TOKEN_BYTES = 8;
 
 enum RnetKind : uint16_t {
     RNET_HELLO = 1,
@@ -48,6 +56,7 @@ enum RnetKind : uint16_t {
     RNET_RB_MARK = 25,
     RNET_MODSET = 26,
     RNET_PEER_REPORT = 27,
+    RNET_SEAT_TOKEN = 28,  // the hub host to one guest: that seat's token
 };
 
 // The common head, bytes 0 to 13.
@@ -155,6 +164,8 @@ struct RnetMessage {
     uint16_t text_length;
     char modset_text[RNET_MODSET_TEXT_MAX + 1];
     char report_text[RNET_REPORT_TEXT_MAX + 1];
+    // SEAT_TOKEN (its sender byte names the seat the token is for)
+    uint64_t seat_token;
     // NOTE (read, never interpreted)
     uint8_t note_byte11;
     uint32_t note_word12;
@@ -213,6 +224,9 @@ int rnet_encode_modset(uint8_t* buffer, int capacity, uint32_t magic, uint32_t g
 // The reason is taken up to its terminating zero, at most 95 bytes.
 int rnet_encode_peer_report(uint8_t* buffer, int capacity, uint32_t magic, uint32_t game_id, uint8_t sender,
                             uint8_t refusal, const char* text);
+// SEAT_TOKEN, 26 bytes: byte 10 the seat it is for, 14..21 the token.
+int rnet_encode_seat_token(uint8_t* buffer, int capacity, uint32_t magic, uint32_t game_id, uint8_t seat,
+                           uint64_t token);
 
 // Writes the trailer at `end` (the end of the content) and returns the
 // content length + 4; -1 when `capacity` (counted from `start`) is smaller.
@@ -223,6 +237,17 @@ bool rnet_kind_has_epoch(uint16_t kind);
 // datagram of `length` bytes and seals again: length + 2, or -1 when the
 // length is below 14 or the capacity below length + 2.
 int rnet_add_epoch(uint8_t* datagram, int length, int capacity, uint16_t epoch);
+// Puts a seat token between the content and the trailer of a sealed
+// datagram of `length` bytes, marks its kind and seals again: length + 8,
+// or -1 when the length is below 18, the kind is marked already or the
+// capacity is below length + 8.
+int rnet_add_seat_token(uint8_t* datagram, int length, int capacity, uint64_t token);
+// Takes the seat token off a received datagram whose kind is marked: checks
+// its trailer, moves the token to `*token`, clears the mark and seals the
+// rest again; gives the new length (length - 8).  An unmarked datagram is
+// left as it is: its length, `*carried` false.  -1 for a marked datagram
+// that is damaged or too short to hold a token.
+int rnet_take_seat_token(uint8_t* datagram, int length, uint64_t* token, bool* carried);
 // FNV-1a-32 of a byte range (basis 0x811C9DC5, prime 0x01000193).
 uint32_t rnet_fnv1a32(const void* data, int length);
 // Checks a received datagram against the expected magic and unpacks it:

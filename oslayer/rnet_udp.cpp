@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -174,4 +175,19 @@ void rnet_sleep_us(uint32_t us) {
     // An interrupting signal leaves the remaining time in `wait`; sleep on.
     while (::clock_nanosleep(CLOCK_MONOTONIC, 0, &wait, &wait) == EINTR) {
     }
+}
+
+int rnet_random_bytes(void* out, size_t length) {
+    if (!out) return -1;
+    auto* bytes = static_cast<uint8_t*>(out);
+    size_t filled = 0;
+    while (filled < length) {
+        const ssize_t got = getrandom(bytes + filled, length - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        filled += static_cast<size_t>(got);
+    }
+    return 0;
 }

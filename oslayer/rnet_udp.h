@@ -64,3 +64,6 @@ bool rnet_address_equal(const sockaddr_in& a, const sockaddr_in& b);
 uint64_t rnet_clock_ms();
 // Sleeps that many microseconds; 0 returns at once.
 void rnet_sleep_us(uint32_t us);
+// Fills `length` bytes from the system's random source (getrandom): 0, or
+// -1 when it cannot give them (nothing usable is then in `out`).
+int rnet_random_bytes(void* out, size_t length);

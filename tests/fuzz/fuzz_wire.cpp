@@ -4,7 +4,8 @@
 // encoders write (its length and the bytes it leaves unused), it is the
 // original byte for byte.  The input's last four bytes are replaced by the
 // trailer of the rest, so that the fuzzer reaches past the checksum; an
-// input whose first byte is odd keeps its own trailer.
+// input whose first byte is odd keeps its own trailer.  A datagram marked
+// as carrying a seat token has it taken off first, as the hub host does.
 #include <cstring>
 #include <vector>
 
@@ -136,6 +137,7 @@ int encode(uint8_t* b, const RnetMessage& m) {
         n = rnet_encode_peer_report(b, cap, kMagic, g, m.sender, m.text_flag, m.report_text);
         if (n > 0 && m.text_length != n - 18) n = -2;
         break;
+    case RNET_SEAT_TOKEN: n = rnet_encode_seat_token(b, cap, kMagic, g, m.sender, m.seat_token); break;
     default: break;
     }
     if (n > 0 && rnet_kind_has_epoch(m.kind) && m.epoch) n = rnet_add_epoch(b, n, cap, m.epoch);
@@ -180,6 +182,9 @@ std::vector<std::vector<uint8_t>> seeds() {
     keep(rnet_encode_rb_mark(b, sizeof b, kMagic, kGame, 1, 128));
     keep(rnet_encode_modset(b, sizeof b, kMagic, kGame, 0, "zarn2-native-netplay-6;lives=5;seed=1;scene=-1"));
     keep(rnet_encode_peer_report(b, sizeof b, kMagic, kGame, 1, 1, "the configuration differs"));
+    keep(rnet_encode_seat_token(b, sizeof b, kMagic, kGame, 2, 0x0123456789ABCDEFull));
+    const int ready = rnet_encode_ready(b, sizeof b, kMagic, kGame, 1);
+    keep(rnet_add_seat_token(b, ready, sizeof b, 0x0123456789ABCDEFull));
     RnetMessage m{};
     m.game_id = kGame;
     m.sender = 1;
@@ -208,7 +213,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // Bytes of a kind that the decoder does not read (the senders write 0).
 bool unread(uint16_t kind, int offset) {
     switch (kind) {
-    case RNET_READY: case RNET_BYE: case RNET_DELAY: case RNET_BLOB_ACK: return offset >= 11 && offset <= 13;
+    case RNET_READY: case RNET_BYE: case RNET_DELAY: case RNET_BLOB_ACK: case RNET_SEAT_TOKEN:
+        return offset >= 11 && offset <= 13;
     case RNET_DIGEST: case RNET_BLOB_BEGIN: case RNET_BLOB_COMPLETE: return offset == 13;
     case RNET_BLOB_CHUNK: return (offset >= 11 && offset <= 13) || offset == 24 || offset == 25;
     case RNET_RB_BASELINE: case RNET_RB_CHAIN: case RNET_RB_MARK: return offset == 11;
@@ -221,6 +227,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> d(data + 1, data + size);
     if (!(data[0] & 1)) fuzz::seal(d);
     static RnetMessage first, again;
+    // A datagram marked as carrying a seat token (as a hub guest sends it):
+    // the hub host takes the token off, and what is left goes on as any
+    // other datagram.  Put back, the token gives the same bytes.
+    uint64_t token = 0;
+    bool carried = false;
+    const std::vector<uint8_t> marked = d;
+    const int plain = rnet_take_seat_token(d.data(), int(d.size()), &token, &carried);
+    if (plain < 0) return 0;
+    if (carried) {
+        fuzz::check(plain == int(marked.size()) - RNET_SEAT_TOKEN_BYTES, "a taken token leaves another length");
+        d.resize(size_t(plain));
+        std::vector<uint8_t> back = d;
+        back.resize(marked.size());
+        fuzz::check(rnet_add_seat_token(back.data(), plain, int(back.size()), token) == int(marked.size()) &&
+                        back == marked,
+                    "a token put back gives other bytes");
+    }
     if (rnet_decode(d.data(), int(d.size()), kMagic, &first) != 0) return 0;
     uint8_t b[RNET_DATAGRAM_MAX];
     const int n = encode(b, first);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -348,6 +349,112 @@ TEST(NetplayHostile, ABlobCrossesAHostileRelayWhole) {
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(carried) << problem;
     EXPECT_GT(match.relay->counts().injected, 100u);
+}
+
+// A stranger who can reach the host's port, but never saw the match's
+// traffic, speaks for seat 1 while the match runs: greetings, input rows,
+// chain digests, a goodbye, a delay change and a start, some with a
+// guessed token, a thousand times a second.  The seat does not stall, the
+// stranger receives nothing, and no seat takes any of it.  Two seats on
+// the lan transport (the host fixed its peer at the join) and three
+// through a hub (seat 1 moves only for its token).
+TEST(NetplayHostile, AStrangerCannotTakeOverASeatOfARunningMatch) {
+    nt::SimEnv no_sim(nullptr, nullptr);
+    for (int seats : {2, 3}) {
+        SCOPED_TRACE(seats);
+        nt::MatchOptions options;
+        options.seats = seats;
+        options.hub = seats > 2;
+        nt::Match match(options);
+        ASSERT_TRUE(match.start(10000));
+        RnetSession* host = match.seats[0]->session;
+        const sockaddr_in host_address = zt::loopback(nt::bound_port(host));
+        const sockaddr_in seat1_address = host->link.hub_host ? host->link.hub_slots[1].address : host->link.peer;
+
+        uint8_t b[1200];
+        std::vector<Bytes> claims;
+        claims.push_back(sized(b, rnet_encode_hello(b, 1200, M, G, 1, static_cast<uint8_t>(seats), 5)));
+        claims.push_back(sized(b, rnet_encode_ready(b, 1200, M, G, 1)));
+        RnetRow rows[3];
+        for (int i = 0; i < 3; ++i) rows[i] = nt::sampled_row(9, 40 + i);  // rows seat 1 never sent
+        claims.push_back(sized(b, rnet_encode_input(b, 1200, M, G, 1, 0, 40, rows, 3)));
+        int n = rnet_encode_rb_chain(b, 1200, M, G, 1, 40, 0xBAD);
+        claims.push_back(sized(b, rnet_add_epoch(b, n, 1200, 0)));
+        claims.push_back(sized(b, rnet_encode_bye(b, 1200, M, G, 1)));
+        claims.push_back(sized(b, rnet_encode_delay(b, 1200, M, G, 9, 60)));
+        claims.push_back(sized(b, rnet_encode_start(b, 1200, M, G, 0)));
+        std::mt19937_64 guess(5);
+        for (int i = 0; i < 4; ++i) {  // the same with a guessed token
+            Bytes d = claims[i];
+            d.resize(d.size() + RNET_SEAT_TOKEN_BYTES);
+            ASSERT_GT(rnet_add_seat_token(d.data(), static_cast<int>(d.size()) - 8, static_cast<int>(d.size()),
+                                          guess()),
+                      0);
+            claims.push_back(d);
+        }
+
+        nt::LoopbackSocket stranger;
+        std::atomic<bool> stop{false};
+        std::atomic<uint64_t> sent{0};
+        std::thread forger([&] {
+            for (size_t i = 0; !stop; ++i) {
+                stranger.send(claims[i % claims.size()], host_address);
+                ++sent;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        std::string problem;
+        const int missing = match.run(0, 150, 16, 10, &problem);
+        stop = true;
+        forger.join();
+        EXPECT_EQ(missing, 0) << problem;
+        EXPECT_EQ(match.wrong_held_rows(&problem), 0) << problem;
+        EXPECT_GT(sent.load(), 500u);
+        EXPECT_TRUE(stranger.take(50).empty());
+        const sockaddr_in now_at = host->link.hub_host ? host->link.hub_slots[1].address : host->link.peer;
+        EXPECT_TRUE(rnet_address_equal(now_at, seat1_address));
+        if (host->link.hub_host) {
+            EXPECT_GE(host->link.hub_refused_claims, sent.load() * 9 / 11 / 2);
+        }
+        for (const auto& seat : match.seats) {
+            const RnetSession* s = seat->session;
+            EXPECT_FALSE(s->bye_seen) << "seat " << seat->slot;
+            EXPECT_EQ(s->input_delay, options.delay) << "seat " << seat->slot;
+            EXPECT_FALSE(s->delay_pending) << "seat " << seat->slot;
+            EXPECT_EQ(s->inbox_chain.count, 0u) << "seat " << seat->slot;
+        }
+    }
+}
+
+// Seat 1 of a hub match moves to another port in the middle of the match
+// (a router that maps it anew): the host learns it again from its next
+// datagram, which carries the token the host gave it at the join, and the
+// rows go on flowing both ways.
+TEST(NetplayHostile, AGuestThatMovesIsLearntAgainFromItsToken) {
+    nt::SimEnv no_sim(nullptr, nullptr);
+    nt::MatchOptions options;
+    options.seats = 3;
+    options.hub = true;
+    nt::Match match(options);
+    ASSERT_TRUE(match.start(10000));
+    RnetSession* host = match.seats[0]->session;
+    std::string problem;
+    EXPECT_EQ(match.run(0, 40, 16, 10, &problem), 0) << problem;
+    for (int slot : {1, 2}) {
+        const RnetLink& guest = match.seats[slot]->session->link;
+        ASSERT_TRUE(guest.seat_token_known) << slot;
+        EXPECT_EQ(guest.seat_token, host->link.hub_slots[slot].token) << slot;
+        EXPECT_TRUE(host->link.hub_slots[slot].token_confirmed) << slot;
+    }
+    EXPECT_NE(host->link.hub_slots[1].token, host->link.hub_slots[2].token);
+
+    ASSERT_EQ(nt::move_to_new_port(match.seats[1]->session->link), 0);
+    const sockaddr_in moved_address = zt::loopback(nt::bound_port(match.seats[1]->session));
+
+    EXPECT_EQ(match.run(40, 150, 16, 10, &problem), 0) << problem;
+    EXPECT_TRUE(rnet_address_equal(host->link.hub_slots[1].address, moved_address));
+    EXPECT_EQ(host->link.hub_refused_claims, 0u);
+    EXPECT_EQ(match.wrong_held_rows(&problem), 0) << problem;
 }
 
 }  // namespace

@@ -207,6 +207,18 @@ uint16_t bound_port(const RnetSession* session) {
     return ntohs(address.sin_port);
 }
 
+int move_to_new_port(RnetLink& link) {
+    RnetSocket moved = rnet_udp_socket();
+    const sockaddr_in any = zt::loopback(0);
+    if (!rnet_udp_valid(moved) || rnet_udp_bind(moved, &any) != 0 || rnet_udp_nonblocking(moved) != 0) {
+        rnet_udp_close(&moved);
+        return -1;
+    }
+    rnet_udp_close(&link.socket);
+    link.socket = moved;
+    return 0;
+}
+
 Match::Match(const MatchOptions& o) : options(o) {
     for (int slot = 0; slot < o.seats; ++slot) {
         seats.push_back(std::make_unique<Seat>());

@@ -89,6 +89,9 @@ struct RunningSeat {
 };
 // The port a started session's socket is bound to.
 uint16_t bound_port(const RnetSession* session);
+// Gives a UDP link a new socket on another port of 127.0.0.1, as a router
+// that maps a seat anew: 0, or -1 (the link keeps its socket).
+int move_to_new_port(RnetLink& link);
 
 struct MatchOptions {
     int seats = 2;

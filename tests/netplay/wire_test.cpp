@@ -331,6 +331,11 @@ TEST(NetplayWire, EveryKindRoundTrips) {
     });
     check(sealed([](uint8_t* b, int c) { return rnet_encode_peer_report(b, c, M, G, 2, 0, ""); }), RNET_PEER_REPORT,
           [&] { EXPECT_EQ(m.text_length, 0); });
+    check(sealed([](uint8_t* b, int c) { return rnet_encode_seat_token(b, c, M, G, 3, 0x0102030405060708ull); }),
+          RNET_SEAT_TOKEN, [&] {
+              EXPECT_EQ(m.sender, 3);
+              EXPECT_EQ(m.seat_token, 0x0102030405060708ull);
+          });
 
     // DIGEST and NOTE are never written here, but read.
     Bytes digest_kind = sealed([](uint8_t* b, int c) { return rnet_encode_blob_ack(b, c, M, G, 1, 0x0302aa55, 0x0b0a0908); });
@@ -350,6 +355,61 @@ TEST(NetplayWire, EveryKindRoundTrips) {
         EXPECT_EQ(m.note_word12, 0x04030201u);
         EXPECT_EQ(m.note_half16, 0x0605);
     });
+}
+
+// A seat token rides between a datagram's content and its trailer, its
+// kind marked; taking it off gives back the very datagram it was added to
+// (the epoch suffix of kinds 20 to 25 included).  A marked datagram is
+// refused by the decoder until the token is off, and a damaged one is
+// refused by the taking.
+TEST(NetplayWire, SeatTokenRidesBeforeTheTrailerAndComesOffWhole) {
+    Bytes sync = rb_sync();
+    sync.resize(36);
+    ASSERT_EQ(rnet_add_epoch(sync.data(), 34, 36, 0x0102), 36);
+    RnetRow rows[2] = {row(50, 4, 1), row(51, 4, 2)};
+    const Bytes originals[] = {
+        sealed([](uint8_t* b, int c) { return rnet_encode_ready(b, c, M, G, 2); }),
+        sync,
+        sealed([&](uint8_t* b, int c) { return rnet_encode_input(b, c, M, G, 1, 0, 49, rows, 2); }),
+    };
+    for (const Bytes& original : originals) {
+        Bytes d = original;
+        const int length = static_cast<int>(d.size());
+        d.resize(RNET_DATAGRAM_MAX);
+        ASSERT_EQ(rnet_add_seat_token(d.data(), length, RNET_DATAGRAM_MAX, 0x8877665544332211ull), length + 8);
+        d.resize(length + 8);
+        EXPECT_EQ(d[5] & 0x80, 0x80);
+        EXPECT_EQ(d[length - 4], 0x11);
+        EXPECT_EQ(d[length + 3], 0x88);
+        EXPECT_EQ(decode(d), -1);
+        Bytes again = d;
+        again.resize(RNET_DATAGRAM_MAX);
+        EXPECT_EQ(rnet_add_seat_token(again.data(), length + 8, RNET_DATAGRAM_MAX, 1), -1);  // marked already
+
+        Bytes damaged = d;
+        damaged[length] ^= 1;
+        uint64_t token = 0;
+        bool carried = false;
+        EXPECT_EQ(rnet_take_seat_token(damaged.data(), length + 8, &token, &carried), -1);
+        ASSERT_EQ(rnet_take_seat_token(d.data(), length + 8, &token, &carried), length);
+        EXPECT_TRUE(carried);
+        EXPECT_EQ(token, 0x8877665544332211ull);
+        d.resize(length);
+        EXPECT_EQ(d, original);
+        EXPECT_EQ(decode(d), 0);
+        // Unmarked, nothing is taken.
+        EXPECT_EQ(rnet_take_seat_token(d.data(), length, &token, &carried), length);
+        EXPECT_FALSE(carried);
+        EXPECT_EQ(d, original);
+    }
+    // A mark on a datagram too short to hold a token.
+    Bytes ready = originals[0];
+    ready[5] |= 0x80;
+    reseal(ready);
+    EXPECT_EQ(rnet_take_seat_token(ready.data(), 18, nullptr, nullptr), -1);
+    // No room for the token.
+    Bytes full = originals[0];
+    EXPECT_EQ(rnet_add_seat_token(full.data(), 18, 25, 1), -1);
 }
 
 }  // namespace

@@ -97,12 +97,15 @@ TEST(NetplayProgram, HostileDatagramsInAFourSeatMatchChangeNothing) {
     hub.faults.inject = 0.5;
     hub.faults.replay = 0.05;
     hub.faults.stranger = true;
+    hub.faults.forge_claims = true;  // a stranger speaks for each guest's seat 100 times a second
     Match a(dir.path(), "hostile", hub);
     run_matches(dir.path(), {&a});
     expect_equal_ending(a, "hub 4, hostile");
     const zt::RelayCounts counts = a.relay->counts();
     EXPECT_GT(counts.injected, 1000u);
     EXPECT_GT(counts.replayed, 10u);
+    EXPECT_GT(counts.forged_claims, 1000u);
+    EXPECT_EQ(counts.stranger_received, 0u);  // no seat was ever taken for the stranger
 }
 
 TEST(NetplayProgram, RefusalsDrainsAndAResultThatCannotBeWritten) {

@@ -36,7 +36,11 @@ uint32_t fnv1a32(const uint8_t* data, size_t length) {
     return hash;
 }
 
-uint16_t kind_of(const std::vector<uint8_t>& d) { return d.size() >= 6 ? static_cast<uint16_t>(d[4] | (d[5] << 8)) : 0; }
+// A datagram's kind, whether or not it carries a hub guest's seat token
+// (bit 15).
+uint16_t kind_of(const std::vector<uint8_t>& d) {
+    return d.size() >= 6 ? static_cast<uint16_t>((d[4] | (d[5] << 8)) & 0x7FFF) : 0;
+}
 
 constexpr uint16_t kHello = 1, kReady = 2, kBlobBegin = 8, kBlobChunk = 9, kChain = 24;
 constexpr uint64_t kForgeBeginEveryMs = 6000;  // longer than a seat waits on a stalled transfer
@@ -198,7 +202,7 @@ std::vector<uint8_t> make_hostile(std::mt19937& random, const std::vector<uint8_
         }
         break;
     case HostileForm::bad_kind: {
-        static constexpr uint16_t kinds[] = {0, 15, 16, 17, 18, 19, 28, 255, 0x1004, 0xFFFF};
+        static constexpr uint16_t kinds[] = {0, 15, 16, 17, 18, 19, 29, 255, 0x1004, 0xFFFF};
         const uint16_t k = kinds[random() % std::size(kinds)];
         d[4] = static_cast<uint8_t>(k);
         d[5] = static_cast<uint8_t>(k >> 8);
@@ -376,7 +380,7 @@ struct UdpRelay::State {
 
     void forge(Leg& leg, uint64_t now) {
         if (!leg.running || !leg.has_client) return;
-        if ((faults.forge_begins || faults.forge_outsiders) && now >= leg.next_forge_ms) {
+        if ((faults.forge_begins || faults.forge_outsiders || faults.forge_claims) && now >= leg.next_forge_ms) {
             leg.next_forge_ms = now + kForgeOutsiderEveryMs;
             RelayCounts add;
             if (faults.forge_begins && now >= leg.next_begin_ms) {
@@ -401,9 +405,20 @@ struct UdpRelay::State {
                 send_now(stranger_fd, leg.target, ready);
                 add.forged_outsiders = 2;
             }
+            if (faults.forge_claims && stranger_fd >= 0) {
+                for (int i = 0; i < 25; ++i) {
+                    std::vector<uint8_t> chain = forged(leg.head, kChain, leg.client_slot, 26);  // epoch 0
+                    put32(chain, 12, static_cast<uint32_t>(leg.forge_random()));
+                    put32(chain, 16, static_cast<uint32_t>(leg.forge_random()));
+                    reseal(chain);
+                    send_now(stranger_fd, leg.target, chain);
+                }
+                add.forged_claims = 25;
+            }
             std::lock_guard<std::mutex> lock(mutex);
             counts.forged_begins += add.forged_begins;
             counts.forged_outsiders += add.forged_outsiders;
+            counts.forged_claims += add.forged_claims;
         }
         if (faults.oversized_per_second && now >= leg.oversized_due_ms) {
             // Ten bursts a second, to each end of the leg.
@@ -476,7 +491,7 @@ struct UdpRelay::State {
 
 UdpRelay::UdpRelay(const RelayFaults& faults) : state_(std::make_unique<State>()) {
     state_->faults = faults;
-    if (faults.stranger || faults.forge_outsiders) state_->stranger_fd = open_loopback_socket();
+    if (faults.stranger || faults.forge_outsiders || faults.forge_claims) state_->stranger_fd = open_loopback_socket();
 }
 
 UdpRelay::~UdpRelay() {
@@ -530,9 +545,12 @@ int udp_relay_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view word = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (word == "--stranger" || word == "--forge-begins" || word == "--forge-outsiders") {
-            (word == "--stranger" ? faults.stranger : word == "--forge-begins" ? faults.forge_begins : faults.forge_outsiders) =
-                true;
+        if (word == "--stranger" || word == "--forge-begins" || word == "--forge-outsiders" ||
+            word == "--forge-claims") {
+            (word == "--stranger"          ? faults.stranger
+             : word == "--forge-begins"    ? faults.forge_begins
+             : word == "--forge-outsiders" ? faults.forge_outsiders
+                                           : faults.forge_claims) = true;
             continue;
         }
         if (!value) {
@@ -585,7 +603,7 @@ int udp_relay_main(int argc, char** argv) {
                 static_cast<unsigned long long>(c.carried), static_cast<unsigned long long>(c.dropped),
                 static_cast<unsigned long long>(c.duplicated), static_cast<unsigned long long>(c.injected),
                 static_cast<unsigned long long>(c.replayed),
-                static_cast<unsigned long long>(c.forged_begins + c.forged_outsiders),
+                static_cast<unsigned long long>(c.forged_begins + c.forged_outsiders + c.forged_claims),
                 static_cast<unsigned long long>(c.oversized), static_cast<unsigned long long>(c.stranger_received));
     return 0;
 }

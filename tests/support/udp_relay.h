@@ -45,6 +45,9 @@ struct RelayFaults {
                                    // as the host; and a whole small blob to the guest as the host
     bool forge_outsiders = false;  // every 250 ms per leg a HELLO and a READY from a slot outside the match, sent
                                    // to the leg's target from the stranger socket
+    bool forge_claims = false;     // every 250 ms per leg 25 chain digests (RB_CHAIN) speaking for the leg's client
+                                   // slot, sent to the leg's target from the stranger socket: a stranger who
+                                   // claims a seat 100 times a second
     uint32_t oversized_per_second = 0;  // datagrams of 1,201 to 9,000 bytes to both ends of every leg
     // Rewrites each carried datagram before the faults apply (relay thread).
     std::function<void(std::vector<uint8_t>&)> tamper;
@@ -58,6 +61,7 @@ struct RelayCounts {
     uint64_t replayed = 0;
     uint64_t forged_begins = 0;
     uint64_t forged_outsiders = 0;
+    uint64_t forged_claims = 0;
     uint64_t oversized = 0;
     uint64_t stranger_received = 0;  // datagrams that reached the stranger socket (a seat that learnt it)
 };
@@ -116,7 +120,7 @@ private:
 
 // The relay program: zarn2_udp_relay [--seed N] [--loss P] [--delay MIN-MAX]
 // [--duplicate P] [--inject P] [--replay P] [--slots N] [--stranger]
-// [--forge-begins] [--forge-outsiders] [--oversized N] --leg HOST:PORT ... ; prints "leg I 127.0.0.1:PORT" per leg, then "ready",
+// [--forge-begins] [--forge-outsiders] [--forge-claims] [--oversized N] --leg HOST:PORT ... ; prints "leg I 127.0.0.1:PORT" per leg, then "ready",
 // and runs until its standard input closes.
 std::filesystem::path udp_relay_program_path();
 // The program's whole work, for its main.
