@@ -9,6 +9,7 @@
 
 #include "game/kit/calls.h"
 #include "game/kit/scopes.h"
+#include "game/kit/segments.h"
 #include "tests/players34/p34_fixture.h"
 
 namespace {
@@ -224,6 +225,25 @@ TEST_F(Kit, StackRecordRestoresA7) {
     }
     EXPECT_EQ(zn::a7_get() & 0xFFFFFF, 0xFFFE00u);
     EXPECT_EQ(u16(zn::host(0xFFFDF0)), 0x1234u);
+}
+
+// Work RAM has two spellings ($00FFxxxx and $FFFFxxxx): an object rides a
+// segment whichever spelling its segment long and the segment's host
+// pointer use, and rides no other segment (nor none).
+TEST_F(Kit, RidingHoldsForBothSpellingsOfWorkRam) {
+    uint8_t* seg = kit::segment(3);
+    const uint32_t place = zn::addr(seg) & 0xFFFFFF;  // $FFxxxx
+    EXPECT_EQ(seg, g_Segs + 3 * kSegBytes);
+    for (const uint32_t stored : {place, 0xFF000000u | place}) {
+        set32(obj() + kObjSegment, stored);
+        EXPECT_TRUE(kit::rides(obj(), seg)) << std::hex << stored;
+        EXPECT_TRUE(kit::rides(obj(), zn::host(0xFF000000u | place))) << std::hex << stored;
+        EXPECT_FALSE(kit::rides(obj(), kit::segment(4))) << std::hex << stored;
+    }
+    set32(obj() + kObjSegment, 0);
+    EXPECT_FALSE(kit::rides(obj(), seg));
+    EXPECT_TRUE(kit::same_place(0x00FF1234, 0xFFFF1234));
+    EXPECT_FALSE(kit::same_place(0x00FF1234, 0x00FF1248));
 }
 
 }  // namespace
