@@ -1,6 +1,5 @@
 // What the Mirrane copies' files share beyond the module kit: the copies'
-// tables read by their word offsets, the state lists they start, and the
-// walk over the players in play.
+// tables read by their word offsets and the state lists they start.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // What the Skrith module's files share beyond the module kit: the boss
 // offsets in whole pixels, the position rule of everything glued to the
-// body, the hand-overs of the boss's step list and its orders to the claw,
-// and the walk over the players in play.
+// body, and the hand-overs of the boss's step list and its orders to the
+// claw.
 #pragma once
 
 #include <cstdint>
