@@ -227,6 +227,25 @@ TEST_F(Kit, StackRecordRestoresA7) {
     EXPECT_EQ(u16(zn::host(0xFFFDF0)), 0x1234u);
 }
 
+// each_player_in_play takes the same walk but visits only the players in
+// play, each with its number, extra players inside their contexts;
+// any_player_in_play ends the walk at the first in play that passes.
+TEST_F(Kit, EachPlayerInPlayGivesNumbersAndSkipsTheOthers) {
+    for (int n = 1; n <= 4; ++n) set16(record(n) + kObjStateWord, 0);
+    in_play(2);
+    in_play(4);
+    std::vector<std::pair<int, uint32_t>> seen;  // (number, active context)
+    kit::each_player_in_play([&](uint8_t* p, int n) {
+        EXPECT_EQ(p, record(n));
+        seen.push_back({n, active()});
+    });
+    EXPECT_EQ(seen, (std::vector<std::pair<int, uint32_t>>{{2, 0}, {4, 4}}));
+    int visited = 0;
+    EXPECT_TRUE(kit::any_player_in_play([&](uint8_t*) { return ++visited == 1; }));
+    EXPECT_EQ(visited, 1);
+    EXPECT_FALSE(kit::any_player_in_play([&](uint8_t* p) { return p == record(1) || p == record(3); }));
+}
+
 // Work RAM has two spellings ($00FFxxxx and $FFFFxxxx): an object rides a
 // segment whichever spelling its segment long and the segment's host
 // pointer use, and rides no other segment (nor none).
