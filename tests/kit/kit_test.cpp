@@ -1,7 +1,8 @@
 // The module kit: which hand-over runs a state at once and which leaves it
 // for later and what each answers, the walk of a state list, the spawn convention, the two rules
 // for the priority bit, the two rules for entering an extra player's
-// context and the loop over the players that follows them.
+// context, the loops over the players that follow them, and riding a
+// segment whichever spelling of work RAM the addresses use.
 #include <gtest/gtest.h>
 
 #include <utility>
