@@ -188,10 +188,10 @@ void ws_check_sprites(int left_extent, int right_extent) {
     const int right_places[] = {378 + m, 417 + m, 365 + m, 401 + m, opt_players > 2 ? 229 - m : 378 + m};
     bool misplaced = false;
     ws_walk_main_list([&](int index, const uint8_t* e) {
-        const uint16_t attribute = static_cast<uint16_t>((e[4] << 8) | e[5]);
+        const uint16_t attribute = zn::be16(e + 4);
         const int d = ws_is_hud_attribute(attribute) ? 0 : shift;
-        const int x = static_cast<int16_t>((e[6] << 8) | e[7]) - d;
-        const int y = static_cast<int16_t>((e[0] << 8) | e[1]);
+        const int x = static_cast<int16_t>(zn::be16(e + 6)) - d;
+        const int y = static_cast<int16_t>(zn::be16(e));
         if (x < 0 || x > 511) {
             const int w = ((e[2] >> 2) & 3) * 8 + 8, h = (e[2] & 3) * 8 + 8;
             const int lo = d - left_extent + 128, hi = right_extent - d + 448;

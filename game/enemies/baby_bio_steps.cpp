@@ -27,7 +27,6 @@ int32_t distance_to(const uint8_t* obj, const uint8_t* player) {
     return d < 0 ? -d : d;
 }
 
-void set_anim(uint8_t* obj, uint32_t script) { Obj_SetAnim(obj, zn::host(script)); }
 
 void move_base_x(uint8_t* obj, int32_t pixels) { put32(obj + kBioBaseX, s32(obj + kBioBaseX) + pixels * 256); }
 

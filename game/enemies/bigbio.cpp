@@ -18,25 +18,10 @@ using namespace kit;
 
 namespace {
 
-// Whether `test` holds for a player in play: players 1 and 2, then the
-// extra players up to the option, each read inside its own context when
-// no other extra player's context is in.
-template <class Test>
-bool any_player_in_play(Test test) {
-    for (uint8_t* player : {g_Player1.host(), g_Player2.host()})
-        if (obj_in_play(player) && test(player)) return true;
-    for (int n = 3; n <= opt_players; ++n) {
-        ExtraPlayerScope scope(n);
-        uint8_t* player = P34_PlayerRecord(n);
-        if (obj_in_play(player) && test(player)) return true;
-    }
-    return false;
-}
-
 // The two walls of type 20 around the arena, the view locked on it, the
 // full-health colours, and the walk in.
 void close_arena(uint8_t* boss) {
-    const int16_t a = s16(boss + kBossArenaX), y = py(boss);
+    const int16_t a = s16(boss + kBossArenaX), y = pixel_y(boss);
     const uint16_t left = Seg_Alloc();
     zn::store8(boss + kBossLeftWall, static_cast<uint8_t>(left));
     Seg_Define(g_Segs + kSegBytes * left, kArenaWallType, 0, static_cast<int16_t>(a - 10), static_cast<int16_t>(y - 235),
@@ -60,7 +45,7 @@ void debris_burst(uint8_t* boss) {
     if (!obj) return;
     zn::or8(obj + kObjSpriteFlags, kBigBioPriority);
     zn::copy16(obj + kObjBoxA + kBoxTop, boss + kObjBoxA + kBoxTop);
-    Debris_BurstHurt(obj, kRomBigBioDebris, 0, 0, static_cast<int16_t>(s16(obj + kObjBoxA + kBoxTop) - py(obj)));
+    Debris_BurstHurt(obj, kRomBigBioDebris, 0, 0, static_cast<int16_t>(s16(obj + kObjBoxA + kBoxTop) - pixel_y(obj)));
 }
 
 // Every orb in use as a 2 x 2 sprite: in the first form with the orb art
@@ -137,7 +122,7 @@ uint16_t BigBio_StateIntro_body(uint8_t* boss) {
     zn::and16(boss + kBossOrbFlags, static_cast<uint16_t>(~kOrbsOut));
     zn::and8(boss + kObjSpriteFlags, static_cast<uint8_t>(~(kBigBioFlipY | kBigBioFacingLeft)));
     put32(boss + kObjX, s16(boss + kObjStartX) * 256);
-    if (uint8_t* floor = Seg_FindNearestOfType(px(boss), py(boss), kBigBioFloorType)) Seg_Attach(boss, floor);
+    if (uint8_t* floor = Seg_FindNearestOfType(pixel_x(boss), pixel_y(boss), kBigBioFloorType)) Seg_Attach(boss, floor);
     zn::store16(boss + kBossMaxSpeeds, kIntroMaxSpeed);
     zn::store16(boss + kBossMaxSpeeds + 2, kIntroMaxSpeed);
     return next_state(boss, BigBio_StateCloseArena);

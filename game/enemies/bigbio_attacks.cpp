@@ -57,7 +57,7 @@ uint16_t BigBio_StateTeleportJump_body(uint8_t* boss) {
 // boss's new place (their heights at once); then the boss turns back.
 uint16_t BigBio_StateTeleportGather_body(uint8_t* boss) {
     const uint8_t* formation = zn::load_ptr(boss + kBossFormation);
-    const int32_t cx = px(boss), cy = py(boss);
+    const int32_t cx = pixel_x(boss), cy = pixel_y(boss);
     bool arrived = true;
     for (uint32_t i = 0; i < kOrbCount; ++i) {
         uint8_t* o = orb(i);
@@ -105,7 +105,7 @@ uint16_t BigBio_StateRingStart_body(uint8_t* boss) {
     zn::store16(boss + kObjSpeedX, 0);
     put16(boss + kBossAngleB, kRingAngleB);
     put16(boss + kBossAngleA, kRingAngleA);
-    put16(boss + kBossRefY, py(boss));
+    put16(boss + kBossRefY, pixel_y(boss));
     put32(boss + kObjY, s32(boss + kObjY) - kRingRise * 256);
     sound(kSndBigBioRise);
     return next_state(boss, BigBio_StateRingForm);
@@ -157,7 +157,7 @@ uint16_t BigBio_AttackRegroup_body(uint8_t* boss) {
 
 uint16_t BigBio_StateRegroup_body(uint8_t* boss) {
     const uint8_t* formation = zn::load_ptr(boss + kBossFormation);
-    const int32_t cx = px(boss), cy = py(boss);
+    const int32_t cx = pixel_x(boss), cy = pixel_y(boss);
     bool arrived = true;
     for (uint32_t i = 0; i < kOrbCount; ++i) {
         uint8_t* o = orb(i);

@@ -15,6 +15,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "runner/options/options.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
@@ -24,8 +25,6 @@ namespace bigbio {
 using namespace kit;
 
 // The boss's position in whole pixels.
-inline int16_t px(const uint8_t* boss) { return pixels(boss + kObjX); }
-inline int16_t py(const uint8_t* boss) { return pixels(boss + kObjY); }
 
 inline bool facing_right(const uint8_t* boss) { return zn::load8(boss + kBossFacing) != 0; }
 
@@ -85,6 +84,6 @@ void hurt_players(uint32_t attacker, int16_t kind, int16_t x, int16_t y, Touches
 }
 
 // The orbs and the globs are drawn with the art of this sprite definition.
-inline uint16_t art_tile() { return zn::load16(g_SpriteDefs + kSpriteDefBytes * zn::load16(g_BigBioSprDef) + 6); }
+inline uint16_t art_tile() { return sprite_def_tile(zn::load16(g_BigBioSprDef)); }
 
 }  // namespace bigbio

@@ -19,9 +19,9 @@ RingPlace ring_place(uint8_t* boss, uint32_t i, int32_t outer, int32_t inner) {
     uint8_t* o = orb(i);
     const int16_t own = s16(o + kOrbAngle);
     const int16_t phi = static_cast<int16_t>((i & 1) ? 2 * own : own);
-    const int16_t x = static_cast<int16_t>(px(boss) + ((static_cast<int64_t>(Math_SinDeg(phi)) * s) >> 16));
+    const int16_t x = static_cast<int16_t>(pixel_x(boss) + ((static_cast<int64_t>(Math_SinDeg(phi)) * s) >> 16));
     zn::copy16(o + kOrbAngle, boss + kBossAngleB);
-    return {x, static_cast<int16_t>(py(boss) - c)};
+    return {x, static_cast<int16_t>(pixel_y(boss) - c)};
 }
 
 }  // namespace bigbio
@@ -32,7 +32,7 @@ RingPlace ring_place(uint8_t* boss, uint32_t i, int32_t outer, int32_t inner) {
 // frame.
 void BigBio_PlaceOrbs_body(uint8_t* boss, uint8_t* formation) {
     Sys_FillBytes(zn::load_ptr(g_BigBioOrbs), 0xFF, kOrbTableBytes);
-    const int32_t x = px(boss), y = py(boss);
+    const int32_t x = pixel_x(boss), y = pixel_y(boss);
     const uint8_t flags = zn::load8(boss + kObjSpriteFlags);
     for (uint32_t i = 0; i < kOrbCount; ++i) {
         const int16_t dx = formation_dx(formation, i), dy = formation_dy(formation, i);
@@ -55,7 +55,7 @@ void BigBio_SetFormation_body(uint8_t* boss, uint8_t* formation) {
 // (then true), and both angles turn by the shrink / 16.
 uint8_t BigBio_OrbRingStep_body(uint8_t* boss) {
     const int32_t outer = ring_radius(boss), inner = outer >> 2;
-    const int32_t cx = px(boss), cy = py(boss);
+    const int32_t cx = pixel_x(boss), cy = pixel_y(boss);
     hurt_players(zn::addr(boss), 4, -1, -1, [&](int16_t left, int16_t top, int16_t right, int16_t bottom) {
         return cx + outer >= left && right >= cx - outer && cy + outer >= top && bottom >= cy - outer;
     });

@@ -26,10 +26,7 @@ using namespace kit;
 namespace {
 
 // The position in whole pixels, the long shifted as a long.
-int32_t px(const uint8_t* obj) { return s32(obj + kObjX) >> 8; }
-int32_t py(const uint8_t* obj) { return s32(obj + kObjY) >> 8; }
 
-void set_anim(uint8_t* obj, uint32_t script) { Obj_SetAnim(obj, zn::host(script)); }
 
 // Attached to a segment the search found; where it finds none the object
 // stays where it stands (attaching to nothing would take segment 0).
@@ -167,7 +164,7 @@ void BigBioPart_StateDamaged_body(uint8_t* obj) {
 // walker takes its platform and thinks.
 void BigBioPart_StateStart_body(uint8_t* obj) {
     if (zn::load8(obj + kPartCrawler) == 1) {
-        attach(obj, Seg_FindNearestOfType(static_cast<int16_t>(px(obj)), static_cast<int16_t>(py(obj)), kPartCeilingType));
+        attach(obj, Seg_FindNearestOfType(static_cast<int16_t>(pixel_x_long(obj)), static_cast<int16_t>(pixel_y_long(obj)), kPartCeilingType));
         zn::store16(obj + kObjMaxSpeedX, kPartCrawlMaxSpeed);
         put16(obj + kObjAccelX, kPartCrawlAccel);
         zn::store8(obj + kObjSpriteFlags, (zn::load8(obj + kObjSpriteFlags) & ~kBioFacingLeft) | kBioUpsideDown);
@@ -177,7 +174,7 @@ void BigBioPart_StateStart_body(uint8_t* obj) {
         return;
     }
     zn::store8(obj + kPartHurtable, 1);
-    attach(obj, Seg_FindNearestOfType(static_cast<int16_t>(px(obj)), static_cast<int16_t>(py(obj)), kSegAnyType));
+    attach(obj, Seg_FindNearestOfType(static_cast<int16_t>(pixel_x_long(obj)), static_cast<int16_t>(pixel_y_long(obj)), kSegAnyType));
     run_state(obj, BigBioPart_StateThink);
 }
 
@@ -190,8 +187,8 @@ void BigBioPart_StateCrawl_body(uint8_t* obj) {
     if (dx >= -kPartDropReachX && dx <= kPartDropReachX && dy >= 1 && dy <= kPartDropReachY) {
         // With no floor in the search's range it does not drop: it would
         // fall to an undefined height and land on segment 0.
-        if (uint8_t* floor = Seg_FindBelow(static_cast<int16_t>(px(obj)),
-                                           static_cast<int16_t>(py(obj) + kPartFloorSearchFrom), kPartFloorSearchRange)) {
+        if (uint8_t* floor = Seg_FindBelow(static_cast<int16_t>(pixel_x_long(obj)),
+                                           static_cast<int16_t>(pixel_y_long(obj) + kPartFloorSearchFrom), kPartFloorSearchRange)) {
             zn::store16(obj + kObjAccelX, 0);
             zn::store16(obj + kObjSpeedX, 0);
             put16(obj + kPartFloorY, std::min(s16(floor + kSegY1), s16(floor + kSegY2)));
@@ -224,7 +221,7 @@ void BigBioPart_StateTurnUpright_body(uint8_t* obj) {
 
 // Falls until it reaches the floor's height, then lands on it as a walker.
 void BigBioPart_StateFall_body(uint8_t* obj) {
-    if (py(obj) < s16(obj + kPartFloorY)) {
+    if (pixel_y_long(obj) < s16(obj + kPartFloorY)) {
         next_state(obj, BigBioPart_StateFall);
         return;
     }

@@ -150,8 +150,8 @@ void BioBalls_Move_body(uint8_t* owner, uint16_t steps) {
     const uint16_t bits = mode(owner);
     int16_t bx = 0, by = 0;
     if (!(bits & kBallsAbsolute)) {
-        bx = static_cast<int16_t>(owner_x(owner) + s16(owner + kBallsOffsetX));
-        by = static_cast<int16_t>(owner_y(owner) + s16(owner + kBallsOffsetY));
+        bx = static_cast<int16_t>(pixel_x(owner) + s16(owner + kBallsOffsetX));
+        by = static_cast<int16_t>(pixel_y(owner) + s16(owner + kBallsOffsetY));
     }
     bool moved = false;
     for (uint32_t step = 0; step < steps; ++step) {
@@ -239,7 +239,7 @@ void BioBalls_UpdateBounds_body(uint8_t* owner) {
     uint8_t* list = attach(owner);
     if (!list) return;
     uint8_t* box = owner + kObjBoxA;
-    int16_t left = owner_x(owner), right = left, top = owner_y(owner), bottom = top;
+    int16_t left = pixel_x(owner), right = left, top = pixel_y(owner), bottom = top;
     for (int32_t i = 0; i < ball_count(list); ++i) {
         const uint8_t* b = ball(list, i);
         if (unset(b)) break;
@@ -267,7 +267,7 @@ void BioBalls_Layout_body(uint8_t* owner, uint8_t* table) {
     for (; i < ball_count(list) && !table_end(p); ++i, p += kPathBytes) {
         uint8_t* b = ball(list, i);
         const int16_t tx = s16(p), ty = s16(p + 2);
-        put_ball(b, owner_x(owner) + ((flags & kFacingLeft) ? -tx : tx), owner_y(owner) + ((flags & kFlipY) ? -ty : ty));
+        put_ball(b, pixel_x(owner) + ((flags & kFacingLeft) ? -tx : tx), pixel_y(owner) + ((flags & kFlipY) ? -ty : ty));
         zn::store16(b + kBallFlags, 0);
     }
     if (i < ball_count(list)) put_ball(ball(list, i), -1, -1);
@@ -299,7 +299,7 @@ void BioBalls_ResetToOwner_body(uint8_t* owner, uint8_t* path) {
     const uint8_t* p = path;
     int32_t i = 0;
     for (; i < ball_count(list) && !table_end(p); ++i, p += kPathBytes)
-        put_ball(ball(list, i), owner_x(owner), owner_y(owner));
+        put_ball(ball(list, i), pixel_x(owner), pixel_y(owner));
     if (i < ball_count(list)) put_ball(ball(list, i), -1, -1);
 }
 
@@ -308,7 +308,7 @@ void BioBalls_CollapseUnset_body(uint8_t* owner) {
     uint8_t* list = chain(owner);
     if (!list || ball_count(list) < 1) return;
     uint8_t* first = ball(list, 0);
-    if (unset(first)) put_ball(first, owner_x(owner), owner_y(owner));
+    if (unset(first)) put_ball(first, pixel_x(owner), pixel_y(owner));
     int32_t i = 1;
     while (i < ball_count(list) && !unset(ball(list, i))) ++i;
     for (; i < ball_count(list); ++i)
@@ -318,6 +318,6 @@ void BioBalls_CollapseUnset_body(uint8_t* owner) {
 void BioBalls_SetHead_body(uint8_t* owner) {
     uint8_t* list = chain(owner);
     if (!list || ball_count(list) < 1) return;
-    put_ball(ball(list, 0), owner_x(owner), owner_y(owner));
+    put_ball(ball(list, 0), pixel_x(owner), pixel_y(owner));
     if (ball_count(list) > 1) put_ball(ball(list, 1), -1, -1);
 }

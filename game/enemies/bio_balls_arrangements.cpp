@@ -52,8 +52,8 @@ void add_wrapped(uint8_t* field, int32_t add, int32_t above, int32_t turn) {
 uint8_t BioBalls_Gather_body(uint8_t* owner, uint16_t steps) {
     clear_mode(owner, kBallsTwoPass);
     uint8_t* list = chain(owner);
-    const int16_t tx = static_cast<int16_t>(owner_x(owner) + s16(owner + kBallsOffsetX) - 8);
-    const int16_t ty = static_cast<int16_t>(owner_y(owner) + s16(owner + kBallsOffsetY));
+    const int16_t tx = static_cast<int16_t>(pixel_x(owner) + s16(owner + kBallsOffsetX) - 8);
+    const int16_t ty = static_cast<int16_t>(pixel_y(owner) + s16(owner + kBallsOffsetY));
     bool moved = false;
     for (uint32_t step = 0; step < steps; ++step)
         for (int32_t i = 0; i < ball_count(list); ++i) {
@@ -88,7 +88,7 @@ uint8_t BioBalls_Orbit_body(uint8_t* owner, uint16_t steps) {
             const uint32_t f = zn::load16(b + kBallFlags);
             const int32_t v = sine((i & 1) ? 2 * f : f);
             zn::store16(b + kBallFlags, zn::load16(owner + kBallsParamA));
-            moved |= place_or_move(owner, b, owner_x(owner) + fixed_mul(v, p), owner_y(owner) - q);
+            moved |= place_or_move(owner, b, pixel_x(owner) + fixed_mul(v, p), pixel_y(owner) - q);
             m = static_cast<uint8_t>(m + 16);
         }
         if (!settled(owner, moved)) continue;
@@ -117,8 +117,8 @@ uint8_t BioBalls_Wave_body(uint8_t* owner, uint16_t steps) {
         int16_t d = 0;
         for (int32_t i = 0; i < ball_count(list); ++i) {
             const int32_t c = static_cast<int16_t>(cosine(e) >> 8), s = static_cast<int16_t>(sine(e) >> 8);
-            moved |= place_or_move(owner, ball(list, i), owner_x(owner) + ((c * d) >> 16),
-                                   owner_y(owner) + ((s * d) >> 16));
+            moved |= place_or_move(owner, ball(list, i), pixel_x(owner) + ((c * d) >> 16),
+                                   pixel_y(owner) + ((s * d) >> 16));
             e = static_cast<uint8_t>(e + 25);
             d = static_cast<int16_t>(d + s16(owner + kBallsParamB));
         }
@@ -157,7 +157,7 @@ uint8_t BioBalls_Split_body(uint8_t* owner, uint16_t steps) {
             uint8_t* b = ball(list, i);
             // A 32-bit product whose top byte is the swing.
             const auto product = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(amp) * cosine(phi)));
-            const int32_t tx = owner_x(owner) + (product >> 24);
+            const int32_t tx = pixel_x(owner) + (product >> 24);
             const bool near = phi <= 127 || (phi >= 256 && phi <= 383);
             zn::store16(b + kBallFlags, static_cast<uint16_t>((zn::load16(b + kBallFlags) & ~kBallFront) | (near ? kBallFront : 0)));
             moved |= place_or_move(owner, b, tx, h >> 8);
@@ -192,8 +192,8 @@ uint8_t BioBalls_FollowPath_body(uint8_t* owner, uint16_t steps) {
             uint8_t* b = ball(list, i);
             if (unset(b)) break;
             if (table_end(p)) p = path;
-            const int32_t tx = owner_x(owner) + fixed_mul(Math_SinDeg(s16(owner + kBallsParamB)), s16(p));
-            moved |= place_or_move(owner, b, tx, owner_y(owner) + s16(p + 2));
+            const int32_t tx = pixel_x(owner) + fixed_mul(Math_SinDeg(s16(owner + kBallsParamB)), s16(p));
+            moved |= place_or_move(owner, b, tx, pixel_y(owner) + s16(p + 2));
             p += kPathBytes;
         }
         if (!settled(owner, moved)) continue;
@@ -212,7 +212,7 @@ uint8_t BioBalls_FollowPath_body(uint8_t* owner, uint16_t steps) {
 uint8_t BioBalls_Rotate_body(uint8_t* owner, uint16_t steps) {
     clear_mode(owner, kBallsTwoPass);
     uint8_t* list = chain(owner);
-    const int16_t ox = owner_x(owner), oy = owner_y(owner);
+    const int16_t ox = pixel_x(owner), oy = pixel_y(owner);
     int16_t reach = 0;
     bool moved = false;
     for (uint32_t step = 0; step < steps; ++step) {
@@ -237,8 +237,8 @@ uint8_t BioBalls_Rotate_body(uint8_t* owner, uint16_t steps) {
             const bool left = angle > 180;
             put16(owner + kBallsParamB, left ? 180 : 0);
             zn::store32(owner + kBallsArrangement, 0);
-            BioBalls_SlamBurst(static_cast<int16_t>(left ? owner_x(owner) - reach : owner_x(owner) + reach),
-                               owner_y(owner), left ? 1 : 0);
+            BioBalls_SlamBurst(static_cast<int16_t>(left ? pixel_x(owner) - reach : pixel_x(owner) + reach),
+                               pixel_y(owner), left ? 1 : 0);
             // The call's other steps go on: the next one lays the balls
             // flat at the end and, swinging past it again, slams again.
         }

@@ -19,8 +19,6 @@ inline void put_ball(uint8_t* b, int32_t x, int32_t y) {
 }
 
 // The owner's pixel point.
-inline int16_t owner_x(const uint8_t* owner) { return pixels(owner + kObjX); }
-inline int16_t owner_y(const uint8_t* owner) { return pixels(owner + kObjY); }
 
 inline uint16_t mode(const uint8_t* owner) { return zn::load16(owner + kBallsMode); }
 inline void set_mode(uint8_t* owner, uint16_t bits) { zn::or16(owner + kBallsMode, bits); }

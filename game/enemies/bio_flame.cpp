@@ -29,7 +29,6 @@ void burn(uint8_t* flame, uint8_t* player, int32_t a, int32_t y, int16_t fifth) 
                  static_cast<int8_t>(zn::load8(flame + kObjAttackB)), fifth, static_cast<int16_t>(y));
 }
 
-int16_t player_x(const uint8_t* player) { return pixels(player + kObjX); }
 
 }  // namespace
 
@@ -80,12 +79,12 @@ void BioFlame_Update_body(uint8_t* obj) {
     }
     const int32_t y = s32(obj + kObjY) >> 8;
     burn(obj, g_Player1, a, y, 0);
-    burn(obj, g_Player2, a, y, player_x(g_Player2));
+    burn(obj, g_Player2, a, y, pixel_x(g_Player2));
     for (int n = 3; n <= opt_players; ++n) {
         ExtraPlayerScope scope(n);
         if (!scope.entered()) continue;
         uint8_t* player = P34_PlayerRecord(n);
-        burn(obj, player, a, y, player_x(player));
+        burn(obj, player, a, y, pixel_x(player));
     }
 }
 

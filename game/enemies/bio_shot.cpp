@@ -14,26 +14,13 @@
 #include "game/engine/sprite_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/map.h"
 #include "game/kit/scopes.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 
 using namespace kit;
-
-namespace {
-
-// Off the foreground map, or on a block marked solid?  Only bit 14 counts,
-// whatever the block's tile-hook class.
-bool blocked(int16_t px, int16_t py) {
-    if (px < 0 || py < 0) return true;
-    const int16_t column = static_cast<int16_t>(px >> 5), row = static_cast<int16_t>(py >> 5);
-    if (column >= s16(g_FgMapW) || row >= s16(g_FgMapH)) return true;
-    const int32_t start = s16(zn::load_ptr(g_FgRowTable) + 2 * row);
-    return zn::load16(zn::load_ptr(g_FgBlockMap) + 2 * (start + column)) & kMapSolid;
-}
-
-}  // namespace
 
 uint32_t BioShot_Size_body() { return kBioShotBytes; }
 
@@ -72,7 +59,7 @@ void BioShot_Update_body(uint8_t* obj) {
         motion_step(obj);
         if (zn::load8(g_TwoPlayerStep)) motion_step(obj);
         const int16_t px = pixels(obj + kObjX), py = pixels(obj + kObjY);
-        if (!blocked(px, py)) {
+        if (!fg_map_stops(px, py)) {
             zn::RoutineCell hit = routine_cell(BioShot_HitPlayer);
             if (!Coll_PointInList(px, py, zn::load_ptr(g_HitListPlayerBody), &hit, 0, 0)) return;
         }

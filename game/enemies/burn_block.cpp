@@ -9,6 +9,8 @@
 #include "game/enemies/hazards_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/children.h"
+#include "game/kit/sprite_defs.h"
 
 using namespace hz;
 using namespace kit;
@@ -24,19 +26,6 @@ const uint8_t* flicker(uint32_t table, uint8_t* counter) {
         entry = zn::host(table);
     }
     return entry;
-}
-
-// The block's children, riders and what they carry, run in their owners'
-// contexts (players 3 and 4 own theirs).
-void run_children(uint8_t* obj) {
-    for (uint8_t c = zn::load8(obj + kObjFirstChild); c != kNoIndex;) {
-        uint8_t* child = object_at(c);
-        c = zn::load8(child + kObjNextSibling);
-        const int player = P34_PlayerOfObject(child);
-        const uint32_t token = P34_SwitchTo(player);
-        call_slot(child, kClassUpdate);
-        P34_SwitchBack(player, token);
-    }
 }
 
 }  // namespace
@@ -115,7 +104,7 @@ void BurnBlock_Update_body(uint8_t* obj) {
             zn::RoutineCell carry = routine_cell(Obj_CarryChild);
             Obj_ForEachChild(obj, &carry);
         }
-        run_children(obj);
+        update_children(obj);
     }
     if (s16(obj + kObjHitCooldown) > 0) count_down(obj + kObjHitCooldown, step);
 }
@@ -130,7 +119,7 @@ void BurnBlock_DrawFlames_body(int16_t x, int16_t y, uint8_t* counter_a, uint8_t
     put16(counter_b, s16(counter_b) + step);
     const uint8_t* a = flicker(kRomFlickerA, counter_a);
     const uint8_t* b = flicker(kRomFlickerB, counter_b);
-    const uint8_t* art = g_SpriteDefs + kSpriteDefBytes * static_cast<uint32_t>(def);
+    const uint8_t* art = sprite_def(static_cast<uint32_t>(def));
     const uint16_t base =
         static_cast<uint16_t>(zn::load16(art + kDefTile) | kFlameAttr | (zn::load8(art + kDefFlags) & 3u) << 13);
     const int32_t sx = x - s16(g_CameraX), sy = y - s16(g_CameraY);

@@ -13,6 +13,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/sprite_defs.h"
 #include "runtime/m68k_ops.h"
 
 using namespace fsk;
@@ -155,7 +156,7 @@ void FlySkrith_Draw_body(uint8_t* obj) {
     }
     const uint8_t frame = zn::load8(obj + kObjFrame);
     if (frame == kNoIndex) return;
-    const uint8_t* def = g_SpriteDefs.host() + kSpriteDefBytes * zn::load16(g_FlySkrithSprDef);
+    const uint8_t* def = sprite_def(zn::load16(g_FlySkrithSprDef));
     uint16_t attribute = static_cast<uint16_t>(zn::load16(def + kRecTile) | kFsSpritePalette);
     if (facing_left(obj)) attribute |= kFsSpriteFlipX;
     if (zn::load8(obj + kObjSpriteFlags) & kFsPriority) attribute |= kFsSpritePriority;

@@ -22,7 +22,5 @@ using namespace kit;
 inline bool alternate_look() { return zn::load16(g_SceneIndex) == zn::load8(g_ScnUnused3B5C); }
 
 // Positions in whole pixels.
-inline int16_t pixel_x(const uint8_t* obj) { return pixels(obj + kObjX); }
-inline int16_t pixel_y(const uint8_t* obj) { return pixels(obj + kObjY); }
 
 }  // namespace fsk

@@ -14,9 +14,12 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/boxes.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/map.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "runner/options/options.h"
 #include "runtime/mem_helpers.h"
 
@@ -34,27 +37,13 @@ void kill(uint8_t* bullet) {
     Sys_CopyBytes(bullet, bullet_at(pool, live - 1), kGaussBulletBytes);
 }
 
-
-// The foreground map's verdict at a point: false off the map or on a block
-// with bit 14.
-bool map_lets_through(int32_t px, int32_t py) {
-    if (px < 0 || py < 0) return false;
-    const int32_t bx = px >> 5, by = py >> 5;
-    if (bx >= int32_t{zn::load16(g_FgMapW)} || by >= int32_t{zn::load16(g_FgMapH)}) return false;
-    const int32_t row = s16(zn::load_ptr(g_FgRowTable) + 2 * by);
-    return !(zn::load16(zn::load_ptr(g_FgBlockMap) + 2 * (row + bx)) & kBlockHurts);
-}
-
 // The first player in number order, in play and not being hurt, whose box B
 // holds the point; it is hurt (inside its own context for players 3 and 4).
 bool hit_player(int32_t px, int32_t py) {
     for (int n = 1; n <= opt_players; ++n) {
         uint8_t* player = P34_PlayerRecord(n);
         if (!player || !obj_in_play(player) || zn::load16(player + kObjHitCooldown) != 0) continue;
-        const uint8_t* box = player + kObjBoxB;
-        if (px < s16(box + kBoxLeft) || px > s16(box + kBoxRight) || py < s16(box + kBoxTop) ||
-            py > s16(box + kBoxBottom))
-            continue;
+        if (!box_holds(player, kObjBoxB, px, py)) continue;
         ExtraPlayerScope scope(P34_PlayerOfObject(player));
         call_routine(class_routine(player, kClassTakeDamage), player, uint32_t{0}, int32_t{kHitKindBlast},
                      int32_t{kBulletStrength}, static_cast<int16_t>(px), static_cast<int16_t>(py));
@@ -85,7 +74,7 @@ void Gauss_StepBullet_body(uint8_t* b, uint16_t steps) {
     }
     const int32_t px = s32(b + kBulletX) >> 8;
     const int32_t py = s32(b + kBulletY) >> 8;
-    if (!map_lets_through(px, py) || hit_player(px, py)) {
+    if (fg_map_stops(px, py) || hit_player(px, py)) {
         kill(b);
         return;
     }
@@ -113,7 +102,7 @@ void Gauss_StepBullet_body(uint8_t* b, uint16_t steps) {
     }
     const uint8_t* pool = zn::load_ptr(g_GaussPool);
     const uint8_t* frame = zn::load_ptr(pool + kGaussFrameTable) + 4 * zn::load8(b + kBulletFrame);
-    const uint8_t* def = g_SpriteDefs + kSpriteDefBytes * zn::load16(g_GaussSprDef);
+    const uint8_t* def = sprite_def(zn::load16(g_GaussSprDef));
     const uint32_t tile = zn::load16(def + 6) + zn::load8(frame + 3);
     direct_sprite(static_cast<uint16_t>(sy - zn::load8(frame + 2) + 128), static_cast<uint8_t>(zn::load8(frame)),
                   static_cast<uint16_t>((flags & kBulletAttrHigh) | tile),

@@ -9,6 +9,8 @@
 #include "game/enemies/hornet_calls.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/boxes.h"
+#include "game/kit/map.h"
 #include "game/kit/scopes.h"
 #include "runner/options/options.h"
 
@@ -17,22 +19,10 @@ using namespace kit;
 
 namespace {
 
-// Whether the foreground map lets the bullet through at its position: on the
-// map, and on a block without bit 14.
-bool in_open_map(const uint8_t* obj, int32_t px, int32_t py) {
-    if (s32(obj + kObjX) < 0 || s32(obj + kObjY) < 0) return false;
-    const int32_t bx = px >> 5, by = py >> 5;
-    if (bx >= int32_t{zn::load16(g_FgMapW)} || by >= int32_t{zn::load16(g_FgMapH)}) return false;
-    const int32_t row = s16(zn::load_ptr(g_FgRowTable) + 2 * by);
-    return !(zn::load16(zn::load_ptr(g_FgBlockMap) + 2 * (row + bx)) & kMapSolid);
-}
-
 // A player in play, not recovering from a hit, whose body box holds the point.
 bool holds(const uint8_t* player, int32_t px, int32_t py) {
     if (!obj_in_play(player) || zn::load16(player + kObjHitCooldown) != 0) return false;
-    const uint8_t* box = player + kObjBoxB;
-    return s16(box + kBoxLeft) <= px && px <= s16(box + kBoxRight) && s16(box + kBoxTop) <= py &&
-           py <= s16(box + kBoxBottom);
+    return box_holds(player, kObjBoxB, px, py);
 }
 
 // The drawn coordinate of an axis: the position less the script's drawing
@@ -82,7 +72,7 @@ void HornetBullet_Update_body(uint8_t* obj) {
         put32(obj + kObjY, s32(obj + kObjY) + s16(obj + kObjSpeedY));
     }
     const int32_t px = s32(obj + kObjX) >> 8, py = s32(obj + kObjY) >> 8;
-    if (!in_open_map(obj, px, py)) {
+    if (fg_map_stops(px, py)) {
         call_routine(class_routine(obj, kClassExpire), obj);
         return;
     }

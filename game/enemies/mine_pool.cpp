@@ -10,6 +10,7 @@
 #include "game/enemies/sentries_calls.h"
 #include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
+#include "game/kit/sprite_defs.h"
 
 using namespace sentries;
 
@@ -106,7 +107,7 @@ void MinePool_Update_body() {
 // tiles a frame from the art's first tile, in front, palette line 3.
 void MinePool_Draw_body() {
     const uint16_t tiles =
-        zn::load16(g_SpriteDefs + kSpriteDefBytes * zn::load16(g_MineSprDef) + 6);
+        sprite_def_tile(zn::load16(g_MineSprDef));
     for (uint32_t i = 0; i < zn::load16(g_MinePoolCount); ++i) {
         const uint8_t* slot = slot_at(i);
         const int32_t sx = screen_x(slot), sy = screen_y(slot);

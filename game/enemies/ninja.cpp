@@ -14,14 +14,6 @@ using namespace sentries;
 
 namespace {
 
-// The next state of the list (the first again after the last), or the
-// default state without a list; 0, the answer of a state that moved to a
-// listed state.
-uint16_t next_in_list(uint8_t* obj, uint16_t delay = 0) {
-    next_listed_state(obj, kNinjaCursor, delay);
-    return 0;
-}
-
 // A new list from its first entry (the default state when it is null).
 uint16_t start_list(uint8_t* obj, uint32_t list) {
     Obj_StartScript(obj + kNinjaCursor, zn::host(list));
@@ -76,7 +68,7 @@ void Ninja_Deactivate_body(uint8_t* obj) {
         call_routine(parent_routine(kRomNinja, kClassDeactivate), obj);
 }
 
-uint16_t Ninja_NextState_body(uint8_t* obj) { return next_in_list(obj, kNinjaThinkFrames); }
+uint16_t Ninja_NextState_body(uint8_t* obj) { return next_listed_state(obj, kNinjaCursor, kNinjaThinkFrames); }
 
 uint16_t Ninja_StartListB_body(uint8_t* obj) { return start_list(obj, kRomNinjaListB); }
 
@@ -88,7 +80,7 @@ uint16_t Ninja_Jump_body(uint8_t* obj) {
     const bool left = facing_left(obj);
     if ((left && x <= s16(obj + kNinjaRangeLow) + kNinjaRangeMargin) ||
         (!left && x >= s16(obj + kNinjaRangeHigh) - kNinjaRangeMargin))
-        return next_in_list(obj);
+        return next_listed_state(obj, kNinjaCursor);
     Obj_SetAnim(obj, zn::host(kRomNinjaJumpScript));
     put16(obj + kObjSpeedX, left ? -kNinjaJumpSpeedX : kNinjaJumpSpeedX);
     put16(obj + kObjSpeedY, kNinjaJumpSpeedY);
@@ -108,19 +100,19 @@ uint16_t Ninja_Airborne_body(uint8_t* obj) {
     if (airborne(obj) && zn::load16(obj + kObjAccelY) != 0) return next_state(obj, Ninja_Airborne);
     stop_motion(obj);
     Obj_SetAnim(obj, zn::host(kRomNinjaLandScript));
-    return next_in_list(obj, kHoldForScript);
+    return next_listed_state(obj, kNinjaCursor, kHoldForScript);
 }
 
 uint16_t Ninja_Strike_body(uint8_t* obj) {
     Obj_SetAnim(obj, zn::host(kRomNinjaStrikeScript));
     sound(kSndNinjaStrike);
-    return next_in_list(obj, kHoldForScript);
+    return next_listed_state(obj, kNinjaCursor, kHoldForScript);
 }
 
 // A spent budget (0; a negative one never runs out) switches to the
 // vanish list.
 uint16_t Ninja_CheckJumps_body(uint8_t* obj) {
-    if (zn::load16(obj + kNinjaJumps) != 0) return next_in_list(obj);
+    if (zn::load16(obj + kNinjaJumps) != 0) return next_listed_state(obj, kNinjaCursor);
     return start_list(obj, kRomNinjaVanishList);
 }
 
@@ -132,24 +124,24 @@ uint16_t Ninja_FacePlayer_body(uint8_t* obj) {
     const bool faces = facing_left(obj) ? px < x : px > x;
     if (!faces) set_facing_left(obj, px < x);
     stand(obj);
-    return next_in_list(obj);
+    return next_listed_state(obj, kNinjaCursor);
 }
 
 uint16_t Ninja_Stand_body(uint8_t* obj) {
     stand(obj);
-    return next_in_list(obj);
+    return next_listed_state(obj, kNinjaCursor);
 }
 
 uint16_t Ninja_Wait_body(uint8_t* obj) {
     stop_motion(obj);
     stand(obj);
-    return next_in_list(obj, zn::load16(obj + kNinjaWait));
+    return next_listed_state(obj, kNinjaCursor, zn::load16(obj + kNinjaWait));
 }
 
 uint16_t Ninja_Pause_body(uint8_t* obj) {
     stop_motion(obj);
     stand(obj);
-    return next_in_list(obj, kNinjaPauseFrames);
+    return next_listed_state(obj, kNinjaCursor, kNinjaPauseFrames);
 }
 
 void Ninja_Nop3_body() {}

@@ -9,12 +9,11 @@
 #include "game/engine/collision_data.h"
 #include "game/engine/collision_routines.h"
 #include "game/enemies/sentries_calls.h"
+#include "game/kit/segments.h"
 
 using namespace sentries;
 
 namespace {
-
-uint8_t* segment(uint32_t index) { return g_Segs + kSegBytes * index; }
 
 // A segment's bounding box.
 struct Span {

@@ -18,6 +18,7 @@
 #include "game/engine/sprite_data.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/sprite_defs.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
@@ -104,7 +105,7 @@ void Particles_Emit_body(int16_t x, int16_t y, uint8_t* pool, int16_t n) {
 void Particles_Update_body(uint8_t* pool) {
     const int32_t def = s16(pool + kPoolSprDef);
     if (def < 0) return;
-    const uint8_t* art = g_SpriteDefs + kSpriteDefBytes * static_cast<uint32_t>(def);
+    const uint8_t* art = sprite_def(static_cast<uint32_t>(def));
     const uint32_t base =
         zn::load16(art + kSprDefTile) | (zn::load8(art + kSprDefFlags) & 3u) << 13 | kSpritePriority;
     const int32_t floor = s16(pool + kPoolFloor);

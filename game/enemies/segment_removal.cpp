@@ -5,14 +5,13 @@
 // freed segment.
 #include "game/enemies/containers_calls.h"
 #include "game/engine/collision_data.h"
+#include "game/kit/segments.h"
 
 using namespace kit;
 
 namespace {
 
 constexpr int32_t kBoxSlack = 5;
-
-uint8_t* segment(uint32_t index) { return g_Segs + kSegBytes * index; }
 
 // Cuts the link of `seg` at `field` and the neighbour's link back to it.
 void unlink(uint8_t* seg, uint32_t field, uint32_t back_field) {

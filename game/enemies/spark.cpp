@@ -4,6 +4,8 @@
 // dashes, while it wobbles round its course.  It draws itself as one
 // 16 x 16 sprite of the shared spark art and explodes when hit or when it
 // strikes.
+#include <cstdlib>
+
 #include "game/enemies/direct_sprite.h"
 #include "game/enemies/effects_routines.h"
 #include "game/enemies/hazards_calls.h"
@@ -13,6 +15,7 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/boxes.h"
 #include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 
@@ -31,7 +34,6 @@ const uint8_t* wobble_entry(const uint8_t* obj) {
 // The random term of a dash: r when odd, -r when even.
 int32_t jitter(uint16_t r) { return (r & 1) ? r : -static_cast<int32_t>(r); }
 
-int32_t magnitude(int16_t v) { return v < 0 ? -v : v; }
 
 void explode_at(uint8_t* obj, int32_t x, int32_t y) {
     Explosion_Spawn(x, y, 1);
@@ -147,9 +149,7 @@ void Spark_Move_body(uint8_t* obj, int16_t step) {
 void Spark_Strike_body(uint8_t* spark, uint8_t* other, uint8_t a, uint8_t b, int16_t c, int16_t d) {
     call_routine(class_routine(other, kClassTakeDamage), other, spark, static_cast<int8_t>(a), static_cast<int8_t>(b),
                  c, d);
-    const uint8_t* box = spark + kObjBoxA;
-    explode_at(spark, (s16(box + kBoxLeft) + s16(box + kBoxRight)) * 128,
-               (s16(box + kBoxTop) + s16(box + kBoxBottom)) * 128);
+    explode_at(spark, box_a_centre_x(spark), box_a_centre_y(spark));
 }
 
 uint16_t Spark_Start_body(uint8_t* obj) {
@@ -181,7 +181,7 @@ uint16_t Spark_Dash_body(uint8_t* obj) {
     const int32_t jy = jitter(Rand_Next());
     int16_t vx = static_cast<int16_t>((tx + (jx >> 10) - s32(obj + kObjX)) >> 2);
     int16_t vy = static_cast<int16_t>((ty + (jy >> 10) - s32(obj + kObjY) - kSparkAbove) >> 2);
-    while (magnitude(vx) + magnitude(vy) >= kSparkDashLimit) {
+    while (std::abs(vx) + std::abs(vy) >= kSparkDashLimit) {
         vx = static_cast<int16_t>(vx >> 1);
         vy = static_cast<int16_t>(vy >> 1);
     }

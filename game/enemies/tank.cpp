@@ -13,6 +13,8 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/boxes.h"
+#include "game/kit/segments.h"
 
 using namespace hz;
 using namespace kit;
@@ -28,19 +30,15 @@ void start_list(uint8_t* obj, uint32_t list) {
 
 namespace {
 
-bool in_play(const uint8_t* obj) { return (zn::load16(obj + kObjStateWord) & kStateUse) == kStateInPlay; }
-
 // The kind-D cluster of the wreck, harmless and played once, anchored at
 // box A's centre in a free slot; with no slot free there is none (the
 // cartridge would build it through a null slot).
 void burst(uint8_t* obj) {
     uint8_t* slot = Obj_FindFree();
     if (!slot) return;
-    const uint8_t* box = obj + kObjBoxA;
     Debris_CreateD(slot, zn::load8(obj + kObjLayer), zn::load8(obj + kObjClassByte67),
                    zn::load8(obj + kObjSpriteFlags) & kSpriteDrawKey, (zn::load16(obj + kObjKind) & kKindDrawKey) ? 1 : 0,
-                   static_cast<int16_t>((s16(box + kBoxLeft) + s16(box + kBoxRight)) >> 1),
-                   static_cast<int16_t>((s16(box + kBoxTop) + s16(box + kBoxBottom)) >> 1), 0, kRomTankDebris, 0);
+                   box_a_centre_pixel_x(obj), box_a_centre_pixel_y(obj), 0, kRomTankDebris, 0);
 }
 
 // Its platform goes: every segment it owns is removed and whatever in play
@@ -48,11 +46,7 @@ void burst(uint8_t* obj) {
 void drop_platform(uint8_t* obj) {
     zn::RoutineCell remove = routine_cell(Seg_RemoveHook);
     Seg_ForEachOwned(obj, &remove);
-    const uint32_t ridden = zn::addr(g_Segs.host()) + kSegBytes * zn::load8(obj + kObjOwnSegment);
-    for (uint32_t i = 0; i < zn::load16(g_ObjCount); ++i) {
-        uint8_t* other = object_at(i);
-        if (in_play(other) && zn::load32(other + kObjSegment) == ridden) Obj_Detach(other);
-    }
+    detach_riders(segment(zn::load8(obj + kObjOwnSegment)));
     zn::and16(obj + kObjKind, static_cast<uint16_t>(~kKindPlatform));
 }
 

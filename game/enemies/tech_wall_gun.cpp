@@ -11,7 +11,9 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/map.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "runner/options/options.h"
 #include "runtime/fatal.h"
 
@@ -30,17 +32,6 @@ const ShotType& shot_type(const char* routine, uint32_t type) {
     return kShotTypes[type];
 }
 
-// Outside the map, or in a block with bit 14.
-bool blocked(int16_t x, int16_t y) {
-    if (x < 0 || y < 0) return true;
-    const int32_t column = x >> 5, row = y >> 5;
-    if (column >= zn::load16(g_FgMapW) || row >= zn::load16(g_FgMapH)) return true;
-    const int32_t start = s16(zn::load_ptr(g_FgRowTable) + 2 * row);
-    return zn::load16(zn::load_ptr(g_FgBlockMap) + 2 * (start + column)) & kMapSolid;
-}
-
-bool in_play(const uint8_t* obj) { return (zn::load16(obj + kObjStateWord) & kStateUse) == kStateInPlay; }
-
 // A player's box A holds the point strictly inside.
 bool holds(const uint8_t* player, int32_t x, int32_t y) {
     const uint8_t* box = player + kObjBoxA;
@@ -52,7 +43,7 @@ bool holds(const uint8_t* player, int32_t x, int32_t y) {
 bool hurt_player(int16_t x, int16_t y) {
     for (int n = 1; n <= opt_players; ++n) {
         uint8_t* player = P34_PlayerRecord(n);
-        if (!in_play(player) || s16(player + kObjHitCooldown) != 0) continue;
+        if (!obj_in_play(player) || s16(player + kObjHitCooldown) != 0) continue;
         if (!holds(player, x + kShotCentre, y + kShotCentre)) continue;
         ExtraPlayerScope scope(P34_PlayerOfObject(player));
         call_routine(class_routine(player, kClassTakeDamage), player, uint32_t{0}, int32_t{4}, int32_t{1}, x, y);
@@ -75,7 +66,7 @@ void launch_step(uint8_t* r) {
 }
 
 void draw_shot(const uint8_t* r, int16_t sx, int16_t sy) {
-    const uint8_t* art = g_SpriteDefs + kSpriteDefBytes * zn::load16(g_TechWallGunSprDef);
+    const uint8_t* art = sprite_def(zn::load16(g_TechWallGunSprDef));
     const uint8_t flags = zn::load8(r + kShotFlags);
     uint16_t tile = static_cast<uint16_t>((zn::load16(art + kDefTile) | kShotAttr) + 4 * zn::load8(r + kShotFrame));
     if (flags & kShotFlipX) tile |= kShotAttrFlipX;
@@ -227,7 +218,7 @@ void TechWallGun_UpdateShot_body(uint8_t* r) {
         zn::add16_byte(r + kShotVX, r + kShotAX);
         zn::add16_byte(r + kShotVY, r + kShotAY);
     }
-    if (blocked(x, y) || hurt_player(x, y)) {
+    if (fg_map_stops(x, y) || hurt_player(x, y)) {
         free_shot(r);
         return;
     }

@@ -4,6 +4,7 @@
 // player is in reach it turns one position toward the player, or bursts
 // when the player lies the way it points.  A burst fires its shots one a
 // call through the class's fire slot, then returns to its aim after a rest.
+#include <cstdlib>
 #include <optional>
 
 #include "game/enemies/hazards_calls.h"
@@ -16,7 +17,6 @@ using namespace kit;
 
 namespace {
 
-int32_t magnitude(int32_t v) { return v < 0 ? -v : v; }
 
 // Degrees from the sector angle's quarter degrees.
 int16_t degrees(int16_t quarter) { return static_cast<int16_t>((quarter + 2) >> 2); }
@@ -29,7 +29,7 @@ struct Offset {
 std::optional<Offset> sighted(uint8_t* obj) {
     const uint8_t* player = Player_Nearest(obj);
     const int16_t dx = static_cast<int16_t>((s32(player + kObjX) - s32(obj + kObjX)) >> 8);
-    if (magnitude(dx) >= zn::load16(obj + kGunReach)) return std::nullopt;
+    if (std::abs(dx) >= zn::load16(obj + kGunReach)) return std::nullopt;
     const int16_t dy = static_cast<int16_t>(((s32(player + kObjY) - s32(obj + kObjY)) >> 8) - kMuzzleBelow);
     return Offset{dx, dy};
 }
@@ -82,7 +82,7 @@ uint8_t TechWallGun_WallTarget_body(uint8_t* obj, uint8_t* angle) {
     const std::optional<Offset> off = sighted(obj);
     if (!off) return 0;
     if (facing_left(obj) ? off->dx > 0 : off->dx < 0) return 0;
-    put16(angle, degrees(TechWallGun_SectorAngle(static_cast<int16_t>(magnitude(off->dx)), off->dy)));
+    put16(angle, degrees(TechWallGun_SectorAngle(static_cast<int16_t>(std::abs(off->dx)), off->dy)));
     return 1;
 }
 

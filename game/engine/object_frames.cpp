@@ -21,13 +21,13 @@
 #include "game/engine/sprite_routines.h"
 #include "game/kit/boxes.h"
 #include "game/kit/calls.h"
+#include "game/kit/sprite_defs.h"
 #include "runtime/fatal.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 
 namespace {
 
-uint8_t* sprite_def(uint32_t n) { return g_SpriteDefs + kSpriteDefBytes * n; }
 
 // The FrameRecord of the object's frame (frame 255 reads frame 0's); an
 // object without a frame table reads the 20 bytes at ROM address 36.
@@ -97,7 +97,7 @@ uint16_t Spr_LoadDef_body(uint8_t* definition, uint16_t palette) {
     if (n >= kSpriteDefCapacity)
         native_fatal("Spr_LoadDef: definition %u ($%06X) is beyond g_SpriteDefs' %u entries", n + 1,
                      zn::addr(definition), kSpriteDefCapacity);
-    uint8_t* entry = sprite_def(n);
+    uint8_t* entry = kit::sprite_def(n);
     Spr_InitRecord(entry, 1, definition, 0, palette, zn::load16(g_VramTileCursor), 0);
     zn::store16(g_VramTileCursor, Spr_UploadDefTiles(entry, zn::load16(g_VramTileCursor)));
     zn::store16(g_SpriteDefCount, n + 1);
@@ -106,7 +106,7 @@ uint16_t Spr_LoadDef_body(uint8_t* definition, uint16_t palette) {
 
 // Gives a sprite record definition n's frame table, tiles and palette.
 void Spr_CopyDef_body(uint8_t* rec, uint8_t n) {
-    const uint8_t* def = sprite_def(n);
+    const uint8_t* def = kit::sprite_def(n);
     zn::copy32(rec + kRecTable, def + kRecTable);
     zn::copy16(rec + kRecTile, def + kRecTile);
     zn::copy16(rec + kRecTiles, def + kRecTiles);

@@ -11,7 +11,9 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
+#include "game/kit/children.h"
 #include "game/kit/fields.h"
+#include "game/kit/segments.h"
 #include "runtime/field_base.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
@@ -26,7 +28,6 @@ int32_t along(const uint8_t* obj) { return static_cast<int32_t>(zn::load32(obj +
 void set_along(uint8_t* obj, int32_t pos) { zn::store32(obj + kObjSegmentPos, static_cast<uint32_t>(pos)); }
 uint16_t state(const uint8_t* obj) { return zn::load16(obj + kObjStateWord); }
 bool freed(const uint8_t* obj) { return !(state(obj) & kStateInPlay); }
-uint8_t* segment(uint32_t index) { return g_Segs + kSegBytes * index; }
 int32_t length(const uint8_t* seg) { return static_cast<int32_t>(zn::load16(seg + kSegLength)); }
 
 // Counts a word down by the step, not below 0.
@@ -168,14 +169,7 @@ void Obj_Update_body(uint8_t* obj) {
         Obj_UpdateBoxes(obj);
         zn::and16(obj + kObjStateWord, static_cast<uint16_t>(~kStateRedoBoxes));
     }
-    for (uint8_t c = zn::load8(obj + kObjFirstChild); c != kNoIndex;) {
-        uint8_t* child = object_at(c);
-        c = zn::load8(child + kObjNextSibling);
-        const int player = P34_PlayerOfObject(child);
-        const uint32_t token = P34_SwitchTo(player);
-        call_routine(class_routine(child, kClassUpdate), child);
-        P34_SwitchBack(player, token);
-    }
+    update_children(obj);
     if (s16(obj + kObjHitCooldown) > 0) count_down(obj + kObjHitCooldown, step);
 }
 

@@ -11,6 +11,7 @@
 #include "game/engine/collision_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/segments.h"
+#include "game/kit/fields.h"
 
 namespace {
 
@@ -110,8 +111,6 @@ uint8_t* nearest_in_pool(uint16_t type, Qualifies qualifies, Distance distance) 
     return found;
 }
 
-int32_t whole_x(const uint8_t* obj) { return sx16(zn::load32(obj + kObjX) >> 8); }
-int32_t whole_y(const uint8_t* obj) { return sx16(zn::load32(obj + kObjY) >> 8); }
 
 }  // namespace
 
@@ -208,13 +207,13 @@ uint8_t* Seg_FindInBlock_body(uint16_t type, int16_t column, int16_t row) {
 }
 
 void Obj_SnapToSegment_body(uint8_t* obj) {
-    uint8_t* seg = Seg_FindAtPoint(static_cast<int16_t>(whole_x(obj)), static_cast<int16_t>(whole_y(obj)), kSegAnyType);
+    uint8_t* seg = Seg_FindAtPoint(static_cast<int16_t>(kit::pixel_x(obj)), static_cast<int16_t>(kit::pixel_y(obj)), kSegAnyType);
     if (seg) Seg_Attach(obj, seg);
 }
 
 // Onto the segment of the type whose middle is nearest.
 void Seg_AttachNearestX_body(uint8_t* obj, uint16_t type, int16_t position) {
-    const int32_t x = whole_x(obj), y = whole_y(obj);
+    const int32_t x = kit::pixel_x(obj), y = kit::pixel_y(obj);
     uint8_t* seg = nearest_in_pool(
         type, [](const uint8_t*) { return true; },
         [&](const seg::Ends& e) {
@@ -227,7 +226,7 @@ void Seg_AttachNearestX_body(uint8_t* obj, uint16_t type, int16_t position) {
 // its top line; a negative position other than -1 counts back from the far
 // end.
 void Seg_AttachNearestY_body(uint8_t* obj, uint16_t type, int16_t position) {
-    const int32_t x = whole_x(obj), y = whole_y(obj);
+    const int32_t x = kit::pixel_x(obj), y = kit::pixel_y(obj);
     uint8_t* seg = nearest_in_pool(
         type,
         [](const uint8_t* s) {

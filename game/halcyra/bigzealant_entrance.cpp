@@ -19,6 +19,7 @@
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "game/kit/stage_calls.h"
 #include "runner/options/options.h"
 
@@ -71,7 +72,7 @@ uint16_t BigZealant_SetUpImage_body(uint8_t* boss) {
     zn::store_addr32(g_BigZealantDebris, Particles_CreatePool(kDebrisParticles, nullptr, 0));
     Spr_ReloadDefs(BigZealant_LoadDebrisArt, 0);
     put16(debris_pool() + kPoolFloorY, kDebrisFloorY);
-    const uint8_t* art = g_SpriteDefs + kSpriteDefBytes * zn::load16(debris_pool() + kPoolSprDef);
+    const uint8_t* art = sprite_def(zn::load16(debris_pool() + kPoolSprDef));
     zn::store16(boss + kObjTile, zn::load16(art + kSprDefTile) + zn::load16(art + kSprDefTiles));
     zn::store16(boss + kObjTiles, kImageTiles);
     zn::or8(boss + kObjSpriteFlags, kSpriteScaledMark);

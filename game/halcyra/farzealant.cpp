@@ -19,8 +19,10 @@
 #include "game/halcyra/halcyra_b1_enemies_data.h"
 #include "game/halcyra/halcyra_b_data.h"
 #include "game/halcyra/halcyra_b1_enemies_routines.h"
+#include "game/kit/boxes.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/sprite_defs.h"
 
 using namespace halcyra;
 using namespace kit;
@@ -31,12 +33,6 @@ int32_t home_x(const uint8_t* z) { return int32_t{s16(z + kObjStartX)} * 256; }
 int32_t home_y(const uint8_t* z) { return int32_t{s16(z + kObjStartY)} * 256; }
 bool shown(const uint8_t* z, uint16_t bit) { return zn::load16(z + kFzShown) & bit; }
 
-// The record of a sprite definition loaded at level start.
-uint8_t* sprite_def(GameGlobal index) { return g_SpriteDefs + kSpriteDefBytes * zn::load16(index); }
-
-// The centre of box A in pixels x 256.
-int32_t centre_x(const uint8_t* obj) { return (s16(obj + kObjBoxA + kBoxLeft) + s16(obj + kObjBoxA + kBoxRight)) * 128; }
-int32_t centre_y(const uint8_t* obj) { return (s16(obj + kObjBoxA + kBoxTop) + s16(obj + kObjBoxA + kBoxBottom)) * 128; }
 
 // After an attack: at once back to watching without a rest, else after it.
 uint16_t rest(uint8_t* z) {
@@ -133,7 +129,7 @@ void FarZealant_MarkerStart_body(uint8_t* z) {
 // the step and in y before it add up to less than 16 px.
 uint8_t FarZealant_MarkerHome_body(uint8_t* z) {
     const uint8_t* player = Player_Nearest(z);
-    const int32_t tx = centre_x(player), ty = centre_y(player);
+    const int32_t tx = box_a_centre_x(player), ty = box_a_centre_y(player);
     const int32_t mx0 = s32(z + kFzMarkerX), my0 = s32(z + kFzMarkerY);
     put16(z + kFzMarkerStepX, (tx - mx0) >> 4);
     put16(z + kFzMarkerStepY, (ty - my0) >> 4);
@@ -198,7 +194,7 @@ void FarZealant_Draw_body(uint8_t* z) {
     if (shown(z, kFzMarkerShown)) {
         const int16_t sx = static_cast<int16_t>(pixels(z + kFzMarkerX) - cx - kFzMarkerHalf);
         const int16_t sy = static_cast<int16_t>(pixels(z + kFzMarkerY) - cy);
-        const uint16_t tile = zn::load16(sprite_def(g_FarZealantSprDef3) + kSprDefTile);
+        const uint16_t tile = sprite_def_tile(zn::load16(g_FarZealantSprDef3));
         const bool flash = shown(z, kFzMarkerFlash) && !(zn::load32(g_FrameCounter) & 1);
         const uint16_t attribute = tile | (flash ? kFzMarkerFlashAttr : kFzMarkerAttr);
         if (sy >= kSprCullTop && sy <= kSprCullBottom) {
@@ -208,7 +204,7 @@ void FarZealant_Draw_body(uint8_t* z) {
         }
     }
     if (shown(z, kFzBombShown)) {
-        uint8_t* art = sprite_def(g_FarZealantSprDef2);
+        uint8_t* art = sprite_def(zn::load16(g_FarZealantSprDef2));
         Spr_SetFrame(art, zn::load16(z + kFzBombFrame));
         Spr_Draw(art, static_cast<int16_t>(pixels(z + kFzBombX) - cx), static_cast<int16_t>(pixels(z + kFzBombY) - cy));
     }
@@ -274,7 +270,7 @@ uint16_t FarZealant_BombFly_body(uint8_t* z) {
 // Hit: an explosion (behind) at the body's centre, then the burst into
 // debris, which expires the object.
 uint16_t FarZealant_Destroyed_body(uint8_t* z) {
-    Explosion_SpawnKindDelayed(centre_x(z), centre_y(z), 0, 0, 0);
+    Explosion_SpawnKindDelayed(box_a_centre_x(z), box_a_centre_y(z), 0, 0, 0);
     Debris_Burst1(z);
     return 0;
 }

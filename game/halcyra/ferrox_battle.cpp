@@ -16,6 +16,7 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/tilemap_data.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/halcyra/ferrox_boss_calls.h"
 #include "game/halcyra/ferrox_boss_routines.h"
 #include "game/halcyra/halcyra_a4_data.h"
 #include "game/halcyra/halcyra_a4_routines.h"
@@ -24,6 +25,7 @@
 #include "game/players/ferrox_routines.h"
 #include "game/players/ferrox_weapons_routines.h"
 
+using namespace ferrox_boss;
 using namespace halcyra;
 using namespace kit;
 
@@ -31,11 +33,8 @@ namespace {
 
 using State = uint16_t (*)(uint8_t*);
 
-uint8_t* target(const uint8_t* boss) { return zn::load_ptr(boss + kFbTarget); }
-
 void set_return(uint8_t* boss, State state) { zn::store_fn32(boss + kFbReturn, state); }
 void set_mode(uint8_t* boss, uint8_t mode) { zn::store8(boss + kFbMode, mode); }
-int32_t boss_px(const uint8_t* boss) { return s32(boss + kObjX) >> 8; }
 
 void set_zone(const ZonePan& z, int16_t x) { HalcyraA4_SetZone(z.zone, x, z.y, z.speed, z.speed); }
 
@@ -231,7 +230,7 @@ uint16_t FerroxBoss_StateHold1_body(uint8_t* boss) { return hold(boss, kSection1
 uint16_t FerroxBoss_StateHold1Run_body(uint8_t* boss) { return hold_run(boss, kSection1, FerroxBoss_StatePursue1); }
 uint16_t FerroxBoss_StatePursue1_body(uint8_t* boss) { return pursue(boss, FerroxBoss_StateSmash1); }
 uint16_t FerroxBoss_StateSmash1_body(uint8_t* boss) {
-    if (boss_px(boss) <= kSection1.smash_x) return keep_state(boss);
+    if (pixel_x_long(boss) <= kSection1.smash_x) return keep_state(boss);
     FerroxBoss_BreakColumn(boss, kSection1.column);
     return next_state(boss, FerroxBoss_StateFollow2);
 }
@@ -244,7 +243,7 @@ uint16_t FerroxBoss_StateHold2_body(uint8_t* boss) { return hold(boss, kSection2
 uint16_t FerroxBoss_StateHold2Run_body(uint8_t* boss) { return hold_run(boss, kSection2, FerroxBoss_StatePursue2); }
 uint16_t FerroxBoss_StatePursue2_body(uint8_t* boss) { return pursue(boss, FerroxBoss_StateSmash2); }
 uint16_t FerroxBoss_StateSmash2_body(uint8_t* boss) {
-    if (boss_px(boss) <= kSection2.smash_x) return keep_state(boss);
+    if (pixel_x_long(boss) <= kSection2.smash_x) return keep_state(boss);
     FerroxBoss_BreakColumnStaggered(boss, kSection2.column);
     return next_state(boss, FerroxBoss_StateSmash2b, kSmash2bWait);
 }
@@ -280,7 +279,7 @@ uint16_t FerroxBoss_StateApproach_body(uint8_t* boss) {
 }
 
 uint16_t FerroxBoss_StateSmashFinal_body(uint8_t* boss) {
-    if (boss_px(boss) <= kFinalSmashX) return keep_state(boss);
+    if (pixel_x_long(boss) <= kFinalSmashX) return keep_state(boss);
     FerroxBoss_CrackColumn(kFinalColumn, kFinalFirstRow, kFinalLastRow, 1);
     FerroxBoss_RubbleBurst(kFinalColumn, kFinalFirstRow, kFinalLastRow, kRubblePerRow, 0, kRubbleFloor,
                            kOpeningBlock);
@@ -289,7 +288,7 @@ uint16_t FerroxBoss_StateSmashFinal_body(uint8_t* boss) {
 }
 
 uint16_t FerroxBoss_StateEnterFinal_body(uint8_t* boss) {
-    if (boss_px(boss) + (s32(boss + kObjY) >> 8) >= kFinalLine) return keep_state(boss);
+    if (pixel_x_long(boss) + (s32(boss + kObjY) >> 8) >= kFinalLine) return keep_state(boss);
     limits_on(boss, kFinalMinX, kFinalMaxX);
     set_return(boss, FerroxBoss_StateLockFinal);
     return next_state(boss, FerroxBoss_StateLockFinal);

@@ -15,24 +15,22 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
 #include "game/engine/sprite_routines.h"
+#include "game/halcyra/ferrox_boss_calls.h"
 #include "game/halcyra/ferrox_boss_routines.h"
 #include "game/halcyra/halcyra_a4_data.h"
+#include "game/kit/boxes.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
 #include "runtime/m68k_ops.h"
 
+using namespace ferrox_boss;
 using namespace halcyra;
 using namespace kit;
 
 namespace {
 
-uint8_t* target(const uint8_t* boss) { return zn::load_ptr(boss + kFbTarget); }
 uint8_t flags(const uint8_t* boss) { return zn::load8(boss + kFbFlags); }
-
-// Box A's edges summed on one axis, x 128: the centre in pixels x 256.
-int32_t centre_x(const uint8_t* obj) { return (s16(obj + kObjBoxA + kBoxLeft) + s16(obj + kObjBoxA + kBoxRight)) << 7; }
-int32_t centre_y(const uint8_t* obj) { return (s16(obj + kObjBoxA + kBoxTop) + s16(obj + kObjBoxA + kBoxBottom)) << 7; }
 
 int32_t anchor_x(const uint8_t* boss) { return s16(boss + kFbAnchorX) << 8; }
 int32_t anchor_y(const uint8_t* boss) { return s16(boss + kFbAnchorY) << 8; }
@@ -78,11 +76,11 @@ void hover_beside(uint8_t* boss, bool left) {
     const uint8_t* player = target(boss);
     if (!player) return;
     const int32_t o = left ? -(s16(boss + kFbHoverX) << 8) : s16(boss + kFbHoverX) << 8;
-    int32_t tx = centre_x(player) + o;
+    int32_t tx = box_a_centre_x(player) + o;
     const int32_t ty = (2 * s16(boss + kFbHoverY) + s16(player + kObjBoxA + kBoxBottom) +
                         s16(player + kObjBoxA + kBoxTop)) << 7;
     if (flags(boss) & kLimitsOn) tx = std::clamp(tx, s16(boss + kFbMinX) << 8, s16(boss + kFbMaxX) << 8);
-    set_speeds(boss, (tx - centre_x(boss)) / kHoverDivX, (ty - centre_y(boss)) / kHoverDivY);
+    set_speeds(boss, (tx - box_a_centre_x(boss)) / kHoverDivX, (ty - box_a_centre_y(boss)) / kHoverDivY);
 }
 
 }  // namespace
@@ -219,7 +217,7 @@ void FerroxBoss_Hurt_body(uint8_t* boss, uint8_t*, int8_t kind, int8_t damage) {
 // same to the right; the same x counts as right and, diagonally, the same y
 // as below.
 uint8_t FerroxBoss_AimStep_body(uint8_t* boss, uint8_t* other) {
-    const int32_t dx = centre_x(boss) - centre_x(other), dy = centre_y(boss) - centre_y(other);
+    const int32_t dx = box_a_centre_x(boss) - box_a_centre_x(other), dy = box_a_centre_y(boss) - box_a_centre_y(other);
     const bool left = dx > 0, above = dy > 0;
     if (std::abs(dx) / 2 > std::abs(dy)) return left ? 2 : 7;
     if (std::abs(dy) / 2 > std::abs(dx)) return above ? (left ? 4 : 5) : (left ? 0 : 9);

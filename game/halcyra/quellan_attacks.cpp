@@ -19,7 +19,6 @@ using namespace kit;
 
 namespace {
 
-void set_anim(uint8_t* boss, uint32_t script) { Obj_SetAnim(boss, zn::host(script)); }
 
 // The boss's blasts start 70 pixels above it.
 void blast(uint8_t* boss, uint8_t kind) { QuellanBlast_Spawn(s32(boss + kObjX), s32(boss + kObjY) - kBlastAbove, kind); }

@@ -14,6 +14,7 @@
 #include "game/halcyra/halcyra_calls.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/segments.h"
 #include "game/players/player_routines.h"
 
 using namespace halcyra;
@@ -26,8 +27,6 @@ void hurt(uint8_t* player) {
     call_routine(class_routine(player, kClassTakeDamage), player, uint32_t{0}, int32_t{kPlayerHurtKind},
                  int32_t{kPlayerHurtDamage}, int32_t{-1}, int32_t{-1});
 }
-
-uint8_t* segment(uint8_t index) { return g_Segs + kSegBytes * index; }
 
 // The boss whose dive armed the floor: the object g_QuellanObj names, as
 // long as it is still the boss in play.  That slot is not cleared when the

@@ -20,6 +20,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
+#include "game/kit/sprite_defs.h"
 
 using namespace halcyra;
 using namespace kit;
@@ -152,7 +153,7 @@ void RetractFloor_Draw_body(uint8_t* floor) {
     const int32_t sx = static_cast<int16_t>(x >> 8) - s16(g_CameraX);
     const int32_t sy = static_cast<int16_t>(y >> 8) - s16(g_CameraY);
     const uint8_t def = static_cast<uint8_t>(zn::load16(g_RetractFloorSprDef));
-    const uint16_t tiles = zn::load16(g_SpriteDefs + kSpriteDefBytes * def + kSpriteDefTileWord);
+    const uint16_t tiles = sprite_def_tile(def);
     piece(sx - t - kPieceWidth, sy, tiles);
     piece(sx + t, sy, tiles | kPieceMirror);
     const uint16_t outer = static_cast<uint16_t>(tiles + kOuterPieceTiles);

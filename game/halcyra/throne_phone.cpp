@@ -21,8 +21,10 @@
 #include "game/halcyra/ferrox_boss_routines.h"
 #include "game/halcyra/halcyra_a4_data.h"
 #include "game/halcyra/halcyra_a4_routines.h"
+#include "game/kit/boxes.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/sprite_defs.h"
 #include "runtime/m68k_ops.h"
 
 using namespace halcyra;
@@ -43,10 +45,6 @@ void set_beam(uint8_t* phone, uint16_t mode) {
     call_routine(class_routine(phone, kTpSetBeamSlot), phone, mode);
 }
 
-// Box A's centre on one axis, whole pixels (the sum of the edges halved).
-int16_t box_centre(const uint8_t* obj, uint32_t a, uint32_t b) {
-    return static_cast<int16_t>(((s16(obj + kObjBoxA + a) + s16(obj + kObjBoxA + b)) * 128) >> 8);
-}
 
 // An angle that passed 360 loses 360, one below 0 gains it.
 void turn(uint8_t* angle, uint32_t step_field, const uint8_t* phone) {
@@ -101,7 +99,7 @@ void ThronePhone_SetBeam_body(uint8_t* phone, uint16_t mode) {
 // a piece outside lines -7 to 223 is skipped with its partner, and each
 // strand is culled against the view, as wide as the 16:9 view reaches.
 void ThronePhone_DrawBeam_body(uint8_t* phone) {
-    const uint8_t* def = g_SpriteDefs + kSpriteDefBytes * zn::load16(g_ThronePhoneSprDef);
+    const uint8_t* def = sprite_def(zn::load16(g_ThronePhoneSprDef));
     const uint16_t tile = static_cast<uint16_t>(zn::load16(def + kSprDefTile) | kHighPriority);
     int32_t row = pixels(phone + kObjY) - s16(phone + kTpTop) - s16(g_CameraY);
     const int32_t x0 = pixels(phone + kObjX) - s16(g_CameraX);
@@ -135,7 +133,7 @@ uint16_t ThronePhone_WaitTarget_body(uint8_t* phone) {
     if (!target(phone)) zn::store_addr32(phone + kTpTarget, boss_in_play());
     uint8_t* boss = target(phone);
     if (!boss) return keep_state(phone);
-    const int16_t cx = box_centre(boss, kBoxLeft, kBoxRight), cy = box_centre(boss, kBoxTop, kBoxBottom);
+    const int16_t cx = box_a_centre_pixel_x(boss), cy = box_a_centre_pixel_y(boss);
     const int16_t px = pixels(phone + kObjX), py = pixels(phone + kObjY);
     if (cx < px - kWindowHalfWidth || cx > px + kWindowHalfWidth) return keep_state(phone);
     if (cy < py - s16(phone + kTpTop) || cy > py + kWindowBelow) return keep_state(phone);

@@ -21,6 +21,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "runner/options/options.h"
 #include "runtime/m68k_ops.h"
 
@@ -165,7 +166,7 @@ void YoyoZealant_Draw_body(uint8_t* z) {
             zn::store16(z + kYzSpinWait, kYzSpinSteps);
             zn::store16(z + kYzSpin, static_cast<uint16_t>((zn::load16(z + kYzSpin) + 1) % kYzSpinFrames));
         }
-        const uint16_t tile = zn::load16(g_SpriteDefs + kSpriteDefBytes * zn::load16(g_YoyoZealantSprDef2) + kSprDefTile);
+        const uint16_t tile = sprite_def_tile(zn::load16(g_YoyoZealantSprDef2));
         uint16_t attribute = static_cast<uint16_t>((tile | kYoyoAttr) + kYoyoSpinTiles * zn::load16(z + kYzSpin));
         if (facing_left(z)) attribute = static_cast<uint16_t>(attribute + kSprMirror);
         if (sx > kSprCullLeft - ws_left_extent() && sx < kViewW + ws_right_extent() && sy >= kYoyoCullTop &&

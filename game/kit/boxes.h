@@ -23,4 +23,35 @@ inline void box_from_frame(uint8_t* obj, const uint8_t* offsets, uint32_t which,
     put16(box + kBoxBottom, fy ? py - top : py + bottom);
 }
 
+// Whether box `which` (kObjBoxA or kObjBoxB) of an object holds a point,
+// edges included.
+inline bool box_holds(const uint8_t* obj, uint32_t which, int32_t x, int32_t y) {
+    const uint8_t* box = obj + which;
+    return s16(box + kBoxLeft) <= x && x <= s16(box + kBoxRight) && s16(box + kBoxTop) <= y && y <= s16(box + kBoxBottom);
+}
+
+// Whether it meets a rectangle given by its edges (pixels), edges included:
+// neither lies wholly left, right, above or below the other.
+inline bool box_meets(const uint8_t* obj, uint32_t which, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const uint8_t* box = obj + which;
+    return s16(box + kBoxRight) >= left && s16(box + kBoxLeft) <= right && s16(box + kBoxBottom) >= top &&
+           s16(box + kBoxTop) <= bottom;
+}
+
+// Box A's centre, the sum of its edges on one axis: in pixels x 256 (the
+// sum times 128), as a position long is kept ...
+inline int32_t box_a_centre_x(const uint8_t* obj) {
+    return (s16(obj + kObjBoxA + kBoxLeft) + s16(obj + kObjBoxA + kBoxRight)) * 128;
+}
+inline int32_t box_a_centre_y(const uint8_t* obj) {
+    return (s16(obj + kObjBoxA + kBoxTop) + s16(obj + kObjBoxA + kBoxBottom)) * 128;
+}
+// ... and in whole pixels (the sum halved), as a word.
+inline int16_t box_a_centre_pixel_x(const uint8_t* obj) {
+    return static_cast<int16_t>((s16(obj + kObjBoxA + kBoxLeft) + s16(obj + kObjBoxA + kBoxRight)) >> 1);
+}
+inline int16_t box_a_centre_pixel_y(const uint8_t* obj) {
+    return static_cast<int16_t>((s16(obj + kObjBoxA + kBoxTop) + s16(obj + kObjBoxA + kBoxBottom)) >> 1);
+}
+
 }  // namespace kit

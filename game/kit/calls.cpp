@@ -30,11 +30,15 @@ void copy_priority_of(uint8_t* flags, const uint8_t* player) {
 
 }  // namespace
 
-void next_listed_state(uint8_t* obj, uint32_t cursor, uint16_t delay) {
+uint16_t next_listed_state(uint8_t* obj, uint32_t cursor, uint16_t delay) {
     to_listed(obj, cursor, true, delay);
+    return frame_changed(obj);
 }
 
-void first_listed_state(uint8_t* obj, uint32_t cursor, uint16_t delay) { to_listed(obj, cursor, false, delay); }
+uint16_t first_listed_state(uint8_t* obj, uint32_t cursor, uint16_t delay) {
+    to_listed(obj, cursor, false, delay);
+    return frame_changed(obj);
+}
 
 void copy_player_priority(uint8_t* flags) {
     if (obj_in_play(g_Player1))

@@ -3,6 +3,7 @@
 //   class slots      call_slot, parent_routine, show_frame, store_frame,
 //                    object_at
 //   spawning         spawn_object (the class's spawn slot +14)
+//   animations      set_anim, set_anim_if_new (a script by its address)
 //   state hand-overs set_state, next_state, keep_state, run_state,
 //                    frame_changed, list_entry, next_listed_state,
 //                    first_listed_state
@@ -21,6 +22,7 @@
 
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
+#include "game/engine/object_routines.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 
@@ -62,6 +64,14 @@ inline void store_frame(uint8_t* obj, uint8_t frame) {
 
 // The object in entry `index` of the object table (`g_ObjTable`).
 inline uint8_t* object_at(uint32_t index) { return zn::load_ptr(zn::load_ptr(g_ObjTable) + 4 * index); }
+
+// --- Animations -------------------------------------------------------------------------------
+
+// Starts the cartridge animation script at `script` (Obj_SetAnim); 0 is
+// no script (a null script stops the animation).  set_anim_if_new leaves
+// a script that already runs as it is (Obj_SetAnimIfNew).
+inline void set_anim(uint8_t* obj, uint32_t script) { Obj_SetAnim(obj, zn::host(script)); }
+inline void set_anim_if_new(uint8_t* obj, uint32_t script) { Obj_SetAnimIfNew(obj, zn::host(script)); }
 
 // --- Spawning ---------------------------------------------------------------------------------
 
@@ -149,12 +159,14 @@ uint16_t run_state(uint8_t* obj, Routine routine) {
 // its list with a cursor word at `cursor` and the list's address in the
 // long right after it (0: no list).  The state becomes the next entry (the
 // first again after the last, or whenever the count is 0 or less), or the
-// object's default state (+100) without a list; then the delay.
+// object's default state (+100) without a list; then the delay.  Both
+// answer as next_state does (frame_changed), so that a state whose list
+// goes on ends with `return next_listed_state(obj, cursor, delay);`.
 // `list_entry` is the address of entry `index` of a list.
 inline uint32_t list_entry(uint32_t list, uint32_t index) { return list + 2 + 4 * index; }
-void next_listed_state(uint8_t* obj, uint32_t cursor, uint16_t delay = 0);
+uint16_t next_listed_state(uint8_t* obj, uint32_t cursor, uint16_t delay = 0);
 // The same from the list's first entry.
-void first_listed_state(uint8_t* obj, uint32_t cursor, uint16_t delay = 0);
+uint16_t first_listed_state(uint8_t* obj, uint32_t cursor, uint16_t delay = 0);
 
 // --- Players ----------------------------------------------------------------------------------
 

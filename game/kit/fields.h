@@ -35,6 +35,15 @@ using zn::u8;
 // the code kept of it (the long shifted right by 8, its low 16 bits).
 inline int16_t pixels(const uint8_t* position) { return static_cast<int16_t>(zn::load32(position) >> 8); }
 
+// An object's position (+kObjX, +kObjY) in whole pixels, as that word.
+inline int16_t pixel_x(const uint8_t* obj) { return pixels(obj + kObjX); }
+inline int16_t pixel_y(const uint8_t* obj) { return pixels(obj + kObjY); }
+
+// The same kept as a long, for code that went on in 32 bits: the position
+// long shifted right by 8 with its sign (asr.l), not cut to a word.
+inline int32_t pixel_x_long(const uint8_t* obj) { return s32(obj + kObjX) >> 8; }
+inline int32_t pixel_y_long(const uint8_t* obj) { return s32(obj + kObjY) >> 8; }
+
 // Airborne: state word bit 12 (not riding a segment).
 inline bool airborne(const uint8_t* obj) { return zn::load16(obj + kObjStateWord) & kStateAirborne; }
 

@@ -31,9 +31,11 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "extensions/players34.h"
 #include "game/engine/frame_data.h"
+#include "game/engine/object_data.h"
 #include "runner/options/options.h"
 #include "runtime/cpu_context.h"
 #include "runtime/mem_helpers.h"
@@ -110,6 +112,30 @@ uint8_t* first_player_where(Test test) {
         if (test(player)) return player;
     }
     return nullptr;
+}
+
+// Runs `visit` on every player in play (state bits 14-15 = 2), in the
+// same order and scopes as first_player_where.  `visit` takes the record,
+// or the record and the player's number (1 to 4).
+template <class Visit>
+void each_player_in_play(Visit visit) {
+    int number = 0;
+    first_player_where([&](uint8_t* player) {
+        ++number;
+        if (!obj_in_play(player)) return false;
+        if constexpr (std::is_invocable_v<Visit&, uint8_t*, int>)
+            visit(player, number);
+        else
+            visit(player);
+        return false;
+    });
+}
+
+// Whether a player in play passes `test`, in the same walk; the walk ends
+// at the first that does.
+template <class Test>
+bool any_player_in_play(Test test) {
+    return first_player_where([&](uint8_t* player) { return obj_in_play(player) && test(player); }) != nullptr;
 }
 
 }  // namespace kit

@@ -21,6 +21,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
+#include "game/kit/scopes.h"
 #include "game/kit/stage_calls.h"
 #include "game/mirrane/mirrane_copies_routines.h"
 #include "game/mirrane/mirrane_stages_data.h"
@@ -54,10 +55,11 @@ void cycle_palette() {
 }  // namespace
 
 void Scene_MirraneA5_body() {
-    const uint32_t saved_a7 = zn::a7_get();
-    uint8_t* candy = zn::host(zn::a7_alloc(kA5CandyBytes));
-    uint8_t* table = zn::host(zn::a7_alloc(kA5CycleBytes));
-    zn::a7_alloc(kA5SpareBytes);
+    StackRecord candy_pool(kA5CandyBytes);
+    StackRecord cycle(kA5CycleBytes);
+    StackRecord spare(kA5SpareBytes);
+    uint8_t* candy = candy_pool.host();
+    uint8_t* table = cycle.host();
 
     uint8_t* bg = zn::host(kRomA5Bg);
     Level_Load(zn::host(kRomA5Fg), zn::host(kRomA5FgTiles), bg, bg, zn::host(kRomA5Segments),
@@ -101,7 +103,6 @@ void Scene_MirraneA5_body() {
     zn::store8(g_TwoPlayerStep, 0);
 
     Level_Run();
-    zn::a7_set(saved_a7);
 }
 
 uint8_t MirraneA5_InstallTileHooks_body() { return MirraneWave_InstallTileHooks(); }
@@ -165,12 +166,11 @@ void MirraneA5_LoadSprites_body() {
 // placements of other classes are left to the spawn scan.
 void MirraneA5_SpawnBoss_body() {
     uint8_t* placements = zn::load_ptr(g_PlacementList);
-    const uint32_t spawn = zn::load32(zn::host(kRomSkrithBoss) + kClassSpawn);
     for (uint32_t i = 0; i < zn::load16(g_SpawnRecCount); ++i) {
         uint8_t* p = placements + kPlacementBytes * i;
         if (placement_class(p) != kRomSkrithBoss) continue;
         const int32_t x = int32_t{static_cast<int16_t>(zn::load16(p + 2))} * 256;
         const int32_t y = int32_t{static_cast<int16_t>(zn::load16(p + 4))} * 256;
-        call_routine(spawn, uint32_t{0}, kRomSkrithBoss, x, y, p);
+        spawn_object(kRomSkrithBoss, x, y, p);
     }
 }

@@ -1,6 +1,5 @@
 // What the Mirrane copies' files share beyond the module kit: the copies'
-// tables read by their word offsets, the state lists they start, and the
-// walk over the players in play.
+// tables read by their word offsets and the state lists they start.
 #pragma once
 
 #include <cstdint>
@@ -68,23 +67,6 @@ inline void expire_companion(uint8_t* copy) {
         call_slot(balls, kClassExpire);
         put32(copy + kCopyCompanion, 0);
     }
-}
-
-// Runs `f` on every player in play: players 1 and 2, then players 3 up to
-// `opt_players`, each of those inside its context unless another extra
-// player's is in (the game's loop over the players).
-template <class F>
-void each_player_in_play(F f) {
-    first_player_where([&](uint8_t* player) {
-        if (obj_in_play(player)) f(player);
-        return false;
-    });
-}
-
-// Whether any player in play passes `test`, in the same walk.
-template <class Test>
-bool any_player_in_play(Test test) {
-    return first_player_where([&](uint8_t* player) { return obj_in_play(player) && test(player); }) != nullptr;
 }
 
 // The stage's particle pool.

@@ -11,6 +11,7 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
 #include "game/kit/records.h"
+#include "game/kit/sprite_defs.h"
 #include "game/mirrane/mirrane_copies_calls.h"
 #include "game/mirrane/mirrane_copy_states_data.h"
 #include "game/mirrane/mirrane_copy_states_routines.h"
@@ -26,7 +27,7 @@ namespace {
 // The sprite record the brunok copy's fronts are drawn with: the wave
 // phase's shockwave definition.
 uint8_t* shockwave_record() {
-    return g_SpriteDefs + kSpriteDefBytes * u16(g_EvilBrunokShockwaveSprDef);
+    return sprite_def(u16(g_EvilBrunokShockwaveSprDef));
 }
 
 // A routine of the wave record's class.

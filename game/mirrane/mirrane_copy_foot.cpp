@@ -22,12 +22,11 @@ uint16_t halt_idle(uint8_t* copy, uint16_t delay) {
 }
 
 // The copy's x in whole pixels.
-int16_t x_of(const uint8_t* obj) { return pixels(obj + kObjX); }
 
 // Turned toward the point T: left when T lies left of the copy, right when
 // it lies right of it, as it was when T is the copy's own x.
 void turn_toward(uint8_t* copy, int16_t target) {
-    const int16_t k = x_of(copy);
+    const int16_t k = pixel_x(copy);
     if (target < k && !facing_left(copy)) face_left(copy);
     if (target > k && facing_left(copy)) face_right(copy);
 }
@@ -36,7 +35,7 @@ void turn_toward(uint8_t* copy, int16_t target) {
 // the copy go on (the state runs again); else halted, idle, on after 10.
 template <class Self>
 uint16_t walk_to(uint8_t* copy, int16_t target, Self self) {
-    if (std::abs(target - x_of(copy)) >= kArrived) {
+    if (std::abs(target - pixel_x(copy)) >= kArrived) {
         turn_toward(copy, target);
         if (MirraneCopy_WalkStep(copy) == 1) return next_state(copy, self);
     }
@@ -60,9 +59,9 @@ int16_t half_width(const uint8_t* obj) {
 // stand on one side.  Players 3 and 4 are read without entering their
 // contexts.
 bool players_grouped(uint8_t* copy, int16_t d) {
-    const int16_t k = x_of(copy);
+    const int16_t k = pixel_x(copy);
     const int32_t cx = s32(copy + kObjX);
-    auto near = [&](const uint8_t* p) { return std::abs(x_of(p) - k) < d; };
+    auto near = [&](const uint8_t* p) { return std::abs(pixel_x(p) - k) < d; };
     if (opt_players <= 2) {
         uint8_t* p1 = g_Player1.host();
         uint8_t* p2 = g_Player2.host();
@@ -176,7 +175,7 @@ uint16_t MirraneCopy_StateAttackAnim_body(uint8_t* copy) {
 // A step toward the facing: 0 at the arena edge the copy faces, else the
 // walk animation and the walk speed, and 1.
 uint8_t MirraneCopy_WalkStep_body(uint8_t* copy) {
-    const int16_t x = x_of(copy);
+    const int16_t x = pixel_x(copy);
     const bool left = facing_left(copy);
     if ((x == s16(copy + kCopyRight) && !left) || (x == s16(copy + kCopyLeft) && left)) return 0;
     Obj_SetAnimIfNew(copy, anim_entry(copy, kAnimWalk));
@@ -189,7 +188,7 @@ uint8_t MirraneCopy_WalkStep_body(uint8_t* copy) {
 uint16_t MirraneCopy_StateApproach_body(uint8_t* copy) {
     const uint8_t* p = Player_Nearest(copy);
     const auto h = static_cast<int16_t>(m68k::add16(half_width(p), half_width(copy)));
-    return walk_to(copy, beside(x_of(copy), x_of(p), h), MirraneCopy_StateApproach);
+    return walk_to(copy, beside(pixel_x(copy), pixel_x(p), h), MirraneCopy_StateApproach);
 }
 
 // To the keep-off distance from the nearest player, unless the players
@@ -197,7 +196,7 @@ uint16_t MirraneCopy_StateApproach_body(uint8_t* copy) {
 uint16_t MirraneCopy_StateKeepDistance_body(uint8_t* copy) {
     const int16_t d = s16(copy + kCopyKeepOff);
     if (players_grouped(copy, d)) return halt_idle(copy, kSettle);
-    return walk_to(copy, beside(x_of(copy), x_of(Player_Nearest(copy)), d), MirraneCopy_StateKeepDistance);
+    return walk_to(copy, beside(pixel_x(copy), pixel_x(Player_Nearest(copy)), d), MirraneCopy_StateKeepDistance);
 }
 
 uint16_t MirraneCopy_StateWaitStopped_body(uint8_t* copy) {

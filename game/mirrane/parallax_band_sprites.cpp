@@ -10,6 +10,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/sprite_defs.h"
 #include "game/mirrane/mirrane_objects_data.h"
 #include "game/mirrane/mirrane_objects_routines.h"
 #include "runtime/zarn2_globals.h"
@@ -55,7 +56,7 @@ void ParallaxBandSprites_Nop2_body(uint8_t*) {}
 void ParallaxBandSprites_LoadSprites_body() {
     ParallaxBandSprites_Nop();
     put16(g_TextWinBottom, Spr_LoadDef(zn::host(kRomBandSpritesArt), kBandSpritesArtPalette));
-    zn::store16(g_SceneVar3B10, zn::load16(g_SpriteDefs + u16(g_TextWinBottom) * kSpriteDefBytes + kSpriteDefTile));
+    zn::store16(g_SceneVar3B10, sprite_def_tile(u16(g_TextWinBottom)));
 }
 
 // The object never runs on a timer of its own: the engine's is removed.
@@ -97,7 +98,7 @@ uint16_t ParallaxBandSprites_StateIdle_body(uint8_t* obj) { return keep_state(ob
 // into the (16:9) picture.
 void ParallaxBandSprites_Draw_body(uint8_t* obj) {
     const uint16_t attribute = static_cast<uint16_t>(
-        zn::load16(g_SpriteDefs + u16(obj + kPbDef) * kSpriteDefBytes + kSpriteDefTile) | kPbPaletteLine2);
+        sprite_def_tile(u16(obj + kPbDef)) | kPbPaletteLine2);
     const int16_t step = static_cast<int16_t>(u16(obj + kPbSpacing) << 5);
     const uint16_t n = u16(obj + kPbCount);
     const int16_t line = static_cast<int16_t>(s16(obj + kPbLine) - s16(g_CameraY));

@@ -15,7 +15,7 @@ namespace {
 
 // A player who can be hurt and whose body box overlaps the blast's box.
 void hurt_if_caught(uint8_t* blast, uint8_t* player, int32_t cx8, int16_t cx, int16_t cy) {
-    if (!in_play(player) || u16(player + kObjHitCooldown) != 0) return;
+    if (!obj_in_play(player) || u16(player + kObjHitCooldown) != 0) return;
     if (!(s16(player + kObjBoxB + kBoxRight) >= cx - kBlastReachX && s16(player + kObjBoxB + kBoxLeft) <= cx + kBlastReachX &&
           s16(player + kObjBoxB + kBoxBottom) >= cy - kBlastReachY && s16(player + kObjBoxB + kBoxTop) <= cy + kBlastReachY))
         return;
@@ -86,7 +86,7 @@ uint16_t SkrithBlast_StateExplode_body(uint8_t* blast) {
     const int32_t cy8 = (int32_t{s16(blast + kObjBoxA + kBoxBottom)} + s16(blast + kObjBoxA + kBoxTop)) << 7;
     const int16_t cx = static_cast<int16_t>(cx8 >> 8), cy = static_cast<int16_t>(cy8 >> 8);
     Explosion_Spawn(cx8, cy8, 0);
-    each_player([&](uint8_t* player) {
+    first_player_where([&](uint8_t* player) {
         hurt_if_caught(blast, player, cx8, cx, cy);
         return false;
     });

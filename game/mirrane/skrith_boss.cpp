@@ -31,7 +31,7 @@ int16_t smaller_x(const uint8_t* seg) { return std::min(s16(seg + kSegX1), s16(s
 // The ground band of a quake strikes a player who can be hurt and whose
 // body box spans the view and reaches the band's rows 1581-1585.
 bool strike_in_band(uint8_t* boss, uint8_t* player) {
-    if (!in_play(player) || u16(player + kObjHitCooldown) != 0) return false;
+    if (!obj_in_play(player) || u16(player + kObjHitCooldown) != 0) return false;
     const int16_t top = s16(player + kObjBoxB + kBoxTop), left = s16(player + kObjBoxB + kBoxLeft);
     const int16_t bottom = s16(player + kObjBoxB + kBoxBottom), right = s16(player + kObjBoxB + kBoxRight);
     const int16_t cx = s16(g_CameraX);
@@ -126,7 +126,7 @@ void SkrithBoss_Update_body(uint8_t* boss) {
     if (const int16_t health = s16(boss + kObjHealth); health > 0)
         zn::store8(g_SkrithBossHealthBar, static_cast<uint8_t>(health * 2));
     if (!(u16(g_SceneVar3B0C) & kBandOn)) return;
-    each_player([boss](uint8_t* player) { return strike_in_band(boss, player); });
+    first_player_where([boss](uint8_t* player) { return strike_in_band(boss, player); });
 }
 
 uint16_t SkrithBoss_StateSetup_body(uint8_t* boss) {

@@ -1,7 +1,7 @@
 // What the Skrith module's files share beyond the module kit: the boss
 // offsets in whole pixels, the position rule of everything glued to the
-// body, the hand-overs of the boss's step list and its orders to the claw,
-// and the walk over the players in play.
+// body, and the hand-overs of the boss's step list and its orders to the
+// claw.
 #pragma once
 
 #include <cstdint>
@@ -58,23 +58,6 @@ inline uint8_t* seg_hook(uint8_t type) { return g_SegTypeHooks + 4 * type; }
 
 // The claw a driving claw drives, or null.
 inline uint8_t* partner_of(const uint8_t* claw) { return zn::load_ptr(claw + kClawPartner); }
-
-// A player in play: state bits 14-15 = 2.
-inline bool in_play(const uint8_t* player) { return (u16(player + kObjStateWord) & kStateUse) == kStateInPlay; }
-
-// Runs `f` on players 1 and 2, then on players 3 up to `opt_players`, each
-// of those inside its context unless another extra player's is in.  `f`
-// answers true to end the walk.
-template <class F>
-bool each_player(F f) {
-    if (f(g_Player1.host())) return true;
-    if (f(g_Player2.host())) return true;
-    for (int n = 3; n <= opt_players; ++n) {
-        ExtraPlayerScope scope(n);
-        if (f(P34_PlayerRecord(n))) return true;
-    }
-    return false;
-}
 
 // --- The boss's orders ---------------------------------------------------------------------
 

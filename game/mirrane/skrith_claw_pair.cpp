@@ -21,7 +21,7 @@ constexpr int16_t kViewLeft = 48, kViewRight = 324, kCueRight = 418, kCueLeft = 
 
 // A player in play whose box A centre is beyond the gate's far side.
 bool beyond_gate(uint8_t* player) {
-    if (!in_play(player)) return false;
+    if (!obj_in_play(player)) return false;
     const int16_t centre = static_cast<int16_t>(
         (int32_t{s16(player + kObjBoxA + kBoxLeft)} + s16(player + kObjBoxA + kBoxRight)) >> 1);
     return centre > kClawBackX;
@@ -33,8 +33,8 @@ bool beyond_gate(uint8_t* player) {
 uint8_t* player_to_copy(bool driving) {
     uint8_t* first = driving ? g_Player2.host() : g_Player1.host();
     uint8_t* second = driving ? g_Player1.host() : g_Player2.host();
-    uint8_t* p = in_play(first) ? first : second;
-    if (!in_play(p) && opt_players > 2)
+    uint8_t* p = obj_in_play(first) ? first : second;
+    if (!obj_in_play(p) && opt_players > 2)
         if (uint8_t* extra = P34_FirstInPlay()) p = extra;
     return p;
 }
@@ -100,7 +100,7 @@ uint16_t SkrithClaw_StateWalkTo_body(uint8_t* claw) {
 uint16_t SkrithClaw_StateBecomeCopy_body(uint8_t* claw) {
     uint8_t* partner = partner_of(claw);
     if (partner) {
-        if (each_player(beyond_gate)) return keep_state(claw);
+        if (first_player_where(beyond_gate)) return keep_state(claw);
         put32(seg_hook(kSegHookGateType), 0);
         put32(seg_hook(kSegHookPassType), 0);
         zn::store8(claw + kClawMode, 0);

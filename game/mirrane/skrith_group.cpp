@@ -48,8 +48,6 @@ void step_element(uint8_t* e, int h) {
     put16(e + kElemTick, 0);
 }
 
-int16_t col_px(const uint8_t* c) { return pixels(c + kColX); }
-int16_t col_py(const uint8_t* c) { return pixels(c + kColY); }
 
 }  // namespace
 
@@ -132,14 +130,14 @@ void SkrithColumn_Update_body(uint8_t* column) {
             put32(column + kColSeg, 0);
         }
         for (int i = 0; i < 6; ++i)
-            Particles_Emit(col_px(column), m68k::sub16(col_py(column), static_cast<int16_t>(32 * i)),
+            Particles_Emit(pixels(column + kColX), m68k::sub16(pixels(column + kColY), static_cast<int16_t>(32 * i)),
                            zn::load_ptr(g_SceneVar3B1C), 3);
         sound(kSndCrumble);
         call_routine(parent_routine(kRomColumnDesc, kCandyRemove), column);
         return;
     }
     if (!u32(column + kColSeg)) {
-        const int16_t x = col_px(column), y = col_py(column);
+        const int16_t x = pixels(column + kColX), y = pixels(column + kColY);
         zn::store_addr32(column + kColSeg, Seg_Add(kColumnSegType, 0, m68k::sub16(x, 8), m68k::sub16(y, 192),
                                                    m68k::add16(x, 16), y));
     }
@@ -157,10 +155,10 @@ uint16_t SkrithColumn_Draw_body(uint8_t* column) {
     const int pieces = u8(column + kColPieces);
     const uint16_t attribute = static_cast<uint16_t>((u8(column + kColFlags) & 3) << 13 |
                                                      (u16(column + kColTile) + u8(column + kColFrame) * 16));
-    const int16_t x = m68k::add16(m68k::sub16(col_px(column), s16(g_CameraX)), 112);
+    const int16_t x = m68k::add16(m68k::sub16(pixels(column + kColX), s16(g_CameraX)), 112);
     for (int i = 0; i < pieces; ++i) {
         const int16_t y = m68k::add16(
-            m68k::add16(m68k::sub16(m68k::sub16(col_py(column), s16(g_CameraY)), 192), static_cast<int16_t>(32 * i)),
+            m68k::add16(m68k::sub16(m68k::sub16(pixels(column + kColY), s16(g_CameraY)), 192), static_cast<int16_t>(32 * i)),
             128);
         direct_sprite(static_cast<uint16_t>(y), 15, attribute, static_cast<uint16_t>(x));
     }

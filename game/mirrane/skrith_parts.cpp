@@ -8,6 +8,7 @@
 #include "game/engine/collision_data.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/segments.h"
 #include "game/mirrane/skrith_calls.h"
 
 using namespace skrith;
@@ -36,8 +37,6 @@ void count_down(uint8_t* field, int h) {
 // One in-use segment of the type the hurt zones take over.
 bool zone_segment(const uint8_t* seg) { return (u8(seg + kSegFlags) & kSegInUse) && u8(seg + kSegType) == kZoneSegType; }
 
-uint8_t* segment(int i) { return g_Segs + kSegBytes * i; }
-
 // Takes a segment out of the level: not in use, no owner chain, its chain
 // links cut on both sides.
 void take_out(uint8_t* seg) {
@@ -56,7 +55,7 @@ void take_out(uint8_t* seg) {
 // A player who can be hurt and touches a box: its hurt routine with
 // (player, 0, 5, 1, 0, 0), once, whatever else it touches.
 bool hurt_on_touch(uint8_t* zones, uint8_t* player) {
-    if (!in_play(player) || u16(player + kObjHitCooldown) != 0) return false;
+    if (!obj_in_play(player) || u16(player + kObjHitCooldown) != 0) return false;
     const int16_t ox = pixels(zones + kObjX), oy = pixels(zones + kObjY);
     const uint8_t* box = zn::load_ptr(zones + kZonesList);
     const int16_t top = s16(player + kObjBoxB + kBoxTop), left = s16(player + kObjBoxB + kBoxLeft);
@@ -200,7 +199,7 @@ void SkrithHurtZones_Nop_body(uint8_t*) {}
 void SkrithHurtZones_Update_body(uint8_t* obj) {
     call_routine(parent_routine(kRomHurtZonesClass, kClassUpdate), obj);
     if ((u16(obj + kObjStateWord) & kStateStopUpdate) || u32(obj + kZonesList) == 0) return;
-    each_player([obj](uint8_t* player) { return hurt_on_touch(obj, player); });
+    first_player_where([obj](uint8_t* player) { return hurt_on_touch(obj, player); });
 }
 
 uint16_t SkrithHurtZones_StateIdle_body(uint8_t* obj) { return next_state(obj, SkrithHurtZones_StateIdle); }

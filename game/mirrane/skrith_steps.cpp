@@ -9,6 +9,7 @@
 #include "game/enemies/effects_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/stage_calls.h"
 #include "game/mirrane/skrith_calls.h"
 
 using namespace skrith;
@@ -43,7 +44,7 @@ void charge(uint8_t* boss) {
 }
 
 void scene_sprite_frame0(int n) {
-    uint8_t* sprite = g_SceneSprites + 20 * n;
+    uint8_t* sprite = scene_sprite(n);
     Spr_SetFrame(sprite, 0);
     Spr_UploadFrame(sprite, 0);
 }

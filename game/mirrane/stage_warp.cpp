@@ -4,7 +4,6 @@
 // screen fades out, the players are held still for 30 frames, the region's
 // camera limits are set, the players restart, the screen fades in and Start
 // comes back.  The warp is then ready again; it never removes itself.
-#include "extensions/players34.h"
 #include "game/enemies/bio_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects_data.h"
@@ -17,24 +16,12 @@
 #include "game/mirrane/mirrane_objects_routines.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "game/players/player_routines.h"
-#include "runner/options/options.h"
 #include "runtime/zarn2_globals.h"
 
 using namespace kit;
 using namespace mirrane_objects;
 
 namespace {
-
-// Every player in play, in order 1 to the option's count, inside the extra
-// players' contexts.  The body gets the player and its number.
-template <typename Body>
-void each_player_in_play(Body&& body) {
-    for (int n = 1; n <= opt_players; ++n) {
-        ExtraPlayerScope scope(static_cast<uint32_t>(n));
-        uint8_t* player = P34_PlayerRecord(n);
-        if (obj_in_play(player)) body(player, n);
-    }
-}
 
 const uint8_t* destination(const uint8_t* warp) { return zn::host(zn::load32(warp + kWarpMark)); }
 
@@ -91,11 +78,11 @@ uint16_t StageWarp_StateStart_body(uint8_t* warp) { return next_state(warp, Stag
 // through a null record, from its own vector table).
 uint16_t StageWarp_StateWait_body(uint8_t* warp) {
     bool climbing = false;
-    each_player_in_play([&](uint8_t* player, int) { climbing = climbing || Player_ClimbMode(player) != 0; });
+    each_player_in_play([&](uint8_t* player) { climbing = climbing || Player_ClimbMode(player) != 0; });
     if (climbing || zn::load32(warp + kWarpMark) == 0) return keep_state(warp);
     const int16_t x = pixels(warp + kObjX), y = pixels(warp + kObjY);
     bool triggered = false;
-    each_player_in_play([&](uint8_t* player, int) {
+    each_player_in_play([&](uint8_t* player) {
         const bool carried = zn::load16(player + kObjStateWord) & kStateCarried;
         triggered = triggered || (!carried && touches(player, x, y));
     });
@@ -130,7 +117,7 @@ uint16_t StageWarp_StateWarp_body(uint8_t* warp) {
 }
 
 uint16_t StageWarp_StateHold_body(uint8_t* warp) {
-    each_player_in_play([](uint8_t* player, int) { stop_motion(player); });
+    each_player_in_play([](uint8_t* player) { stop_motion(player); });
     if (zn::load16(warp + kObjCountdown) != 0) return keep_state(warp);
     return next_state(warp, StageWarp_StateArrive);
 }
@@ -140,7 +127,7 @@ uint16_t StageWarp_StateHold_body(uint8_t* warp) {
 uint16_t StageWarp_StateArrive_body(uint8_t* warp) {
     if (s16(destination(warp) + kMarkFall) != 0) MirraneA2_StartFallCam();
     MirraneA2_SetRegion(zn::load16(warp + kWarpId));
-    each_player_in_play([](uint8_t* player, int) {
+    each_player_in_play([](uint8_t* player) {
         zn::store16(player + kObjHitCooldown, kWarpRestartTimer);
         call_slot(player, kPlayerClassArrive);
         zn::store16(player + kObjStateDelay, 0);

@@ -20,7 +20,6 @@ inline bool hovering(const uint8_t* f) { return zn::load32(f + kObjScript) == kR
 
 // A script of the cartridge by its address (0: none).
 inline uint8_t* script(uint32_t address) { return address ? zn::host(address) : nullptr; }
-inline void set_anim(uint8_t* f, uint32_t address) { Obj_SetAnim(f, script(address)); }
 
 // The front bit (+46 bit 2) as the shots hand it on.
 inline uint8_t front(const uint8_t* f) { return (zn::load8(f + kObjSpriteFlags) & kSpriteDrawKey) ? 1 : 0; }

@@ -15,6 +15,7 @@
 #include "game/engine/sprite_data.h"
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/sprite_defs.h"
 #include "game/players/interlude_data.h"
 #include "game/players/interlude_text_routines.h"
 #include "machine/vdp/vdp_ports.h"
@@ -236,7 +237,7 @@ void Interlude_LoadFonts_body() {
 // The icon art as a sprite definition; g_SceneVar3B10 is its first tile.
 void Interlude_LoadIcons_body() {
     const uint16_t n = Spr_LoadDef(zn::host(kRomIconDef), 1);
-    zn::store16(g_SceneVar3B10, zn::load16(g_SpriteDefs + kSpriteDefBytes * n + kRecTile));
+    zn::store16(g_SceneVar3B10, kit::sprite_def_tile(n));
 }
 
 // The interlude's scene frame hook: the frame counter, the pads, the skip

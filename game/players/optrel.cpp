@@ -14,12 +14,10 @@ using namespace chr;
 
 namespace {
 
-uint8_t* rom(uint32_t address) { return zn::host(address); }
-
 // Fires the crouching beam (the crouching aim and the heavy landing).
 void fire_crouching(uint8_t* player) {
     Optrel_FireBeam(player, kRomBeamCrouch, 0);
-    Obj_SetAnim(player, rom(kRomOptrelFireCrouch));
+    Obj_SetAnim(player, zn::host(kRomOptrelFireCrouch));
     next_state(player, zn::fn_value(Optrel_StateBeamCrouch));
 }
 
@@ -39,7 +37,7 @@ void Optrel_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) 
     call_routine(parent_routine(kRomOptrelClass, kClassCreate), player, x, y, parent);
     show_meter(player);
     set_up_player(player, kRomOptrelParams);
-    Spr_InitRecord(player + kObjSprite, 1, rom(kRomOptrelFrames), -1, 1, vram_tile(player), 0);
+    Spr_InitRecord(player + kObjSprite, 1, zn::host(kRomOptrelFrames), -1, 1, vram_tile(player), 0);
     // The beam's fields: no beam, its art not loaded and without tiles.
     zn::store16(player + kBeamHitCounter, 0);
     Sys_FillBytes(player + kBeamSprite, 0, kBeamFieldsBytes);
@@ -72,7 +70,7 @@ void Optrel_AirPose_body(uint8_t* player) {
 // the air attack state it hands over to.
 void Optrel_StartAirDash_body(uint8_t* player) {
     put16(player + kObjAccelY, par16(player, kParGravity));
-    pctl::set_anim(player, kParDashAnim);
+    pctl::set_param_anim(player, kParDashAnim);
     sound(par8(player, kParDashSound));
     if (dash_direction(player, pad(player), kOptrelDashSpeed)) zn::store16(player + kObjSpeedY, 0);
     zn::store32(player + kObjStateRoutine, zn::fn_value(Player_StateAirAttack));
@@ -114,14 +112,14 @@ void Optrel_StateAim_body(uint8_t* player) {
         return;
     }
     Optrel_FireBeam(player, set, flip);
-    Obj_SetAnim(player, rom(animation));
+    Obj_SetAnim(player, zn::host(animation));
     next_state(player, zn::fn_value(Optrel_StateBeamGround));
 }
 
 void Optrel_EnterCrouchAim_body(uint8_t* player) {
     zn::store16(player + kObjAccelX, 0);
     zn::store16(player + kObjSpeedX, 0);
-    Obj_SetAnim(player, rom(kRomOptrelCrouchAim));
+    Obj_SetAnim(player, zn::host(kRomOptrelCrouchAim));
     run_state(player, zn::fn_value(Optrel_StateCrouchAim));
 }
 
@@ -174,7 +172,7 @@ void Optrel_AirAimDirection_body(uint8_t* player) {
         animation = aim.side ? kRomOptrelAirDownSide : kRomOptrelAirDown;
     }
     Optrel_FireBeam(player, set, 0);
-    Obj_SetAnim(player, rom(animation));
+    Obj_SetAnim(player, zn::host(animation));
     run_state(player, zn::fn_value(Optrel_StateBeamAir));
 }
 

@@ -26,8 +26,6 @@ using namespace chr;
 
 namespace {
 
-uint8_t* rom(uint32_t address) { return zn::host(address); }
-
 bool beam_left(const uint8_t* player) { return zn::load8(player + kBeamFlags) & kBeamFlagLeft; }
 
 // The beam art's frame table by the beam set's own address.
@@ -159,12 +157,12 @@ void Optrel_FireBeam_body(uint8_t* player, uint32_t set, uint8_t flip) {
 
     const uint32_t power = (strong_health(player) ? 1 : 0) + (charged(player) ? 1 : 0);
     zn::store8(player + kObjAttackB, 1u << power);
-    const uint32_t shape = set + static_cast<uint32_t>(s16(rom(set + 2 * power)));
+    const uint32_t shape = set + static_cast<uint32_t>(s16(zn::host(set + 2 * power)));
     zn::store32(player + kBeamShape, shape);
     zn::store8(player + kBeamActive, 1);
     zn::store16(player + kPlayerCount168, kBeamFrames);
-    zn::store8(player + kObjAttackA, zn::load8(rom(shape + kShapeAttack)));
-    Spr_InitRecord(player + kBeamSprite, 1, rom(kArtTables[kind]), static_cast<int16_t>(power), 1,
+    zn::store8(player + kObjAttackA, zn::load8(zn::host(shape + kShapeAttack)));
+    Spr_InitRecord(player + kBeamSprite, 1, zn::host(kArtTables[kind]), static_cast<int16_t>(power), 1,
                    static_cast<uint16_t>(zn::load16(player + kObjTile) + kBeamTileOffset), 1);
 
     const uint8_t sprite = zn::load8(player + kObjSpriteFlags);
@@ -181,7 +179,7 @@ void Optrel_FireBeam_body(uint8_t* player, uint32_t set, uint8_t flip) {
     zn::store16(player + kBeamAttr, attr);
 
     int32_t ox, oy;
-    origin(player, rom(shape), &ox, &oy);
+    origin(player, zn::host(shape), &ox, &oy);
     put16(player + kBeamOriginX, ox - s16(g_CameraX));
     put16(player + kBeamOriginY, oy - s16(g_CameraY));
 }
@@ -228,7 +226,7 @@ void Optrel_DrawBeam_body(uint8_t* player, uint8_t*) {
         if (zn::load8(g_BeamFlickerOn)) zn::store8(g_BeamFlickerPending, 255);
         return;
     }
-    const uint8_t* shape = rom(shape_address);
+    const uint8_t* shape = zn::host(shape_address);
     int32_t wx, wy;
     origin(player, shape, &wx, &wy);
     const int32_t ox = wx - s16(g_CameraX), oy = wy - s16(g_CameraY);
@@ -270,7 +268,7 @@ void Optrel_BeamHitEnemies_body(uint8_t* player) {
     zn::store16(player + kBeamHitCounter, counter);
     uint8_t* node = zn::load_ptr(g_HitListEnemyBody);
     if (!node) return;
-    const uint8_t* shape = rom(zn::load32(player + kBeamShape));
+    const uint8_t* shape = zn::host(zn::load32(player + kBeamShape));
     int32_t ox, oy;
     origin(player, shape, &ox, &oy);
     const bool odd = counter & 1;

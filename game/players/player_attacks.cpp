@@ -9,7 +9,7 @@ namespace {
 
 void air_attack(uint8_t* player, uint32_t animation) {
     put16(player + kObjAccelY, par16(player, kParGravity));
-    set_anim(player, animation);
+    set_param_anim(player, animation);
     param_sound(player, kParAttackSound);
     next_state(player, zn::fn_value(Player_StateAirAttack));
 }
@@ -21,7 +21,7 @@ void ground_attack(uint8_t* player, uint32_t animation, uint32_t done) {
     zn::store16(player + kObjAccelX, 0);
     zn::store16(player + kObjSpeedX, 0);
     clear(pad(player).latch, g_PadMaskB);
-    set_anim(player, animation);
+    set_param_anim(player, animation);
     zn::store16(player + kObjStateDelay, 255);
     zn::store32(player + kObjStateRoutine, done);
 }
@@ -72,7 +72,7 @@ void Player_ComboFinish_body(uint8_t* player) {
     const Pad p = pad(player);
     clear(p.latch, g_PadMaskB);
     face_held_side_left_first(player);
-    set_anim(player, kParAnimFinisher);
+    set_param_anim(player, kParAnimFinisher);
     zn::store16(player + kObjStateDelay, 255);
     zn::store32(player + kObjStateRoutine, zn::fn_value(Player_AttackDone));
 }
@@ -98,7 +98,7 @@ void Player_ComboStart_body(uint8_t* player) {
     zn::store16(player + kObjSpeedX, 0);
     clear(pad(player).latch, g_PadMaskB);
     zn::store16(player + kObjCountdown, par8(player, kParComboWindow));
-    set_anim(player, kParAnimCombo);
+    set_param_anim(player, kParAnimCombo);
     next_state(player, zn::fn_value(Player_StateCombo));
 }
 

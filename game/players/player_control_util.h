@@ -34,7 +34,7 @@ inline void relatch_held_side(const Pad& p) {
 
 
 // The animation script a PlayerParams entry names, started.
-inline void set_anim(uint8_t* player, uint32_t entry) { Obj_SetAnim(player, par_anim(player, entry)); }
+inline void set_param_anim(uint8_t* player, uint32_t entry) { Obj_SetAnim(player, par_anim(player, entry)); }
 
 // The sound in a PlayerParams byte, 255 meaning none.
 inline void param_sound(const uint8_t* player, uint32_t offset) {

@@ -85,7 +85,7 @@ void Player_Stop_body(uint8_t* player) {
     if (!any(p.held, g_PadMaskLeftRight) || (zn::load16(player + kObjStateWord) & kStateBlocked)) {
         stop_motion(player);
         clear(p.latch, g_PadMaskB);
-        set_anim(player, kParAnimStand);
+        set_param_anim(player, kParAnimStand);
         next_state(player, zn::fn_value(Player_StateStand));
         return;
     }
@@ -118,7 +118,7 @@ void Player_StateStand_body(uint8_t* player) {
             idle = Rand_Next() >= kTessanIdleFrom;
         else
             idle = par16(player, kParIdleChance) < static_cast<int16_t>(Rand_Next());
-        set_anim(player, idle ? kParAnimIdle : kParAnimStand);
+        set_param_anim(player, idle ? kParAnimIdle : kParAnimStand);
     }
     next_state(player, zn::fn_value(Player_StateStand));
 }
@@ -216,7 +216,7 @@ uint8_t Player_CanDoubleJump_body(uint8_t* player) {
 
 void Player_DoubleJump_body(uint8_t* player) {
     clear(pad(player).latch, g_PadMaskC);
-    set_anim(player, kParAnimDoubleJump);
+    set_param_anim(player, kParAnimDoubleJump);
     param_sound(player, kParDoubleJumpSound);
     put16(player + kObjSpeedY, s16(player + kObjSpeedY) - par16(player, kParDoubleJumpPush));
     put16(player + kObjAccelY, par16(player, kParGravity));
@@ -254,7 +254,7 @@ void Player_StateDoubleJump_body(uint8_t* player) {
 
 void Player_EnterFloatFall_body(uint8_t* player) {
     zn::store16(player + kObjMaxSpeedY, zn::load16(g_FloatFallSpeed));
-    set_anim(player, kParAnimFloat);
+    set_param_anim(player, kParAnimFloat);
     run_state(player, zn::fn_value(Player_StateFloatFall));
 }
 
@@ -267,15 +267,15 @@ void Player_StateFloatFall_body(uint8_t* player) {
         run_state_in_slot(player, kClassReady);
         return;
     }
-    if (zn::load32(player + kObjScript) == 0) set_anim(player, kParAnimFloat);
+    if (zn::load32(player + kObjScript) == 0) set_param_anim(player, kParAnimFloat);
     put16(player + kObjAccelY, par16(player, kParGravity));
     const Pad p = pad(player);
     const bool back_drift = zn::load32(player + kObjScript) == zn::addr(par_anim(player, kParAnimFloatBack));
     if (any(p.held, g_PadMaskLeft)) {
-        if (!facing_left(player) && !back_drift) set_anim(player, kParAnimFloatBack);
+        if (!facing_left(player) && !back_drift) set_param_anim(player, kParAnimFloatBack);
         Player_SetRunAccelNoTurn(player, par16(player, kParAirLimit), par16(player, kParAirAccel), 0);
     } else if (any(p.held, g_PadMaskRight)) {
-        if (facing_left(player) && !back_drift) set_anim(player, kParAnimFloatBack);
+        if (facing_left(player) && !back_drift) set_param_anim(player, kParAnimFloatBack);
         Player_SetRunAccelNoTurn(player, par16(player, kParAirLimit), par16(player, kParAirAccel), 1);
     } else {
         const int16_t speed = s16(player + kObjSpeedX);

@@ -10,12 +10,6 @@
 
 using namespace climbing;
 
-namespace {
-
-uint8_t* rom(uint32_t address) { return zn::host(address); }
-
-}  // namespace
-
 uint32_t Porvine_Size_body() { return kPorvineBytes; }
 
 uint16_t Porvine_Create_body(uint8_t* p, int32_t x, int32_t y, uint32_t parent) {
@@ -27,7 +21,7 @@ uint16_t Porvine_Create_body(uint8_t* p, int32_t x, int32_t y, uint32_t parent) 
     zn::store16(p + kPorvineTeleportBudget, 0);
     zn::or16(p + kClimberWord, kClimbMayHang);
     zn::or32(p + kPlayerFlags, kPorvineAOnRelease);
-    return Spr_InitRecord(p + kObjSprite, 1, rom(kRomPorvineFrames), -1, 1, vram_tile(p), 0);
+    return Spr_InitRecord(p + kObjSprite, 1, zn::host(kRomPorvineFrames), -1, 1, vram_tile(p), 0);
 }
 
 void Porvine_SetPose_body(uint8_t* p, uint16_t pose) {
@@ -83,12 +77,12 @@ uint16_t Porvine_DiveStart_body(uint8_t* p) {
     zn::or32(p + kPlayerFlags, kPorvineAirMoveUsed | kPorvineDiving);
     zn::store8(g_CamModeSwitched, 1);
     if (held(p, g_PadMaskLeftRight)) {
-        Obj_SetAnim(p, rom(kRomPorvineAnimDiveSlant));
+        Obj_SetAnim(p, zn::host(kRomPorvineAnimDiveSlant));
         put16(p + kObjAccelX, facing_left(p) ? -kPorvineSlantAccel : kPorvineSlantAccel);
         zn::store16(p + kObjMaxSpeedX, kPorvineSlantLimit);
     } else {
         stop_motion_x(p);
-        Obj_SetAnim(p, rom(kRomPorvineAnimDive));
+        Obj_SetAnim(p, zn::host(kRomPorvineAnimDive));
     }
     return next_state(p, zn::fn_value(Porvine_Dive));
 }

@@ -15,7 +15,6 @@ using namespace climbing;
 
 namespace {
 
-uint8_t* rom(uint32_t address) { return zn::host(address); }
 bool upside_down(const uint8_t* p) { return zn::load8(p + kObjSpriteFlags) & kSpriteUpsideDown; }
 uint16_t state_word(const uint8_t* p) { return zn::load16(p + kObjStateWord); }
 
@@ -26,7 +25,7 @@ void turn_over(uint8_t* p, bool head_down) {
     else
         zn::and8(p + kObjSpriteFlags, ~kSpriteUpsideDown & 0xFF);
     const int32_t middle = (box(p, kBoxTop) + box(p, kBoxBottom)) >> 1;
-    zn::store32(p + kObjY, static_cast<uint32_t>(2 * middle - y_px(p)) << 8);
+    zn::store32(p + kObjY, static_cast<uint32_t>(2 * middle - pixel_y_long(p)) << 8);
 }
 
 void still_y(uint8_t* p) {
@@ -37,7 +36,7 @@ void still_y(uint8_t* p) {
 // Back on the wall with a script (upright or head-down).
 uint16_t hang_on_wall(uint8_t* p, uint32_t anim) {
     still_y(p);
-    Obj_SetAnim(p, rom(anim));
+    Obj_SetAnim(p, zn::host(anim));
     return next_state(p, zn::fn_value(Porvine_WallHang));
 }
 
@@ -70,7 +69,7 @@ uint16_t Porvine_Grab_body(uint8_t* p) {
     const uint16_t mode = climb_mode(p);
     if (mode == 0) return 0;
     if (mode == kClimbHang) {
-        Obj_SetAnim(p, rom(kRomPorvineAnimBar));
+        Obj_SetAnim(p, zn::host(kRomPorvineAnimBar));
         Obj_UpdateBoxA(p);
         snap(p, kBoxTop, seg_word(seg, kSegY2));
         return next_state(p, zn::fn_value(Porvine_BarHang));
@@ -79,7 +78,7 @@ uint16_t Porvine_Grab_body(uint8_t* p) {
         face_left(p);
     else
         face_right(p);
-    Obj_SetAnim(p, rom(kRomPorvineAnimWall));
+    Obj_SetAnim(p, zn::host(kRomPorvineAnimWall));
     Obj_UpdateBoxA(p);
     zn::or16(p + kObjKind, kPorvineHoldsWall);
     onto_wall(p, mode, seg);
@@ -93,7 +92,7 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
     uint8_t* held_seg = held_segment(p);
     if (latched(p, g_PadMaskC)) {
         if (upside_down(p))
-            zn::store32(p + kObjY, static_cast<uint32_t>(box(p, kBoxBottom) + box(p, kBoxTop) - y_px(p)) << 8);
+            zn::store32(p + kObjY, static_cast<uint32_t>(box(p, kBoxBottom) + box(p, kBoxTop) - pixel_y_long(p)) << 8);
         zn::store32(p + kObjScript, 0);
         zn::and8(p + kObjSpriteFlags, ~kSpriteUpsideDown & 0xFF);
         pose(p, 33);
@@ -105,7 +104,7 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
         return next_state(p, default_state(p));
     }
     if (state_word(p) & kPorvineFloorContact) {
-        const int32_t old_x = x_px(p);
+        const int32_t old_x = pixel_x_long(p);
         uint8_t* seg = contacted(p);
         if (!seg) {
             still_y(p);
@@ -145,7 +144,7 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
         put16(p + kObjSpeedY, -kPorvineClimbSpeed);
         if (!upside_down(p)) return keep_state(p);
         turn_over(p, false);
-        Obj_SetAnim(p, rom(kRomPorvineAnimFlip));
+        Obj_SetAnim(p, zn::host(kRomPorvineAnimFlip));
         return next_state(p, zn::fn_value(Porvine_WallFlip));
     }
     if (held(p, g_PadMaskDown) && !Player_BelowSegBottom(p, -kPorvineEndMargin, held_seg) &&
@@ -153,13 +152,13 @@ uint16_t Porvine_WallHang_body(uint8_t* p) {
         zn::store16(p + kObjSpeedY, kPorvineClimbSpeed);
         if (upside_down(p)) return keep_state(p);
         turn_over(p, true);
-        Obj_SetAnim(p, rom(kRomPorvineAnimFlip));
+        Obj_SetAnim(p, zn::host(kRomPorvineAnimFlip));
         return next_state(p, zn::fn_value(Porvine_WallFlip));
     }
     if (latched(p, g_PadMaskB)) {
         consume(p, g_PadMaskB);
         zn::store8(p + kObjAttackB, par8(p, kPorvineParSlash));
-        Obj_SetAnim(p, rom(kRomPorvineAnimWallSlash));
+        Obj_SetAnim(p, zn::host(kRomPorvineAnimWallSlash));
         sound(par8(p, kPorvineParSound));
         still_y(p);
         return next_state(p, zn::fn_value(Porvine_WallSlashEnd), 255);
@@ -178,16 +177,16 @@ uint16_t Porvine_WallFlip_body(uint8_t* p) {
     if ((state_word(p) & kPorvineFloorContact) || zn::load16(p + kObjSpeedY) == 0) {
         still_y(p);
         zn::or16(p + kObjStateWord, kPorvineFloorContact);
-        Obj_SetAnim(p, rom(kRomPorvineAnimWall));
+        Obj_SetAnim(p, zn::host(kRomPorvineAnimWall));
         return next_state(p, zn::fn_value(Porvine_WallHang));
     }
     if (zn::load32(p + kObjScript) != 0) return keep_state(p);
-    Obj_SetAnim(p, rom(upside_down(p) ? kRomPorvineAnimWallDown : kRomPorvineAnimWall));
+    Obj_SetAnim(p, zn::host(upside_down(p) ? kRomPorvineAnimWallDown : kRomPorvineAnimWall));
     return next_state(p, zn::fn_value(Porvine_WallHang));
 }
 
 uint16_t Porvine_WallSlashEnd_body(uint8_t* p) {
-    Obj_SetAnim(p, rom(kRomPorvineAnimWall));
+    Obj_SetAnim(p, zn::host(kRomPorvineAnimWall));
     return next_state(p, zn::fn_value(Porvine_WallHang));
 }
 
@@ -209,7 +208,7 @@ uint16_t Porvine_BarHoldRight_body(uint8_t* p) {
 // that pushed him into the wall does not send him back at once.
 uint16_t Porvine_WallToBar_body(uint8_t* p) {
     zn::store8(g_CamModeSwitched, 1);
-    Obj_SetAnim(p, rom(kRomPorvineAnimBar));
+    Obj_SetAnim(p, zn::host(kRomPorvineAnimBar));
     Obj_UpdateBoxA(p);
     snap(p, kBoxTop, seg_word(held_segment(p), kSegY2));
     if (facing_left(p) && held(p, g_PadMaskRight)) return next_state(p, zn::fn_value(Porvine_BarHoldRight));
@@ -238,7 +237,7 @@ uint16_t Porvine_BarHang_body(uint8_t* p) {
     }
     if (state_word(p) & kPorvineWallContact) {
         if (uint8_t* seg = contacted(p)) {
-            const int32_t old_y = y_px(p);
+            const int32_t old_y = pixel_y_long(p);
             const int32_t top = box(p, kBoxTop);
             const uint16_t mode = seg_mode(p, seg);
             zn::store32(p + kObjScript, 0);
@@ -271,7 +270,7 @@ uint16_t Porvine_BarHang_body(uint8_t* p) {
                 return keep_state(p);
             }
             put16(p + kObjSpeedX, speed);
-            Obj_SetAnim(p, rom(kRomPorvineAnimBarTurn));
+            Obj_SetAnim(p, zn::host(kRomPorvineAnimBarTurn));
             zn::store8(g_CamModeSwitched, 1);
             return next_state(p, zn::fn_value(Porvine_BarTurn));
         }
@@ -293,7 +292,7 @@ uint16_t Porvine_BarTurn_body(uint8_t* p) {
     zn::store16(p + kObjStateDelay, 0);
     if (state_word(p) & kPorvineWallContact) {
         if (const uint8_t* seg = contacted(p)) {
-            const int32_t x = x_px(p);
+            const int32_t x = pixel_x_long(p);
             const bool behind = facing_left(p) ? x < seg_left(seg) : x > seg_right(seg);
             if (behind) return frame_changed(p);
             zn::or16(p + kObjStateWord, kPorvineWallContact);
@@ -301,7 +300,7 @@ uint16_t Porvine_BarTurn_body(uint8_t* p) {
         }
     }
     if (zn::load32(p + kObjScript) != 0) return frame_changed(p);
-    Obj_SetAnim(p, rom(kRomPorvineAnimBar));
+    Obj_SetAnim(p, zn::host(kRomPorvineAnimBar));
     return next_state(p, zn::fn_value(Porvine_BarHang));
 }
 
@@ -311,7 +310,7 @@ uint16_t Porvine_BarToWall_body(uint8_t* p) {
     zn::store8(g_CamModeSwitched, 1);
     zn::or16(p + kObjKind, kPorvineHoldsWall);
     zn::or8(p + kObjSpriteFlags, kSpriteUpsideDown);
-    Obj_SetAnim(p, rom(kRomPorvineAnimWallDown));
+    Obj_SetAnim(p, zn::host(kRomPorvineAnimWallDown));
     onto_wall(p, climb_mode(p), held_segment(p));
     set_whole_y(p, top - box(p, kBoxTop));
     if (held(p, g_PadMaskUp)) return next_state(p, zn::fn_value(Porvine_WallHoldUp));

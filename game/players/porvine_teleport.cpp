@@ -15,7 +15,6 @@ using namespace climbing;
 
 namespace {
 
-uint8_t* rom(uint32_t address) { return zn::host(address); }
 uint8_t* camera() { return zn::load_ptr(g_Camera); }
 uint16_t twice_step() { return zn::load8(g_TwoPlayerStep) ? 4 : 2; }
 uint32_t direction(const uint8_t* p) { return zn::load16(p + kPorvineTeleportDir); }
@@ -62,7 +61,7 @@ uint16_t Porvine_TeleportStart_body(uint8_t* p) {
     zn::or32(p + kPlayerFlags, kPorvineFlag3 | kPorvineFlag6);
     zn::store8(p + kObjAttackB, 0);
     sound(kPorvineSoundVanish);
-    Obj_SetAnim(p, rom(kRomPorvineAnimVanish));
+    Obj_SetAnim(p, zn::host(kRomPorvineAnimVanish));
     if (through) {
         put16(p + kPlayerMeter, s16(p + kPlayerMeter) - kPorvineDropCost);
         // As on the cartridge: bits 2 and 3 of the player-number byte, which
@@ -119,7 +118,7 @@ uint16_t Porvine_TeleportTravel_body(uint8_t* p) {
     zn::store16(p + kObjHitCooldown, kPorvineUnhurt);
     Cam_ClampShiftY(camera());
     put16(p + kPorvineTeleportBudget, s16(p + kPorvineTeleportBudget) - twice_step());
-    const int32_t height = m68k::sx16(static_cast<uint32_t>(s16(p + kPlayerSavedY) - y_px(p)));
+    const int32_t height = m68k::sx16(static_cast<uint32_t>(s16(p + kPlayerSavedY) - pixel_y_long(p)));
     if (zn::load8(p + kObjCollisionMark) == kNoIndex && std::abs(height) <= kPorvineTravelHeight &&
         s16(p + kPorvineTeleportBudget) > 0)
         return frame_changed(p);
@@ -132,12 +131,12 @@ uint16_t Porvine_TeleportArrive_body(uint8_t* p) {
     if (s16(p + kObjHealth) <= kPorvineStrongHealth) {
         zn::store8(p + kObjAttackB, par8(p, kPorvineParArrive));
         sound(kPorvineSoundArrive);
-        Obj_SetAnim(p, rom(kRomPorvineAnimArrive));
+        Obj_SetAnim(p, zn::host(kRomPorvineAnimArrive));
         return next_state(p, zn::fn_value(Porvine_TeleportEnd), 255);
     }
     zn::store8(p + kObjAttackB, par8(p, kPorvineParArriveStrong));
     sound(kPorvineSoundArriveStrong);
-    Obj_SetAnim(p, rom(kRomPorvineAnimArriveStrong));
+    Obj_SetAnim(p, zn::host(kRomPorvineAnimArriveStrong));
     zn::store16(p + kPorvineFlashStep, 0);
     return next_state(p, zn::fn_value(Porvine_TeleportFlash), 2);
 }

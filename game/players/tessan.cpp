@@ -14,10 +14,8 @@ using namespace chr;
 
 namespace {
 
-uint8_t* rom(uint32_t address) { return zn::host(address); }
-
 void start_throw(uint8_t* player, uint32_t animation, uint8_t kind) {
-    Obj_SetAnim(player, rom(animation));
+    Obj_SetAnim(player, zn::host(animation));
     zn::store8(player + kTessanThrowKind, kind);
     next_state(player, zn::fn_value(Tessan_StateThrow));
 }
@@ -31,7 +29,7 @@ void Tessan_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) 
     show_meter(player);
     set_up_player_with_gravity(player, kRomTessanParams, kTessanGravity);
     const uint16_t tile = vram_tile(player);
-    Spr_InitRecord(player + kObjSprite, 1, rom(kRomTessanFrames0), -1, 1, tile, 0);
+    Spr_InitRecord(player + kObjSprite, 1, zn::host(kRomTessanFrames0), -1, 1, tile, 0);
 
     // The card art after the player's own tiles: twelve card tiles, then
     // the trail's.
@@ -39,10 +37,10 @@ void Tessan_Create_body(uint8_t* player, int32_t x, int32_t y, uint32_t parent) 
     zn::store16(player + kTessanCardTile, cards);
     {
         StackRecord temp(20);
-        Spr_InitRecord(temp.host(), 1, rom(kRomTessanCardDef), 0, 1, cards, 0);
+        Spr_InitRecord(temp.host(), 1, zn::host(kRomTessanCardDef), 0, 1, cards, 0);
         Spr_UploadDefTiles(temp.host(), cards);
         const auto trail = static_cast<uint16_t>(cards + kTessanCardTiles);
-        Spr_InitRecord(temp.host(), 1, rom(kRomTessanTrailDef), 0, 1, trail, 0);
+        Spr_InitRecord(temp.host(), 1, zn::host(kRomTessanTrailDef), 0, 1, trail, 0);
         Spr_UploadDefTiles(temp.host(), trail);
     }
     zn::store8(player + kTessanThrowKind, 0);
@@ -66,7 +64,7 @@ void Tessan_SetFrame_body(uint8_t* player, int16_t n) {
 // The air pose by the y speed, unless a one-shot attack animation runs.
 void Tessan_AirPose_body(uint8_t* player) {
     const uint32_t script = zn::load32(player + kObjScript);
-    if (script && (zn::load8(rom(script)) & 0x02)) return;
+    if (script && (zn::load8(zn::host(script)) & 0x02)) return;
     const int16_t vy = s16(player + kObjSpeedY);
     if (vy < 512) {
         zn::store32(player + kObjScript, 0);
@@ -76,7 +74,7 @@ void Tessan_AirPose_body(uint8_t* player) {
     const bool a = any(pad(player).latch, g_PadMaskA);
     const uint32_t animation = vy < 768 ? (a ? kRomTessanAirFallA : kRomTessanAirFall)
                                         : (a ? kRomTessanAirFallFastA : kRomTessanAirFallFast);
-    Obj_SetAnimIfNew(player, rom(animation));
+    Obj_SetAnimIfNew(player, zn::host(animation));
 }
 
 // The Player's own per-frame hook, then every card in flight.
@@ -118,7 +116,7 @@ void Tessan_StateAim_body(uint8_t* player) {
         if (zn::load32(player + kObjScript) == hold) return;
         if (s16(player + kPlayerCount168) < 1) {
             zn::store16(player + kPlayerCount168, kAimHoldOff);
-            Obj_SetAnimIfNew(player, rom(hold));
+            Obj_SetAnimIfNew(player, zn::host(hold));
         }
         return;
     }
@@ -128,7 +126,7 @@ void Tessan_StateAim_body(uint8_t* player) {
 void Tessan_EnterCrouchAim_body(uint8_t* player) {
     zn::store16(player + kObjAccelX, 0);
     zn::store16(player + kObjSpeedX, 0);
-    Obj_SetAnim(player, rom(kRomTessanCrouchAim));
+    Obj_SetAnim(player, zn::host(kRomTessanCrouchAim));
     run_state(player, zn::fn_value(Tessan_StateCrouchAim));
 }
 
@@ -204,7 +202,7 @@ void Tessan_AirAimDirection_body(uint8_t* player) {
         animation = aim.side ? kRomTessanAirThrowDownSide : kRomTessanAirThrowDown;
         kind = aim.side ? 8 : 9;
     }
-    Obj_SetAnim(player, rom(animation));
+    Obj_SetAnim(player, zn::host(animation));
     zn::store8(player + kTessanThrowKind, kind);
     run_state(player, zn::fn_value(Tessan_StateThrow));
 }
@@ -248,7 +246,7 @@ void Tessan_StartAirDash_body(uint8_t* player) {
         run_state_in_slot(player, kClassReady);
         return;
     }
-    pctl::set_anim(player, kParDashAnim);
+    pctl::set_param_anim(player, kParDashAnim);
     const pctl::Pad p = pad(player);
     clear(p.latch, g_PadMaskB);
     sound(par8(player, kParDashSound));

@@ -19,8 +19,6 @@ using namespace chr;
 
 namespace {
 
-uint8_t* rom(uint32_t address) { return zn::host(address); }
-
 // Solid blocks and hooked blocks, on the map solidity is tested on.
 uint8_t wall_at(int32_t x, int32_t y, uint8_t run_hook) {
     return Map_TestBlockAt(nullptr, static_cast<int16_t>(x), static_cast<int16_t>(y),
@@ -28,8 +26,6 @@ uint8_t wall_at(int32_t x, int32_t y, uint8_t run_hook) {
 }
 
 // A card's position in whole pixels.
-int16_t card_px(const uint8_t* card) { return pixels(card + kCardX); }
-int16_t card_py(const uint8_t* card) { return pixels(card + kCardY); }
 
 // One or two speed steps (the two-player step moves twice, tested once).
 void move_card(uint8_t* card) {
@@ -43,8 +39,8 @@ void move_card(uint8_t* card) {
 void free_card(uint8_t* card) { zn::store8(card + kCardKind, kCardFree); }
 
 // The VDP size code's width and height in pixels.
-uint32_t piece_width(uint8_t size) { return zn::load8(rom(kRomPieceWidths + size)); }
-uint32_t piece_height(uint8_t size) { return zn::load8(rom(kRomPieceHeights + size)); }
+uint32_t piece_width(uint8_t size) { return zn::load8(zn::host(kRomPieceWidths + size)); }
+uint32_t piece_height(uint8_t size) { return zn::load8(zn::host(kRomPieceHeights + size)); }
 
 constexpr DirectSpriteWay kCounted{.count_drop = true};
 
@@ -52,9 +48,9 @@ constexpr DirectSpriteWay kCounted{.count_drop = true};
 // its palette line switching between 1 and 3 every two frames.
 void draw_card(const uint8_t* player, const uint8_t* card, int32_t px, int32_t py, int32_t cx, int32_t cy) {
     const uint8_t kind = zn::load8(card + kCardKind);
-    const uint8_t size = zn::load8(rom(kRomCardSizes + kind));
+    const uint8_t size = zn::load8(zn::host(kRomCardSizes + kind));
     const auto tile = static_cast<uint16_t>(zn::load16(player + kTessanCardTile) +
-                                            m68k::sx8(zn::load8(rom(kRomCardTiles + kind))));
+                                            m68k::sx8(zn::load8(zn::host(kRomCardTiles + kind))));
     uint16_t attr = kCardAttrBase;
     if (s16(card + kCardSpeedX) <= 0) attr |= kAttrFlipX;
     if (s16(card + kCardSpeedY) >= 0) attr |= kAttrFlipY;
@@ -82,7 +78,7 @@ uint8_t* Tessan_FindFreeCard_body(uint8_t* player) {
 // One to three cards by health and charge, fanned around the throw's
 // angle; the throw is heard and the charge spent even when none could fly.
 void Tessan_ThrowCards_body(uint8_t* player) {
-    const uint8_t* t = rom(kRomTessanThrows + kThrowBytes * zn::load8(player + kTessanThrowKind));
+    const uint8_t* t = zn::host(kRomTessanThrows + kThrowBytes * zn::load8(player + kTessanThrowKind));
     const int n = 1 + (strong_health(player) ? 1 : 0) + (charged(player) ? 1 : 0);
 
     uint8_t flip = 1;
@@ -169,7 +165,7 @@ uint8_t Tessan_PointNearPlayer_body(uint8_t* player, uint8_t* card, int16_t x, i
 // One frame of a card: freed far from the view; drawn, moved and tested in
 // view; moved and tested just outside it; then its trail.
 void Tessan_UpdateCard_body(uint8_t* player, uint8_t* card) {
-    const int32_t px = card_px(card), py = card_py(card);
+    const int32_t px = pixels(card + kCardX), py = pixels(card + kCardY);
     const int32_t cx = s16(g_CameraX), cy = s16(g_CameraY);
     const int32_t margin = ws_gameplay_margin(), lext = ws_left_extent(), rext = ws_right_extent();
     const int32_t right = cx + rext + 320, bottom = cy + 224;
@@ -220,7 +216,7 @@ void Tessan_UpdateCard_body(uint8_t* player, uint8_t* card) {
 // The first enemy under the card is hurt; otherwise a wall makes it burst
 // where it is free again.
 uint8_t Tessan_CardCollide_body(uint8_t* card) {
-    const int16_t px = card_px(card), py = card_py(card);
+    const int16_t px = pixels(card + kCardX), py = pixels(card + kCardY);
     zn::RoutineCell hit = kit::routine_cell(Tessan_CardHitEnemy);
     if (Coll_PointInList(px, py, zn::load_ptr(g_HitListEnemyBody), &hit, 0, zn::addr(card))) return 1;
     if (!wall_at(px, py, 1)) return 0;

@@ -14,7 +14,6 @@ namespace {
 
 bool strong(const uint8_t* p) { return s16(p + kObjHealth) > kVarkoStrongHealth; }
 int16_t forward(const uint8_t* p, int16_t speed) { return facing_left(p) ? static_cast<int16_t>(-speed) : speed; }
-uint8_t* rom(uint32_t address) { return zn::host(address); }
 
 // A dive over: normal physics, B consumed, no animation, the default state now.
 uint16_t end_dive(uint8_t* p) {
@@ -47,11 +46,11 @@ void Varko_AirPose_body(uint8_t* p) {
 uint16_t Varko_Create_body(uint8_t* p, int32_t x, int32_t y, uint32_t parent) {
     call_routine(parent_routine(kRomVarkoClass, kClassCreate), p, x, y, parent);
     // The create hook of Varko's own record, whatever the object's class.
-    call_routine(zn::load32(rom(kRomVarkoClass + kClassCreateHook)), p);
+    call_routine(zn::load32(zn::host(kRomVarkoClass + kClassCreateHook)), p);
     set_up_player(p, kRomVarkoParams);
     zn::or16(p + kClimberWord, kClimbMayHang);
     zn::store16(p + kVarkoHealTimer, kVarkoHealEvery);
-    return Spr_InitRecord(p + kObjSprite, 1, rom(kRomVarkoFrames), -1, 1, vram_tile(p), 0);
+    return Spr_InitRecord(p + kObjSprite, 1, zn::host(kRomVarkoFrames), -1, 1, vram_tile(p), 0);
 }
 
 void Varko_SetPose_body(uint8_t* p, uint16_t pose) {
@@ -89,7 +88,7 @@ uint16_t Varko_DiveStart_body(uint8_t* p) {
         set_state(p, default_state(p));
         return frame_changed(p);
     }
-    Obj_SetAnim(p, rom(kRomVarkoAnimDive));
+    Obj_SetAnim(p, zn::host(kRomVarkoAnimDive));
     sound(kVarkoSoundDive);
     zn::store16(p + kObjSpeedY, 0);
     zn::store16(p + kObjAccelY, kVarkoDiveGravity);
@@ -121,7 +120,7 @@ uint16_t Varko_LungeStart_body(uint8_t* p) {
     zn::store16(p + kObjAccelX, 0);
     zn::store16(p + kObjMaxSpeedX, kVarkoLungeSpeed);
     sound(strong(p) ? kVarkoSoundStrong : kVarkoSoundDive);
-    Obj_SetAnim(p, rom(strong(p) ? kRomVarkoAnimLungeStrong : kRomVarkoAnimLunge));
+    Obj_SetAnim(p, zn::host(strong(p) ? kRomVarkoAnimLungeStrong : kRomVarkoAnimLunge));
     zn::store16(p + kObjStateDelay, 0);
     set_state(p, zn::fn_value(Varko_Lunge));
     return frame_changed(p);
@@ -164,7 +163,7 @@ uint16_t Varko_LeapStart_body(uint8_t* p) {
     zn::store16(p + kObjAccelX, 0);
     put16(p + kObjSpeedX, forward(p, kVarkoLeapSpeedX));
     sound(strong(p) ? kVarkoSoundStrong : kVarkoSoundDive);
-    Obj_SetAnim(p, rom(strong(p) ? kRomVarkoAnimLeapStrong : kRomVarkoAnimLeap));
+    Obj_SetAnim(p, zn::host(strong(p) ? kRomVarkoAnimLeapStrong : kRomVarkoAnimLeap));
     zn::store16(p + kObjStateDelay, 20);
     set_state(p, zn::fn_value(Varko_Leap));
     return frame_changed(p);

@@ -21,7 +21,6 @@ bool flip_hand(uint8_t* p) {
     return old;
 }
 
-uint8_t* rom(uint32_t address) { return zn::host(address); }
 bool held_by_leash(const uint8_t* p) { return ck::flags(p) & kPFlagPins; }
 void clear_up_down(uint8_t* p) { zn::and16(pad(p).latch, 0xFFFC); }
 
@@ -95,12 +94,12 @@ uint16_t Varko_WallHang_body(uint8_t* p) {
         return next_state(p, default_state(p), 0);
     }
     if (latched(p, g_PadMaskUp) && !Player_AboveSegTop(p, 0, seg)) {
-        Obj_SetAnim(p, rom(flip_hand(p) ? kRomVarkoAnimClimbUp1 : kRomVarkoAnimClimbUp0));
+        Obj_SetAnim(p, zn::host(flip_hand(p) ? kRomVarkoAnimClimbUp1 : kRomVarkoAnimClimbUp0));
         put16(p + kObjSpeedY, kVarkoStepUp);
         return next_state(p, zn::fn_value(Varko_ClimbStep), 0);
     }
     if (latched(p, g_PadMaskDown) && !Player_BelowSegBottom(p, kVarkoWallBottomMargin, seg)) {
-        Obj_SetAnim(p, rom(flip_hand(p) ? kRomVarkoAnimClimbDown1 : kRomVarkoAnimClimbDown0));
+        Obj_SetAnim(p, zn::host(flip_hand(p) ? kRomVarkoAnimClimbDown1 : kRomVarkoAnimClimbDown0));
         put16(p + kObjSpeedY, kVarkoStepDown);
         return next_state(p, zn::fn_value(Varko_ClimbStep), 0);
     }
@@ -108,7 +107,7 @@ uint16_t Varko_WallHang_body(uint8_t* p) {
         consume(p, g_PadMaskB);
         zn::store8(p + kObjAttackB, par8(p, kVarkoParSlash));
         sound(par8(p, kVarkoParSlashSound));
-        Obj_SetAnim(p, rom(kRomVarkoAnimWallSlash));
+        Obj_SetAnim(p, zn::host(kRomVarkoAnimWallSlash));
         zn::store16(p + kObjStateDelay, 255);
         return frame_changed(p);
     }
@@ -155,7 +154,7 @@ uint16_t Varko_WallSettle_body(uint8_t* p) {
     zn::store8(g_CamModeSwitched, 1);
     stop_motion(p);
     zn::or16(p + kObjKind, kKindHoldsWall);
-    Obj_SetAnim(p, rom(hand(p) ? kRomVarkoAnimSettle1 : kRomVarkoAnimSettle0));
+    Obj_SetAnim(p, zn::host(hand(p) ? kRomVarkoAnimSettle1 : kRomVarkoAnimSettle0));
     if (climb_mode(p) == kClimbWallLeft) {
         face_left(p);
         snap(p, kBoxLeft, seg_word(seg, kSegX2));
@@ -192,7 +191,7 @@ uint16_t Varko_BarHang_body(uint8_t* p) {
         stop_motion_x(p);
     }
     if (zn::load16(p + kObjSpeedX) != 0 && !Player_PastSegEnd(p, 0, held_segment(p))) {
-        Obj_SetAnim(p, rom(flip_hand(p) ? kRomVarkoAnimHand1 : kRomVarkoAnimHand0));
+        Obj_SetAnim(p, zn::host(flip_hand(p) ? kRomVarkoAnimHand1 : kRomVarkoAnimHand0));
         return next_state(p, zn::fn_value(Varko_BarMove), 0);
     }
     stop_motion_x(p);
@@ -217,7 +216,7 @@ uint16_t Varko_BarMove_body(uint8_t* p) {
     uint8_t* seg = contacted(p);
     if ((zn::load16(p + kObjStateWord) & kStateWallContact) && seg) {
         const uint16_t mode = seg_mode(p, seg);
-        const int32_t x = x_px(p);
+        const int32_t x = pixel_x_long(p);
         const bool ahead = facing_left(p) ? x >= seg_left(seg) : seg_right(seg) >= x;
         if (ahead) {
             if (mode != 0) return run_state(p, zn::fn_value(Varko_BarToWall));
@@ -253,7 +252,7 @@ uint16_t Varko_BarTurn_body(uint8_t* p) {
     clear_flags(p, kVarkoBarLeftEnd | kVarkoBarRightEnd);
     const int32_t edge = box(p, facing_left(p) ? kBoxLeft : kBoxRight);
     turn_about(p);
-    Obj_SetAnim(p, rom(flip_hand(p) ? kRomVarkoAnimHand1 : kRomVarkoAnimHand0));
+    Obj_SetAnim(p, zn::host(flip_hand(p) ? kRomVarkoAnimHand1 : kRomVarkoAnimHand0));
     Obj_UpdateBoxA(p);
     snap(p, kBoxTop, seg_word(held_segment(p), kSegY2));
     if (facing_left(p)) {

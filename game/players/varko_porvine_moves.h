@@ -23,8 +23,6 @@ using namespace kit;
 using namespace ck;
 
 inline int32_t box(const uint8_t* p, uint32_t edge) { return s16(p + kObjBoxA + edge); }
-inline int32_t x_px(const uint8_t* p) { return s32(p + kObjX) >> 8; }
-inline int32_t y_px(const uint8_t* p) { return s32(p + kObjY) >> 8; }
 inline void add_x(uint8_t* p, int32_t pixels) { zn::add32(p + kObjX, static_cast<uint32_t>(pixels) << 8); }
 inline void add_y(uint8_t* p, int32_t pixels) { zn::add32(p + kObjY, static_cast<uint32_t>(pixels) << 8); }
 // The position with its fraction dropped, then moved by whole pixels.

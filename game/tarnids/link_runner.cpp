@@ -14,6 +14,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "game/tarnids/tarnids_d1_calls.h"
 #include "game/tarnids/tarnids_d1_data.h"
 #include "game/tarnids/tarnids_d1_routines.h"
@@ -125,7 +126,7 @@ void LinkRunner_Touch_body(uint8_t* runner, uint8_t* player, int8_t a, int8_t b,
 void LinkRunner_Draw_body(uint8_t* runner) {
     if (u16(runner + kRunnerFlags) & kRunnerHolds) {
         Spr_DrawObjectPieces(zn::load_ptr(runner + kRunnerGrabbed), zn::host(kRomBlastPieceTiles),
-                             g_SpriteDefs + kSpriteRecordBytes * u16(g_BlastSprDef), 1, kBlastFlickerMask,
+                             sprite_def(u16(g_BlastSprDef)), 1, kBlastFlickerMask,
                              kBlastPalette, kBlastFlipX, kBlastFlipY);
         return;
     }

@@ -7,6 +7,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "game/tarnids/tarnids_d1_calls.h"
 #include "game/tarnids/tarnids_d1_data.h"
 #include "game/tarnids/tarnids_d1_routines.h"
@@ -89,7 +90,7 @@ void step_wreck(uint8_t* panel, uint32_t restart_slot, uint32_t send_slot) {
 
 void draw_wreck(const uint8_t* panel) {
     const uint8_t* entry = wreck_entry(panel, s16(panel + kPanelWreckEntry));
-    uint8_t* sprite = g_SpriteDefs + kSpriteRecordBytes * u16(g_ControlPanelSprDef2);
+    uint8_t* sprite = sprite_def(u16(g_ControlPanelSprDef2));
     put8(sprite + kRecFrame, u8(entry + kWreckFrame));
     const auto x = static_cast<int16_t>(pixels(panel + kObjX) - s16(g_CameraX) + s8(entry + kWreckDx));
     const auto y = static_cast<int16_t>(pixels(panel + kObjY) - s16(g_CameraY) + s8(entry + kWreckDy));

@@ -17,6 +17,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/segments.h"
 #include "game/players/player_data.h"
 #include "game/tarnids/space_b1_data.h"
 #include "game/tarnids/space_b1_routines.h"
@@ -54,8 +55,8 @@ void turn_back(uint8_t* p) {
 }
 
 // Whether a player stands on the platform: in play, riding its own top.
-bool rides(const uint8_t* player, const uint8_t* p) {
-    return obj_in_play(player) && ((u32(player + kObjSegment) ^ u32(p + kPlatformSegment)) & 0xFFFFFF) == 0;
+bool stands_on(const uint8_t* player, const uint8_t* p) {
+    return obj_in_play(player) && same_place(u32(player + kObjSegment), u32(p + kPlatformSegment));
 }
 
 // The rail segment's ends relative to the camera, as signed words.
@@ -193,7 +194,7 @@ void RidePlatform_StateRidden_body(uint8_t* p) {
         return;
     }
     for (uint8_t* player : {g_Player1.host(), g_Player2.host()}) {
-        if (rides(player, p)) {
+        if (stands_on(player, p)) {
             RidePlatform_Steer(p, player);
             return;
         }
@@ -201,7 +202,7 @@ void RidePlatform_StateRidden_body(uint8_t* p) {
     for (int n = 3; n <= opt_players; ++n) {
         ExtraPlayerScope scope(static_cast<uint32_t>(n));
         uint8_t* player = P34_PlayerRecord(n);
-        if (rides(player, p)) {
+        if (stands_on(player, p)) {
             RidePlatform_Steer(p, player);
             return;
         }

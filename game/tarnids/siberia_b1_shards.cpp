@@ -24,6 +24,8 @@
 #include "game/engine/tilemap_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/segments.h"
+#include "game/kit/sprite_defs.h"
 #include "game/tarnids/siberia_b1_data.h"
 #include "game/tarnids/siberia_b1_routines.h"
 #include "runtime/m68k_ops.h"
@@ -85,7 +87,7 @@ void animate(uint8_t* s) {
 // tiles, mirrored while bit 3 of its flip counter is set; its image is the
 // frame plus the bounce stage.  A full sprite list drops it.
 void draw(const uint8_t* s, uint16_t sx, uint16_t sy) {
-    const uint8_t* art = g_SpriteDefs + kSpriteRecordBytes * u16(kSiberiaShardArt);
+    const uint8_t* art = sprite_def(u16(kSiberiaShardArt));
     uint16_t attribute = kShardPriority;
     if (u8(s + kShardFlip) & kShardMirrorBit) attribute += kShardMirror;
     attribute += u16(art + kRecTile);
@@ -107,15 +109,6 @@ void change_block(int16_t column, int16_t row, uint16_t id, bool breaks) {
         zn::and16(map_entry_place(kBgSet, column, row), static_cast<uint16_t>(~(kBlockPriority | kBlockHookClass)));
     }
     Map_SetBgBlock(column, row, id, breaks ? 0 : 1);
-}
-
-// Every object in play riding the segment lets go of it.
-void drop_riders(const uint8_t* segment) {
-    const uint32_t address = zn::addr(segment) & 0xFFFFFF;
-    for (uint32_t i = 0; i < u16(g_ObjCount); ++i) {
-        uint8_t* obj = object_at(i);
-        if (obj_in_play(obj) && (u32(obj + kObjSegment) & 0xFFFFFF) == address) Obj_Detach(obj);
-    }
 }
 
 }  // namespace
@@ -255,7 +248,7 @@ uint16_t SiberiaB1_CrackBlockHook_body(int16_t column, int16_t row) {
     if (breaks) {
         uint8_t* segment = Seg_FindInBlock(kBreakSegType, column, row);
         if (segment) {
-            drop_riders(segment);
+            detach_riders(segment);
             Seg_Remove(segment);
         }
         sound(kBreakSong);

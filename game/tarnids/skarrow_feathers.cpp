@@ -14,6 +14,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "game/tarnids/space_a1_data.h"
 #include "game/tarnids/space_a1_routines.h"
 #include "runner/options/options.h"
@@ -114,7 +115,7 @@ void SkarrowBoss_ThrowFeathers_body(uint8_t* boss) {
 // (players 3 and 4 in their own contexts) through the boss's hit slot.
 void SkarrowBoss_FeatherTimer_body(uint8_t* boss) {
     const uint16_t def = u16(kSkarrowFeatherDef);
-    const uint16_t base = u16(g_SpriteDefs + kSpriteDefBytes * def + kSpriteDefTile) | kFeatherAttr;
+    const uint16_t base = sprite_def_tile(def) | kFeatherAttr;
     uint8_t* area = zn::load_ptr(boss + kBossArea);
     if (!area) return;
     for (uint32_t n = 0; n < kFeatherCount; ++n) {

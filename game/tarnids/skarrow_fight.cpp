@@ -42,13 +42,11 @@ void throw_feathers(uint8_t* boss) {
 }
 
 bool script_running(const uint8_t* boss) { return u32(boss + kObjScript) != 0; }
-int32_t px(const uint8_t* boss) { return s32(boss + kObjX) >> 8; }
-int32_t py(const uint8_t* boss) { return s32(boss + kObjY) >> 8; }
 
 // The boss's point less than 61 px outside the 320-px view on either side.
 bool near_view(const uint8_t* boss) {
     const int32_t camera = s16(g_CameraX);
-    return px(boss) + kOffViewMargin >= camera && px(boss) - kOffViewMargin <= camera + kViewWidth;
+    return pixel_x_long(boss) + kOffViewMargin >= camera && pixel_x_long(boss) - kOffViewMargin <= camera + kViewWidth;
 }
 
 void write_colours(const uint16_t (&colours)[4]) {
@@ -125,7 +123,7 @@ uint16_t SkarrowBoss_Decide_body(uint8_t* boss) {
 
 // Attack 1: down into the view, a pause, the swoop with its throw, away.
 uint16_t SkarrowBoss_DiveIn_body(uint8_t* boss) {
-    if (py(boss) < s16(g_CameraY) + kDiveDepth) return next_state(boss, SkarrowBoss_DiveIn);
+    if (pixel_y_long(boss) < s16(g_CameraY) + kDiveDepth) return next_state(boss, SkarrowBoss_DiveIn);
     set_motion(boss, kMoveHover);
     put16(boss + kObjCountdown, kPauseFrames);
     return next_state(boss, SkarrowBoss_Pause);
@@ -162,7 +160,7 @@ uint16_t SkarrowBoss_FlyOff_body(uint8_t* boss) {
 // Attack 2: in from the side below the view's top, slowing its descent; at
 // 101 px down it climbs away and throws.
 uint16_t SkarrowBoss_RiseThrow_body(uint8_t* boss) {
-    if (py(boss) - s16(g_CameraY) < kThrowDepth) return next_state(boss, SkarrowBoss_RiseThrow);
+    if (pixel_y_long(boss) - s16(g_CameraY) < kThrowDepth) return next_state(boss, SkarrowBoss_RiseThrow);
     set_motion(boss, kMoveClimb);
     throw_feathers(boss);
     return next_state(boss, SkarrowBoss_FlyOff);
@@ -171,12 +169,12 @@ uint16_t SkarrowBoss_RiseThrow_body(uint8_t* boss) {
 // The lever attack: it lands beside the lever when it comes near it, or
 // flies off once past the view.
 uint16_t SkarrowBoss_LeverRun_body(uint8_t* boss) {
-    const int32_t dx = px(boss) - kLeverX, dy = py(boss) - kLeverY;
+    const int32_t dx = pixel_x_long(boss) - kLeverX, dy = pixel_y_long(boss) - kLeverY;
     if (dx > -kLeverReachX && dx < kLeverReachX && dy > -kLeverReachY && dy < kLeverReachY)
         return next_state(boss, SkarrowBoss_LeverLand);
     const int32_t camera = s16(g_CameraX);
-    const bool past = facing_left(boss) ? px(boss) + kOffViewMargin < camera
-                                        : px(boss) - kOffViewMargin > camera + kViewWidth;
+    const bool past = facing_left(boss) ? pixel_x_long(boss) + kOffViewMargin < camera
+                                        : pixel_x_long(boss) - kOffViewMargin > camera + kViewWidth;
     if (past) {
         set_motion(boss, kMoveFlyAcross);
         return next_state(boss, SkarrowBoss_FlyOff);
@@ -266,7 +264,7 @@ uint16_t SkarrowBoss_Blink_body(uint8_t* boss) {
 // below the view the stage ends in 240 frames and the elevator climbs at
 // speed.
 uint16_t SkarrowBoss_Dying_body(uint8_t* boss) {
-    if (py(boss) - kFallBelowView <= s16(g_CameraY)) {
+    if (pixel_y_long(boss) - kFallBelowView <= s16(g_CameraY)) {
         palette_noise();
         if ((u32(g_FrameCounter) & 3) == 3) {
             const int32_t x = s32(boss + kObjX) + Rand_Next() - kExplodeLeft;

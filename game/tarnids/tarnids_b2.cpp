@@ -21,6 +21,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "game/kit/stage_calls.h"
 #include "game/tarnids/tarnids_b_data.h"
 #include "game/tarnids/tarnids_b_routines.h"
@@ -162,7 +163,7 @@ void TarnidsB2_InstallSegHooks_body() {
 
 void TarnidsB2_LoadDigits_body() {
     const uint16_t def = Spr_LoadDef(zn::host(kRomB2DigitArt), kB2DigitPalette);
-    put16(kB2DigitTile, u16(g_SpriteDefs + kSpriteDefBytes * def + kRecTile));
+    put16(kB2DigitTile, sprite_def_tile(def));
 }
 
 void TarnidsB2_ResetAlarm_body() {

@@ -23,11 +23,6 @@ using namespace bio_gunner;
 
 namespace {
 
-uint16_t next_in_list(uint8_t* gunner, uint16_t delay = 0) {
-    next_listed_state(gunner, kBioCursor, delay);
-    return frame_changed(gunner);
-}
-
 bool hangs(const uint8_t* gunner) { return u8(gunner + kObjSpriteFlags) & kSpriteUpsideDown; }
 
 }  // namespace
@@ -103,12 +98,12 @@ uint16_t BioGunner_WalkBegin_body(uint8_t* gunner) {
 
 uint16_t BioGunner_Walk_body(uint8_t* gunner) {
     if (s16(gunner + kObjCountdown) > 0) return keep_state(gunner);
-    return next_in_list(gunner);
+    return next_listed_state(gunner, kBioCursor);
 }
 
 uint16_t BioGunner_FaceNearest_body(uint8_t* gunner) {
     face_toward(gunner, Player_Nearest(gunner));
-    return next_in_list(gunner);
+    return next_listed_state(gunner, kBioCursor);
 }
 
 uint16_t BioGunner_AimBegin_body(uint8_t* gunner) {
@@ -127,7 +122,7 @@ uint16_t BioGunner_Fire_body(uint8_t* gunner) {
                            (left ? kGunnerShotFlipX : 0) | kGunnerShotFlags;
     Gauss_Fire(dx * 256, dy * 256, gunner, dx, dy, flags);
     sound(kGunnerShotSound);
-    return next_in_list(gunner);
+    return next_listed_state(gunner, kBioCursor);
 }
 
 // A ball formation where the gunner was, on its own list; the gunner is

@@ -25,8 +25,6 @@ using namespace a4_forms;
 
 namespace {
 
-void next_in_list(uint8_t* hulk, uint16_t delay) { next_listed_state(hulk, kHulkCursor, delay); }
-
 // The sign of a word: -1, 0 or 1.
 int sign(int16_t v) { return (v > 0) - (v < 0); }
 
@@ -237,7 +235,7 @@ uint16_t BossHulk_Enter_body(uint8_t* hulk) {
     if (std::abs(target - x) < kHeightReach) {
         stop_motion(hulk);
         put16(hulk + kHulkCursor, 0);
-        first_listed_state(hulk, kHulkCursor, 0);
+        first_listed_state(hulk, kHulkCursor);
         return frame_changed(hulk);
     }
     put16(hulk + kObjSpeedX, x >= target ? -kHulkDrift : kHulkDrift);
@@ -251,11 +249,11 @@ void BossHulk_Throw_body(uint8_t* hulk) {
     const int32_t x = s32(hulk + kObjX) + (left ? kThrowX : -kThrowX);
     if (uint8_t* thrown = spawn_object(kRomThrownObjectClass, x, s32(hulk + kObjY) - kThrowY))
         ThrownBomb_SetAngle(thrown, hulk, left ? kThrowLeft : kThrowRight);
-    next_in_list(hulk, kThrowWait);
+    next_listed_state(hulk, kHulkCursor, kThrowWait);
 }
 
-void BossHulk_Pause60_body(uint8_t* hulk) { next_in_list(hulk, 60); }
-void BossHulk_Pause20_body(uint8_t* hulk) { next_in_list(hulk, 20); }
+void BossHulk_Pause60_body(uint8_t* hulk) { next_listed_state(hulk, kHulkCursor, 60); }
+void BossHulk_Pause20_body(uint8_t* hulk) { next_listed_state(hulk, kHulkCursor, 20); }
 
 // Walks until the point 4 px ahead of it is within 10 px of the nearest
 // player, facing the way it walks.
@@ -270,6 +268,6 @@ uint16_t BossHulk_WalkToPlayer_body(uint8_t* hulk) {
         return keep_state(hulk);
     }
     stop_motion(hulk);
-    next_in_list(hulk, 0);
+    next_listed_state(hulk, kHulkCursor);
     return frame_changed(hulk);
 }

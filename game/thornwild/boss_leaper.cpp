@@ -26,8 +26,6 @@ using namespace a4_forms;
 
 namespace {
 
-void next_in_list(uint8_t* leaper, uint16_t delay) { next_listed_state(leaper, kLeaperCursor, delay); }
-
 // One stage of the leap's arc: once the y speed is above the stage's
 // mark, its frame and the next stage.
 uint16_t leap_stage(uint8_t* leaper, const LeapStage& stage, uint16_t (*then)(uint8_t*)) {
@@ -134,14 +132,14 @@ void BossLeaper_Land_body(uint8_t* leaper) {
     put32(leaper + kObjY, int32_t{s16(leaper + kObjStartY)} * 256);
     join_enemy_hit_lists(leaper);
     load_line3_colours(kRomLeaperColours);
-    next_in_list(leaper, kLandWait);
+    next_listed_state(leaper, kLeaperCursor, kLandWait);
 }
 
 void BossLeaper_FaceNearest_body(uint8_t* leaper) {
     const uint8_t* player = Player_Nearest(leaper);
     stop_motion(leaper);
     face_toward(leaper, player);
-    next_in_list(leaper, 0);
+    next_listed_state(leaper, kLeaperCursor);
 }
 
 uint16_t BossLeaper_AimBegin_body(uint8_t* leaper) {
@@ -159,12 +157,12 @@ void BossLeaper_Fire_body(uint8_t* leaper) {
                            ((u8(leaper + kObjSpriteFlags) & kSpriteDrawKey) ? kShotFront : 0);
     Gauss_Fire(dx * 256, kShotSpeedY, leaper, dx, kMuzzleY, flags);
     sound(kLeaperShotSound);
-    next_in_list(leaper, kFireWait);
+    next_listed_state(leaper, kLeaperCursor, kFireWait);
 }
 
 void BossLeaper_Rest30_body(uint8_t* leaper) {
     show_frame(leaper, kFireFrame);
-    next_in_list(leaper, kRestWait);
+    next_listed_state(leaper, kLeaperCursor, kRestWait);
 }
 
 // --- BossCore ---------------------------------------------------------------------------------

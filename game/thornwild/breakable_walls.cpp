@@ -13,6 +13,7 @@
 #include "game/enemies/effects_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/segments.h"
 #include "game/thornwild/flood_stage.h"
 #include "game/thornwild/thornwild_a2_data.h"
 #include "game/thornwild/thornwild_a2_routines.h"
@@ -27,16 +28,6 @@ namespace {
 // half a block, so the edge counts for the block whose centre it passes.
 int32_t edge_block(const uint8_t* seg, uint32_t edge) {
     return m68k::sx16(m68k::add16(u16(seg + edge), kBlockPixels / 2)) >> 5;
-}
-
-// Every object in play that rides the wall's segment falls off it, so that
-// none keeps the segment once it is freed.
-void detach_riders(const uint8_t* seg) {
-    const uint32_t address = zn::addr(seg);
-    for (uint32_t i = 0; i < u16(g_ObjCount); ++i) {
-        uint8_t* obj = object_at(i);
-        if (obj_in_play(obj) && u32(obj + kObjSegment) == address) Obj_Detach(obj);
-    }
 }
 
 // An explosion at the centre of block (col, row), positions in pixels x 256.

@@ -14,6 +14,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "game/thornwild/thornwild_bubbles_calls.h"
 #include "game/thornwild/thornwild_bubbles_data.h"
 #include "game/thornwild/thornwild_bubbles_routines.h"
@@ -74,7 +75,7 @@ void FloatBubble_Init_body(uint8_t* bubble, int32_t x, int32_t y, uint8_t* place
     zn::or16(bubble + kObjKind, kFloatBubbleKind);
     const uint16_t def = u16(g_FloatBubbleSprDef);
     Obj_SetSpriteDef(bubble, static_cast<uint8_t>(def));
-    put16(bubble + kBubbleAttribute, u16(g_SpriteDefs + kSpriteDefBytes * def + kRecTile) |
+    put16(bubble + kBubbleAttribute, sprite_def_tile(def) |
                                          (in_c1_or_b1() ? 0 : kBubblePaletteOutside));
     put16(bubble + kBubbleFlags, kBubbleMoving);
     put16(bubble + kBubbleClass142, 0);

@@ -12,9 +12,12 @@
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/boxes.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/map.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "game/thornwild/thornwild_hazards_data.h"
 #include "game/thornwild/thornwild_pools_data.h"
 #include "game/thornwild/thornwild_pools_routines.h"
@@ -25,15 +28,6 @@ using namespace thornwild;
 namespace {
 
 uint8_t* shot_at(uint8_t* launcher, uint32_t i) { return launcher + kLauncherShots + kShotBytes * i; }
-
-// The foreground map stops a shot off its edges and on a block with bit 14.
-bool map_stops(int16_t px, int16_t py) {
-    if (px < 0 || py < 0) return true;
-    const int32_t bx = px >> 5, by = py >> 5;
-    if (bx >= int32_t{u16(g_FgMapW)} || by >= int32_t{u16(g_FgMapH)}) return true;
-    const int32_t row = s16(zn::load_ptr(g_FgRowTable) + 2 * by);
-    return u16(zn::load_ptr(g_FgBlockMap) + 2 * (row + bx)) & kBlockStopsShots;
-}
 
 // Whether any player is hit by a shot at the point: players 1 and 2, then
 // the extra players, each inside its own context; the first hit ends it.
@@ -47,7 +41,7 @@ void run_shot(uint8_t* shot, int steps, uint16_t attribute) {
     for (int i = 0; i < steps; ++i) put32(shot + kShotX, u32(shot + kShotX) + static_cast<uint32_t>(s16(shot + kShotSpeed)));
     const int16_t px = pixels(shot + kShotX), py = pixels(shot + kShotY);
     const int16_t kind = s16(shot + kShotSpeed) < 1 ? kShotHitLeft : kShotHitRight;
-    if (!hits_a_player(px, py, kind) && !map_stops(px, py)) {
+    if (!hits_a_player(px, py, kind) && !fg_map_stops(px, py)) {
         const auto l = static_cast<int16_t>(px - s16(g_CameraX));
         if (static_cast<uint16_t>(l + kShotKeepLeft) > kShotKeepSpan) {
             put32(shot + kShotX, 0);  // far from the view: gone without a trace
@@ -117,9 +111,7 @@ void Launcher_LevelInit_body(uint32_t) {
 // (edges included) is hurt by the shot.
 uint8_t Launcher_ShotHitsPlayer_body(uint8_t* player, int16_t x, int16_t y, int16_t kind) {
     if (!obj_in_play(player) || u16(player + kObjHitCooldown) != 0) return 0;
-    const uint8_t* box = player + kObjBoxB;
-    if (x < s16(box + kBoxLeft) || x > s16(box + kBoxRight) || y < s16(box + kBoxTop) || y > s16(box + kBoxBottom))
-        return 0;
+    if (!box_holds(player, kObjBoxB, x, y)) return 0;
     call_routine(class_routine(player, kClassTakeDamage), player, uint32_t{0}, kind, kShotDamage, x, y);
     return 1;
 }
@@ -128,7 +120,7 @@ uint8_t Launcher_ShotHitsPlayer_body(uint8_t* player, int16_t x, int16_t y, int1
 void Launcher_Draw_body(uint8_t* launcher) {
     call_routine(parent_routine(kRomLauncherClass, kClassDraw), launcher);
     const uint16_t attribute =
-        u16(g_SpriteDefs + kSpriteDefBytes * u16(g_LauncherShotSprDef) + kRecTile) | kShotAttribute;
+        sprite_def_tile(u16(g_LauncherShotSprDef)) | kShotAttribute;
     const int steps = (zn::load8(g_TwoPlayerStep) || zn::load8(g_FrameTick)) ? 2 : 1;
     for (uint32_t i = 0; i < kLauncherShotSlots; ++i) {
         uint8_t* shot = shot_at(launcher, i);

@@ -20,9 +20,11 @@
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/boxes.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "game/thornwild/thornwild_pools_data.h"
 #include "game/thornwild/thornwild_pools_routines.h"
 #include "runner/options/options.h"
@@ -72,9 +74,7 @@ void tick(uint8_t* e, int n, Next next) {
 
 // A player's body box meets the 120 x 80 px blast around the point.
 bool in_blast(const uint8_t* player, int32_t x, int32_t y) {
-    const uint8_t* box = player + kObjBoxB;
-    return s16(box + kBoxRight) >= x - kSporeBlastX && s16(box + kBoxLeft) <= x + kSporeBlastX &&
-           s16(box + kBoxBottom) >= y - kSporeBlastY && s16(box + kBoxTop) <= y + kSporeBlastY;
+    return box_meets(player, kObjBoxB, x - kSporeBlastX, y - kSporeBlastY, x + kSporeBlastX, y + kSporeBlastY);
 }
 
 }  // namespace
@@ -156,7 +156,7 @@ void SporeMine_PoolUpdate_body() {
 // One 32 x 24 sprite an element, its bottom centre on the point, in front,
 // palette line 3; every element in the pool, with no visibility test.
 void SporeMine_PoolDraw_body() {
-    const uint16_t tiles = u16(g_SpriteDefs + kSpriteDefBytes * u16(g_SporeMineSprDef) + kRecTile);
+    const uint16_t tiles = sprite_def_tile(u16(g_SporeMineSprDef));
     for (uint32_t i = 0; i < u16(g_SporeMinePoolCount); ++i) {
         const uint8_t* e = element_at(i);
         const uint16_t picture = u16(e + kSporePicture) ? kSporePictureTiles : 0;

@@ -12,6 +12,7 @@
 #include "game/engine/sprite_data.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/sprite_defs.h"
 #include "game/thornwild/thornwild_hazards_data.h"
 #include "game/thornwild/thornwild_hazards_routines.h"
 
@@ -43,7 +44,7 @@ void SwampPlatform_Init_body(uint8_t* platform, int32_t x, int32_t y, uint8_t* p
     put8(platform + kObjLayer, 0);
     const uint16_t def = u16(g_SwampPlatformSprDef);
     Obj_SetSpriteDef(platform, static_cast<uint8_t>(def));
-    put16(platform + kSwampAttribute, u16(g_SpriteDefs + kSpriteDefBytes * def + kRecTile) | kAttrPalette3);
+    put16(platform + kSwampAttribute, sprite_def_tile(def) | kAttrPalette3);
     zn::or8(platform + kObjSpriteFlags, kFlagPalette);
     show_frame(platform, kNoIndex);
     if (placement) {

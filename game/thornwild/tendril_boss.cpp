@@ -16,6 +16,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "game/thornwild/a4_calls.h"
 #include "game/thornwild/bio_creature_data.h"
 #include "game/thornwild/tendril_boss_calls.h"
@@ -67,18 +68,18 @@ uint16_t drop_tendril(uint8_t* boss, uint32_t anim, uint16_t (*load)(uint8_t*)) 
 // A frame of the 64-95 table becomes the head's art in the 16 tiles from
 // the bio art's tile 20, through a sprite record on the stack.
 uint16_t load_head(uint8_t* boss, int16_t frame) {
-    const uint16_t first = u16(g_SpriteDefs + kSpriteDefBytes * u16(g_ThornwildBioSprDef) + kArtFirstTile);
+    const uint16_t first = sprite_def_tile(u16(g_ThornwildBioSprDef));
     {
         StackRecord record(kSpriteRecordBytes);
         Spr_InitRecord(record.host(), 1, zn::host(kRomBioFrames64), frame, kTbPalette,
                        static_cast<uint16_t>(first + kHeadTile), 1);
     }
-    return next_in_list(boss);
+    return next_listed_state(boss, kBioCursor);
 }
 
 uint16_t animate(uint8_t* boss, uint32_t anim) {
     Obj_SetAnimIfNew(boss, zn::host(anim));
-    return next_in_list(boss);
+    return next_listed_state(boss, kBioCursor);
 }
 
 }  // namespace
@@ -160,7 +161,7 @@ uint16_t TendrilBoss_StopAndFace_body(uint8_t* boss) {
     stop_motion(boss);
     const uint8_t* player = Player_Nearest(boss);
     set_facing_left(boss, s32(player + kObjX) < s32(boss + kObjX));
-    return next_in_list(boss);
+    return next_listed_state(boss, kBioCursor);
 }
 
 // --- Throws -----------------------------------------------------------------------------------
@@ -179,7 +180,7 @@ uint16_t TendrilBoss_ThrowForward_body(uint8_t* boss) {
     const int32_t x = s32(boss + kObjX) + (facing_left(boss) ? -kBodyThrowX : kBodyThrowX);
     const int32_t y = s32(boss + kObjY) + (hanging(boss) ? kBodyThrowY : -kBodyThrowY);
     throw_bomb(boss, x, y, side_angle(boss));
-    return next_in_list(boss, kTbThrowDelay);
+    return next_listed_state(boss, kBioCursor, kTbThrowDelay);
 }
 
 // From the head where the drawer shows it this frame: the last piece, the
@@ -195,7 +196,7 @@ uint16_t TendrilBoss_ThrowFromHead_body(uint8_t* boss) {
     const auto dx = static_cast<int16_t>(facing_left(boss) ? kHeadThrowLeft - reach_x : reach_x + kHeadThrowRight);
     const auto dy = static_cast<int16_t>(reach_y + (hanging(boss) ? kHeadThrowHanging : kHeadThrowUp));
     throw_bomb(boss, s32(boss + kObjX) + 256 * dx, s32(boss + kObjY) + 256 * dy, side_angle(boss));
-    return next_in_list(boss, kTbThrowDelay);
+    return next_listed_state(boss, kBioCursor, kTbThrowDelay);
 }
 
 uint16_t TendrilBoss_ThrowUpBegin_body(uint8_t* boss) {
@@ -209,7 +210,7 @@ uint16_t TendrilBoss_ThrowUp_body(uint8_t* boss) {
     const int32_t x = s32(boss + kObjX) + (facing_left(boss) ? -kUpThrowX : kUpThrowX);
     const int32_t y = s32(boss + kObjY) + (hanging(boss) ? kUpThrowY : -kUpThrowY);
     throw_bomb(boss, x, y, hanging(boss) ? kAngleDown : kAngleUp);
-    return next_in_list(boss, kTbThrowDelay);
+    return next_listed_state(boss, kBioCursor, kTbThrowDelay);
 }
 
 // --- Head art ---------------------------------------------------------------------------------
@@ -252,7 +253,7 @@ uint16_t TendrilBoss_ExtendToTen_body(uint8_t* boss) {
         put16(boss + kTbPieces, static_cast<uint16_t>(n + 1));
         return next_state(boss, TendrilBoss_ExtendToTen);
     }
-    return next_in_list(boss);
+    return next_listed_state(boss, kBioCursor);
 }
 
 uint16_t TendrilBoss_RetractBegin_body(uint8_t* boss) {
@@ -274,7 +275,7 @@ uint16_t TendrilBoss_Retract_body(uint8_t* boss) {
     return next_state(boss, TendrilBoss_Next);
 }
 
-uint16_t TendrilBoss_Next_body(uint8_t* boss) { return next_in_list(boss); }
+uint16_t TendrilBoss_Next_body(uint8_t* boss) { return next_listed_state(boss, kBioCursor); }
 
 // --- Animations -------------------------------------------------------------------------------
 

@@ -15,13 +15,6 @@ namespace thornwild {
 // Hanging from the ceiling: sprite flag bit 3 (drawn upside down).
 inline bool hanging(const uint8_t* boss) { return kit::u8(boss + kObjSpriteFlags) & kSpriteUpsideDown; }
 
-// The state after this one in the running list, `delay` frames on; the
-// state routine's answer.
-inline uint16_t next_in_list(uint8_t* boss, uint16_t delay = 0) {
-    kit::next_listed_state(boss, kBioCursor, delay);
-    return kit::frame_changed(boss);
-}
-
 // A list started from its first state, at once.
 inline uint16_t start_list(uint8_t* boss, uint32_t list) {
     Obj_StartScript(boss + kBioCursor, zn::host(list));

@@ -15,9 +15,11 @@
 #include "game/enemies/direct_sprite.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/boxes.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "game/thornwild/tendril_boss_data.h"
 #include "game/thornwild/tendril_boss_routines.h"
 #include "game/thornwild/thornwild_a3a4_data.h"
@@ -66,7 +68,7 @@ void draw_tendril(const uint8_t* boss, int16_t sx, int16_t sy) {
     const int32_t n = s16(boss + kTbPieces);
     const uint32_t table = u32(boss + kTbPieceTable);
     const auto ph = static_cast<int32_t>((u32(g_FrameCounter) >> 1) & (kWobbleTurn - 1));
-    const uint16_t first_tile = u16(g_SpriteDefs + kSpriteDefBytes * u16(g_ThornwildBioSprDef) + kArtFirstTile);
+    const uint16_t first_tile = sprite_def_tile(u16(g_ThornwildBioSprDef));
     const auto palette = static_cast<uint16_t>((u8(boss + kObjSpriteFlags) & 3) << 13);
     const bool left = facing_left(boss);
     const auto entry_of = [table](int32_t i) { return table + static_cast<uint32_t>(i * int32_t{kPieceBytes}); };
@@ -96,7 +98,7 @@ void draw_tendril(const uint8_t* boss, int16_t sx, int16_t sy) {
             px = static_cast<int16_t>(sx + wob.x + pos.x);
             attribute = tile | static_cast<uint16_t>(attr << 8);
         } else {
-            const int16_t width = static_cast<int16_t>(8 * (((u8(e + kPieceSize) >> 2) & 3) + 1));
+            const int16_t width = static_cast<int16_t>(8 * (((u8(e + thornwild::kPieceSize) >> 2) & 3) + 1));
             px = static_cast<int16_t>(sx - wob.x - pos.x - width);
             attribute = static_cast<uint16_t>(((attr & 0xF0) << 8) | ((attr & 0x08) ? 0 : kAttrFlipX) | tile);
         }
@@ -120,10 +122,7 @@ void hurt_player(uint8_t* player, const uint8_t* point) {
 // square's centre, and a later piece's replaces it.
 void TendrilBoss_TouchPlayer_body(uint8_t* player, uint16_t bit, uint8_t* point, int16_t x, int16_t y) {
     if (!obj_in_play(player) || s16(player + kObjHitCooldown) != 0) return;
-    const uint8_t* box = player + kObjBoxB;
-    if (x > s16(box + kBoxRight) || x + kPieceSquare < s16(box + kBoxLeft) || y > s16(box + kBoxBottom) ||
-        y + kPieceSquare < s16(box + kBoxTop))
-        return;
+    if (!box_meets(player, kObjBoxB, x, y, x + kPieceSquare, y + kPieceSquare)) return;
     zn::or16(kA4TendrilContacts, bit);
     put32(point, (uint32_t{static_cast<uint16_t>(y + kPieceSquare / 2)} << 16) |
                      static_cast<uint16_t>(x + kPieceSquare / 2));

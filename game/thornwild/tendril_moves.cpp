@@ -30,11 +30,10 @@ using namespace thornwild;
 
 namespace {
 
-int16_t xp(const uint8_t* boss) { return pixels(boss + kObjX); }
 int16_t left_edge(const uint8_t* boss) { return s16(boss + kBioArenaLeft); }
 int16_t right_edge(const uint8_t* boss) { return s16(boss + kBioArenaRight); }
 bool no_room(const uint8_t* boss) { return left_edge(boss) == right_edge(boss); }
-bool at_edge(const uint8_t* boss) { return xp(boss) == left_edge(boss) || xp(boss) == right_edge(boss); }
+bool at_edge(const uint8_t* boss) { return pixel_x(boss) == left_edge(boss) || pixel_x(boss) == right_edge(boss); }
 
 // v ahead of the boss: -v facing left, v facing right.
 int16_t ahead(const uint8_t* boss, int16_t v) { return static_cast<int16_t>(facing_left(boss) ? -v : v); }
@@ -43,7 +42,7 @@ int16_t nearest_player_x(uint8_t* boss) { return pixels(Player_Nearest(boss) + k
 
 uint16_t stop_and_next(uint8_t* boss, uint16_t delay = 0) {
     stop_motion(boss);
-    return next_in_list(boss, delay);
+    return next_listed_state(boss, kBioCursor, delay);
 }
 
 // The start of every dash: off an edge it stands on by one pixel, facing
@@ -57,7 +56,7 @@ bool dash_off(uint8_t* boss) {
     }
     put16(boss + kObjSpeedY, 0);
     put16(boss + kObjAccelY, 0);
-    const int16_t x = xp(boss);
+    const int16_t x = pixel_x(boss);
     if (x == left_edge(boss)) {
         zn::add32(boss + kObjX, 256);
         face_right(boss);
@@ -118,7 +117,7 @@ uint16_t TendrilBoss_WaitEdge_body(uint8_t* boss) {
 
 uint16_t TendrilBoss_DashStart_body(uint8_t* boss) {
     if (!dash_off(boss)) return frame_changed(boss);
-    return next_in_list(boss);
+    return next_listed_state(boss, kBioCursor);
 }
 
 uint16_t TendrilBoss_DashChase_body(uint8_t* boss) {
@@ -130,7 +129,7 @@ uint16_t TendrilBoss_DashChase_body(uint8_t* boss) {
 // behind it brakes and, once slow, turns toward the player.
 uint16_t TendrilBoss_Chase_body(uint8_t* boss) {
     const uint8_t* player = Player_Nearest(boss);
-    if (std::abs(xp(boss) - pixels(player + kObjX)) < kChaseReach) return stop_and_next(boss);
+    if (std::abs(pixel_x(boss) - pixels(player + kObjX)) < kChaseReach) return stop_and_next(boss);
     const int32_t px = s32(player + kObjX), bx = s32(boss + kObjX);
     const bool player_ahead = facing_left(boss) ? px < bx : bx < px;
     if (player_ahead) {
@@ -147,7 +146,7 @@ uint16_t TendrilBoss_Chase_body(uint8_t* boss) {
 // To 130 px beyond the nearest player.
 uint16_t TendrilBoss_DashPastPlayer_body(uint8_t* boss) {
     const int16_t t = nearest_player_x(boss);
-    const int16_t from = xp(boss);
+    const int16_t from = pixel_x(boss);
     if (!dash_off(boss)) return frame_changed(boss);
     const bool leftward = !(from < t);
     return dash_to(boss, from, t, static_cast<int16_t>(leftward ? t - kChaseReach : t + kChaseReach));
@@ -157,7 +156,7 @@ uint16_t TendrilBoss_DashPastPlayer_body(uint8_t* boss) {
 // than 32 px is faced after a pause instead.
 uint16_t TendrilBoss_DashHalfway_body(uint8_t* boss) {
     const int16_t t = nearest_player_x(boss);
-    const int16_t from = xp(boss);
+    const int16_t from = pixel_x(boss);
     if (no_room(boss)) return stop_and_next(boss, kNoRoomWait);
     if (std::abs(t - from) < kHalfDashMin) return next_state(boss, TendrilBoss_StopAndFace, kFaceWait);
     dash_off(boss);
@@ -168,7 +167,7 @@ uint16_t TendrilBoss_DashHalfway_body(uint8_t* boss) {
 // Runs to the target; within 14 px it starts braking.  An edge met first
 // ends the dash there.
 uint16_t TendrilBoss_Approach_body(uint8_t* boss) {
-    if (std::abs(xp(boss) - s16(boss + kTbDashTarget)) > kNearTarget) {
+    if (std::abs(pixel_x(boss) - s16(boss + kTbDashTarget)) > kNearTarget) {
         if (at_edge(boss)) return stop_and_next(boss);
         return keep_state(boss);
     }
@@ -178,7 +177,7 @@ uint16_t TendrilBoss_Approach_body(uint8_t* boss) {
 
 // Brakes until within 14 px of the stop point or slow, or at an edge.
 uint16_t TendrilBoss_Brake_body(uint8_t* boss) {
-    if (!at_edge(boss) && std::abs(xp(boss) - s16(boss + kTbDashStop)) > kNearTarget &&
+    if (!at_edge(boss) && std::abs(pixel_x(boss) - s16(boss + kTbDashStop)) > kNearTarget &&
         std::abs(s16(boss + kObjSpeedX)) > kSlowSpeed)
         return keep_state(boss);
     return stop_and_next(boss);
@@ -189,19 +188,19 @@ uint16_t TendrilBoss_Brake_body(uint8_t* boss) {
 uint16_t TendrilBoss_RestFrame_body(uint8_t* boss) {
     put32(boss + kObjScript, 0);
     show_frame(boss, kTbRestFrame);
-    return next_in_list(boss);
+    return next_listed_state(boss, kBioCursor);
 }
 
 uint16_t TendrilBoss_Pause60_body(uint8_t* boss) { return stop_and_next(boss, 60); }
 uint16_t TendrilBoss_Pause30_body(uint8_t* boss) { return stop_and_next(boss, 30); }
-uint16_t TendrilBoss_Wait30_body(uint8_t* boss) { return next_in_list(boss, 30); }
-uint16_t TendrilBoss_Wait5_body(uint8_t* boss) { return next_in_list(boss, 5); }
+uint16_t TendrilBoss_Wait30_body(uint8_t* boss) { return next_listed_state(boss, kBioCursor, 30); }
+uint16_t TendrilBoss_Wait5_body(uint8_t* boss) { return next_listed_state(boss, kBioCursor, 5); }
 
 namespace {
 uint16_t frame79(uint8_t* boss) {
     show_frame(boss, kTbFrame79);
     sound(kTbFrame79Sound);
-    return next_in_list(boss, kTbFrame79Delay);
+    return next_listed_state(boss, kBioCursor, kTbFrame79Delay);
 }
 }  // namespace
 
@@ -213,7 +212,7 @@ uint16_t TendrilBoss_Frame79B_body(uint8_t* boss) { return frame79(boss); }
 // Above the floor line the boss changes line; on it the list goes on.
 uint16_t TendrilBoss_ReturnToFloor_body(uint8_t* boss) {
     if (pixels(boss + kObjY) < s16(boss + kBioFloor)) return next_state(boss, TendrilBoss_Dissolve);
-    return next_in_list(boss);
+    return next_listed_state(boss, kBioCursor);
 }
 
 // The formation carries the boss's picture across while the boss hides.
@@ -233,7 +232,7 @@ uint16_t TendrilBoss_WaitTransfer_body(uint8_t* boss) {
     const int16_t line = hanging(boss) ? s16(boss + kBioFloor) : s16(boss + kBioCeiling);
     put32(boss + kObjY, int32_t{line} * 256);
     zn::store8(boss + kObjSpriteFlags, u8(boss + kObjSpriteFlags) ^ kSpriteUpsideDown);
-    return next_in_list(boss);
+    return next_listed_state(boss, kBioCursor);
 }
 
 // --- The formation's states -------------------------------------------------------------------------
@@ -291,14 +290,14 @@ uint16_t TendrilBoss_WalkCentreBegin_body(uint8_t* boss) {
 // To within 14 px of the screen's centre.
 uint16_t TendrilBoss_WalkToCentre_body(uint8_t* boss) {
     const int16_t centre = static_cast<int16_t>(s16(g_CameraX) + kScreenCentre);
-    const int16_t x = xp(boss);
+    const int16_t x = pixel_x(boss);
     if (std::abs(centre - x) > kNearTarget) {
         set_facing_left(boss, !(x < centre));
         put16(boss + kObjSpeedX, ahead(boss, kWalkSpeed));
         return keep_state(boss);
     }
     stop_motion_x(boss);
-    return next_in_list(boss);
+    return next_listed_state(boss, kBioCursor);
 }
 
 // The boss hides and its formation dances; without one the stage ends at

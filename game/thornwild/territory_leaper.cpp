@@ -16,6 +16,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/segments.h"
 #include "game/thornwild/territory_leaper_data.h"
 #include "game/thornwild/territory_leaper_routines.h"
 #include "runtime/m68k_ops.h"
@@ -24,11 +25,6 @@ using namespace kit;
 using namespace thornwild;
 
 namespace {
-
-uint8_t* segment(uint32_t index) { return g_Segs + kSegBytes * index; }
-
-// Two game addresses of one record, whichever spelling of work RAM.
-bool same_place(uint32_t a, uint32_t b) { return ((a ^ b) & 0xFFFFFF) == 0; }
 
 struct Box {
     int16_t x1, y1, x2, y2;

@@ -15,6 +15,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/segments.h"
 #include "game/thornwild/territory_leaper_data.h"
 #include "game/thornwild/territory_leaper_routines.h"
 #include "runner/options/options.h"
@@ -26,10 +27,6 @@ namespace {
 
 void stand(uint8_t* obj) { zn::or16(obj + kObjKind, kKindNoMotion); }
 
-void set_anim(uint8_t* obj, uint32_t script) { Obj_SetAnim(obj, zn::host(script)); }
-void set_anim_if_new(uint8_t* obj, uint32_t script) { Obj_SetAnimIfNew(obj, zn::host(script)); }
-
-bool same_place(uint32_t a, uint32_t b) { return ((a ^ b) & 0xFFFFFF) == 0; }
 
 // A leap in range goes at once; else the state after waits 30 frames.
 template <class Otherwise>

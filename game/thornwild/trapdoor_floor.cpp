@@ -14,6 +14,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/segments.h"
 #include "game/thornwild/territory_leaper_routines.h"
 #include "game/thornwild/trapdoor_floor_data.h"
 #include "game/thornwild/trapdoor_floor_routines.h"
@@ -29,7 +30,7 @@ uint8_t* floor_of(const uint8_t* trap) { return zn::load_ptr(trap + kTrapSegment
 // airborne player's segment is 0 too).
 bool is_rider(const uint8_t* trap, const uint8_t* player) {
     const uint32_t floor = u32(trap + kTrapSegment);
-    return floor != 0 && ((u32(player + kObjSegment) ^ floor) & 0xFFFFFF) == 0;
+    return floor != 0 && same_place(u32(player + kObjSegment), floor);
 }
 
 // Visits every rider, players 1 and 2 then the extra players each inside

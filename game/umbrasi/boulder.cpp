@@ -20,6 +20,7 @@
 #include "game/engine/tilemap_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/sprite_defs.h"
 #include "game/umbrasi/boulder_data.h"
 #include "game/umbrasi/boulder_routines.h"
 #include "runtime/mem_helpers.h"
@@ -144,7 +145,7 @@ void Boulder_Init_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) {
     zn::store8(obj + kDustSprite, 0x80);
     zn::store8(obj + kDustFrame, 0);
     zn::store8(obj + kDustSprite, (zn::load8(obj + kDustSprite) & ~3) | kArtPalette);
-    const uint8_t* def = g_SpriteDefs + kSpriteRecordBytes * zn::load16(g_BoulderSprDef2);
+    const uint8_t* def = sprite_def(zn::load16(g_BoulderSprDef2));
     zn::copy32(obj + kDustFrameTable, def + (kObjFrameTable - kObjSprite));
     zn::copy16(obj + kDustTile, def + (kObjTile - kObjSprite));
     zn::copy16(obj + kDustTiles, def + (kObjTiles - kObjSprite));

@@ -14,6 +14,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "game/umbrasi/boulder_data.h"
 #include "game/umbrasi/boulder_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
@@ -113,8 +114,7 @@ void Boulder_DebrisFree_body(uint8_t* entry) {
 void Boulder_UpdateDebris_body() {
     if (s16(g_BoulderDebrisCount) < 1) return;
     const int32_t cx = s16(g_CameraX), cy = s16(g_CameraY);
-    const uint16_t base = zn::load16(g_SpriteDefs + kSpriteRecordBytes * zn::load16(g_BoulderDebrisSprDef) +
-                                     (kObjTile - kObjSprite));
+    const uint16_t base = sprite_def_tile(zn::load16(g_BoulderDebrisSprDef));
     // A removed entry takes the last one's place; the moved entry is not
     // visited again in this pass (the index moves on).
     for (uint32_t i = 0; i < debris_count(); ++i) {

@@ -14,6 +14,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/sprite_defs.h"
 #include "game/umbrasi/dravorn_calls.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
 #include "runtime/m68k_ops.h"
@@ -291,7 +292,7 @@ void DravornBomb_DrawPlayerShadow_body(uint8_t* player) {
     }
     const int32_t sx = px - p.dx - s16(g_CameraX), sy = floor - p.dy - s16(g_CameraY);
     if (!in_view(sx, sy, p)) return;
-    const uint16_t art = zn::load16(g_SpriteDefs + kSpriteDefBytes * zn::load16(g_DravBombSprDef) + kSpriteDefTile);
+    const uint16_t art = sprite_def_tile(zn::load16(g_DravBombSprDef));
     const uint16_t attribute = attributes(zn::load8(player + kObjSpriteFlags), static_cast<uint16_t>(p.tile + art));
     const uint16_t y = static_cast<uint16_t>(sy + kSpriteScreen);
     direct_sprite(y, p.size, attribute, static_cast<uint16_t>(sx + kPlayerShadowLeft));

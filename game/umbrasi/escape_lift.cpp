@@ -2,12 +2,10 @@
 // stops as a platform and waits until every player in play with health
 // left stands on it (attached to a parent); then it tells each of them that
 // the level is being left, rises away and starts the stage's exit timer.
-#include "extensions/players34.h"
 #include "game/engine/levels_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/kit/scopes.h"
 #include "game/umbrasi/dravorn_calls.h"
-#include "runner/options/options.h"
 
 using namespace dravorn;
 
@@ -56,22 +54,12 @@ uint16_t EscapeLift_StateDescend_body(uint8_t* lift) {
 // Waits while a counting player stands beside the lift; then each counting
 // player (1, 2, then 3 and 4 in their contexts) leaves with it.
 uint16_t EscapeLift_StateBoard_body(uint8_t* lift) {
-    const bool one = counts(g_Player1), two = counts(g_Player2);
-    bool waiting = (one && unattached(g_Player1)) || (two && unattached(g_Player2));
-    for (int n = 3; !waiting && n <= opt_players; ++n) {
-        ExtraPlayerScope scope(static_cast<uint32_t>(n));
-        const uint8_t* player = P34_PlayerRecord(n);
-        waiting = counts(player) && unattached(player);
-    }
-    if (waiting) return keep_state(lift);
-
-    if (one) leave(g_Player1);
-    if (two) leave(g_Player2);
-    for (int n = 3; n <= opt_players; ++n) {
-        ExtraPlayerScope scope(static_cast<uint32_t>(n));
-        uint8_t* player = P34_PlayerRecord(n);
+    if (first_player_where([](uint8_t* player) { return counts(player) && unattached(player); }))
+        return keep_state(lift);
+    first_player_where([](uint8_t* player) {
         if (counts(player)) leave(player);
-    }
+        return false;
+    });
     put16(lift + kObjAccelY, kLiftLeaveY);
     put16(lift + kObjAccelX, kLiftLeaveX);
     Level_SetExitTimer(kLiftExitTimer);

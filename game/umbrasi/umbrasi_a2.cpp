@@ -23,6 +23,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
+#include "game/kit/scopes.h"
 #include "game/kit/stage_calls.h"
 #include "game/umbrasi/dravorn_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
@@ -101,16 +102,15 @@ void shadow_if_in_play(uint8_t* player) {
 }  // namespace
 
 void Scene_UmbrasiA2_body() {
-    const uint32_t saved_a7 = zn::a7_get();
-    uint8_t* buffer = zn::host(zn::a7_alloc(kA2ParticleBytes));
-    zn::a7_alloc(kA2FrameBytes);
+    StackRecord particles(kA2ParticleBytes);
+    StackRecord rest_of_frame(kA2FrameBytes);
     UmbrasiA2_Nop2();
     UmbrasiA2_LoadLevel();
     UmbrasiA2_StartPlayers();
     UmbrasiA2_CreateCamera();
     UmbrasiA2_InitSceneVars();
     UmbrasiA2_InitSceneSprite();
-    UmbrasiA2_SetParticleBuffer(buffer);
+    UmbrasiA2_SetParticleBuffer(particles.host());
     // The timer installs the tile animation as the V-blank game hook and
     // removes itself.  Its period of 10 never counts: a started timer
     // fires in the pass after its start, so the animation begins on the
@@ -119,7 +119,6 @@ void Scene_UmbrasiA2_body() {
     if (uint8_t* timer = Timer_Add(&install, kA2VBlankDelay, zn::host(zn::fn_value(UmbrasiA2_VBlankHook)), 1))
         Timer_Start(timer);
     Level_Run();
-    zn::a7_set(saved_a7);
 }
 
 void UmbrasiA2_Nop_body() {}
@@ -218,10 +217,8 @@ void UmbrasiA2_CountStep_body() {
 // The twelfth bomb: a burst of hurting debris, the scene sprite's first
 // frame, the final colours, and colour 10 and the tile animation stop.
 void UmbrasiA2_CountDone_body() {
-    const uint32_t spawn = zn::load32(zn::host(kRomPlainClass) + kClassSpawn);
-    const uint32_t obj = call_routine(spawn, uint32_t{0}, kRomPlainClass, int32_t{kDoneBurstX}, int32_t{kDoneBurstY},
-                                      uint32_t{0});
-    if (obj) Debris_BurstHurtEx(zn::host(obj), kRomA2DoneDebris, 0, -16, -16, 3);
+    if (uint8_t* obj = spawn_object(kRomPlainClass, kDoneBurstX, kDoneBurstY))
+        Debris_BurstHurtEx(obj, kRomA2DoneDebris, 0, -16, -16, 3);
     Spr_SetFrame(scene_sprite(0), 0);
     Spr_UploadFrame(scene_sprite(0), 0);
     for (uint32_t c = 0; c < kDoneColours; ++c) zn::copy16(g_PalBase + 2 * c, zn::host(kRomA2DoneColours + 2 * c));

@@ -18,6 +18,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
+#include "game/kit/segments.h"
 #include "game/kit/stage_calls.h"
 #include "game/players/player_data.h"
 #include "game/players/player_routines.h"
@@ -50,12 +51,11 @@ int16_t debris_line(int16_t column, int16_t row) {
 // segments are not handed out again while the level runs, so the record it
 // holds stays as it was.
 void release_riders(const uint8_t* seg) {
-    const uint32_t address = zn::addr(seg);
     for (uint32_t i = 0; i < zn::load16(g_ObjCount); ++i) {
         uint8_t* obj = object_at(i);
         if (!obj_in_play(obj)) continue;
-        if (zn::load32(obj + kObjSegment) == address) Obj_Detach(obj);
-        if (Player_IsClimber(obj) && zn::load32(obj + kClimberSeg) == address) UmbrasiB2_Nop(obj);
+        if (rides(obj, seg)) Obj_Detach(obj);
+        if (Player_IsClimber(obj) && same_place(zn::load32(obj + kClimberSeg), zn::addr(seg))) UmbrasiB2_Nop(obj);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/sprite_defs.h"
 #include "game/players/player_routines.h"
 #include "game/umbrasi/umbrasi_objects_data.h"
 #include "game/umbrasi/umbrasi_objects_routines.h"
@@ -91,7 +92,7 @@ void UmbrasiDoor_Init_body(uint8_t* door, int32_t x, int32_t y, uint8_t* record)
     zn::or16(door + kObjStateWord, kDoorStateBits);
     const uint8_t def = static_cast<uint8_t>(u16(g_UmbrasiDoorSprDef));
     Obj_SetSpriteDef(door, def);
-    zn::copy16(door + kDoorTile, g_SpriteDefs + kSpriteRecordBytes * def + kRecTile);
+    put16(door + kDoorTile, sprite_def_tile(def));
     zn::store8(door + kObjAttackB, kDoorContactDamage);
     put16(door + kObjHealth, kDoorHealth);
     zn::store8(door + kObjLayer, 0);

@@ -1,7 +1,8 @@
 // The module kit: which hand-over runs a state at once and which leaves it
 // for later and what each answers, the walk of a state list, the spawn convention, the two rules
 // for the priority bit, the two rules for entering an extra player's
-// context and the loop over the players that follows them.
+// context, the loops over the players that follow them, and riding a
+// segment whichever spelling of work RAM the addresses use.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "game/kit/calls.h"
 #include "game/kit/scopes.h"
+#include "game/kit/segments.h"
 #include "tests/players34/p34_fixture.h"
 
 namespace {
@@ -224,6 +226,44 @@ TEST_F(Kit, StackRecordRestoresA7) {
     }
     EXPECT_EQ(zn::a7_get() & 0xFFFFFF, 0xFFFE00u);
     EXPECT_EQ(u16(zn::host(0xFFFDF0)), 0x1234u);
+}
+
+// each_player_in_play takes the same walk but visits only the players in
+// play, each with its number, extra players inside their contexts;
+// any_player_in_play ends the walk at the first in play that passes.
+TEST_F(Kit, EachPlayerInPlayGivesNumbersAndSkipsTheOthers) {
+    for (int n = 1; n <= 4; ++n) set16(record(n) + kObjStateWord, 0);
+    in_play(2);
+    in_play(4);
+    std::vector<std::pair<int, uint32_t>> seen;  // (number, active context)
+    kit::each_player_in_play([&](uint8_t* p, int n) {
+        EXPECT_EQ(p, record(n));
+        seen.push_back({n, active()});
+    });
+    EXPECT_EQ(seen, (std::vector<std::pair<int, uint32_t>>{{2, 0}, {4, 4}}));
+    int visited = 0;
+    EXPECT_TRUE(kit::any_player_in_play([&](uint8_t*) { return ++visited == 1; }));
+    EXPECT_EQ(visited, 1);
+    EXPECT_FALSE(kit::any_player_in_play([&](uint8_t* p) { return p == record(1) || p == record(3); }));
+}
+
+// Work RAM has two spellings ($00FFxxxx and $FFFFxxxx): an object rides a
+// segment whichever spelling its segment long and the segment's host
+// pointer use, and rides no other segment (nor none).
+TEST_F(Kit, RidingHoldsForBothSpellingsOfWorkRam) {
+    uint8_t* seg = kit::segment(3);
+    const uint32_t place = zn::addr(seg) & 0xFFFFFF;  // $FFxxxx
+    EXPECT_EQ(seg, g_Segs + 3 * kSegBytes);
+    for (const uint32_t stored : {place, 0xFF000000u | place}) {
+        set32(obj() + kObjSegment, stored);
+        EXPECT_TRUE(kit::rides(obj(), seg)) << std::hex << stored;
+        EXPECT_TRUE(kit::rides(obj(), zn::host(0xFF000000u | place))) << std::hex << stored;
+        EXPECT_FALSE(kit::rides(obj(), kit::segment(4))) << std::hex << stored;
+    }
+    set32(obj() + kObjSegment, 0);
+    EXPECT_FALSE(kit::rides(obj(), seg));
+    EXPECT_TRUE(kit::same_place(0x00FF1234, 0xFFFF1234));
+    EXPECT_FALSE(kit::same_place(0x00FF1234, 0x00FF1248));
 }
 
 }  // namespace

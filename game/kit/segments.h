@@ -1,0 +1,48 @@
+// The module kit: collision segments as the modules that make, move or
+// break them see them (the collision routines' own view is
+// game/engine/segments.h).
+//
+//   segment        record n of g_Segs
+//   same_place     two game addresses of one place
+//   rides          whether an object rides a segment
+//   detach_riders  every object in play riding a segment lets go of it
+//
+// Work RAM has two spellings, $00FFxxxx and $FFFFxxxx (zn::addr gives
+// either, by the view a host pointer lies in), and a segment long stored
+// by one routine may be compared with an address made by another: only a
+// compare of the low 24 bits, the places the 68000's bus tells apart,
+// holds for both.
+#pragma once
+
+#include <cstdint>
+
+#include "game/engine/object_data.h"
+#include "game/engine/object_routines.h"
+#include "game/kit/calls.h"
+#include "runtime/mem_helpers.h"
+#include "runtime/zarn2_globals.h"
+
+namespace kit {
+
+// Record `index` of the segment table (g_Segs).
+inline uint8_t* segment(uint32_t index) { return g_Segs + kSegBytes * index; }
+
+// Two game addresses name one place when their low 24 bits agree.
+inline bool same_place(uint32_t a, uint32_t b) { return ((a ^ b) & 0xFFFFFF) == 0; }
+
+// An object rides a segment when its segment long (+kObjSegment) is the
+// segment's place; whether the object is in play is the caller's test.
+inline bool rides(const uint8_t* obj, const uint8_t* seg) {
+    return same_place(zn::load32(obj + kObjSegment), zn::addr(seg));
+}
+
+// Every object in play that rides the segment falls off it (Obj_Detach),
+// in object-table order, so that none keeps a segment that is going away.
+inline void detach_riders(const uint8_t* seg) {
+    for (uint32_t i = 0; i < zn::load16(g_ObjCount); ++i) {
+        uint8_t* obj = object_at(i);
+        if (obj_in_play(obj) && rides(obj, seg)) Obj_Detach(obj);
+    }
+}
+
+}  // namespace kit
