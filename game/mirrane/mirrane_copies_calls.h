@@ -88,6 +88,6 @@ bool any_player_in_play(Test test) {
 }
 
 // The stage's particle pool.
-inline uint8_t* particle_pool() { return zn::load_ptr(g_SceneVar3B1C); }
+inline uint8_t* particle_pool() { return zn::load_ptr(kA5ParticlePool1); }
 
 }  // namespace copies

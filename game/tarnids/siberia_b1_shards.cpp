@@ -24,6 +24,7 @@
 #include "game/engine/tilemap_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/segment_search.h"
 #include "game/tarnids/siberia_b1_data.h"
 #include "game/tarnids/siberia_b1_routines.h"
 #include "runtime/m68k_ops.h"
