@@ -96,9 +96,9 @@ void Interlude_Run_body() {
     zn::store8(g_TwoPlayerStep, 0);
     Interlude_LoadFonts();
 
-    for (const GameGlobal& g : kPalCycleDelays) zn::store16(g, 2);
-    for (const GameGlobal& g : kPalCycleSteps) zn::store16(g, 0);
-    for (const GameGlobal& g : kPalCycleDirections) zn::store16(g, 1);
+    for (const GameGlobal& g : kInterludeCycleDelays) zn::store16(g, 2);
+    for (const GameGlobal& g : kInterludeCycleSteps) zn::store16(g, 0);
+    for (const GameGlobal& g : kInterludeCycleDirections) zn::store16(g, 1);
 
     // The cursor takes the window's top as its column and left as its row,
     // as Text_ClearWindow leaves it; scripts place it properly.

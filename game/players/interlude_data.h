@@ -46,14 +46,14 @@ inline constexpr GameGlobal kIconFirstTile = g_SceneVar3B10;    // word: the ico
 
 // The interlude's palette counters, three of each; the pulse runs on the
 // third set and the glow on its own two words.
-inline constexpr GameGlobal kPalCycleDelays[3] = {g_SceneVar3B34, g_SceneVar3B36, g_SceneVar3B38};
-inline constexpr GameGlobal kPalCycleSteps[3] = {g_SceneVar3B3C, g_SceneVar3B3E, g_SceneVar3B40};
-inline constexpr GameGlobal kPalCycleDirections[3] = {g_SceneVar3B44, g_SceneVar3B46, g_SceneVar3B48};
-inline constexpr GameGlobal kPulseDelay = g_SceneVar3B38;       // word (signed): frames to the next pulse step
-inline constexpr GameGlobal kPulseStep = g_SceneVar3B40;        // word (signed): 0-7
-inline constexpr GameGlobal kPulseDirection = g_SceneVar3B48;   // word: 1 or -1
-inline constexpr GameGlobal kGlowFrames = g_SceneVar3B32;       // word: frames since the last glow step
-inline constexpr GameGlobal kGlowStep = g_SceneVar3B3A;         // word: 0-7
+inline constexpr GameGlobal kInterludeCycleDelays[3] = {g_SceneVar3B34, g_SceneVar3B36, g_SceneVar3B38};
+inline constexpr GameGlobal kInterludeCycleSteps[3] = {g_SceneVar3B3C, g_SceneVar3B3E, g_SceneVar3B40};
+inline constexpr GameGlobal kInterludeCycleDirections[3] = {g_SceneVar3B44, g_SceneVar3B46, g_SceneVar3B48};
+inline constexpr GameGlobal kInterludePulseDelay = g_SceneVar3B38;      // word (signed): frames to the next pulse step
+inline constexpr GameGlobal kInterludePulseStep = g_SceneVar3B40;       // word (signed): 0-7
+inline constexpr GameGlobal kInterludePulseDirection = g_SceneVar3B48;  // word: 1 or -1
+inline constexpr GameGlobal kInterludeGlowFrames = g_SceneVar3B32;      // word: frames since the last glow step
+inline constexpr GameGlobal kInterludeGlowStep = g_SceneVar3B3A;        // word: 0-7
 
 // kSkipState's values.
 enum SkipState : uint16_t {

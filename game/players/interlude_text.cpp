@@ -273,29 +273,29 @@ constexpr uint16_t kGlow[8][2] = {
 // moves on every four frames too.
 void Interlude_PalettePulse_body() {
     if (zn::load8(g_PalFadeActive)) return;
-    const int16_t countdown = static_cast<int16_t>(word_of(kPulseDelay) - 1);
-    zn::store16(kPulseDelay, static_cast<uint16_t>(countdown));
+    const int16_t countdown = static_cast<int16_t>(word_of(kInterludePulseDelay) - 1);
+    zn::store16(kInterludePulseDelay, static_cast<uint16_t>(countdown));
     if (countdown < 0) {
-        zn::store16(kPulseDelay, 3);
-        const int16_t step = static_cast<int16_t>(word_of(kPulseStep) + word_of(kPulseDirection));
-        zn::store16(kPulseStep, static_cast<uint16_t>(step));
+        zn::store16(kInterludePulseDelay, 3);
+        const int16_t step = static_cast<int16_t>(word_of(kInterludePulseStep) + word_of(kInterludePulseDirection));
+        zn::store16(kInterludePulseStep, static_cast<uint16_t>(step));
         if (step >= 0 && step < 8) {
             for (uint32_t i = 0; i < 4; ++i) set_colour(59 - i, kPulse[step][i]);
-            if (step == 0) zn::store16(kPulseDirection, 1);
-            if (step == 7) zn::store16(kPulseDirection, 0xFFFF);
+            if (step == 0) zn::store16(kInterludePulseDirection, 1);
+            if (step == 7) zn::store16(kInterludePulseDirection, 0xFFFF);
         }
         zn::store8(g_PalBaseDirty, 1);
     }
-    const uint16_t frames = static_cast<uint16_t>(word_of(kGlowFrames) + 1);
-    zn::store16(kGlowFrames, frames);
+    const uint16_t frames = static_cast<uint16_t>(word_of(kInterludeGlowFrames) + 1);
+    zn::store16(kInterludeGlowFrames, frames);
     if (static_cast<int16_t>(frames) > 3) {
-        zn::store16(kGlowFrames, 0);
-        const uint16_t glow = word_of(kGlowStep);
+        zn::store16(kInterludeGlowFrames, 0);
+        const uint16_t glow = word_of(kInterludeGlowStep);
         if (glow < 8) {
             set_colour(7, kGlow[glow][0]);
             set_colour(15, kGlow[glow][1]);
         }
-        zn::store16(kGlowStep, glow + 1 >= 8 ? 0 : glow + 1);
+        zn::store16(kInterludeGlowStep, glow + 1 >= 8 ? 0 : glow + 1);
         zn::store8(g_PalBaseDirty, 1);
     }
 }
