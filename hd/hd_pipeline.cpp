@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "extensions/widescreen.h"
+#include "game/players/interlude_data.h"
 #include "hd/hd_art.h"
 #include "hd/hd_hooks.h"
 #include "hd/hd_light.h"
@@ -93,7 +94,7 @@ bool switched_on() { return (opt_hd_textures >= 1 || opt_hd_dump) && hd_window_o
 
 // The Cognara screen is its player select.
 bool player_select_screen() {
-    return hd_screen_name() == "CognaraScreen_PlayerSelect" || zn::peek_game16(g_SceneVar3B02.address) == 7;
+    return hd_screen_name() == "CognaraScreen_PlayerSelect" || zn::peek_game16(kSkipState.address) == kSkipSelect;
 }
 
 // Walks one tag line and, per run of equal (tile, palette line), dumps the

@@ -20,6 +20,7 @@
 // last one, even in the middle of a run.
 #include "game/engine/engine_data.h"
 #include "game/engine/engine_routines.h"
+#include "game/engine/nemesis_data.h"
 #include "machine/vdp/vdp_ports.h"
 #include "runtime/fatal.h"
 #include "runtime/memory.h"
@@ -87,8 +88,8 @@ void Nem_Decode_body(uint8_t* stream, uint8_t* table, uint16_t rows, uint16_t mo
     if (mode != 0) {
         vdp_control_write_long((((dest & 0x3FFF) | 0x4000) << 16) | ((dest >> 14) & 3));
         if (mode != 1) {
-            zn::store16(g_SceneVar3B04, 8);
-            zn::store16(g_SceneVar3B06, 0);
+            zn::store16(kNemRowsLeft, 8);
+            zn::store16(kNemTileIndex, 0);
         }
     }
     const uint32_t first16 = static_cast<uint32_t>(zn::load8(stream)) << 8 | zn::load8(stream + 1);
@@ -185,8 +186,8 @@ uint8_t Nem_PutRowRam_body(uint32_t row, uint16_t* counter, uint32_t* cursor) {
 uint8_t Nem_PutRowMasked_body(uint32_t row, uint16_t* counter, uint16_t* skip, uint8_t* mask) {
     if (!*skip) vdp_data_write_long(row);
     if (--*counter == 0) return 1;
-    uint8_t* rows_left = g_SceneVar3B04;
-    uint8_t* tile = g_SceneVar3B06;
+    uint8_t* rows_left = kNemRowsLeft;
+    uint8_t* tile = kNemTileIndex;
     zn::store16(rows_left, zn::load16(rows_left) - 1u);
     if (zn::load16(rows_left) == 0) {
         const uint32_t index = zn::load16(tile) + 1u;

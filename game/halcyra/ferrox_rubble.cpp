@@ -12,7 +12,6 @@
 #include "game/engine/tilemap_routines.h"
 #include "game/halcyra/ferrox_boss_routines.h"
 #include "game/halcyra/halcyra_a4_data.h"
-#include "game/halcyra/halcyra_b_data.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/sprite_defs.h"
@@ -110,8 +109,7 @@ void FerroxBoss_RubbleBurst_body(int16_t column, int16_t first, int16_t last, ui
 // Pieces below the view or off its 320-pixel sides die (above it they live
 // on); the timer goes on the first pass that finds none visible.
 void FerroxBoss_RubbleStep_body(uint8_t* pieces, uint8_t* timer) {
-    const uint8_t* def = sprite_def(zn::load16(g_FerroxBossSprDef));
-    const uint16_t attr = static_cast<uint16_t>(zn::load16(def + kSprDefTile) | kHighPriority);
+    const uint16_t attr = static_cast<uint16_t>(sprite_def_tile(zn::load16(g_FerroxBossSprDef)) | kHighPriority);
     const int steps = frame_steps();
     const bool shown = !zn::load8(g_TwoPlayerStep) && (zn::load32(g_FrameCounter) & 1u);
     bool visible = false;

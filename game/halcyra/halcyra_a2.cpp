@@ -68,8 +68,8 @@ void HalcyraA2_InstallSegHooks_body() {
 }
 
 void HalcyraA2_ResetCounters_body() {
-    zn::store16(g_SceneVar3B32, 1);
-    zn::store16(g_SceneVar3B3A, 0);
+    zn::store16(kA2SpareDelay, 1);
+    zn::store16(kA2SpareStep, 0);
 }
 
 void HalcyraA2_LowerCamLimit_body() {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "runtime/zarn2_globals.h"
+
 namespace halcyra {
 
 // --- Halcyra A2 (scene 13) --------------------------------------------------------------------
@@ -17,6 +19,9 @@ inline constexpr uint16_t kA2StartDepth = 768;              // the floors' first
 inline constexpr uint32_t kA2FloorHookClass = 2;            // tile-hook class that opens a floor
 inline constexpr uint32_t kA2PassSegType = 20;              // segment types with A2's hooks
 inline constexpr uint32_t kA2ExitSegType = 21;
+// Two scene words the stage sets at its start and reads no further.
+inline constexpr GameGlobal kA2SpareDelay = g_SceneVar3B32;   // word: set to 1
+inline constexpr GameGlobal kA2SpareStep = g_SceneVar3B3A;    // word: set to 0
 
 // --- The retracting floor ($026F4A) -----------------------------------------------------------
 inline constexpr uint32_t kRomRetractFloor = 0x026F4A;      // class record; its parent's at +2

@@ -109,8 +109,8 @@ void HalcyraA3_InitSceneSprites_body() {
 // holds them.
 void HalcyraA3_InitPsiFlash_body(uint8_t* line0, uint8_t* line2) {
     zn::store16(g_PsiFlashTimer, 0);
-    zn::store_addr32(g_SceneVar3B14, line0);
-    zn::store_addr32(g_SceneVar3B18, line2);
+    zn::store_addr32(kA3SavedLine0, line0);
+    zn::store_addr32(kA3SavedLine2, line2);
     save_colours(line0, 0);
     save_colours(line2, kLine2First);
 }
@@ -118,7 +118,7 @@ void HalcyraA3_InitPsiFlash_body(uint8_t* line0, uint8_t* line2) {
 void HalcyraA3_FrameHook_body() {
     for (int i = 0; i < frame_steps(); ++i) {
         zn::inc32(g_FrameCounter);
-        zn::store16(g_SceneVar3B06, zn::load16(g_SceneVar3B06) - 1u);
+        zn::store16(kA3Countdown, zn::load16(kA3Countdown) - 1u);
     }
     for (uint32_t n = 1; n <= kA3SceneSprites; ++n) step_animator(n);
     if (!zn::load8(g_PalFadeActive) && zn::load16(g_PsiFlashTimer)) HalcyraA3_PsiFlashStep();
@@ -137,6 +137,6 @@ void HalcyraA3_PsiFlashStep_body() {
         rotate_line0();
         return;
     }
-    restore_colours(zn::load_ptr(g_SceneVar3B14), 0);
-    restore_colours(zn::load_ptr(g_SceneVar3B18), kLine2First);
+    restore_colours(zn::load_ptr(kA3SavedLine0), 0);
+    restore_colours(zn::load_ptr(kA3SavedLine2), kLine2First);
 }

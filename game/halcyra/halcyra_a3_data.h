@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "runtime/zarn2_globals.h"
+
 namespace halcyra {
 
 // --- Halcyra A3 (scene 15) --------------------------------------------------------------------
@@ -22,6 +24,9 @@ inline constexpr uint32_t kA3PaletteFrameBytes = 60, kA3EntryExtraBytes = 8;
 inline constexpr uint32_t kSavedLineBytes = 28;
 inline constexpr uint32_t kFlashColours = 14;               // colours 0-13 of a line
 inline constexpr uint32_t kLine2First = 32;                 // g_PalBase colour of line 2's colour 0
+inline constexpr GameGlobal kA3SavedLine0 = g_SceneVar3B14;  // long: the saved colours 0-13 of line 0
+inline constexpr GameGlobal kA3SavedLine2 = g_SceneVar3B18;  // long: the saved colours 0-13 of line 2
+inline constexpr GameGlobal kA3Countdown = g_SceneVar3B06;   // word: counted down once a step by the frame hook
 // Scene sprites 1-4: tiles 16 apart from g_FgTilesEnd; each stepped by its
 // pair of g_HalcyraA3SprAnim (entry n by pair 4 - n: frame word, delay
 // word), through frames 2, 1, 0 shown from a base, every 5 frames.

@@ -51,27 +51,27 @@ void pulse_colours(uint16_t s, bool plain) {
 }
 
 void pulse_step() {
-    if (!count_down(g_SceneVar3B32, kPulseDelay)) return;
+    if (!count_down(kA4PulseCountdown, kPulseDelay)) return;
     if (zn::load8(g_HalcyraA4PalStep) == zn::load8(zn::host(kRomA4PulseCount))) zn::store8(g_HalcyraA4PalStep, 0);
     const bool plain = zn::load8(zn::host(kRomA4PulseFlags + zn::load8(g_HalcyraA4PalStep))) != 0;
-    const uint16_t s = static_cast<uint16_t>(zn::load16(g_SceneVar3B3A));
+    const uint16_t s = static_cast<uint16_t>(zn::load16(kA4PulseSubStep));
     if (s < kPulseSubSteps) pulse_colours(s, plain);
-    zn::store16(g_SceneVar3B3A, s + 1u);
+    zn::store16(kA4PulseSubStep, s + 1u);
     if (s + 1u == kPulseSubSteps) {
-        zn::store16(g_SceneVar3B3A, 0);
+        zn::store16(kA4PulseSubStep, 0);
         zn::store8(g_HalcyraA4PalStep, zn::load8(g_HalcyraA4PalStep) + 1u);
     }
 }
 
 void flicker_step() {
-    if (!count_down(g_SceneVar3B34, kFlickerDelay)) return;
-    const uint16_t step = static_cast<uint16_t>(zn::load16(g_SceneVar3B3C));
+    if (!count_down(kA4FlickerCountdown, kFlickerDelay)) return;
+    const uint16_t step = static_cast<uint16_t>(zn::load16(kA4FlickerStep));
     if (step < kFlickerSteps) {
         const bool bright = step == 2 || step == 4 || step == 10;
         for (uint32_t k = 0; k < kFlickerColours; ++k)
             zn::store16(colour(kFlickerFirstColour + k), bright ? kFlickerBright[k] : kFlickerDim[k]);
     }
-    zn::store16(g_SceneVar3B3C, step + 1u == kFlickerSteps ? 0u : step + 1u);
+    zn::store16(kA4FlickerStep, step + 1u == kFlickerSteps ? 0u : step + 1u);
 }
 
 uint8_t* fg_entry(int16_t column, int16_t row) { return map_entry_place(kFgSet, column, row); }
@@ -103,12 +103,12 @@ uint16_t next_stage(const uint16_t (&chain)[N], uint16_t block) {
 
 void zone_bit(uint16_t zone, bool on) {
     const uint16_t bit = static_cast<uint16_t>(1u << zone);
-    const uint16_t bits = static_cast<uint16_t>(zn::load16(g_SceneVar3B02));
-    zn::store16(g_SceneVar3B02, on ? bits | bit : bits & ~bit);
+    const uint16_t bits = static_cast<uint16_t>(zn::load16(kA4ZoneBits));
+    zn::store16(kA4ZoneBits, on ? bits | bit : bits & ~bit);
 }
 
 uint16_t zone_hook(uint16_t zone, uint16_t event) {
-    return event == kHookTest && !(zn::load16(g_SceneVar3B02) & (1u << zone)) ? 1 : 0;
+    return event == kHookTest && !(zn::load16(kA4ZoneBits) & (1u << zone)) ? 1 : 0;
 }
 
 }  // namespace
@@ -148,10 +148,10 @@ void HalcyraA4_InstallHooks_body() {
 void HalcyraA4_InitPalette_body() {
     HalcyraA4_EmptyInit1();
     zn::store8(g_HalcyraA4PalStep, 0);
-    zn::store16(g_SceneVar3B32, kPulseDelay);
-    zn::store16(g_SceneVar3B3A, 0);
-    zn::store16(g_SceneVar3B34, kFlickerDelay);
-    zn::store16(g_SceneVar3B3C, 0);
+    zn::store16(kA4PulseCountdown, kPulseDelay);
+    zn::store16(kA4PulseSubStep, 0);
+    zn::store16(kA4FlickerCountdown, kFlickerDelay);
+    zn::store16(kA4FlickerStep, 0);
 }
 
 // The level loader leaves no camera; one made before is kept.
@@ -162,7 +162,7 @@ void HalcyraA4_CreateCamera_body() {
 void HalcyraA4_SetUpCamera_body(uint8_t* camera) {
     zn::store16(g_CamMinYTarget, kA4CamMinY);
     zn::store16(g_CamMinY, kA4CamMinY);
-    put16(camera + kCamWord100, kA4CamWords);
+    put16(camera + kCamShiftUpMargin, kA4CamWords);
     put16(camera + kCamWinBottom, kA4CamWords);
 }
 
@@ -261,7 +261,7 @@ uint16_t HalcyraA4_TileHook4_body(int16_t column, int16_t row, uint8_t* obj) {
 }
 
 void HalcyraA4_InstallSegHooks_body() {
-    zn::store16(g_SceneVar3B02, 0);
+    zn::store16(kA4ZoneBits, 0);
     zn::store_fn32(g_SegTypeHooks + 4 * (kZoneFirstSegType + 0), HalcyraA4_SegHookZone0);
     zn::store_fn32(g_SegTypeHooks + 4 * (kZoneFirstSegType + 1), HalcyraA4_SegHookZone1);
     zn::store_fn32(g_SegTypeHooks + 4 * (kZoneFirstSegType + 2), HalcyraA4_SegHookZone2);

@@ -8,14 +8,15 @@
 
 #include <cstdint>
 
+#include "runtime/zarn2_globals.h"
+
 namespace halcyra {
 
 // --- Halcyra A4 (scene 17) --------------------------------------------------------------------
 inline constexpr uint8_t kA4Song = 7;                       // restarted after the level load
 inline constexpr uint16_t kA4BgScrollFactorY = 127, kA4BgScrollFactorX = 160;
 inline constexpr int16_t kA4CamMinY = 32;                   // g_CamMinY and its target
-inline constexpr uint32_t kCamWord100 = 100;                // the camera's +100 and +66 = 216
-inline constexpr int16_t kA4CamWords = 216;
+inline constexpr int16_t kA4CamWords = 216;                 // the camera's kCamShiftUpMargin and kCamWinBottom
 // The pulse of colours 42-45: N flag bytes after the count byte.
 inline constexpr uint32_t kRomA4PulseCount = 0x034D42;      // byte N
 inline constexpr uint32_t kRomA4PulseFlags = 0x034D43;      // N flag bytes (nonzero: plain pulse)
@@ -41,8 +42,15 @@ inline constexpr uint16_t kWearA = 134, kWearB = 135, kWearC = 136, kWornOut = 1
 inline constexpr uint16_t kWallSegType = 20;
 inline constexpr int16_t kSegRowInset = 8;                  // a wall segment's rows: (y1 + 8) >> 5 .. (y2 - 8) >> 5
 inline constexpr uint32_t kTileHookFirst = 1, kTileHookLast = 4;
-// The six zones: segment types 21-26, bits 0-5 of g_SceneVar3B02.
+// The six zones: segment types 21-26, bits 0-5 of kA4ZoneBits.
 inline constexpr uint32_t kZones = 6, kZoneFirstSegType = 21;
+inline constexpr GameGlobal kA4ZoneBits = g_SceneVar3B02;      // word: bit k set while zone k is on
+// The palette's two animations: the pulse of colours 42-45 and the flicker
+// of colours 36-39.
+inline constexpr GameGlobal kA4PulseCountdown = g_SceneVar3B32;    // word (signed): frames to the next sub-step
+inline constexpr GameGlobal kA4PulseSubStep = g_SceneVar3B3A;  // word: 0-5
+inline constexpr GameGlobal kA4FlickerCountdown = g_SceneVar3B34;  // word (signed): frames to the next step
+inline constexpr GameGlobal kA4FlickerStep = g_SceneVar3B3C;   // word: 0-14
 inline constexpr uint16_t kZoneNoLockY = 3;                 // the zone whose pan leaves y free
 
 // --- The Ferrox boss ($035B5C) ----------------------------------------------------------------

@@ -31,7 +31,7 @@ using namespace kit;
 
 namespace {
 
-uint8_t* saved_palette() { return zn::load_ptr(g_SceneVar3B14); }
+uint8_t* saved_palette() { return zn::load_ptr(kB1SavedPalette); }
 uint8_t* colour(uint32_t k) { return g_PalBase + 2 * k; }
 
 int16_t rise_step() { return static_cast<int16_t>(kIntroRise * frame_steps()); }
@@ -73,7 +73,7 @@ void freeze_players() {
 template <class Next>
 void intro_mode(int16_t count, Next next, int16_t rise) {
     clear_pads();
-    if (s16(g_SceneVar3B32) >= count) next();
+    if (s16(kB1IntroCount) >= count) next();
     freeze_players();
     HalcyraB1_MoveCamera(s16(g_CameraX), static_cast<int16_t>(s16(g_CameraY) - rise));
 }
@@ -90,7 +90,7 @@ uint32_t level_of(uint16_t c, uint32_t channel) { return (c >> (1 + 4 * channel)
 
 void Scene_HalcyraB1_body() {
     StackRecord saved(kSavedPaletteBytes);
-    zn::store32(g_SceneVar3B14, saved.address());
+    zn::store32(kB1SavedPalette, saved.address());
     StackRecord extra(kEntryExtraBytes);
     load_level(kLevelB1);
     zn::store8(g_HudOn, 1);
@@ -114,8 +114,8 @@ void Scene_HalcyraB1_body() {
 // the level and lines 0 and 2 black, and the rows there drawn.
 void HalcyraB1_SetUpIntro_body() {
     for (uint32_t k = 0; k < kLineColours; ++k) zn::copy16(saved_palette() + 2 * k, colour(k));
-    zn::store16(g_SceneVar3B3A, 0);
-    zn::store16(g_SceneVar3B32, 0);
+    zn::store16(kB1FadeStep, 0);
+    zn::store16(kB1IntroCount, 0);
     set_mode(create_stage_camera(0), HalcyraB1_CamIntroStart);
     put16(g_CameraY, kIntroCameraY);
     zn::copy16(g_FgScrollY, g_CameraY);
@@ -134,7 +134,7 @@ void HalcyraB1_SetUpIntro_body() {
 
 void HalcyraB1_CamIntroStart_body(uint8_t* camera) {
     intro_mode(kIntroStartCount, [camera] {
-        zn::store16(g_SceneVar3B32, 0);
+        zn::store16(kB1IntroCount, 0);
         set_mode(camera, HalcyraB1_CamIntroHold);
         HalcyraB1_SetIntroPalette();
     }, 0);
@@ -142,14 +142,14 @@ void HalcyraB1_CamIntroStart_body(uint8_t* camera) {
 
 void HalcyraB1_CamIntroHold_body(uint8_t* camera) {
     intro_mode(kIntroHoldCount, [camera] {
-        zn::store16(g_SceneVar3B32, 0);
+        zn::store16(kB1IntroCount, 0);
         set_mode(camera, HalcyraB1_CamIntroRise);
     }, 0);
 }
 
 void HalcyraB1_CamIntroRise_body(uint8_t* camera) {
     intro_mode(kIntroRiseCount, [camera] {
-        zn::store16(g_SceneVar3B32, 0);
+        zn::store16(kB1IntroCount, 0);
         zn::store16(g_BgScrollY, 0);
         set_mode(camera, HalcyraB1_CamIntroFade);
     }, rise_step());
@@ -158,15 +158,15 @@ void HalcyraB1_CamIntroRise_body(uint8_t* camera) {
 // One fade step every 6 counts until the fade table's end marker.
 void HalcyraB1_CamIntroFade_body(uint8_t* camera) {
     intro_mode(kIntroFadeCount, [camera] {
-        zn::store16(g_SceneVar3B32, 0);
-        const uint16_t step = zn::load16(g_SceneVar3B3A);
+        zn::store16(kB1IntroCount, 0);
+        const uint16_t step = zn::load16(kB1FadeStep);
         if (zn::load8(zn::host(kRomB1FadeTable + kFadeEntryBytes * step)) & kFadeTableEnd) {
-            zn::store16(g_SceneVar3B32, 0);
+            zn::store16(kB1IntroCount, 0);
             set_mode(camera, HalcyraB1_CamIntroLand);
             zn::store8(g_HudOn, 1);
         } else {
             HalcyraB1_FadePaletteStep(static_cast<int16_t>(step), zn::host(kRomB1FadeTable));
-            zn::store16(g_SceneVar3B3A, step + 1u);
+            zn::store16(kB1FadeStep, step + 1u);
         }
     }, rise_step());
 }
@@ -247,7 +247,7 @@ void HalcyraB1_FadePaletteStep_body(int16_t step, uint8_t* table) {
 void HalcyraB1_FrameHook_body() {
     for (int i = 0; i < frame_steps(); ++i) {
         zn::store32(g_FrameCounter, zn::load32(g_FrameCounter) + 1);
-        zn::inc16(g_SceneVar3B32);
+        zn::inc16(kB1IntroCount);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "runtime/zarn2_globals.h"
+
 namespace halcyra {
 
 // --- The level loader's values of the five Halcyra stages -------------------------------------
@@ -43,6 +45,9 @@ inline constexpr uint32_t kCycleStepA = 6, kCycleEntryA = 8, kCycleDelayA = 10;
 // and room the cartridge did not use), then 4 more bytes.
 inline constexpr uint32_t kSavedPaletteBytes = 36;
 inline constexpr uint32_t kEntryExtraBytes = 4;
+inline constexpr GameGlobal kB1SavedPalette = g_SceneVar3B14;  // long: the saved copy of palette line 0
+inline constexpr GameGlobal kB1IntroCount = g_SceneVar3B32;    // word (signed): frames counted by the frame hook
+inline constexpr GameGlobal kB1FadeStep = g_SceneVar3B3A;      // word: the intro fade's entry in the fade table
 inline constexpr uint32_t kLineColours = 16;
 inline constexpr uint32_t kLine2 = 32;                       // first colour of palette line 2
 

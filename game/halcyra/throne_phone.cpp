@@ -17,7 +17,6 @@
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
 #include "game/engine/sprite_routines.h"
-#include "game/halcyra/halcyra_b_data.h"
 #include "game/halcyra/ferrox_boss_routines.h"
 #include "game/halcyra/halcyra_a4_data.h"
 #include "game/halcyra/halcyra_a4_routines.h"
@@ -99,8 +98,7 @@ void ThronePhone_SetBeam_body(uint8_t* phone, uint16_t mode) {
 // a piece outside lines -7 to 223 is skipped with its partner, and each
 // strand is culled against the view, as wide as the 16:9 view reaches.
 void ThronePhone_DrawBeam_body(uint8_t* phone) {
-    const uint8_t* def = sprite_def(zn::load16(g_ThronePhoneSprDef));
-    const uint16_t tile = static_cast<uint16_t>(zn::load16(def + kSprDefTile) | kHighPriority);
+    const uint16_t tile = static_cast<uint16_t>(sprite_def_tile(zn::load16(g_ThronePhoneSprDef)) | kHighPriority);
     int32_t row = pixels(phone + kObjY) - s16(phone + kTpTop) - s16(g_CameraY);
     const int32_t x0 = pixels(phone + kObjX) - s16(g_CameraX);
     turn(phone + kTpAngleA, kTpStepA, phone);

@@ -121,8 +121,8 @@ void MirraneA1_InitSceneSprites_body() {
 }
 
 void MirraneA1_ResetPalCycle_body() {
-    for (uint8_t* counter : {g_SceneVar3B32.host(), g_SceneVar3B34.host(), g_SceneVar3B3A.host(),
-                             g_SceneVar3B3C.host(), g_SceneVar3B42.host(), g_SceneVar3B44.host()})
+    for (const GameGlobal& counter : {kA1CycleDelay, kA1SpareCycle[0], kA1CycleSequence, kA1SpareCycle[2],
+                                      kA1CycleStep, kA1SpareCycle[1]})
         zn::store16(counter, 0);
 }
 
@@ -136,15 +136,15 @@ void MirraneA1_FrameHook_body() {
 // The first table's colour is written with the counters put back, so its
 // colours follow the second table's timing and order.
 void MirraneA1_PalCycle_body() {
-    Pal_CycleStep(g_SceneVar3B32, g_SceneVar3B42, g_SceneVar3B3A, zn::host(kRomA1CycleColours), 0);
-    Pal_CycleStep(g_SceneVar3B32, g_SceneVar3B42, g_SceneVar3B3A, zn::host(kRomA1CycleTiming), 1);
+    Pal_CycleStep(kA1CycleDelay, kA1CycleStep, kA1CycleSequence, zn::host(kRomA1CycleColours), 0);
+    Pal_CycleStep(kA1CycleDelay, kA1CycleStep, kA1CycleSequence, zn::host(kRomA1CycleTiming), 1);
 }
 
 // Odd V-blanks: the band sprites' first 28 tiles and the scene sprites' odd
 // set, the band's last 7 tiles cleared.  Even ones: the band's last 7 tiles
 // and the even set, its first 28 cleared.
 void MirraneA1_VBlankDmaFill_body() {
-    const uint32_t band = zn::load16(g_SceneVar3B10);
+    const uint32_t band = zn::load16(kA1BandFirstTile);
     const auto sprites = static_cast<uint16_t>(kTileBytes * zn::load16(g_FgTilesEnd));
     if (zn::load32(g_VBlankCount) & 1) {
         Dma_TransferNow(kRomA1BandOdd, static_cast<uint16_t>(kTileBytes * band), kA1BandOddBytes);

@@ -54,7 +54,7 @@ void set_margins(uint8_t* c, int16_t top, int16_t bottom) {
 // The region's trigger point fires when it lies strictly inside the view,
 // widened by the 16:9 gameplay margin on each side.
 bool trigger_in_view() {
-    const uint8_t* r = region(zn::load16(g_SceneVar3B06));
+    const uint8_t* r = region(zn::load16(kA2Region));
     const int32_t x = s16(r + kRegionTriggerX), y = s16(r + kRegionTriggerY);
     if (x == 0 || y == 0) return false;
     const int32_t m = ws_gameplay_margin();
@@ -71,7 +71,7 @@ uint16_t seq_b_colour(uint32_t step) {
 // The colour animation, paused by a fade and while the stage-warp holds
 // the palette.
 void animate_colours() {
-    if (zn::load8(g_PalFadeActive) == 0 && zn::load16(g_SceneVar3B04) == 0) MirraneA2_PalAnimate();
+    if (zn::load8(g_PalFadeActive) == 0 && zn::load16(kA2PalFrozen) == 0) MirraneA2_PalAnimate();
 }
 
 }  // namespace
@@ -119,11 +119,11 @@ void MirraneA2_Main_body() {
 void MirraneA2_LoadSprites_body() { load_shared_enemy_art(); }
 
 void MirraneA2_ResetPalAnim_body() {
-    put16(g_SceneVar3B32, kSeqADelay);
-    put16(g_SceneVar3B3A, kSeqASteps);
-    put16(g_SceneVar3B34, kSeqBDelay);
-    put16(g_SceneVar3B3C, kSeqBSteps);
-    put16(g_SceneVar3B04, 0);
+    put16(kA2SeqADelay, kSeqADelay);
+    put16(kA2SeqAStep, kSeqASteps);
+    put16(kA2SeqBDelay, kSeqBDelay);
+    put16(kA2SeqBStep, kSeqBSteps);
+    put16(kA2PalFrozen, 0);
 }
 
 void MirraneA2_CreateCamera_body() {
@@ -155,7 +155,7 @@ void MirraneA2_PlaceCamera_body() {
     MirraneA2_StartFallCam();
     MirraneA2_SetRegion(0);
     uint8_t* c = camera();
-    call_routine(class_routine(c, kCamClassPlace), c, static_cast<int16_t>(x & kPlaceColumnMask), y, kPlaceSpeed,
+    call_routine(class_routine(c, kCamClassStartPan), c, static_cast<int16_t>(x & kPlaceColumnMask), y, kPlaceSpeed,
                  kPlaceSpeed, uint8_t{1}, uint8_t{0});
 }
 
@@ -171,7 +171,7 @@ void MirraneA2_WaitLanding_body(uint8_t* timer) {
     if (zn::load16(g_FloatFallSpeed)) return;
     uint8_t* c = camera();
     MirraneA2_CamModeNormal(c);
-    call_routine(class_routine(c, kCamClassLanded), c);
+    call_routine(class_routine(c, kCamClassUnlock), c);
     zn::store8(g_CamModeSwitched, 1);
     Timer_Remove(timer);
 }
@@ -192,8 +192,8 @@ void MirraneA2_SetRegion_body(uint16_t i) {
         zn::store16(b.target, v);
         zn::store16(b.limit, v);
     }
-    zn::store16(g_SceneVar3B06, i);
-    zn::store16(g_SceneVar3B08, 0);
+    zn::store16(kA2Region, i);
+    zn::store16(kA2QuakeFired, 0);
 }
 
 // The camera may go anywhere over the foreground map (its size in tiles).
@@ -213,7 +213,7 @@ void MirraneA2_CamWholeMap_body() {
 // twice while the game runs two steps a frame.
 void MirraneA2_FrameHook_body() {
     zn::inc32(g_FrameCounter);
-    if (zn::load16(g_SceneVar3B08) == 0 && trigger_in_view()) MirraneA2_Quake();
+    if (zn::load16(kA2QuakeFired) == 0 && trigger_in_view()) MirraneA2_Quake();
     animate_colours();
     if (zn::load8(g_TwoPlayerStep)) {
         zn::inc32(g_FrameCounter);
@@ -224,45 +224,45 @@ void MirraneA2_FrameHook_body() {
 void MirraneA2_Quake_body() {
     zn::store32(g_CamShake, kRomA2Quake);
     sound(kQuakeSound);
-    zn::store16(g_SceneVar3B08, 1);
+    zn::store16(kA2QuakeFired, 1);
 }
 
 // Colours 13 and 14 step every 2 calls through the 26 bytes of their
 // table, colour 15 every 9 calls through six steps.
 void MirraneA2_PalAnimate_body() {
-    if (zn::load16(g_SceneVar3B32) == 0) {
-        put16(g_SceneVar3B32, kSeqADelay);
-        if (zn::load16(g_SceneVar3B3A) == 0) put16(g_SceneVar3B3A, kSeqASteps);
-        const uint16_t step = m68k::sub16(zn::load16(g_SceneVar3B3A), 1);
-        zn::store16(g_SceneVar3B3A, step);
+    if (zn::load16(kA2SeqADelay) == 0) {
+        put16(kA2SeqADelay, kSeqADelay);
+        if (zn::load16(kA2SeqAStep) == 0) put16(kA2SeqAStep, kSeqASteps);
+        const uint16_t step = m68k::sub16(zn::load16(kA2SeqAStep), 1);
+        zn::store16(kA2SeqAStep, step);
         const bool on = zn::load8(zn::host(kRomA2SeqBytes + step)) == 1;
         zn::store16(g_PalBase + 26, on ? kSeqAOn13 : kSeqAOff13);
         zn::store16(g_PalBase + 28, on ? kSeqAOn14 : kSeqAOff14);
         zn::store8(g_PalBaseDirty, 1);
     }
-    zn::store16(g_SceneVar3B32, m68k::sub16(zn::load16(g_SceneVar3B32), 1));
-    if (zn::load16(g_SceneVar3B34) == 0) {
-        put16(g_SceneVar3B34, kSeqBDelay);
-        if (zn::load16(g_SceneVar3B3C) == 0) put16(g_SceneVar3B3C, kSeqBSteps);
-        const uint16_t step = m68k::sub16(zn::load16(g_SceneVar3B3C), 1);
-        zn::store16(g_SceneVar3B3C, step);
+    zn::store16(kA2SeqADelay, m68k::sub16(zn::load16(kA2SeqADelay), 1));
+    if (zn::load16(kA2SeqBDelay) == 0) {
+        put16(kA2SeqBDelay, kSeqBDelay);
+        if (zn::load16(kA2SeqBStep) == 0) put16(kA2SeqBStep, kSeqBSteps);
+        const uint16_t step = m68k::sub16(zn::load16(kA2SeqBStep), 1);
+        zn::store16(kA2SeqBStep, step);
         zn::store16(g_PalBase + 30, seq_b_colour(step));
         zn::store8(g_PalBaseDirty, 1);
     }
-    zn::store16(g_SceneVar3B34, m68k::sub16(zn::load16(g_SceneVar3B34), 1));
+    zn::store16(kA2SeqBDelay, m68k::sub16(zn::load16(kA2SeqBDelay), 1));
 }
 
 void MirraneA2_StartPalByHeight_body() {
-    if (own_timer(MirraneA2_PalByHeight)) zn::store16(g_SceneVar3B02, 0);
+    if (own_timer(MirraneA2_PalByHeight)) zn::store16(kA2HeightBand, 0);
 }
 
 // Palette line 2 by the camera's height: a table for each of the four
 // 16-pixel bands of every 64, changed only when the band changes.
 void MirraneA2_PalByHeight_body(uint8_t*) {
-    if (zn::load16(g_SceneVar3B04) || zn::load8(g_PalFadeActive)) return;
+    if (zn::load16(kA2PalFrozen) || zn::load8(g_PalFadeActive)) return;
     const uint32_t band = static_cast<uint32_t>(s16(g_CameraY) >> 4) & 3;
-    if (band == zn::load16(g_SceneVar3B02)) return;
-    zn::store16(g_SceneVar3B02, band);
+    if (band == zn::load16(kA2HeightBand)) return;
+    zn::store16(kA2HeightBand, band);
     set_palette_line(2, kRomA2HeightPalettes[band]);
     zn::store8(g_PalBaseDirty, 1);
 }

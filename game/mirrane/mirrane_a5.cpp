@@ -33,7 +33,7 @@ using namespace kit;
 
 namespace {
 
-uint8_t* cycle_table() { return zn::load_ptr(g_SceneVar3B18); }
+uint8_t* cycle_table() { return zn::load_ptr(kA5CycleTable); }
 
 // A placement record's class: the class list's entry for its word +0.
 uint32_t placement_class(const uint8_t* placement) {
@@ -79,7 +79,7 @@ void Scene_MirraneA5_body() {
     zn::store16(g_BgScrollBaseY, 0);
     MirraneA5_ResetPalCycle();
 
-    zn::store_addr32(g_SceneVar3B18, table);
+    zn::store_addr32(kA5CycleTable, table);
     zn::store8(g_SkrithBossHealthBar, kA5StartHealthBar);
     for (uint32_t i = 0; i < kA5CycleBytes; ++i) zn::copy8(table + i, zn::host(kRomA5Cycle + i));
 
@@ -88,15 +88,15 @@ void Scene_MirraneA5_body() {
     Level_StartPlayers(0, 0);
     // The particle pools have no art yet: the loader gives them theirs on
     // the first frame.
-    zn::store_addr32(g_SceneVar3B1C, Particles_CreatePool(kA5Particles, nullptr, 0));
-    zn::store_addr32(g_SceneVar3B14, Particles_CreatePool(kA5Particles, nullptr, 0));
+    zn::store_addr32(kA5ParticlePool1, Particles_CreatePool(kA5Particles, nullptr, 0));
+    zn::store_addr32(kA5ParticlePool2, Particles_CreatePool(kA5Particles, nullptr, 0));
     zn::store8(g_SpawnEnabled, 0);
     set_players_front(true, true);
     MirraneA5_InitSceneSprites();
     BioBalls_InitList(kA5BallListEntries);
     set_palette_line(0, kRomPalette0);
-    zn::store16(g_SceneVar3B0C, 0);
-    zn::store16(g_SceneVar3B0E, 0);
+    zn::store16(kA5Flags, 0);
+    zn::store16(kA5SpareWord, 0);
     zn::store8(g_TileHooksOn, MirraneA5_InstallTileHooks());
     MirraneA5_CreateCamera();
     zn::store_fn32(g_SceneFrameHook, MirraneA5_FrameHook);
@@ -123,7 +123,7 @@ void MirraneA5_InitSceneSprites_body() {
 // swapped each frame (each second frame at two steps a frame, so that the
 // picture changes at the same pace).
 void MirraneA5_AnimSceneSprites_body() {
-    if (!(zn::load16(g_SceneVar3B0C) & kA5AnimSprites)) return;
+    if (!(zn::load16(kA5Flags) & kA5AnimSprites)) return;
     const uint32_t c = zn::load32(g_FrameCounter);
     const bool first = zn::load8(g_TwoPlayerStep) ? (c & 3) == 2 : (c & 1) != 0;
     const uint16_t frames[2] = {static_cast<uint16_t>(first ? 1 : 2), static_cast<uint16_t>(first ? 2 : 1)};
@@ -137,8 +137,8 @@ void MirraneA5_AnimSceneSprites_body() {
 // every frame the cycle's first delay follows the boss's health bar (5
 // before the boss, its health x 2 after: faster as it weakens).
 void MirraneA5_FrameHook_body() {
-    if (!(zn::load16(g_SceneVar3B0C) & kA5SetUpDone)) {
-        zn::or16(g_SceneVar3B0C, kA5SetUpDone);
+    if (!(zn::load16(kA5Flags) & kA5SetUpDone)) {
+        zn::or16(kA5Flags, kA5SetUpDone);
         Spr_ReloadDefs(MirraneA5_LoadSprites, 1);
         MirraneA5_SpawnBoss();
     }
@@ -154,12 +154,12 @@ void MirraneA5_FrameHook_body() {
 
 // The load order fixes the order of the art in VRAM.
 void MirraneA5_LoadSprites_body() {
-    zn::store16(g_SceneVar3B04, Spr_LoadDef(zn::host(kRomA5ArtA), 2));
-    zn::store16(g_SceneVar3B08, Spr_LoadDef(zn::host(kRomA5ArtB), 1));
+    zn::store16(kA5ArtADef, Spr_LoadDef(zn::host(kRomA5ArtA), 2));
+    zn::store16(kA5ArtBDef, Spr_LoadDef(zn::host(kRomA5ArtB), 1));
     zn::store16(g_SkrithClawSprDef, Spr_LoadDef(zn::host(kRomA5ClawArt), 2));
     const uint16_t d = Spr_LoadDef(zn::host(kRomA5ArtD), 2);
-    Particles_SetSprDef(zn::load_ptr(g_SceneVar3B1C), static_cast<int16_t>(zn::load16(g_SceneVar3B08)));
-    Particles_SetSprDef(zn::load_ptr(g_SceneVar3B14), static_cast<int16_t>(d));
+    Particles_SetSprDef(zn::load_ptr(kA5ParticlePool1), static_cast<int16_t>(zn::load16(kA5ArtBDef)));
+    Particles_SetSprDef(zn::load_ptr(kA5ParticlePool2), static_cast<int16_t>(d));
 }
 
 // The boss at each of its placements, through its class's spawn slot; the

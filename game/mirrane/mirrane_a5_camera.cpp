@@ -1,7 +1,7 @@
 // Mirrane A5's camera and segment hooks.  The camera shows the position the
 // boss holds in two scene words; the illusion of movement comes from the
 // foreground plane, shifted by a per-frame amount that the claws request
-// (g_SceneVar3B02), which carries the players standing on screen along and
+// (kA5PendingShift), which carries the players standing on screen along and
 // wraps every 960 pixels, and from the background plane, which follows the
 // boss's offsets.  Every object of the final stage leans on this order of
 // work, so the apply step keeps the cartridge's order exactly.
@@ -88,7 +88,7 @@ void MirraneA5_CreateCamera_body() {
 // the mode, the settling and the apply routines as the engine's update
 // runs them.
 void MirraneA5_CamUpdate_body(uint8_t* c) {
-    const auto shift = static_cast<int16_t>(zn::load16(g_SceneVar3B02));
+    const auto shift = static_cast<int16_t>(zn::load16(kA5PendingShift));
     if (shift) {
         const auto limit = static_cast<int16_t>(m68k::add16(zn::load16(g_CameraX), kViewWidth));
         shift_player_left(g_Player1, shift, limit);
@@ -104,8 +104,8 @@ void MirraneA5_CamApply_body(uint8_t* c) {
     // 1. The held position (the scene words win over the camera's own).
     zn::copy16(g_CameraX, c + kCamX);
     zn::copy16(g_CameraY, c + kCamY);
-    if (zn::load16(g_CameraX) != zn::load16(g_SceneVar3B24)) zn::copy16(g_CameraX, g_SceneVar3B24);
-    if (zn::load16(g_CameraY) != zn::load16(g_SceneVar3B22)) zn::copy16(g_CameraY, g_SceneVar3B22);
+    if (zn::load16(g_CameraX) != zn::load16(kA5HeldCamX)) zn::copy16(g_CameraX, kA5HeldCamX);
+    if (zn::load16(g_CameraY) != zn::load16(kA5HeldCamY)) zn::copy16(g_CameraY, kA5HeldCamY);
     // 2. One shake command a frame.
     shake_step();
     // 3. The background's bases from the boss's offsets.
@@ -113,15 +113,15 @@ void MirraneA5_CamApply_body(uint8_t* c) {
     zn::store16(g_BgScrollBaseY, zn::load32(g_SkrithBossOffsetY) >> 8);
     // 4-6. The foreground takes the shift; the planes' scrolls; the shift
     // is used up.
-    put16(g_FgScrollX, s16(g_FgScrollX) + s16(g_SceneVar3B02));
+    put16(g_FgScrollX, s16(g_FgScrollX) + s16(kA5PendingShift));
     put16(g_FgScrollY, scroll(g_FgScrollBaseY, g_CameraY, g_FgScrollFactorY));
     put16(g_BgScrollX, scroll(g_BgScrollBaseX, g_CameraX, g_BgScrollFactorX));
     put16(g_BgScrollY, scroll(g_BgScrollBaseY, g_CameraY, g_BgScrollFactorY));
-    zn::store16(g_SceneVar3B02, 0);
+    zn::store16(kA5PendingShift, 0);
     // 7. The wrap: past the threshold the foreground jumps 960 pixels on,
     // its stream with it, and the adjustment keeps the picture in place.
     if ((zn::load16(g_MirraneA5CamFlags) & kA5Wrap) &&
-        s16(g_FgScrollX) < static_cast<int32_t>(zn::load32(g_SceneVar3B20))) {
+        s16(g_FgScrollX) < static_cast<int32_t>(zn::load32(kA5WrapThreshold))) {
         put16(g_FgScrollX, s16(g_FgScrollX) + kA5WrapWidth);
         put16(g_FgStreamX, s16(g_FgStreamX) + kA5WrapWidth);
         put16(g_FgScrollAdjX, s16(g_FgScrollAdjX) - kA5WrapWidth);
@@ -143,7 +143,7 @@ uint16_t MirraneA5_SegHookPass_body() { return 1; }
 // stage's flags.
 uint16_t MirraneA5_SegHookGate_body(uint16_t event) {
     if (event != kSegEventTest) return 0;
-    return (zn::load16(g_SceneVar3B0C) & kA5GateOpen) ? 1 : 0;
+    return (zn::load16(kA5Flags) & kA5GateOpen) ? 1 : 0;
 }
 
 // A mover outside the segment passes it (1); inside, the segment blocks

@@ -70,6 +70,6 @@ inline void expire_companion(uint8_t* copy) {
 }
 
 // The stage's particle pool.
-inline uint8_t* particle_pool() { return zn::load_ptr(g_SceneVar3B1C); }
+inline uint8_t* particle_pool() { return zn::load_ptr(kA5ParticlePool1); }
 
 }  // namespace copies

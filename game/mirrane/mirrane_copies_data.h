@@ -8,6 +8,7 @@
 
 #include "game/engine/engine_data.h"
 #include "game/engine/levels_data.h"
+#include "game/mirrane/mirrane_stages_data.h"
 #include "game/players/player_data.h"
 
 namespace copies {
@@ -134,7 +135,24 @@ inline constexpr uint8_t kDuelSong = 116;
 inline constexpr uint32_t kDuelFlag = 0x00200000;          // bit 21 of the player flag long
 using ::kPlayerFlags;
 
-// g_SceneVar3B08 during the phase.
+// The phase's scene words: from its start on they replace what the stage,
+// the boss and the claws kept in them.
+inline constexpr GameGlobal kDuelCopy = g_SceneVar3B30;        // long: the copy whose duel runs, 0 = none
+inline constexpr GameGlobal kDuelFlags = g_SceneVar3B08;       // word: the bits below
+inline constexpr GameGlobal kSummonLockTimer = g_SceneVar3B06; // word (signed): frames the summon hook waits
+inline constexpr GameGlobal kWaveHeapBytes = g_SceneVar3B04;   // word: the size of the phase's heap block
+inline constexpr GameGlobal kWaveHeap = g_SceneVar3B20;        // long: the phase's heap block
+inline constexpr GameGlobal kArenaMinX = g_SceneVar3B0A;       // word: the arena's camera limits
+inline constexpr GameGlobal kArenaMinY = g_SceneVar3B0C;
+inline constexpr GameGlobal kArenaMaxX = g_SceneVar3B0E;
+inline constexpr GameGlobal kArenaMaxY = g_SceneVar3B10;
+inline constexpr GameGlobal kDustTimer = g_SceneVar3B36;       // word (signed): frames to the next dust burst
+inline constexpr GameGlobal kRockTimer = g_SceneVar3B38;       // word (signed): frames to the next falling rock
+inline constexpr GameGlobal kCopyLeftLimit = g_SceneVar3B2C;   // word: limits found around a copy's placement
+inline constexpr GameGlobal kCopyRightLimit = g_SceneVar3B2A;
+using mirrane::kA5ParticlePool1;
+
+// kDuelFlags.
 inline constexpr uint16_t kDuelRuns = 0x0001, kSummoned = 0x0002;
 inline constexpr uint16_t beaten_bit(uint16_t character) { return static_cast<uint16_t>(1u << (character + 8)); }
 
@@ -157,7 +175,6 @@ inline constexpr uint16_t kGateEntryMask = 0x47FF;  // no tile-hook class, no pr
 inline constexpr int16_t kGateDustLeftX = 2896, kGateDustRightX = 2928, kGateDust = 3;
 inline constexpr uint8_t kSndGate = 53;
 inline constexpr uint8_t kGateSegType = 20;
-inline constexpr int16_t kGateFloorSelector = 1000;  // Seg_FindBelow's selector for the dust's floor
 
 // --- MirraneMaker (146 bytes) ------------------------------------------------------------------
 inline constexpr uint32_t kMakerBytes = 146;

@@ -48,7 +48,7 @@ void MirraneCopy_Nop3_body() {}
 void MirraneCopy_ResetKills_body() {
     put16(g_MirraneMakerKills, 0);
     put16(g_MirraneWaveKills, 0);
-    put16(g_SceneVar3B06, 0);
+    put16(kSummonLockTimer, 0);
     MirraneWave_Nop();
 }
 
@@ -89,13 +89,13 @@ void MirraneCopy_Init_body(uint8_t* copy, int32_t x, int32_t y, uint8_t* placeme
     else
         put16(copy + kCopyTop, m68k::sub16(py, kArenaNoCeiling));
     if (uint8_t* wall = Seg_FindLeft(px, probe, kArenaWallLayer))
-        put16(g_SceneVar3B2C, std::max<int16_t>(s16(wall + kSegX1), s16(wall + kSegX2)));
+        put16(kCopyLeftLimit, std::max<int16_t>(s16(wall + kSegX1), s16(wall + kSegX2)));
     else
-        put16(g_SceneVar3B2C, m68k::sub16(px, kArenaNoWall));
+        put16(kCopyLeftLimit, m68k::sub16(px, kArenaNoWall));
     if (uint8_t* wall = Seg_FindRight(px, probe, kArenaWallLayer))
-        put16(g_SceneVar3B2A, std::min<int16_t>(s16(wall + kSegX1), s16(wall + kSegX2)));
+        put16(kCopyRightLimit, std::min<int16_t>(s16(wall + kSegX1), s16(wall + kSegX2)));
     else
-        put16(g_SceneVar3B2A, m68k::add16(px, kArenaNoWall));
+        put16(kCopyRightLimit, m68k::add16(px, kArenaNoWall));
 
     put8(copy + kCopyCooldown, 0);
     put8(copy + kCopyHeat, 0);
@@ -176,7 +176,7 @@ void MirraneCopy_Hurt_body(uint8_t* copy, uint8_t* attacker, int8_t a, int8_t b,
     const bool dying = u16(copy + kObjStateWord) & kStateStopUpdate;
     if (dying || s16(copy + kObjHealth) < 1) {
         const uint16_t character = Mirrane_CharacterOf(copy);
-        if (Mirrane_CharacterOf(attacker) == character) zn::or16(g_SceneVar3B08, beaten_bit(character));
+        if (Mirrane_CharacterOf(attacker) == character) zn::or16(kDuelFlags, beaten_bit(character));
     }
     if (x > 0 && y > 0) {
         Particles_Emit(x, y, particle_pool(), hit_particles(b));

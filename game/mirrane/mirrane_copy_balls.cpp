@@ -128,7 +128,7 @@ uint16_t MirraneCopy_StateReform_body(uint8_t* copy) {
         sound(kSndForm);
         expire_companion(copy);
         show_idle(copy);
-        zn::store_addr32(g_SceneVar3B30, copy);
+        zn::store_addr32(kDuelCopy, copy);
         zn::and16(copy + kObjKind, static_cast<uint16_t>(~kKindIntangible));
         zn::store_addr32(copy + kObjBodyNode, Coll_HitListAdd(copy, g_HitListEnemyBody));
         start_list(copy, kCopyCursor, own_entry(copy, kOwnMainList));
@@ -141,7 +141,7 @@ uint16_t MirraneCopy_StateReform_body(uint8_t* copy) {
 uint16_t MirraneCopy_StateDissolve_body(uint8_t* copy) {
     uint8_t* c = get_companion(copy);
     if (!c) return next_state(copy, MirraneCopy_StateWaitCompanion);
-    zn::store_addr32(g_SceneVar3B30, c);
+    zn::store_addr32(kDuelCopy, c);
     sound(kSndForm);
     zn::or16(copy + kObjKind, kKindIntangible);
     leave_body_list(copy);

@@ -93,12 +93,12 @@ bool players_grouped(uint8_t* copy, int16_t d) {
 }  // namespace
 
 uint16_t MirraneCopy_StateSound239_body(uint8_t* copy) {
-    sound(kSnd239);
+    sound(kSndGather);
     return move_on(copy);
 }
 
 uint16_t MirraneCopy_StateSound250_body(uint8_t* copy) {
-    sound(kSnd250);
+    sound(kSndBioRise);
     return move_on(copy);
 }
 

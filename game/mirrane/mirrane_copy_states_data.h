@@ -42,7 +42,7 @@ inline constexpr int16_t kDebrisDx = -16, kDebrisDy = -32;
 inline constexpr uint8_t kShotFront = 1;
 
 // --- Steps on foot --------------------------------------------------------------------------
-inline constexpr uint8_t kSnd239 = 239, kSnd250 = 250, kSndSilence = 143;
+inline constexpr uint8_t kSndBioRise = 250, kSndSilence = 143;  // kSndBioRise: the big bio rising
 inline constexpr int16_t kHealthyFrom = 14;      // below it the low-health list starts
 inline constexpr int16_t kArrived = 10;        // a walk ends closer than this, in pixels
 inline constexpr uint16_t kHold = 255;         // the next step when the animation ends

@@ -8,6 +8,7 @@
 #include "game/engine/collision_routines.h"
 #include "game/engine/tilemap_data.h"
 #include "game/engine/tilemap_routines.h"
+#include "game/kit/segment_search.h"
 #include "game/mirrane/mirrane_copies_calls.h"
 
 using namespace copies;
@@ -15,7 +16,7 @@ using namespace copies;
 namespace {
 
 // Whether the player touching the block beat the copy of its own character.
-bool beat_own_copy(uint8_t* obj) { return u16(g_SceneVar3B08) & beaten_bit(Mirrane_CharacterOf(obj)); }
+bool beat_own_copy(uint8_t* obj) { return u16(kDuelFlags) & beaten_bit(Mirrane_CharacterOf(obj)); }
 
 bool ferrox_plays() {
     return any_player_in_play([](uint8_t* player) { return u32(player + kObjClass) == kRomFerrox; });
@@ -34,10 +35,10 @@ uint8_t MirraneWave_InstallTileHooks_body() {
 
 // Locked for 160 frames each time it fires.
 uint16_t MirraneWave_TileHookSummon_body(int16_t, int16_t, uint8_t* obj) {
-    if (s16(g_SceneVar3B06) > 0) return 0;
+    if (s16(kSummonLockTimer) > 0) return 0;
     if (!beat_own_copy(obj)) return 0;
-    zn::or16(g_SceneVar3B08, kSummoned);
-    put16(g_SceneVar3B06, kSummonLock);
+    zn::or16(kDuelFlags, kSummoned);
+    put16(kSummonLockTimer, kSummonLock);
     const int32_t x = int32_t{m68k::add16(s16(g_CameraX), 160)} * 256;
     const int32_t y = int32_t{m68k::add16(s16(g_CameraY), 112)} * 256;
     if (uint8_t* carrier = spawn_object(kRomPlainObject, x, y)) {
@@ -50,11 +51,11 @@ uint16_t MirraneWave_TileHookSummon_body(int16_t, int16_t, uint8_t* obj) {
 // The gate's blocks are redrawn, its middle rows lose their tile-hook class
 // (so they run no hook afterwards), dust rises and its segment goes.
 uint16_t MirraneWave_TileHookGate_body(int16_t column, int16_t row, uint8_t* obj) {
-    if (!(u16(g_SceneVar3B08) & kSummoned)) return 0;
+    if (!(u16(kDuelFlags) & kSummoned)) return 0;
     if (ferrox_plays()) return 0;
     if (!beat_own_copy(obj)) return 0;
     if (uint8_t* floor = Seg_FindBelow(m68k::add16(static_cast<int16_t>(column * 32), 16),
-                                       m68k::add16(static_cast<int16_t>(row * 32), 16), kGateFloorSelector)) {
+                                       m68k::add16(static_cast<int16_t>(row * 32), 16), kAnyLayer)) {
         const int16_t y1 = s16(floor + kSegY1), y2 = s16(floor + kSegY2);
         Particles_SetFloorY(particle_pool(), y1 < y2 ? y1 : y2);
     }

@@ -16,7 +16,6 @@ inline constexpr uint32_t kPlaceWord10 = 10;
 inline constexpr uint32_t kPlaceWord12 = 12;
 inline constexpr uint32_t kPlaceWord14 = 14;
 // The segment searches' selector: any layer.
-inline constexpr int16_t kAnyLayer = 1000;
 // Palette bits of the sprite-flag byte (+46) and the one the flashes toggle.
 inline constexpr uint8_t kPaletteBits = 0x03;
 inline constexpr uint8_t kFlashBit = 0x02;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "runtime/zarn2_globals.h"
+
 namespace mirrane {
 
 // --- Shared by the stages ---------------------------------------------------------------------
@@ -32,7 +34,15 @@ inline constexpr uint16_t kA1Song = 94;
 inline constexpr uint16_t kA1SpawnScan = 10;            // g_SpawnScanPerFrame
 inline constexpr uint16_t kA1VBlankDelay = 60;          // the installing timer's period (it fires once)
 
-// The V-blank tile work: 35 tiles from T = g_SceneVar3B10 (the parallax band
+// A1's scene words: the palette cycle's counters (the second set is only
+// cleared) and the band sprites' first tile, which the band object writes.
+inline constexpr GameGlobal kA1CycleDelay = g_SceneVar3B32;
+inline constexpr GameGlobal kA1CycleStep = g_SceneVar3B42;
+inline constexpr GameGlobal kA1CycleSequence = g_SceneVar3B3A;
+inline constexpr GameGlobal kA1SpareCycle[3] = {g_SceneVar3B34, g_SceneVar3B44, g_SceneVar3B3C};
+inline constexpr GameGlobal kA1BandFirstTile = g_SceneVar3B10;  // word: VRAM tile
+
+// The V-blank tile work: 35 tiles from T = kA1BandFirstTile (the parallax band
 // sprites' art) and 48 scene-sprite tiles from g_FgTilesEnd, two picture
 // sets by the parity of g_VBlankCount; the rest of the 35 is cleared by a
 // VDP DMA fill.
@@ -67,8 +77,6 @@ inline constexpr uint16_t kFloatFall = 768;             // g_FloatFallSpeed duri
 inline constexpr int16_t kNormalTop = 128, kNormalBottom = 192;
 inline constexpr int16_t kFallTop = 90, kFallBottom = 95;
 inline constexpr uint32_t kSegTypeHurt = 26;            // the segments that hurt players
-inline constexpr uint32_t kCamClassPlace = 54;          // (camera, x, y, x speed, y speed, lock x, lock y)
-inline constexpr uint32_t kCamClassLanded = 58;         // (camera): the entry fall has ended
 inline constexpr int16_t kPlaceSpeed = 1000;
 inline constexpr uint16_t kPlaceColumnMask = 0xFE00;    // the start x rounded down to 512 pixels
 inline constexpr int16_t kMapTilesAcross = 40, kMapTilesDown = 28;  // a map the size of the view
@@ -90,6 +98,15 @@ inline constexpr int16_t kSeqADelay = 2, kSeqASteps = 26;
 inline constexpr int16_t kSeqBDelay = 9, kSeqBSteps = 6;
 inline constexpr uint16_t kSeqAOn13 = 0x0068, kSeqAOn14 = 0x08CC, kSeqAOff13 = 0x0468, kSeqAOff14 = 0x08EE;
 inline constexpr uint16_t kSeqBMid = 0x00A0, kSeqBLow = 0x0080, kSeqBHigh = 0x00C0;
+inline constexpr GameGlobal kA2SeqADelay = g_SceneVar3B32;  // word: calls to the next step
+inline constexpr GameGlobal kA2SeqAStep = g_SceneVar3B3A;   // word: steps left
+inline constexpr GameGlobal kA2SeqBDelay = g_SceneVar3B34;
+inline constexpr GameGlobal kA2SeqBStep = g_SceneVar3B3C;
+// A2's other scene words.
+inline constexpr GameGlobal kA2PalFrozen = g_SceneVar3B04;  // word: not 0 = no palette animation (the stage warp)
+inline constexpr GameGlobal kA2HeightBand = g_SceneVar3B02; // word: the last palette-by-height index, 0-3
+inline constexpr GameGlobal kA2Region = g_SceneVar3B06;     // word: the current region
+inline constexpr GameGlobal kA2QuakeFired = g_SceneVar3B08; // word: 1 once the region's trigger has fired
 
 // --- Mirrane A5 (scene 43) --------------------------------------------------------------------
 inline constexpr uint32_t kRomA5Fg = 0x08AFF0;
@@ -119,7 +136,21 @@ inline constexpr uint8_t kA5StartHealthBar = 5;
 inline constexpr uint32_t kA5StartBossOffsetY = 0x3300;
 inline constexpr uint16_t kA5BallListEntries = 16;
 
-// g_SceneVar3B0C, the stage's flags.
+// A5's scene words, which the Skrith fight shares (the wave phase gives
+// several of them other meanings from its start on, mirrane_copies_data.h).
+inline constexpr GameGlobal kA5Flags = g_SceneVar3B0C;          // word: the flags below and skrith's
+inline constexpr GameGlobal kA5SpareWord = g_SceneVar3B0E;      // word: cleared by the entry
+inline constexpr GameGlobal kA5PendingShift = g_SceneVar3B02;   // word (signed): foreground shift, pixels
+inline constexpr GameGlobal kA5WrapThreshold = g_SceneVar3B20;  // long (signed): the fg x scroll's wrap point
+inline constexpr GameGlobal kA5HeldCamX = g_SceneVar3B24;       // word: the camera x the stage holds
+inline constexpr GameGlobal kA5HeldCamY = g_SceneVar3B22;       // word: the camera y the stage holds
+inline constexpr GameGlobal kA5CycleTable = g_SceneVar3B18;     // long: the palette-cycle table's copy
+inline constexpr GameGlobal kA5ParticlePool1 = g_SceneVar3B1C;  // long: 18 particles, art kA5ArtBDef
+inline constexpr GameGlobal kA5ParticlePool2 = g_SceneVar3B14;  // long: 18 particles
+inline constexpr GameGlobal kA5ArtADef = g_SceneVar3B04;        // word: the sprite definition of kRomA5ArtA
+inline constexpr GameGlobal kA5ArtBDef = g_SceneVar3B08;        // word: the sprite definition of kRomA5ArtB
+
+// kA5Flags, the stage's own bits.
 inline constexpr uint16_t kA5AnimSprites = 0x0002;      // bit 1: the two scene sprites alternate
 inline constexpr uint16_t kA5SetUpDone = 0x0020;        // bit 5: the first frame's work is done
 inline constexpr uint16_t kA5GateOpen = 0x0080;         // bit 7: type-21 segments do not block

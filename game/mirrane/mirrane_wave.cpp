@@ -6,8 +6,8 @@
 // camera shakes and dust until the exit timer of 600 frames ends the scene.
 //
 // The phase takes over scene words that the stage, the boss and the claws
-// used for other things before it (g_SceneVar3B04 to 3B10, 3B20, 3B30 ...):
-// its writes replace theirs from its start on.
+// used for other things before it (mirrane_copies_data.h names them as the
+// phase uses them): its writes replace theirs from its start on.
 #include <algorithm>
 
 #include "game/enemies/bio_data.h"
@@ -28,7 +28,7 @@ using namespace copies;
 namespace {
 
 uint8_t* camera() { return zn::load_ptr(g_Camera); }
-uint8_t* duel_copy() { return zn::load_ptr(g_SceneVar3B30); }
+uint8_t* duel_copy() { return zn::load_ptr(kDuelCopy); }
 
 
 // The duel music's parameter for a character; one outside 1-7 (only a copy
@@ -94,17 +94,17 @@ void MirraneWave_LoadSprites_body() {
 }
 
 void MirraneWave_Start_body() {
-    put32(g_SceneVar3B30, 0);
+    put32(kDuelCopy, 0);
     put16(g_MirraneWaveKills, 0);
-    put16(g_SceneVar3B06, 0);
-    put16(g_SceneVar3B08, 0);
-    put16(g_SceneVar3B04, MirraneWave_HeapSize());
-    zn::store_addr32(g_SceneVar3B20, Heap_Alloc(u16(g_SceneVar3B04), kRomWaveHeapTag));
+    put16(kSummonLockTimer, 0);
+    put16(kDuelFlags, 0);
+    put16(kWaveHeapBytes, MirraneWave_HeapSize());
+    zn::store_addr32(kWaveHeap, Heap_Alloc(u16(kWaveHeapBytes), kRomWaveHeapTag));
     zn::store_fn32(g_SegTypeHooks + 4 * kSegTypeDuel, MirraneWave_SegHookDuel);
     zn::store_fn32(g_SegTypeHooks + 4 * kSegTypePass, MirraneA5_SegHookPass);
     StageWarp_Nop4();
     zn::store_fn32(g_SceneFrameHook, MirraneWave_FrameHook);
-    // This also clears g_SceneVar3B04, the heap size just stored; nothing
+    // This also clears kWaveHeapBytes, the heap size just stored; nothing
     // reads that word during the phase (the sprite group read it at its
     // creation, before), so it stays as the cartridge leaves it.
     MirraneA2_ResetPalAnim();
@@ -114,12 +114,12 @@ void MirraneWave_Start_body() {
 void MirraneWave_DuelStart_body(uint8_t* copy) {
     zn::or16(copy + kObjKind, kKindDuel);
     each_player_in_play([](uint8_t* player) { zn::or32(player + kPlayerFlags, kDuelFlag); });
-    if (u32(g_SceneVar3B30) == 0) zn::store_addr32(g_SceneVar3B30, copy);
+    if (u32(kDuelCopy) == 0) zn::store_addr32(kDuelCopy, copy);
 
-    put16(g_SceneVar3B0A, std::max<int16_t>(s16(g_SceneVar3B2C), s16(g_CamMinX)));
-    put16(g_SceneVar3B0C, std::max<int16_t>(m68k::sub16(s16(copy + kCopyTop), kArenaTopAbove), s16(g_CamMinY)));
-    put16(g_SceneVar3B0E, std::min<int16_t>(s16(g_CamMaxX), m68k::sub16(s16(g_SceneVar3B2A), kArenaViewWidth)));
-    put16(g_SceneVar3B10, std::min<int16_t>(s16(g_CamMaxY), m68k::sub16(s16(copy + kCopyFloor), kArenaFloorBelow)));
+    put16(kArenaMinX, std::max<int16_t>(s16(kCopyLeftLimit), s16(g_CamMinX)));
+    put16(kArenaMinY, std::max<int16_t>(m68k::sub16(s16(copy + kCopyTop), kArenaTopAbove), s16(g_CamMinY)));
+    put16(kArenaMaxX, std::min<int16_t>(s16(g_CamMaxX), m68k::sub16(s16(kCopyRightLimit), kArenaViewWidth)));
+    put16(kArenaMaxY, std::min<int16_t>(s16(g_CamMaxY), m68k::sub16(s16(copy + kCopyFloor), kArenaFloorBelow)));
 
     uint8_t* cam = camera();
     zn::store_fn32(cam + kCamAfterSetup, MirraneWave_CamArena);
@@ -128,7 +128,7 @@ void MirraneWave_DuelStart_body(uint8_t* copy) {
     Snd_SetChannelParam(kDuelSetting, duel_sound_param(Mirrane_CharacterOf(copy)));
     sound(kDuelSong);
     MirraneWave_CamArena(cam);
-    zn::or16(g_SceneVar3B08, kDuelRuns);
+    zn::or16(kDuelFlags, kDuelRuns);
     zn::store8(g_SpawnEnabled, 0);
     zn::store8(copy + kCopyDuel, 1);
 }
@@ -138,13 +138,13 @@ void MirraneWave_DuelStart_body(uint8_t* copy) {
 void MirraneWave_CollapseFrame_body() {
     const int16_t step = static_cast<int16_t>(frame_steps());
     zn::store32(g_FrameCounter, zn::load32(g_FrameCounter) + static_cast<uint32_t>(step));
-    count_down(g_SceneVar3B06, step, true);
-    count_down(g_SceneVar3B36, step, false);
-    count_down(g_SceneVar3B38, step, false);
+    count_down(kSummonLockTimer, step, true);
+    count_down(kDustTimer, step, false);
+    count_down(kRockTimer, step, false);
 
-    if (s16(g_SceneVar3B38) < 1) {
+    if (s16(kRockTimer) < 1) {
         const int16_t spread = static_cast<int16_t>((Rand_Next() & 15) + (Rand_Next() & 15) + (Rand_Next() & 15));
-        put16(g_SceneVar3B38, spread + kRockEvery);
+        put16(kRockTimer, spread + kRockEvery);
         const int16_t cx = s16(g_CameraX);
         const int16_t x = m68k::add16(cx, kArenaViewWidth / 2) < kRockSwitchX
                               ? m68k::add16(m68k::add16(cx, kRockEdge), static_cast<int16_t>(Rand_Next() & 63))
@@ -155,8 +155,8 @@ void MirraneWave_CollapseFrame_body() {
         zn::store32(g_CamShake, kRomRockShake);
     }
 
-    if (s16(g_SceneVar3B36) > 0) return;
-    put16(g_SceneVar3B36, static_cast<int16_t>((Rand_Next() & 31) + kDustEvery));
+    if (s16(kDustTimer) > 0) return;
+    put16(kDustTimer, static_cast<int16_t>((Rand_Next() & 31) + kDustEvery));
     const int16_t dust_x = m68k::add16(s16(g_CameraX), static_cast<int16_t>(Rand_Next() & 127));
     Particles_Emit(dust_x, s16(g_CameraY), particle_pool(), kDustParticles);
 }
@@ -177,15 +177,15 @@ void MirraneWave_DuelEnd_body(uint8_t* copy) {
     uint8_t* cam = camera();
     put32(cam + kCamAfterSetup, 0);
     MirraneWave_CamRelease(cam);
-    zn::and16(g_SceneVar3B08, static_cast<uint16_t>(~kDuelRuns));
-    put32(g_SceneVar3B30, 0);
-    put16(g_SceneVar3B04, MirraneWave_HeapSize());
+    zn::and16(kDuelFlags, static_cast<uint16_t>(~kDuelRuns));
+    put32(kDuelCopy, 0);
+    put16(kWaveHeapBytes, MirraneWave_HeapSize());
 }
 
 void MirraneWave_FrameHook_body() {
     const int16_t step = static_cast<int16_t>(frame_steps());
     zn::store32(g_FrameCounter, zn::load32(g_FrameCounter) + static_cast<uint32_t>(step));
-    count_down(g_SceneVar3B06, step, true);
+    count_down(kSummonLockTimer, step, true);
 }
 
 uint16_t MirraneWave_HeapSize_body() {
@@ -233,8 +233,8 @@ void MirraneWave_CamFollow_body(uint8_t* cam) {
         if (s16(cam + kCamY) + d < box.max_y) put16(cam + kCamY, m68k::sub16(box.max_y, d));
         if (box.min_y < s16(cam + kCamY) + c) put16(cam + kCamY, m68k::sub16(box.min_y, c));
     }
-    clamp_to_arena(cam + kCamX, g_SceneVar3B0A, g_SceneVar3B0E);
-    clamp_to_arena(cam + kCamY, g_SceneVar3B0C, g_SceneVar3B10);
+    clamp_to_arena(cam + kCamX, kArenaMinX, kArenaMaxX);
+    clamp_to_arena(cam + kCamY, kArenaMinY, kArenaMaxY);
 }
 
 void MirraneWave_CamArena_body(uint8_t* cam) {
@@ -253,6 +253,6 @@ void MirraneWave_CamRelease_body(uint8_t* cam) {
 
 // Segments of type 25 block only during a duel: the mover takes a nonzero
 // answer of the test event as a segment that does not block.
-uint16_t MirraneWave_SegHookDuel_body() { return (u16(g_SceneVar3B08) & kDuelRuns) ? 0 : 1; }
+uint16_t MirraneWave_SegHookDuel_body() { return (u16(kDuelFlags) & kDuelRuns) ? 0 : 1; }
 
 void MirraneWave_Nop_body() {}

@@ -13,6 +13,7 @@
 #include "game/kit/sprite_defs.h"
 #include "game/mirrane/mirrane_objects_data.h"
 #include "game/mirrane/mirrane_objects_routines.h"
+#include "game/mirrane/mirrane_stages_data.h"
 #include "runtime/zarn2_globals.h"
 
 using namespace kit;
@@ -56,7 +57,7 @@ void ParallaxBandSprites_Nop2_body(uint8_t*) {}
 void ParallaxBandSprites_LoadSprites_body() {
     ParallaxBandSprites_Nop();
     put16(g_TextWinBottom, Spr_LoadDef(zn::host(kRomBandSpritesArt), kBandSpritesArtPalette));
-    zn::store16(g_SceneVar3B10, sprite_def_tile(u16(g_TextWinBottom)));
+    zn::store16(mirrane::kA1BandFirstTile, sprite_def_tile(u16(g_TextWinBottom)));
 }
 
 // The object never runs on a timer of its own: the engine's is removed.

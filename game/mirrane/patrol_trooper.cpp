@@ -13,6 +13,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/segment_search.h"
 #include "game/mirrane/mirrane_objects_calls.h"
 #include "game/mirrane/mirrane_objects_data.h"
 #include "game/mirrane/mirrane_objects_routines.h"

@@ -7,6 +7,7 @@
 #include "game/enemies/debris_routines.h"
 #include "game/enemies/effects_routines.h"
 #include "game/engine/collision_routines.h"
+#include "game/kit/segment_search.h"
 #include "game/mirrane/skrith_calls.h"
 
 using namespace skrith;
@@ -48,7 +49,7 @@ void SkrithBlast_Init_body(uint8_t* blast, int32_t x, int32_t y, uint8_t* record
     }
     put16(blast + kBlastDelay, placement_word_or(record, kPlaceWord, kBlastDefaultDelay));
     const int16_t rx = s16(record + kPlaceX), ry = s16(record + kPlaceY);
-    const uint8_t* floor = Seg_FindBelow(rx, m68k::add16(ry, 32), 1000);
+    const uint8_t* floor = Seg_FindBelow(rx, m68k::add16(ry, 32), kAnyLayer);
     put16(blast + kBlastFloor, floor ? std::min(s16(floor + kSegY1), s16(floor + kSegY2)) : m68k::add16(ry, 160));
 }
 

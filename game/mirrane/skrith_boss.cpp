@@ -10,6 +10,7 @@
 #include "game/engine/collision_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects_data.h"
+#include "game/kit/segment_search.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "game/mirrane/skrith_calls.h"
 
@@ -47,10 +48,10 @@ bool strike_in_band(uint8_t* boss, uint8_t* player) {
 // frame to 43 pixels; it climbs back 2 pixels a frame to 51.
 void jolt() {
     int32_t off = s32(g_SkrithBossOffsetY);
-    if (u16(g_SceneVar3B0C) & kJolt) {
+    if (u16(kA5Flags) & kJolt) {
         off -= kJoltStep;
         if ((off & ~0xFF) < kBossJoltY) {
-            zn::and16(g_SceneVar3B0C, static_cast<uint16_t>(~kJolt));
+            zn::and16(kA5Flags, static_cast<uint16_t>(~kJolt));
             off = kBossJoltY;
         }
     } else if ((off & ~0xFF) != kBossRestY) {
@@ -94,23 +95,23 @@ void SkrithBoss_Init_body(uint8_t* boss, int32_t x, int32_t y, uint8_t* record) 
     zn::store8(boss + kObjAttackA, kBossAttackKind);
     put16(boss + kObjHealth, kBossHealth);
     put32(boss + kBossClaw, 0);
-    put16(g_SceneVar3B10, 255);
+    put16(kArmFrame, 255);
     put32(boss + kBossGroup, 0);
     put32(boss + kBossColumn, 0);
     Obj_StartScript(boss + kBossCursor, zn::host(kRomStepList));
     const int16_t rx = placement_word(record, kPlaceX), ry = placement_word(record, kPlaceY);
     const int16_t below = m68k::add16(ry, 32);
-    const uint8_t* floor = Seg_FindBelow(rx, below, 1000);
+    const uint8_t* floor = Seg_FindBelow(rx, below, kAnyLayer);
     const int16_t floor_y = floor ? smaller_y(floor) : m68k::add16(ry, 90);
-    Particles_SetFloorY(zn::load_ptr(g_SceneVar3B1C), floor_y);
-    Particles_SetBounces(zn::load_ptr(g_SceneVar3B1C), 3);
-    Particles_SetFloorY(zn::load_ptr(g_SceneVar3B14), floor_y);
+    Particles_SetFloorY(zn::load_ptr(kA5ParticlePool1), floor_y);
+    Particles_SetBounces(zn::load_ptr(kA5ParticlePool1), 3);
+    Particles_SetFloorY(zn::load_ptr(kA5ParticlePool2), floor_y);
     const int16_t end = placement_word(record, kPlaceWord);
-    put32(g_SceneVar3B20, end ? int32_t{end} : int32_t{m68k::sub16(rx, 544)});
+    put32(kA5WrapThreshold, end ? int32_t{end} : int32_t{m68k::sub16(rx, 544)});
     const uint8_t* ceiling = Seg_FindAbove(rx, below, 0);
-    put16(g_SceneVar3B22, ceiling ? m68k::sub16(smaller_y(ceiling), 8) : m68k::sub16(ry, 112));
+    put16(kA5HeldCamY, ceiling ? m68k::sub16(smaller_y(ceiling), 8) : m68k::sub16(ry, 112));
     const uint8_t* wall = Seg_FindLeft(rx, below, 20);
-    put16(g_SceneVar3B24, wall ? smaller_x(wall) : m68k::sub16(rx, 544));
+    put16(kA5HeldCamX, wall ? smaller_x(wall) : m68k::sub16(rx, 544));
 }
 
 uint32_t SkrithBoss_ClearMark_body(uint32_t, uint8_t* obj) {
@@ -125,7 +126,7 @@ void SkrithBoss_Update_body(uint8_t* boss) {
     // The bar is written only while health is left, so it never shows 0.
     if (const int16_t health = s16(boss + kObjHealth); health > 0)
         zn::store8(g_SkrithBossHealthBar, static_cast<uint8_t>(health * 2));
-    if (!(u16(g_SceneVar3B0C) & kBandOn)) return;
+    if (!(u16(kA5Flags) & kBandOn)) return;
     first_player_where([boss](uint8_t* player) { return strike_in_band(boss, player); });
 }
 
@@ -174,7 +175,7 @@ uint16_t SkrithBoss_StateArrive_body(uint8_t* boss) {
         return keep_state(boss);
     }
     if (std::abs(offset_pixels(g_SkrithBossOffsetX) - kArriveAt) >= 5) return keep_state(boss);
-    zn::or16(g_SceneVar3B0C, kFightOn);
+    zn::or16(kA5Flags, kFightOn);
     zn::store_fn32(seg_hook(kSegHookHurtType), MirraneA5_SegHookHurt);
     first_listed_state(boss, kBossCursor, 0);
     return 0;
@@ -189,7 +190,7 @@ void SkrithBoss_EndFight_body(uint8_t* boss) {
         if ((u16(obj + kObjStateWord) & kStateInPlay) && u32(obj + kObjClass) == kRomHurtZonesClass)
             call_slot(obj, kClassExpire);
     }
-    zn::and16(g_SceneVar3B0C, static_cast<uint16_t>(~kFightOn));
+    zn::and16(kA5Flags, static_cast<uint16_t>(~kFightOn));
     put32(seg_hook(kSegHookHurtType), 0);
 }
 

@@ -1,7 +1,7 @@
 // The Skrith claw: the walking claw that moves the boss's background body.
 // It reaches out along a fixed reach of 50 pixels and pulls back; while it
 // pulls back it drags the body (g_SkrithBossOffsetX) or, in its second
-// mode, the whole stage (the pending foreground shift g_SceneVar3B02).
+// mode, the whole stage (the pending foreground shift kA5PendingShift).
 // Claws come in pairs: the driving claw copies its motion into the passive
 // one, mirrored, every step.
 #include "game/enemies/direct_sprite.h"
@@ -51,7 +51,7 @@ void end_stage_scroll(uint8_t* claw) {
     put16(cam + kCamSettleY, 0);
     put16(cam + kCamPendingShiftY, 0);
     MirraneWave_CamRelease(cam);
-    zn::or16(g_SceneVar3B0C, kScrollEnded);
+    zn::or16(kA5Flags, kScrollEnded);
     SegEraser_ExpireAll();
 }
 
@@ -184,11 +184,11 @@ void SkrithClaw_Stride_body(uint8_t* claw) {
     bool reached = false;
     if (u8(claw + kClawDirection) == 0) {
         reach += v;
-        if (driving) put16(g_SceneVar3B10, arm_frame_out(reach));
+        if (driving) put16(kArmFrame, arm_frame_out(reach));
         lift = (Math_SinDeg(static_cast<int16_t>(reach >> 9)) >> 3) + 4;
         if (!(reach > 0 && reach < full)) {
             zn::store8(claw + kClawDirection, 1);
-            zn::or16(g_SceneVar3B0C, kJolt);
+            zn::or16(kA5Flags, kJolt);
             reach = reach > 0 ? full : 0;
             lift = 0;
             reached = true;
@@ -196,10 +196,10 @@ void SkrithClaw_Stride_body(uint8_t* claw) {
     } else {
         reach -= v;
         if (u8(claw + kClawMode))
-            put16(g_SceneVar3B02, m68k::add16(s16(g_SceneVar3B02), w));
+            put16(kA5PendingShift, m68k::add16(s16(kA5PendingShift), w));
         else
             put32(g_SkrithBossOffsetX, s32(g_SkrithBossOffsetX) - v);
-        if (driving) put16(g_SceneVar3B10, arm_frame_back(reach));
+        if (driving) put16(kArmFrame, arm_frame_back(reach));
         lift = 0;
         if (!(reach > 0 && reach < full)) {
             zn::store8(claw + kClawDirection, 0);
@@ -212,6 +212,6 @@ void SkrithClaw_Stride_body(uint8_t* claw) {
     put32(claw + kObjY, int32_t{s16(claw + kClawBaseY)} * 256 - lift);
     if (reached) put32(g_CamShake, kRomShakeJolt);
     if (u8(claw + kClawWatchEnd) && u8(claw + kClawMode) &&
-        int32_t{w} + s16(g_FgScrollX) < s32(g_SceneVar3B20))
+        int32_t{w} + s16(g_FgScrollX) < s32(kA5WrapThreshold))
         end_stage_scroll(claw);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/engine/level_objects_data.h"
+#include "game/mirrane/mirrane_stages_data.h"
 
 namespace skrith {
 
@@ -77,7 +78,19 @@ inline constexpr uint8_t kSegHookHurtType = 23, kSegHookGateType = 21, kSegHookP
 inline constexpr uint8_t kSongFight = 48, kSndHit = 55, kSndRoar = 145, kSndQuake = 245, kSndRise = 174,
                          kSndCrumble = 53, kSndBlast = 115, kSndBurstA = 52, kSndBurstB = 207;
 
-// g_SceneVar3B0C, the stage's flags as the fight uses them.
+// The stage's scene words the fight reads and writes, and its own.
+using mirrane::kA5Flags;
+using mirrane::kA5PendingShift;
+using mirrane::kA5WrapThreshold;
+using mirrane::kA5HeldCamX;
+using mirrane::kA5HeldCamY;
+using mirrane::kA5ParticlePool1;
+using mirrane::kA5ParticlePool2;
+using mirrane::kA5ArtADef;
+using mirrane::kA5ArtBDef;
+inline constexpr GameGlobal kArmFrame = g_SceneVar3B10;  // word: the arm's frame, 255 = hidden
+
+// kA5Flags as the fight uses them.
 inline constexpr uint16_t kFightOn = 0x0001, kBandOn = 0x0002, kJolt = 0x0010, kHeadDown = 0x0040,
                           kScrollEnded = 0x0080;
 

@@ -68,7 +68,7 @@ uint16_t SkrithBoss_DefeatSlide_body(uint8_t* boss) {
 
 uint16_t SkrithBoss_DefeatBurst_body(uint8_t* boss) {
     const int16_t px = pixels(boss + kObjX), py = pixels(boss + kObjY);
-    uint8_t* pool = zn::load_ptr(g_SceneVar3B14);
+    uint8_t* pool = zn::load_ptr(kA5ParticlePool2);
     Particles_Emit(px, py, pool, 6);
     Particles_Emit(m68k::sub16(px, 20), m68k::sub16(py, 24), pool, 6);
     Particles_Emit(m68k::add16(px, 20), m68k::sub16(py, 18), pool, 6);

@@ -73,7 +73,7 @@ uint8_t* SkrithSpriteGroup_Create_body(uint32_t, int16_t x, int16_t y) {
     put16(g + kGroupY, y);
     for (int i = 0; i < 3; ++i) {
         uint8_t* sprite = element(g, i) + kElemSprite;
-        Spr_CopyDef(sprite, static_cast<uint8_t>(u16(g_SceneVar3B04)));
+        Spr_CopyDef(sprite, static_cast<uint8_t>(u16(kA5ArtADef)));
         zn::or8(sprite, kSpriteDrawKey);
     }
     zn::store8(g + kGroupMode, 0);
@@ -114,7 +114,7 @@ uint32_t SkrithColumn_Size_body() { return kColumnBytes; }
 
 void SkrithColumn_Init_body(uint8_t* column, int32_t x, int32_t y) {
     call_routine(parent_routine(kRomColumnDesc, kCandyInit), column, x, y);
-    ICandy_SetSprDef(column, static_cast<uint8_t>(u16(g_SceneVar3B08)));
+    ICandy_SetSprDef(column, static_cast<uint8_t>(u16(kA5ArtBDef)));
     ICandy_SetAnim(column, zn::host(kRomColumnStand));
     zn::store8(column + kColPieces, kColumnPieces);
     zn::store8(column + kColCrumble, 0);
@@ -131,7 +131,7 @@ void SkrithColumn_Update_body(uint8_t* column) {
         }
         for (int i = 0; i < 6; ++i)
             Particles_Emit(pixels(column + kColX), m68k::sub16(pixels(column + kColY), static_cast<int16_t>(32 * i)),
-                           zn::load_ptr(g_SceneVar3B1C), 3);
+                           zn::load_ptr(kA5ParticlePool1), 3);
         sound(kSndCrumble);
         call_routine(parent_routine(kRomColumnDesc, kCandyRemove), column);
         return;

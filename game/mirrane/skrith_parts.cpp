@@ -144,10 +144,10 @@ void SkrithArm_Init_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) {
     show_frame(obj, kNoIndex);
 }
 
-// The arm shows the frame the claw writes in g_SceneVar3B10; 255 hides it
+// The arm shows the frame the claw writes in kArmFrame; 255 hides it
 // and costs no upload.
 void SkrithArm_Draw_body(uint8_t* obj) {
-    const uint16_t want = u16(g_SceneVar3B10);
+    const uint16_t want = u16(kArmFrame);
     if (want != u8(obj + kObjFrame)) {
         zn::and8(obj + kObjSpriteFlags, static_cast<uint8_t>(~kSpriteTilesLoaded));
         zn::store8(obj + kObjFrame, static_cast<uint8_t>(want));

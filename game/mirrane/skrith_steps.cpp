@@ -97,12 +97,12 @@ uint16_t SkrithBoss_QuakeLand_body(uint8_t* boss) {
 }
 // From the next update on the ground band strikes for 15 frames.
 uint16_t SkrithBoss_QuakeOn_body(uint8_t* boss) {
-    zn::or16(g_SceneVar3B0C, kBandOn);
+    zn::or16(kA5Flags, kBandOn);
     sound(kSndQuake);
     return next_state(boss, SkrithBoss_QuakeOff, 15);
 }
 void SkrithBoss_QuakeOff_body(uint8_t* boss) {
-    zn::and16(g_SceneVar3B0C, static_cast<uint16_t>(~kBandOn));
+    zn::and16(kA5Flags, static_cast<uint16_t>(~kBandOn));
     Snd_StopSong(kSndQuake);
     scene_sprite_frame0(0);
     scene_sprite_frame0(1);
@@ -166,7 +166,7 @@ uint16_t SkrithBoss_ColumnReturn_body(uint8_t* boss) {
 }
 
 void SkrithBoss_DustBurst_body(uint8_t* boss) {
-    Particles_Emit(pixels(boss + kObjX), pixels(boss + kObjY), zn::load_ptr(g_SceneVar3B14), 6);
+    Particles_Emit(pixels(boss + kObjX), pixels(boss + kObjY), zn::load_ptr(kA5ParticlePool2), 6);
 }
 
 uint16_t SkrithBoss_Ram_body(uint8_t* boss) {
@@ -188,7 +188,7 @@ uint16_t SkrithBoss_RamImpact_body(uint8_t* boss) {
     }
     show_frame(boss, 15);
     SkrithBoss_DustBurst(boss);
-    zn::or16(g_SceneVar3B0C, kHeadDown);
+    zn::or16(kA5Flags, kHeadDown);
     put16(boss + kPartOffY, m68k::add16(s16(boss + kPartOffY), 10));
     return next_state(boss, SkrithBoss_RamRecoil);
 }
@@ -251,6 +251,6 @@ uint16_t SkrithBoss_RiseStep_body(uint8_t* boss) {
         return 0;
     }
     put16(boss + kPartOffY, m68k::sub16(s16(boss + kPartOffY), static_cast<int16_t>(frame_steps())));
-    zn::and16(g_SceneVar3B0C, static_cast<uint16_t>(~kHeadDown));
+    zn::and16(kA5Flags, static_cast<uint16_t>(~kHeadDown));
     return keep_state(boss);
 }

@@ -14,6 +14,7 @@
 #include "game/kit/scopes.h"
 #include "game/mirrane/mirrane_objects_data.h"
 #include "game/mirrane/mirrane_objects_routines.h"
+#include "game/mirrane/mirrane_stages_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "game/players/player_routines.h"
 #include "runtime/zarn2_globals.h"
@@ -109,7 +110,7 @@ uint16_t StageWarp_StateWarp_body(uint8_t* warp) {
     uint8_t* camera = zn::load_ptr(g_Camera);
     call_routine(class_routine(camera, kCamClassStartPan), camera, int32_t{px}, int32_t{py}, int32_t{kWarpCamLimit},
                  int32_t{kWarpCamLimit}, uint32_t{s16(mark + kMarkFall) != 0 ? 1u : 0u}, uint32_t{0});
-    zn::store16(g_SceneVar3B04, 1);
+    zn::store16(mirrane::kA2PalFrozen, 1);
     zn::store_fn32(g_PauseHandler, MirraneCrawler_Nop4);  // Start does nothing during the warp
     Pal_FadeOutWait(kWarpFadeSpeed);
     zn::store16(warp + kObjCountdown, kWarpHold);
@@ -139,7 +140,7 @@ uint16_t StageWarp_StateArrive_body(uint8_t* warp) {
 
 uint16_t StageWarp_StateResume_body(uint8_t* warp) {
     if (zn::load8(g_PalFadeActive)) return keep_state(warp);
-    zn::store16(g_SceneVar3B04, 0);
+    zn::store16(mirrane::kA2PalFrozen, 0);
     zn::store_fn32(g_PauseHandler, Level_Pause);
     zn::and16(warp + kObjKind, static_cast<uint16_t>(~kWarpBusy));
     return next_state(warp, StageWarp_StateWait);

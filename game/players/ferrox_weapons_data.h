@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/engine/level_objects_data.h"
 #include "game/engine/object_data.h"
 
 // Class records (cartridge) and the longs naming their parents.
@@ -28,10 +29,8 @@ inline constexpr uint32_t kRomSparkBurst = 0x1CD956;     // 2-byte entries {dx, 
 inline constexpr uint32_t kRomSparkTileA = 0x1CD9FA;     // 32 bytes: the block's last tile
 inline constexpr uint32_t kRomSparkTileB = 0x1CDA1A;     // 32 bytes: the tile before it
 
-// The class slots the two classes call.
-inline constexpr uint32_t kClassOffScreen = 66;   // (object) -> byte
-inline constexpr uint32_t kClassMoveSteps = 78;   // (object, steps): the parent's move
-inline constexpr uint32_t kClassExpire = 82;      // (object)
+// The class slots the two classes call are the engine's: kClassDeactivateTest
+// (off screen), kClassMotion (the parent's move) and kClassExpire.
 
 // The init block handed to spawn and create in place of a parent: six words.
 inline constexpr uint32_t kInitBlockBytes = 12;

@@ -1,9 +1,9 @@
 // The interlude runner, the front-end scene entries and the start-character
 // shortcut.
 //
-// Every front-end scene sets g_SceneVar3B0C (play the intro), g_SceneVar3B0A
-// (run the player select) and g_SceneVar3B14 (its text script, 0 for none)
-// and calls Interlude_Run, which loads the interlude level, sets up fonts,
+// Every front-end scene sets kSceneWantsIntro (play the intro),
+// kSceneWantsSelect (run the player select) and kSceneScript (its text
+// script, 0 for none) and calls Interlude_Run, which loads the interlude level, sets up fonts,
 // icons, palette and text window, runs those parts in that order and fades
 // out.  The entry then sets the progress flags or starts a new game; what
 // comes next is otherwise the scene runner's choice.
@@ -68,9 +68,9 @@ void store_character(const GameGlobal& index, const GameGlobal& health, uint8_t*
 }
 
 void set_scene(uint16_t intro, uint16_t select, uint32_t script) {
-    zn::store16(g_SceneVar3B0C, intro);
-    zn::store16(g_SceneVar3B0A, select);
-    zn::store32(g_SceneVar3B14, script);
+    zn::store16(kSceneWantsIntro, intro);
+    zn::store16(kSceneWantsSelect, select);
+    zn::store32(kSceneScript, script);
 }
 
 }  // namespace
@@ -96,15 +96,15 @@ void Interlude_Run_body() {
     zn::store8(g_TwoPlayerStep, 0);
     Interlude_LoadFonts();
 
-    for (const GameGlobal& g : {g_SceneVar3B34, g_SceneVar3B36, g_SceneVar3B38}) zn::store16(g, 2);
-    for (const GameGlobal& g : {g_SceneVar3B3C, g_SceneVar3B3E, g_SceneVar3B40}) zn::store16(g, 0);
-    for (const GameGlobal& g : {g_SceneVar3B44, g_SceneVar3B46, g_SceneVar3B48}) zn::store16(g, 1);
+    for (const GameGlobal& g : kInterludeCycleDelays) zn::store16(g, 2);
+    for (const GameGlobal& g : kInterludeCycleSteps) zn::store16(g, 0);
+    for (const GameGlobal& g : kInterludeCycleDirections) zn::store16(g, 1);
 
     // The cursor takes the window's top as its column and left as its row,
     // as Text_ClearWindow leaves it; scripts place it properly.
     set_window(3, 5, 22, 34);
-    zn::copy16(g_SceneVar3B04, g_TextWinTop);
-    zn::copy16(g_SceneVar3B06, g_TextWinLeft);
+    zn::copy16(kTextColumn, g_TextWinTop);
+    zn::copy16(kTextRow, g_TextWinLeft);
 
     zn::store16(g_SceneExitTimer, 0);
     zn::store32(g_VBlankCount, 0);
@@ -133,9 +133,9 @@ void Interlude_Run_body() {
         Interlude_ClearScreen();
     }
 
-    const bool script = zn::load32(g_SceneVar3B14) != 0;
-    const bool select = zn::load16(g_SceneVar3B0A) != 0;
-    if (zn::load16(g_SceneVar3B0C) != 0) {
+    const bool script = zn::load32(kSceneScript) != 0;
+    const bool select = zn::load16(kSceneWantsSelect) != 0;
+    if (zn::load16(kSceneWantsIntro) != 0) {
         wait_for_fade();
         Interlude_ClearScreen();
         Intro_Run();

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "runtime/zarn2_globals.h"
+
 // --- Text -------------------------------------------------------------------------------------
 inline constexpr uint32_t kTextNameTable = 0xE000;   // the name table the text is written to
 inline constexpr uint32_t kScreenNameTable = 0x0000; // the name table the interlude pictures use
@@ -30,7 +32,30 @@ inline constexpr uint32_t kRampColour = 55;          // colour of font 4
 inline constexpr uint16_t kRampA[6] = {0xCCC, 0xAAA, 0x8A8, 0x6A6, 0x4A4, 0x2A2};
 inline constexpr uint16_t kRampB[6] = {0xCCC, 0xAAA, 0x88A, 0x66A, 0x44A, 0x22A};
 
-// g_SceneVar3B02, the skip state.
+// The front end's scene variables: what the scene entries ask of the
+// interlude, the text cursor the printer moves, the skip state the printer,
+// the intro and the player select share, and the icons' first tile.
+inline constexpr GameGlobal kSceneWantsIntro = g_SceneVar3B0C;  // word: not 0 = play the intro
+inline constexpr GameGlobal kIntroCountdown = g_SceneVar3B0C;   // word: the intro's countdown, the same word
+inline constexpr GameGlobal kSceneWantsSelect = g_SceneVar3B0A; // word: not 0 = run the player select
+inline constexpr GameGlobal kSceneScript = g_SceneVar3B14;      // long: the text script, 0 = none
+inline constexpr GameGlobal kTextColumn = g_SceneVar3B04;       // word: the text cursor's column (cells)
+inline constexpr GameGlobal kTextRow = g_SceneVar3B06;          // word: the text cursor's row (cells)
+inline constexpr GameGlobal kSkipState = g_SceneVar3B02;        // word: a SkipState
+inline constexpr GameGlobal kIconFirstTile = g_SceneVar3B10;    // word: the icon sprites' first VRAM tile
+
+// The interlude's palette counters, three of each; the pulse runs on the
+// third set and the glow on its own two words.
+inline constexpr GameGlobal kInterludeCycleDelays[3] = {g_SceneVar3B34, g_SceneVar3B36, g_SceneVar3B38};
+inline constexpr GameGlobal kInterludeCycleSteps[3] = {g_SceneVar3B3C, g_SceneVar3B3E, g_SceneVar3B40};
+inline constexpr GameGlobal kInterludeCycleDirections[3] = {g_SceneVar3B44, g_SceneVar3B46, g_SceneVar3B48};
+inline constexpr GameGlobal kInterludePulseDelay = g_SceneVar3B38;      // word (signed): frames to the next pulse step
+inline constexpr GameGlobal kInterludePulseStep = g_SceneVar3B40;       // word (signed): 0-7
+inline constexpr GameGlobal kInterludePulseDirection = g_SceneVar3B48;  // word: 1 or -1
+inline constexpr GameGlobal kInterludeGlowFrames = g_SceneVar3B32;      // word: frames since the last glow step
+inline constexpr GameGlobal kInterludeGlowStep = g_SceneVar3B3A;        // word: 0-7
+
+// kSkipState's values.
 enum SkipState : uint16_t {
     kSkipSkipped = 0,
     kSkipIntro = 1,

@@ -3,9 +3,9 @@
 // interlude's frame hook with its palette pulse.
 //
 // The text window and the cursor are cells of the name table at $E000
-// (64 cells a row).  The cursor column is g_SceneVar3B04, its row
-// g_SceneVar3B06.  The skip state g_SceneVar3B02 is 2 while a press of B,
-// C, A or Start may cut the text short (the frame hook sets it to 0).
+// (64 cells a row).  The cursor column is kTextColumn, its row kTextRow.
+// The skip state kSkipState is 2 while a press of B, C, A or Start may cut
+// the text short (the frame hook sets it to 0).
 #include <span>
 
 #include "game/engine/frame_data.h"
@@ -50,13 +50,13 @@ bool blank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r'; }
 // The next line: the row advances unless it is at the window's bottom or
 // below, and the column goes back to the window's left.
 void line_break() {
-    if (signed_of(g_SceneVar3B06) < signed_of(g_TextWinBottom)) zn::store16(g_SceneVar3B06, word_of(g_SceneVar3B06) + 1);
-    zn::store16(g_SceneVar3B04, word_of(g_TextWinLeft));
+    if (signed_of(kTextRow) < signed_of(g_TextWinBottom)) zn::store16(kTextRow, word_of(kTextRow) + 1);
+    zn::store16(kTextColumn, word_of(g_TextWinLeft));
 }
 
 // Writes `length` codes from `text` in `font` at the cursor, one cell each.
 void put_codes(const uint8_t* text, uint32_t length, uint16_t font, uint32_t column) {
-    vram_at(text_cell(word_of(g_SceneVar3B06), column));
+    vram_at(text_cell(word_of(kTextRow), column));
     for (uint32_t i = 0; i < length; ++i) vdp_data_write_word(static_cast<uint16_t>(font + zn::load8(text + i)));
 }
 
@@ -81,7 +81,7 @@ void Text_Print_body(uint8_t* text, uint16_t mode) {
     const uint16_t* ramp = (mode == 1 || mode == 5 || mode == 7) ? kRampB : kRampA;
     uint16_t font = kFontWords[font_of_mode(mode)];
     while (zn::load8(text) != 0) {
-        if (word_of(g_SceneVar3B02) == kSkipSkipped) {
+        if (word_of(kSkipState) == kSkipSkipped) {
             if (mode == 5 || mode == 7) mode = 1;
             if (mode == 4 || mode == 6) mode = 0;
             font = kFontWords[font_of_mode(mode)];
@@ -94,7 +94,7 @@ void Text_Print_body(uint8_t* text, uint16_t mode) {
         uint32_t length = 0;
         while (blank(zn::load8(text + length))) ++length;
         while (zn::load8(text + length) != 0 && !blank(zn::load8(text + length))) ++length;
-        const int32_t column = signed_of(g_SceneVar3B04);
+        const int32_t column = signed_of(kTextColumn);
         if (column + static_cast<int32_t>(length) - 1 > signed_of(g_TextWinRight)) {
             line_break();
             while (blank(zn::load8(text))) {
@@ -102,7 +102,7 @@ void Text_Print_body(uint8_t* text, uint16_t mode) {
                 --length;
             }
         }
-        const uint32_t start = word_of(g_SceneVar3B04);
+        const uint32_t start = word_of(kTextColumn);
         if (mode == 6 || mode == 7) {
             for (uint32_t i = 0; i < length; ++i) {
                 put_codes(text + i, 1, kFontWords[kRampFont], start + i);
@@ -126,7 +126,7 @@ void Text_Print_body(uint8_t* text, uint16_t mode) {
             }
             put_codes(text, length, font, start);
         }
-        zn::store16(g_SceneVar3B04, start + length);
+        zn::store16(kTextColumn, start + length);
         text += length;
     }
 }
@@ -143,8 +143,8 @@ void Text_ClearWindow_body() {
         vram_at(text_cell(static_cast<uint32_t>(row), static_cast<uint32_t>(left)));
         for (int32_t column = left; column <= right; ++column) vdp_data_write_word(kBlankCell);
     }
-    zn::store16(g_SceneVar3B04, word_of(g_TextWinTop));  // deliberately the top
-    zn::store16(g_SceneVar3B06, word_of(g_TextWinLeft)); // deliberately the left
+    zn::store16(kTextColumn, word_of(g_TextWinTop));  // deliberately the top
+    zn::store16(kTextRow, word_of(g_TextWinLeft)); // deliberately the left
 }
 
 // Blanks the 40 x 32 cells of the picture's name table at $0000.
@@ -160,8 +160,8 @@ namespace {
 // Script commands 1 and 3: the cursor at (dx, dy) from the window's top left.
 void script_cursor(const uint8_t* command) {
     const int32_t dx = m68k::sx8(zn::load8(command + 2)), dy = m68k::sx8(zn::load8(command + 3));
-    zn::store16(g_SceneVar3B04, static_cast<uint32_t>(signed_of(g_TextWinLeft) + dx));
-    zn::store16(g_SceneVar3B06, static_cast<uint32_t>(signed_of(g_TextWinTop) + dy));
+    zn::store16(kTextColumn, static_cast<uint32_t>(signed_of(g_TextWinLeft) + dx));
+    zn::store16(kTextRow, static_cast<uint32_t>(signed_of(g_TextWinTop) + dy));
 }
 
 // Script command 2: a wait of n frames (0 counts 65,536).  It can be cut
@@ -170,29 +170,29 @@ void script_cursor(const uint8_t* command) {
 // text lasts one frame.
 void script_wait(const uint8_t* command) {
     const uint8_t next = zn::load8(command + kScriptCommandBytes);
-    if (next == kCmdEnd || next == kCmdPage) zn::store16(g_SceneVar3B02, kSkipArmed);
+    if (next == kCmdEnd || next == kCmdPage) zn::store16(kSkipState, kSkipArmed);
     uint32_t frames = zn::load16(command + 2);
     if (frames == 0) frames = 0x10000;
     for (uint32_t n = 0; n < frames; ++n) {
         one_frame();
-        if (word_of(g_SceneVar3B02) != kSkipArmed) break;
+        if (word_of(kSkipState) != kSkipArmed) break;
     }
 }
 
 }  // namespace
 
-// Runs the scene's script (g_SceneVar3B14) to its end: 4-byte commands
+// Runs the scene's script (kSceneScript) to its end: 4-byte commands
 // {code, unused, operand}.  Text commands hold a signed offset from their
 // operand to the text; the code less 7 is the print mode.
 void Script_Run_body() {
     zn::store8(g_DemoSkipped, 0);
-    zn::store16(g_SceneVar3B02, kSkipArmed);
+    zn::store16(kSkipState, kSkipArmed);
     Spr_BeginFrame();
     sprite_append(28, 0, 0, 28);
     Spr_EndFrame();
     zn::store8(g_DmaFlushReq, 1);
 
-    for (uint8_t* command = zn::load_ptr(g_SceneVar3B14);; command += kScriptCommandBytes) {
+    for (uint8_t* command = zn::load_ptr(kSceneScript);; command += kScriptCommandBytes) {
         const uint8_t code = zn::load8(command);
         const uint16_t operand = zn::load16(command + 2);
         if (code == kCmdEnd) break;
@@ -204,14 +204,14 @@ void Script_Run_body() {
             script_wait(command);
             break;
         case kCmdPage:
-            zn::store16(g_SceneVar3B02, kSkipArmed);
+            zn::store16(kSkipState, kSkipArmed);
             Text_ClearWindow();
             script_cursor(command);
             break;
         case kCmdFadeOut:
             Pal_StartFade(7, 0xFFFF, zn::host(kRomFadeTable));
             zn::store16(g_PalFadeDelay, operand);
-            zn::store16(g_SceneVar3B02, kSkipFading);
+            zn::store16(kSkipState, kSkipFading);
             zn::store8(g_PalBaseDirty, 0);
             break;
         case kCmdPlaySong:
@@ -225,7 +225,7 @@ void Script_Run_body() {
             break;
         }
     }
-    zn::store16(g_SceneVar3B02, kSkipDone);
+    zn::store16(kSkipState, kSkipDone);
 }
 
 // The five copies of the font, each with its own pens for 0, 14 and 15.
@@ -234,10 +234,10 @@ void Interlude_LoadFonts_body() {
         Vdp_LoadArtRecoloured(zn::host(kRomFontArt), copy.tile, copy.pen0, copy.pen14, copy.pen15);
 }
 
-// The icon art as a sprite definition; g_SceneVar3B10 is its first tile.
+// The icon art as a sprite definition; kIconFirstTile is its first tile.
 void Interlude_LoadIcons_body() {
     const uint16_t n = Spr_LoadDef(zn::host(kRomIconDef), 1);
-    zn::store16(g_SceneVar3B10, kit::sprite_def_tile(n));
+    zn::store16(kIconFirstTile, kit::sprite_def_tile(n));
 }
 
 // The interlude's scene frame hook: the frame counter, the pads, the skip
@@ -246,9 +246,9 @@ void Interlude_FrameHook_body() {
     zn::add32(g_FrameCounter, 1);
     if (zn::load8(g_TwoPlayerStep)) zn::add32(g_FrameCounter, 1);
     Pad_Update();
-    if (word_of(g_SceneVar3B02) == kSkipArmed &&
+    if (word_of(kSkipState) == kSkipArmed &&
         ((zn::load16(g_Pad1Pressed) | zn::load16(g_Pad2Pressed)) & kSkipButtons))
-        zn::store16(g_SceneVar3B02, kSkipSkipped);
+        zn::store16(kSkipState, kSkipSkipped);
     Interlude_PalettePulse();
 }
 
@@ -274,29 +274,29 @@ constexpr uint16_t kGlow[8][2] = {
 // moves on every four frames too.
 void Interlude_PalettePulse_body() {
     if (zn::load8(g_PalFadeActive)) return;
-    const int16_t countdown = static_cast<int16_t>(word_of(g_SceneVar3B38) - 1);
-    zn::store16(g_SceneVar3B38, static_cast<uint16_t>(countdown));
+    const int16_t countdown = static_cast<int16_t>(word_of(kInterludePulseDelay) - 1);
+    zn::store16(kInterludePulseDelay, static_cast<uint16_t>(countdown));
     if (countdown < 0) {
-        zn::store16(g_SceneVar3B38, 3);
-        const int16_t step = static_cast<int16_t>(word_of(g_SceneVar3B40) + word_of(g_SceneVar3B48));
-        zn::store16(g_SceneVar3B40, static_cast<uint16_t>(step));
+        zn::store16(kInterludePulseDelay, 3);
+        const int16_t step = static_cast<int16_t>(word_of(kInterludePulseStep) + word_of(kInterludePulseDirection));
+        zn::store16(kInterludePulseStep, static_cast<uint16_t>(step));
         if (step >= 0 && step < 8) {
             for (uint32_t i = 0; i < 4; ++i) set_colour(59 - i, kPulse[step][i]);
-            if (step == 0) zn::store16(g_SceneVar3B48, 1);
-            if (step == 7) zn::store16(g_SceneVar3B48, 0xFFFF);
+            if (step == 0) zn::store16(kInterludePulseDirection, 1);
+            if (step == 7) zn::store16(kInterludePulseDirection, 0xFFFF);
         }
         zn::store8(g_PalBaseDirty, 1);
     }
-    const uint16_t frames = static_cast<uint16_t>(word_of(g_SceneVar3B32) + 1);
-    zn::store16(g_SceneVar3B32, frames);
+    const uint16_t frames = static_cast<uint16_t>(word_of(kInterludeGlowFrames) + 1);
+    zn::store16(kInterludeGlowFrames, frames);
     if (static_cast<int16_t>(frames) > 3) {
-        zn::store16(g_SceneVar3B32, 0);
-        const uint16_t glow = word_of(g_SceneVar3B3A);
+        zn::store16(kInterludeGlowFrames, 0);
+        const uint16_t glow = word_of(kInterludeGlowStep);
         if (glow < 8) {
             set_colour(7, kGlow[glow][0]);
             set_colour(15, kGlow[glow][1]);
         }
-        zn::store16(g_SceneVar3B3A, glow + 1 >= 8 ? 0 : glow + 1);
+        zn::store16(kInterludeGlowStep, glow + 1 >= 8 ? 0 : glow + 1);
         zn::store8(g_PalBaseDirty, 1);
     }
 }

@@ -67,7 +67,7 @@ void show_picture(uint32_t art, uint32_t map, uint16_t vram, uint16_t width, uin
 // The sprite left off the visible area that opens every intro frame.
 void offscreen_sprite() { sprite_append(28, 0, 0, 28); }
 // The small mark beside the title.
-void title_mark() { sprite_append(192, 4, static_cast<uint16_t>(zn::load16(g_SceneVar3B10) + 0x2074), 325); }
+void title_mark() { sprite_append(192, 4, static_cast<uint16_t>(zn::load16(kIconFirstTile) + 0x2074), 325); }
 
 // The portrait record's parts for one zoom.
 void portrait_for(uint8_t* portrait, uint16_t tiles, uint16_t palette) {
@@ -111,8 +111,8 @@ uint32_t image_width(const uint8_t* portrait) { return zn::load16(zn::load_ptr(p
 uint32_t image_height(const uint8_t* portrait) { return zn::load16(zn::load_ptr(portrait + kCurParams) + kScSrcHeight); }
 
 void print_at(uint32_t text, int16_t column, int16_t row) {
-    zn::store16(g_SceneVar3B04, static_cast<uint16_t>(column));
-    zn::store16(g_SceneVar3B06, static_cast<uint16_t>(row));
+    zn::store16(kTextColumn, static_cast<uint16_t>(column));
+    zn::store16(kTextRow, static_cast<uint16_t>(row));
     Text_Print(zn::host(text), 0);
 }
 
@@ -151,11 +151,11 @@ void logo_part(uint8_t* buffer, uint8_t* no_routine) {
     set_colour(62, 0x0AA);
     zn::store8(g_PalBaseDirty, 1);
     // The lines follow one another without the column going back.
-    zn::copy16(g_SceneVar3B04, g_TextWinLeft);
-    zn::store16(g_SceneVar3B06, zn::load16(g_TextWinTop) + 4);
+    zn::copy16(kTextColumn, g_TextWinLeft);
+    zn::store16(kTextRow, zn::load16(g_TextWinTop) + 4);
     for (int i = 0; i < 6; ++i) {
         Text_Print(zn::host(kRomLogoTexts[i]), 0);
-        zn::store16(g_SceneVar3B06, zn::load16(g_SceneVar3B06) + kLogoTextRowSteps[i]);
+        zn::store16(kTextRow, zn::load16(kTextRow) + kLogoTextRowSteps[i]);
     }
     for (int n = 0; n < 180; ++n) Sys_WaitFrame();
     // The raw pad words: a button held from before ends the page too.
@@ -173,8 +173,8 @@ void Intro_Run_body() {
     uint8_t* title = frame.host() + kIntroSprite;
 
     const uint16_t saved_tile = zn::load16(g_VramTileCursor);
-    zn::store16(g_SceneVar3B02, kSkipIntro);
-    zn::store16(g_SceneVar3B0C, kIntroCountdownStart);
+    zn::store16(kSkipState, kSkipIntro);
+    zn::store16(kIntroCountdown, kIntroCountdownStart);
     zn::store_fn32(g_VBlankGameHook, Intro_FrameHook);
     Scaler_ResetParams();
     zn::store_addr32(g_ScaleSrcBitmap, Heap_Alloc(kIntroImageBytes, kTagIntroImage));
@@ -206,7 +206,7 @@ void Intro_Run_body() {
         const int32_t w = static_cast<int32_t>(image_width(portrait)), h = static_cast<int32_t>(image_height(portrait));
         set_motion(portrait, {160 << 16, 112 << 16, 0, 0, -0x85555, -0x40000, (w << 16) / 12, (h << 16) / 12});
     }
-    zn::store16(g_SceneVar3B0C, kIntroCountdownTitle);
+    zn::store16(kIntroCountdown, kIntroCountdownTitle);
     for (int step = 1; step <= 12; ++step) {
         zn::store32(g_VBlankCount, 0);
         Spr_BeginFrame();
@@ -290,8 +290,8 @@ void Intro_Run_body() {
 // and the two palette fades it times.
 void Intro_FrameHook_body() {
     Interlude_PalettePulse();
-    const int16_t c = static_cast<int16_t>(zn::load16(g_SceneVar3B0C) - 1);
-    zn::store16(g_SceneVar3B0C, static_cast<uint16_t>(c));
+    const int16_t c = static_cast<int16_t>(zn::load16(kIntroCountdown) - 1);
+    zn::store16(kIntroCountdown, static_cast<uint16_t>(c));
     if (c >= 169 && c <= 201) {
         load_palette_line(2, kRomHookFadeLine2 + 2 * ((201 - c) >> 2));
         zn::store8(g_PalBaseDirty, 1);

@@ -109,12 +109,12 @@ int32_t trail(int16_t speed) { return speed > 0 ? -kGlobTrail : speed < 0 ? kGlo
 // and the burst is there.
 void MagneticGlob_Update_body(uint8_t* glob) {
     const int32_t ox = trail(s16(glob + kObjSpeedX)), oy = trail(s16(glob + kObjSpeedY));
-    if (answered(call_slot(glob, kClassOffScreen))) {
+    if (answered(call_slot(glob, kClassDeactivateTest))) {
         call_slot(glob, kClassExpire);
         return;
     }
     const int16_t steps = frame_steps();
-    call_routine(class_routine(glob, kClassMoveSteps), glob, steps);
+    call_routine(class_routine(glob, kClassMotion), glob, steps);
     if (zn::load8(glob + kGlobDirFlipped)) zn::or8(glob + kObjSpriteFlags, 0x10);
     Obj_SetAnimIfNew(glob, zn::load_ptr(glob + kGlobDirScript));
     Obj_StepAnimSpeed(glob, steps, 0, 0);

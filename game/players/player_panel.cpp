@@ -153,8 +153,8 @@ void PlayerPanel_Start_body(uint8_t* panel) {
         uint8_t* own = sel::cursor_of(player == 2 ? 2 : 1);
         if (zn::load8(own + kCurChar) != kNoChar) {
             zn::store8(own + kCurReady, 1);
-            zn::store16(g_SceneVar3B04, player == 2 ? 24 : 5);
-            zn::store16(g_SceneVar3B06, 22);
+            zn::store16(kTextColumn, player == 2 ? 24 : 5);
+            zn::store16(kTextRow, 22);
             Text_Print(zn::host(player == 2 ? kRomReadyP2 : kRomReadyP1), player == 2 ? 3 : 2);
         } else {
             join(c);

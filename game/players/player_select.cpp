@@ -78,8 +78,8 @@ void set_up_cursor(uint8_t* cursor, uint8_t player, uint8_t character, uint8_t i
 }
 
 void print_label(uint32_t text, uint16_t column, uint16_t mode) {
-    zn::store16(g_SceneVar3B04, column);
-    zn::store16(g_SceneVar3B06, 22);
+    zn::store16(kTextColumn, column);
+    zn::store16(kTextRow, 22);
     Text_Print(zn::host(text), mode);
 }
 
@@ -148,7 +148,7 @@ void frame() {
     zn::store8(g_FrameTick, 0);
     if (!frozen()) Timer_RunAll();
     call_hook(g_SceneDrawHook);
-    present_mark_object(g_SceneVar3B10);
+    present_mark_object(kIconFirstTile);
     Select_DrawIcons();
     present_mark_object(g_P1Lives);
     if (more_players()) {
@@ -195,12 +195,12 @@ void PlayerSelect_Run() {
     zn::a7_alloc(kCursorFrameSpare);
     uint8_t* cursor1 = zn::host(frame_base);
     uint8_t* cursor2 = zn::host(frame_base + kCursorBytes);
-    zn::store_addr32(g_SceneVar3B28, cursor1);
-    zn::store_addr32(g_SceneVar3B2C, cursor2);
+    zn::store_addr32(kP1Cursor, cursor1);
+    zn::store_addr32(kP2Cursor, cursor2);
 
     const uint32_t pool = character_pool();
-    zn::store16(g_SceneVar3B0E, zn::load8(zn::host(pool)));
-    zn::store32(g_SceneVar3B30, pool + 2);
+    zn::store16(kIconCount, zn::load8(zn::host(pool)));
+    zn::store32(kIconPositions, pool + 2);
 
     set_up_cursor(cursor1, 1, zn::load8(g_P1CharIndex), 7);
     set_up_cursor(cursor2, 2, zn::load8(g_P2CharIndex), 8);
@@ -214,7 +214,7 @@ void PlayerSelect_Run() {
         zn::store16(cursor + kCurPalette, 1);
         zn::store16(g_VramTileCursor, zn::load16(g_VramTileCursor) + tiles);
     }
-    zn::store16(g_SceneVar3B02, 7);
+    zn::store16(kSkipState, kSkipSelect);
 
     PlayerSelect_CallSpawn(kRomPanelClass + kClassSpawn, kRomPanelClass, cursor1);
     PlayerSelect_CallSpawn(kRomPanelClass + kClassSpawn, kRomPanelClass, cursor2);

@@ -10,6 +10,12 @@
 #include "game/players/interlude_data.h"
 #include "runtime/zarn2_globals.h"
 
+// The select's scene variables (with those of interlude_data.h).
+inline constexpr GameGlobal kP1Cursor = g_SceneVar3B28;        // long: player 1's SelectCursor
+inline constexpr GameGlobal kP2Cursor = g_SceneVar3B2C;        // long: player 2's SelectCursor
+inline constexpr GameGlobal kIconCount = g_SceneVar3B0E;       // word: icons in the position list
+inline constexpr GameGlobal kIconPositions = g_SceneVar3B30;   // long: the list's first (x, y) pair
+
 // --- SelectCursor: 66 bytes, one per player ------------------------------------------------
 // Players 1-2's lie on the 68000 stack while the select runs, players 3-4's
 // at $FE0300.  The portrait's fields (+0 to +49, +60) are those of

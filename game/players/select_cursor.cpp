@@ -14,7 +14,7 @@
 namespace {
 
 // Characters on offer this time (six without Ferrox, else seven).
-int16_t pool_count() { return static_cast<int16_t>(zn::load16(g_SceneVar3B0E)); }
+int16_t pool_count() { return static_cast<int16_t>(zn::load16(kIconCount)); }
 
 // A character no cursor holds: neither player 1's nor player 2's, and no
 // extra player's while the extra cursors take part.
@@ -29,8 +29,8 @@ bool is_free(int16_t c) {
 namespace sel {
 
 uint8_t* cursor_of(int player) {
-    if (player == 1) return zn::load_ptr(g_SceneVar3B28);
-    if (player == 2) return zn::load_ptr(g_SceneVar3B2C);
+    if (player == 1) return zn::load_ptr(kP1Cursor);
+    if (player == 2) return zn::load_ptr(kP2Cursor);
     return g_P34Selectors.host() + kCursorBytes * static_cast<uint32_t>(player - 3);
 }
 
@@ -44,7 +44,7 @@ bool anyone_busy() {
 }  // namespace sel
 
 void Select_PutIcon_body(uint16_t n, int16_t x, int16_t y, uint16_t palette, uint8_t priority) {
-    const uint16_t base = zn::load16(g_SceneVar3B10);
+    const uint16_t base = zn::load16(kIconFirstTile);
     const uint16_t flags = static_cast<uint16_t>(palette << 13 | (priority ? 0x8000 : 0));
     if (static_cast<int16_t>(n) < 7)
         sprite_append(static_cast<uint16_t>(y + 128), 11, static_cast<uint16_t>((base + 12 * n) | flags),
@@ -55,7 +55,7 @@ void Select_PutIcon_body(uint16_t n, int16_t x, int16_t y, uint16_t palette, uin
 }
 
 void Select_DrawIcons_body() {
-    const uint8_t* pairs = zn::load_ptr(g_SceneVar3B30);
+    const uint8_t* pairs = zn::load_ptr(kIconPositions);
     for (int16_t k = 0; k < pool_count(); ++k)
         Select_PutIcon(static_cast<uint16_t>(k), static_cast<int16_t>(zn::load8(pairs + 2 * k)),
                        static_cast<int16_t>(zn::load8(pairs + 2 * k + 1)), 1, 0);
@@ -66,7 +66,7 @@ void Select_DrawIcons_body() {
 void SelectCursor_Place_body(uint8_t* cursor) {
     const int16_t c = m68k::sx8(zn::load8(cursor + kCurChar));
     if (c >= 0 && c < pool_count()) {
-        const uint8_t* pair = zn::load_ptr(g_SceneVar3B30) + 2 * c;
+        const uint8_t* pair = zn::load_ptr(kIconPositions) + 2 * c;
         zn::store16(cursor + kCurIconX, zn::load8(pair));
         zn::store16(cursor + kCurIconY, zn::load8(pair + 1));
     } else {

@@ -32,7 +32,6 @@ uint8_t* upper(const uint8_t* holo) { return zn::load_ptr(holo + kHoloUpper); }
 uint8_t* lower(const uint8_t* holo) { return zn::load_ptr(holo + kHoloLower); }
 uint8_t* wall(const uint8_t* holo) { return zn::load_ptr(holo + kHoloWall); }
 bool at_rest(const uint8_t* lift) { return u16(lift + kObjKind) & kKindNoMotion; }
-bool active(const uint8_t* obj) { return static_cast<int16_t>(u16(obj + kObjStateWord)) < -0x4000; }
 
 void open_segment(uint8_t* seg) { zn::or8(seg + kSegFlags, kSegOpen); }
 
@@ -50,7 +49,7 @@ void Hologram_FindElevators_body(uint8_t* holo) {
     const uint16_t count = u16(g_ObjCount);
     for (uint32_t i = 0; i < count && n < 2; ++i) {
         uint8_t* obj = object_at(i);
-        if (obj && active(obj) && u32(obj + kObjClass) == kRomCoreElevatorClass) found[n++] = obj;
+        if (obj && obj_in_play(obj) && u32(obj + kObjClass) == kRomCoreElevatorClass) found[n++] = obj;
     }
     if (n < 2) native_fatal("Hologram_FindElevators: the core room has %d active core elevators, not two", n);
     uint8_t* a = found[0];
@@ -116,7 +115,7 @@ void Hologram_Burst_body(uint8_t* holo) {
     const uint16_t count = u16(g_ObjCount);
     for (uint32_t i = 2; i < count; ++i) {
         uint8_t* obj = object_at(i);
-        if (!obj || !active(obj) || s16(obj + kObjTile) <= base) continue;
+        if (!obj || !obj_in_play(obj) || s16(obj + kObjTile) <= base) continue;
         Spr_InvalidateFrame(obj + kObjSprite);
         put16(obj + kObjTile, static_cast<uint16_t>(u16(obj + kObjTile) - tiles));
     }

@@ -35,7 +35,9 @@ bool outside_window(const uint8_t* obj) {
            sy < s16(g_DeactWinTop);
 }
 
-bool active(const uint8_t* obj) { return (u16(obj + kObjStateWord) & kStateInPlay) != 0; }
+// The slot is still taken (state bit 15, in or out of play): a state routine
+// that ends the object clears it.
+bool in_use(const uint8_t* obj) { return (u16(obj + kObjStateWord) & kStateInPlay) != 0; }
 
 }  // namespace
 
@@ -103,7 +105,7 @@ void HoloBolt_Update_body(uint8_t* bolt) {
         const int16_t delay = s16(bolt + kObjStateDelay);
         if (delay <= 0) {
             call_routine(u32(bolt + kObjStateRoutine), bolt);
-            if (!active(bolt)) return;
+            if (!in_use(bolt)) return;
         } else if (delay < kCoreHeldDelay) {
             put16(bolt + kObjStateDelay, static_cast<uint16_t>(delay > steps ? delay - steps : 0));
         }

@@ -85,7 +85,6 @@ inline constexpr uint32_t kCrackHookClass = 2;        // g_TileHooks entry
 inline constexpr uint8_t kCrackSong = 51;
 inline constexpr uint8_t kBreakSong = 53;
 inline constexpr uint16_t kBreakSegType = 20;         // the segment in a broken block
-inline constexpr int16_t kAnyLayer = 1000;
 inline constexpr int32_t kBlockPixels = 32;
 
 // --- Shards: a pool of 48 ShardRecords in one heap block, the live ones packed at the front ------

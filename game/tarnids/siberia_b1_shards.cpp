@@ -26,6 +26,7 @@
 #include "game/kit/fields.h"
 #include "game/kit/segments.h"
 #include "game/kit/sprite_defs.h"
+#include "game/kit/segment_search.h"
 #include "game/tarnids/siberia_b1_data.h"
 #include "game/tarnids/siberia_b1_routines.h"
 #include "runtime/m68k_ops.h"

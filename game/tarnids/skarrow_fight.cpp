@@ -20,6 +20,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/segment_search.h"
 #include "game/tarnids/space_a1_calls.h"
 #include "game/tarnids/space_a1_data.h"
 #include "game/tarnids/space_a1_routines.h"
@@ -185,7 +186,7 @@ uint16_t SkarrowBoss_LeverRun_body(uint8_t* boss) {
 // On the floor below the lever, on the side it came from, facing it; the
 // landing script releases the held state.
 uint16_t SkarrowBoss_LeverLand_body(uint8_t* boss) {
-    if (const uint8_t* floor = Seg_FindBelow(kLeverFloorX, kLeverFloorY, kLeverFloorRange)) {
+    if (const uint8_t* floor = Seg_FindBelow(kLeverFloorX, kLeverFloorY, kAnyLayer)) {
         const int16_t y1 = s16(floor + kSegY1), y2 = s16(floor + kSegY2);
         put32(boss + kObjY, (y1 < y2 ? y1 : y2) * 256);
     }

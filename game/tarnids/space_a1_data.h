@@ -238,7 +238,7 @@ inline constexpr int16_t kPauseFrames = 8;
 inline constexpr uint8_t kThrowSound = 252;
 inline constexpr int16_t kThrowDepth = 101;
 inline constexpr int16_t kLeverX = 240, kLeverY = 408, kLeverReachX = 60, kLeverReachY = 40;
-inline constexpr int16_t kLeverFloorX = 240, kLeverFloorY = 368, kLeverFloorRange = 1000;
+inline constexpr int16_t kLeverFloorX = 240, kLeverFloorY = 368;
 inline constexpr int32_t kLandRightOf = 0xF000;
 inline constexpr int32_t kLandLeftX = 0xC800, kLandRightX = 0x11800;
 inline constexpr int16_t kLeverColumn = 7, kLeverRow = 11;

@@ -61,8 +61,8 @@ uint8_t* FloatBubble_Spawn_body(int32_t x, int32_t y, int16_t direction, int16_t
     uint8_t* p = placement.host();
     put16(p + kPlaceBubbleDirection, direction);
     put16(p + kPlaceBubbleSpeed, speed);
-    put16(p + kPlaceBubble146, 0);
-    put16(p + kPlaceBubble12, 0);
+    put16(p + kPlaceBubbleValue, 0);
+    put16(p + kPlaceBubbleSpare, 0);
     put16(p + kPlaceBubbleFlags, flags);
     return spawn_object(kRomFloatBubbleClass, x, y, placement.address());
 }
@@ -78,23 +78,23 @@ void FloatBubble_Init_body(uint8_t* bubble, int32_t x, int32_t y, uint8_t* place
     put16(bubble + kBubbleAttribute, sprite_def_tile(def) |
                                          (in_c1_or_b1() ? 0 : kBubblePaletteOutside));
     put16(bubble + kBubbleFlags, kBubbleMoving);
-    put16(bubble + kBubbleClass142, 0);
+    put16(bubble + kBubbleSpareWord, 0);
     put16(bubble + kBubbleDirection, 0);
-    put16(bubble + kBubbleClass146, kBubbleDefault146);
+    put16(bubble + kBubblePlacedValue, kBubbleDefaultValue);
     put32(bubble + kBubbleAnchorX, x);
     put32(bubble + kBubbleAnchorY, y);
     put16(bubble + kBubbleWobbleX, 0);
     put16(bubble + kBubbleWobbleY, 0);
     put16(bubble + kBubbleWobbleAccelX, kWobbleAccelX);
     put16(bubble + kBubbleWobbleAccelY, kWobbleAccelY);
-    put16(bubble + kBubbleClass164, kBubble164);
-    put16(bubble + kBubbleClass166, kBubble164);
+    put16(bubble + kBubbleSpareA, kBubbleSpareStart);
+    put16(bubble + kBubbleSpareB, kBubbleSpareStart);
     int16_t limit = kBubbleSpeeds[0];
     if (placement) {
         put16(bubble + kBubbleDirection, s16(placement + kPlaceBubbleDirection) & 7);
         const int16_t index = s16(placement + kPlaceBubbleSpeed);
         limit = kBubbleSpeeds[index >= 1 && index <= 4 ? index : 0];
-        if (const int16_t w = s16(placement + kPlaceBubble146)) put16(bubble + kBubbleClass146, w);
+        if (const int16_t w = s16(placement + kPlaceBubbleValue)) put16(bubble + kBubblePlacedValue, w);
         zn::or16(bubble + kBubbleFlags, u16(placement + kPlaceBubbleFlags));
     }
     put16(bubble + kObjMaxSpeedY, limit);

@@ -96,8 +96,8 @@ void SporeMine_Create_body(uint8_t* mine, int32_t x, int32_t y, uint8_t* placeme
     zn::or16(mine + kObjKind, kSporeMineKind);
     Obj_SetSpriteDef(mine, static_cast<uint8_t>(u16(g_SporeMineSprDef)));
     zn::or8(mine + kObjSpriteFlags, kFlagPalette);
-    put32(mine + kSporeMineClass140, 0);
-    put16(mine + kSporeMineClass144, 0);
+    put32(mine + kSporeMineSpareLong, 0);
+    put16(mine + kSporeMineSpareWord, 0);
 }
 
 // The pool's block from the level heap, cleared; its timer runs the update

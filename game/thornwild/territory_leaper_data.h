@@ -47,7 +47,6 @@ inline constexpr int32_t kLeapLift = 3000;
 inline constexpr int16_t kLeapGravity = 200;
 inline constexpr int16_t kLeapMaxFall = 6000;        // +36 at each leap
 inline constexpr int16_t kSettleProbe = 20;          // the floor is looked for from this far above the feet
-inline constexpr int16_t kAnyLayer = 1000;
 inline constexpr uint16_t kWatchFrames = 200;
 inline constexpr uint16_t kWaitScriptEnd = 255;
 inline constexpr uint16_t kRetryDelay = 30;

@@ -16,6 +16,7 @@
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
 #include "game/kit/segments.h"
+#include "game/kit/segment_search.h"
 #include "game/thornwild/territory_leaper_data.h"
 #include "game/thornwild/territory_leaper_routines.h"
 #include "runner/options/options.h"

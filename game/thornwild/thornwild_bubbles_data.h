@@ -43,23 +43,23 @@ inline constexpr uint32_t kFloatBubbleBytes = 170;
 inline constexpr uint16_t kFloatBubbleKind = 0x88;
 inline constexpr uint32_t kBubbleFlags = 140;      // word: bits below, others from the placement
 inline constexpr uint16_t kBubbleSurfaceStart = 0x1, kBubbleOnLine = 0x2, kBubbleMoving = 0x4;
-inline constexpr uint32_t kBubbleClass142 = 142;   // word, cleared
+inline constexpr uint32_t kBubbleSpareWord = 142;   // word: cleared, not read
 inline constexpr uint32_t kBubbleDirection = 144;  // word: 0 up, clockwise to 7 up-left
-inline constexpr uint32_t kBubbleClass146 = 146;   // word, set, not read
+inline constexpr uint32_t kBubblePlacedValue = 146; // word: the placement's value, set, not read
 inline constexpr uint32_t kBubbleAnchorX = 148;    // long: the wobble's anchor
 inline constexpr uint32_t kBubbleAnchorY = 152;    // long
 inline constexpr uint32_t kBubbleWobbleX = 156;    // word (signed): wobble speed
 inline constexpr uint32_t kBubbleWobbleY = 158;    // word (signed)
 inline constexpr uint32_t kBubbleWobbleAccelX = 160;  // word (signed)
 inline constexpr uint32_t kBubbleWobbleAccelY = 162;  // word (signed)
-inline constexpr uint32_t kBubbleClass164 = 164, kBubbleClass166 = 166;  // words, set, not read
+inline constexpr uint32_t kBubbleSpareA = 164, kBubbleSpareB = 166;  // words: set, not read
 inline constexpr uint32_t kBubbleAttribute = 168;  // word: the sprite's tile and palette bits
 inline constexpr uint32_t kBubblePlaceBytes = 16;  // the scratch placement of a spawned bubble
-inline constexpr uint32_t kPlaceBubbleDirection = 6, kPlaceBubbleSpeed = 8, kPlaceBubble146 = 10,
-                          kPlaceBubble12 = 12, kPlaceBubbleFlags = 14;
-inline constexpr int16_t kBubbleDefault146 = 32;
+inline constexpr uint32_t kPlaceBubbleDirection = 6, kPlaceBubbleSpeed = 8, kPlaceBubbleValue = 10,
+                          kPlaceBubbleSpare = 12, kPlaceBubbleFlags = 14;
+inline constexpr int16_t kBubbleDefaultValue = 32;
 inline constexpr int16_t kWobbleAccelX = 4, kWobbleAccelY = 3, kWobbleLimit = 100, kWobbleReach = 96;
-inline constexpr int16_t kBubble164 = 100;
+inline constexpr int16_t kBubbleSpareStart = 100;
 inline constexpr int16_t kDriftAccel = 8;
 inline constexpr int16_t kAnchorFollowSpeed = 16;  // slower drift than this: the anchor follows
 inline constexpr uint8_t kBubbleSound = 185;

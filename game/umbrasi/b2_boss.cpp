@@ -12,6 +12,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/segment_search.h"
 #include "game/umbrasi/boulder_data.h"
 #include "game/umbrasi/boulder_routines.h"
 #include "runner/options/options.h"
@@ -95,8 +96,8 @@ void UmbrasiB2Boss_Init_body(uint8_t* boss, int32_t x, int32_t y, uint8_t* recor
     zn::store8(boss + kObjSpriteFlags, (zn::load8(boss + kObjSpriteFlags) & ~3) | kBossPalette);
     // The perch's segments around the placement, 32 px below it.
     const int16_t px = placement_word(record, 2), py = static_cast<int16_t>(placement_word(record, 4) + kPerchReach);
-    zn::store_addr32(boss + kBossUpperSeg, Seg_FindAbove(px, py, kSegSearchLimit));
-    zn::store_addr32(boss + kBossLowerSeg, Seg_FindBelow(px, py, kSegSearchLimit));
+    zn::store_addr32(boss + kBossUpperSeg, Seg_FindAbove(px, py, kAnyLayer));
+    zn::store_addr32(boss + kBossLowerSeg, Seg_FindBelow(px, py, kAnyLayer));
     zn::store8(boss + kBossWindow, 0);
     zn::store8(boss + kBossSpare, 0);
 }

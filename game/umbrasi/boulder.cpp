@@ -345,8 +345,8 @@ void Boulder_LevelInit_body(uint32_t index) {
     zn::store16(g_BoulderSprDef2, Spr_LoadDef(zn::host(kRomDustArt), kArtPalette));
     zn::store16(g_BoulderDebrisSprDef, Spr_LoadDef(zn::host(kRomDebrisArt), kArtPalette));
     Boulder_InitDebrisPool(Heap_Alloc(kDebrisPoolBytes, kDebrisPoolTag));
-    zn::store16(g_SceneVar3B32, 0);
-    zn::store16(g_SceneVar3B04, 0);
+    zn::store16(kRainDelay, 0);
+    zn::store16(kRainIndex, 0);
 }
 
 void Boulder_InitDebrisPool_body(uint8_t* pool) {

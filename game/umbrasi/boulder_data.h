@@ -6,7 +6,13 @@
 
 #include <cstdint>
 
+#include "runtime/zarn2_globals.h"
+
 namespace boulder {
+
+// The boulder rain's scene words (Umbrasi B2).
+inline constexpr GameGlobal kRainDelay = g_SceneVar3B32;      // word (signed): frames to the next boulder
+inline constexpr GameGlobal kRainIndex = g_SceneVar3B04;      // word: index into the delay list; picks the target
 
 // --- Class record and cartridge data -----------------------------------------------------------
 inline constexpr uint32_t kRomBoulderClass = 0x05C0DE;   // parent long at +2, spawn long at +14
@@ -153,7 +159,6 @@ inline constexpr int16_t kBossHealth = 30;
 inline constexpr uint8_t kBossPalette = 3;
 inline constexpr uint8_t kBossFacingLeft = 0x10; // +46 bit 4
 inline constexpr int16_t kPerchReach = 32;       // the segments are searched 32 px below the placement
-inline constexpr int16_t kSegSearchLimit = 1000;
 inline constexpr uint8_t kPerchSegType = 19;
 inline constexpr uint8_t kOpenFloorType = 20;
 inline constexpr uint16_t kHookMoverEvent = 3;   // the mover's question before testing a segment

@@ -41,7 +41,7 @@ void step_debris(uint8_t* e) {
 // still too high (above T).  The x is the target's x led by 15 steps of
 // its speed.
 bool rain_target(int32_t t, int32_t& x) {
-    const uint16_t index = zn::load16(g_SceneVar3B04);
+    const uint16_t index = zn::load16(kRainIndex);
     if (opt_players > 2 && P34_FirstInPlay()) {
         std::vector<uint8_t*> in_play;
         for (int n = 1; n <= opt_players; ++n)
@@ -78,8 +78,8 @@ bool rain_target(int32_t t, int32_t& x) {
 // delay at 0 or below, so the rain resumes on the first frame the players
 // are low enough.
 void Boulder_Rain_body(int32_t y) {
-    if (s16(g_SceneVar3B32) > 0) {
-        put16(g_SceneVar3B32, s16(g_SceneVar3B32) - frame_steps());
+    if (s16(kRainDelay) > 0) {
+        put16(kRainDelay, s16(kRainDelay) - frame_steps());
         return;
     }
     const int32_t t = y + kRainBelow;
@@ -91,7 +91,7 @@ void Boulder_Rain_body(int32_t y) {
     StackRecord record(kRainRecordBytes);
     zn::store16(record.host() + kPlacementKind, 0);
     spawn_object(kRomBoulderClass, x, top * 256, record.address());
-    UmbrasiB2_ListStep(zn::host(umbrasi::kRomB2RainDelays), g_SceneVar3B04.host(), g_SceneVar3B32.host());
+    UmbrasiB2_ListStep(zn::host(umbrasi::kRomB2RainDelays), kRainIndex.host(), kRainDelay.host());
 }
 
 // --- The debris pool -------------------------------------------------------------------------------

@@ -64,7 +64,7 @@ const DepthRow& depth_row(int32_t degrees) {
 }
 
 void bomb_gone(uint8_t* bomb) {
-    put16(g_SceneVar3B08, s16(g_SceneVar3B08) - 1);
+    put16(kBombsInPlay, s16(kBombsInPlay) - 1);
     Debris_Burst2(bomb);
 }
 
@@ -118,12 +118,12 @@ void DravornBomb_StartSpeedTimer_body() {
     zn::RoutineCell routine = routine_cell(DravornBomb_SpeedTimer);
     uint8_t* timer = Timer_Add(&routine, 1, nullptr, 0);
     if (!timer) {
-        zn::store32(g_SceneVar3B20, 0);
+        zn::store32(kBombSpeedTimer, 0);
         return;
     }
     zn::store_addr32(timer + kTimerArgument, timer);
     Timer_Start(timer);
-    zn::store_addr32(g_SceneVar3B20, timer);
+    zn::store_addr32(kBombSpeedTimer, timer);
     zn::store16(g_DravBombSpeed, 0);
     zn::store16(g_DravBombAccel, 0);
 }
@@ -133,7 +133,7 @@ void DravornBomb_SpeedTimer_body() {
 }
 
 void DravornBomb_SetSpeedParams_body(uint16_t period, int16_t speed, int16_t acceleration) {
-    if (uint8_t* timer = zn::load_ptr(g_SceneVar3B20)) zn::store16(timer + kTimerPeriod, period);
+    if (uint8_t* timer = zn::load_ptr(kBombSpeedTimer)) zn::store16(timer + kTimerPeriod, period);
     put16(g_DravBombSpeed, speed);
     put16(g_DravBombAccel, acceleration);
 }
@@ -177,7 +177,7 @@ void DravornBomb_Init_body(uint8_t* bomb, int32_t x, int32_t y, uint8_t* record)
     zn::store16(bomb + kBombBounceSpeed, 0);
     zn::store16(bomb + kBombLaps, 0);
     zn::store16(bomb + kBombBounceKind, 0);
-    put16(g_SceneVar3B08, s16(g_SceneVar3B08) + 1);
+    put16(kBombsInPlay, s16(kBombsInPlay) + 1);
     show_frame(bomb, kBombStartFrame);
 }
 
@@ -305,7 +305,7 @@ void DravornBomb_DrawPlayerShadow_body(uint8_t* player) {
 // debris from the bottom centre of the arena; any other just bursts.
 void DravornBomb_Hurt_body(uint8_t* bomb, uint8_t*, int8_t, int8_t, int16_t, int16_t) {
     show_frame(bomb, kNoIndex);
-    put16(g_SceneVar3B08, s16(g_SceneVar3B08) - 1);
+    put16(kBombsInPlay, s16(kBombsInPlay) - 1);
     if (zn::load16(bomb + kBombClassKind) != kBombShootable) {
         Debris_Burst2(bomb);
         return;
@@ -323,8 +323,8 @@ void DravornBomb_Reward_body(uint8_t* bomb) {
     Explosion_Spawn(x, y, 0);
     PickupItem_Spawn(x, y, kRewardPickup);
     zn::store32(g_CamShake, kRomBombShake);
-    if (s16(g_SceneVar3B0C) < kShotBombsCounted) put16(g_SceneVar3B0C, s16(g_SceneVar3B0C) + 1);
-    if (s16(g_SceneVar3B0C) == kShotBombsCounted)
+    if (s16(kBombsShot) < kShotBombsCounted) put16(kBombsShot, s16(kBombsShot) + 1);
+    if (s16(kBombsShot) == kShotBombsCounted)
         UmbrasiA2_CountDone();
     else
         UmbrasiA2_CountStep();

@@ -122,8 +122,8 @@ void DravornBoss_LevelSetup_body() {
     zn::store16(g_DravornSprDef, Spr_LoadDef(zn::host(kRomBossArt), kBossPaletteLine));
     // An exhausted heap ends the program in Heap_Alloc itself, so the block
     // is used as it comes.
-    zn::store_addr32(g_SceneVar3B1C, Heap_Alloc(kSecondRecordBytes, kSecondRecordTag));
-    put16(g_SceneVar3B08, 0);
+    zn::store_addr32(kSecondRecord, Heap_Alloc(kSecondRecordBytes, kSecondRecordTag));
+    put16(kBombsInPlay, 0);
 }
 
 void DravornBoss_Init_body(uint8_t* boss, int32_t x, int32_t y, uint8_t* record) {
@@ -144,7 +144,7 @@ void DravornBoss_Init_body(uint8_t* boss, int32_t x, int32_t y, uint8_t* record)
 
     // The second record, hidden, with a tile area for its largest frame
     // after the tiles loaded so far.
-    zn::copy32(boss + kBossSecond, g_SceneVar3B1C);
+    zn::copy32(boss + kBossSecond, kSecondRecord);
     uint8_t* rec = second_record(boss);
     zn::store8(rec + kRecFlags, kBossPaletteLine);
     zn::store8(rec + kRecFrame, 0);

@@ -7,7 +7,15 @@
 
 #include <cstdint>
 
+#include "runtime/zarn2_globals.h"
+
 namespace dravorn {
+
+// The scene words of the boss, its bombs and the stage's count display.
+inline constexpr GameGlobal kBombsInPlay = g_SceneVar3B08;    // word (signed): +1 at a bomb's create, -1 at its end
+inline constexpr GameGlobal kBombsShot = g_SceneVar3B0C;      // word (signed): shootable bombs destroyed, up to 12
+inline constexpr GameGlobal kBombSpeedTimer = g_SceneVar3B20; // long: the bombs' speed timer, 0 = none
+inline constexpr GameGlobal kSecondRecord = g_SceneVar3B1C;   // long: the boss's second sprite record
 
 // --- The boss: class record, cartridge data, instance fields (186 bytes) ------------------------
 inline constexpr uint32_t kRomBossClass = 0x04CDA4;    // parent long at +2

@@ -98,7 +98,7 @@ uint16_t DravornBoss_StepBombRun_body(uint8_t* boss) {
 // a due drop waits frame by frame.  A bomb that finds no free slot still
 // moves the table on, as the cartridge does.
 uint16_t DravornBoss_DropBombs_body(uint8_t* boss) {
-    if (s16(g_SceneVar3B08) >= kBombsAtOnce) return keep_state(boss);
+    if (s16(kBombsInPlay) >= kBombsAtOnce) return keep_state(boss);
     uint8_t* pair = zn::load_ptr(boss + kBossPhaseCursor);
     const uint16_t kind = zn::load16(pair), delay = zn::load16(pair + 2);
     DravornBomb_Spawn(s16(boss + kBossBombSpeed), kind);
@@ -118,8 +118,8 @@ uint16_t DravornBoss_DropBombs_body(uint8_t* boss) {
 // frames.  While the count stays at 3, 7 or 12 every run that ends starts
 // that list again from its first entry.
 uint16_t DravornBoss_WaitBombsGone_body(uint8_t* boss) {
-    if (zn::load16(g_SceneVar3B08) != 0) return frame_changed(boss);
-    switch (s16(g_SceneVar3B0C)) {
+    if (zn::load16(kBombsInPlay) != 0) return frame_changed(boss);
+    switch (s16(kBombsShot)) {
     case kSwitch3: start_list(boss, kRomListAfter3); break;
     case kSwitch7: start_list(boss, kRomListAfter7); break;
     case kSwitch12: start_list(boss, kRomListAfter12); break;

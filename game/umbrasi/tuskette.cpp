@@ -16,6 +16,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/segment_search.h"
 #include "game/umbrasi/tuskette_data.h"
 #include "game/umbrasi/tuskette_routines.h"
 #include "runtime/mem_helpers.h"
@@ -201,7 +202,7 @@ void Tuskette_Init_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement) 
     // object to segment 0 and read its limits from the vector table; here
     // it stays unattached (the engine's attach passes a null segment by)
     // and the limits read as 0.
-    uint8_t* seg = Seg_FindBelow(static_cast<int16_t>(x >> 8), static_cast<int16_t>((y >> 8) - kFloorRise), kFloorSearch);
+    uint8_t* seg = Seg_FindBelow(static_cast<int16_t>(x >> 8), static_cast<int16_t>((y >> 8) - kFloorRise), kAnyLayer);
     Seg_Attach(obj, seg);
 
     zn::store8(obj + kObjAttackB, kContactDamage);

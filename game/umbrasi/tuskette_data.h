@@ -36,7 +36,6 @@ inline constexpr uint8_t kPalette = 3;
 inline constexpr uint8_t kContactDamage = 1;
 inline constexpr int16_t kHealth = 1;
 inline constexpr int16_t kFloorRise = 32;           // the floor is searched from 32 px above
-inline constexpr int16_t kFloorSearch = 1000;
 inline constexpr uint16_t kDefaultRange = 128;
 inline constexpr uint16_t kDefaultSpeed = 512;
 

@@ -6,7 +6,7 @@
 // bomb count in colours 1-9, draws a shadow under every player, and holds a
 // particle buffer on the 68000 stack for the whole level.
 //
-// The stage never sets g_SceneVar3B04, which turns the rotation on: it runs
+// The stage never sets kA2RotationOn, which turns the rotation on: it runs
 // only when the previous stage left that scene word non-zero.  The word is
 // game memory, so state files and rollback carry it with the rest.
 #include "extensions/players34.h"
@@ -25,6 +25,7 @@
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
 #include "game/kit/stage_calls.h"
+#include "game/umbrasi/dravorn_data.h"
 #include "game/umbrasi/dravorn_routines.h"
 #include "game/umbrasi/umbrasi_stages_data.h"
 #include "game/umbrasi/umbrasi_stages_routines.h"
@@ -39,35 +40,35 @@ namespace {
 
 void set_colour(uint32_t n, uint16_t value) { zn::store16(g_PalBase + 2 * n, value); }
 
-uint8_t* particle_buffer() { return zn::load_ptr(g_SceneVar3B14); }
+uint8_t* particle_buffer() { return zn::load_ptr(kA2ParticleBuffer); }
 
 // The rotation table for the bombs destroyed: one for each two, the last
 // from eight on.
 uint32_t rotation_table() {
-    const int32_t pair = s16(g_SceneVar3B0C) >> 1;
+    const int32_t pair = s16(dravorn::kBombsShot) >> 1;
     return pair >= 0 && pair < 4 ? kRomA2Rotations[pair] : kRomA2Rotations[4];
 }
 
 void blink() {
     zn::store8(g_PalBaseDirty, 1);
-    put16(g_SceneVar3B34, kBlinkPeriod);
-    if (zn::load16(g_SceneVar3B3C)) {
+    put16(kA2BlinkTimer, kBlinkPeriod);
+    if (zn::load16(kA2BlinkPhase)) {
         set_colour(kBlinkColourA, kBlinkOnA);
         set_colour(kBlinkColourB, kBlinkOnB);
-        put16(g_SceneVar3B3C, 0);
+        put16(kA2BlinkPhase, 0);
     } else {
         set_colour(kBlinkColourA, kBlinkOff);
         set_colour(kBlinkColourB, kBlinkOff);
-        put16(g_SceneVar3B3C, 1);
+        put16(kA2BlinkPhase, 1);
     }
 }
 
 void cycle_colour_10() {
     zn::store8(g_PalBaseDirty, 1);
-    zn::copy16(g_SceneVar3B36, g_SceneVar3B38);
-    int32_t index = s16(g_SceneVar3B3E) + 1;
+    zn::copy16(kA2CycleTimer, kA2CyclePeriod);
+    int32_t index = s16(kA2CycleIndex) + 1;
     if (index > kCycleLast) index = 0;
-    put16(g_SceneVar3B3E, index);
+    put16(kA2CycleIndex, index);
     zn::copy16(g_PalBase + 2 * kCycleColour, zn::host(kRomA2Colour10 + 2 * static_cast<uint32_t>(index)));
 }
 
@@ -75,15 +76,15 @@ void cycle_colour_10() {
 // (or back) while the rotation runs.
 void rotate() {
     zn::store8(g_PalBaseDirty, 1);
-    put16(g_SceneVar3B02, kRotationPeriod);
-    zn::copy16(g_SceneVar3B32, g_SceneVar3B02);
-    if (zn::load16(g_SceneVar3B04)) {
-        int32_t offset = s16(g_SceneVar3B3A) + (zn::load16(g_SceneVar3B0A) ? 1 : -1);
+    put16(kA2RotationReload, kRotationPeriod);
+    zn::copy16(kA2RotationTimer, kA2RotationReload);
+    if (zn::load16(kA2RotationOn)) {
+        int32_t offset = s16(kA2RotationOffset) + (zn::load16(kA2RotationForward) ? 1 : -1);
         if (offset > kRotationLast) offset = 0;
         if (offset < 0) offset = kRotationLast;
-        put16(g_SceneVar3B3A, offset);
+        put16(kA2RotationOffset, offset);
     }
-    const uint32_t from = rotation_table() + 2 * static_cast<uint32_t>(s16(g_SceneVar3B3A));
+    const uint32_t from = rotation_table() + 2 * static_cast<uint32_t>(s16(kA2RotationOffset));
     Sys_CopyBytes(g_PalBase + 2 * kRotationColour, zn::host(from), kRotationBytes);
 }
 
@@ -154,18 +155,18 @@ void UmbrasiA2_CamSetup_body(uint8_t* camera) {
 }
 
 void UmbrasiA2_InitSceneVars_body() {
-    put16(g_SceneVar3B0C, 0);
-    put16(g_SceneVar3B0E, 0);
-    put16(g_SceneVar3B02, kRotationPeriod);
-    zn::copy16(g_SceneVar3B32, g_SceneVar3B02);
-    put16(g_SceneVar3B3A, 0);
-    put16(g_SceneVar3B34, kBlinkPeriod);
-    put16(g_SceneVar3B3C, 0);
-    put16(g_SceneVar3B06, 0);
-    put16(g_SceneVar3B0A, 1);
-    put16(g_SceneVar3B38, kCyclePeriod);
-    zn::copy16(g_SceneVar3B36, g_SceneVar3B38);
-    put16(g_SceneVar3B3E, 0);
+    put16(dravorn::kBombsShot, 0);
+    put16(kA2CountComplete, 0);
+    put16(kA2RotationReload, kRotationPeriod);
+    zn::copy16(kA2RotationTimer, kA2RotationReload);
+    put16(kA2RotationOffset, 0);
+    put16(kA2BlinkTimer, kBlinkPeriod);
+    put16(kA2BlinkPhase, 0);
+    put16(kA2SpareWord, 0);
+    put16(kA2RotationForward, 1);
+    put16(kA2CyclePeriod, kCyclePeriod);
+    zn::copy16(kA2CycleTimer, kA2CyclePeriod);
+    put16(kA2CycleIndex, 0);
 }
 
 // Scene sprite record 0 with its art right after the foreground's tiles.
@@ -175,7 +176,7 @@ void UmbrasiA2_InitSceneSprite_body() {
 }
 
 void UmbrasiA2_SetParticleBuffer_body(uint8_t* buffer) {
-    zn::store_addr32(g_SceneVar3B14, buffer);
+    zn::store_addr32(kA2ParticleBuffer, buffer);
     zn::store16(buffer + kParticleCounter, 0);
 }
 
@@ -189,17 +190,17 @@ void UmbrasiA2_FrameHook_body() {
 // The three palette timers fall by the frame step and fire at 0 or below.
 void UmbrasiA2_CyclePalette_body() {
     const int32_t step = frame_steps();
-    for (uint8_t* timer : {g_SceneVar3B32.host(), g_SceneVar3B34.host(), g_SceneVar3B36.host()})
+    for (uint8_t* timer : {kA2RotationTimer.host(), kA2BlinkTimer.host(), kA2CycleTimer.host()})
         put16(timer, s16(timer) - step);
-    if (s16(g_SceneVar3B34) < 1) blink();
-    if (zn::load16(g_SceneVar3B0E) == 0 && s16(g_SceneVar3B36) < 1) cycle_colour_10();
-    if (s16(g_SceneVar3B32) < 1) rotate();
+    if (s16(kA2BlinkTimer) < 1) blink();
+    if (zn::load16(kA2CountComplete) == 0 && s16(kA2CycleTimer) < 1) cycle_colour_10();
+    if (s16(kA2RotationTimer) < 1) rotate();
 }
 
 // The tile animation: frames 0 and 1 by the parity of the V-blank count,
 // until the bomb count is complete.
 void UmbrasiA2_VBlankHook_body() {
-    if (zn::load16(g_SceneVar3B0E)) return;
+    if (zn::load16(kA2CountComplete)) return;
     Spr_SetFrame(scene_sprite(0), static_cast<uint16_t>(zn::load32(g_VBlankCount) & 1));
     Spr_UploadFrame(scene_sprite(0), 1);
 }
@@ -207,11 +208,11 @@ void UmbrasiA2_VBlankHook_body() {
 // Bomb k (1-11) destroyed: its block of colours shows the count, and every
 // second bomb makes the colour-10 cycle faster, down to a step a frame.
 void UmbrasiA2_CountStep_body() {
-    const uint32_t count = zn::load16(g_SceneVar3B0C);
+    const uint32_t count = zn::load16(dravorn::kBombsShot);
     const uint32_t block = kRomA2CountColours + kCountBlockBytes * (count - 1);
     for (uint32_t c = kCountColours; c >= 1; --c) zn::copy16(g_PalBase + 2 * c, zn::host(block + 2 * c));
     zn::store8(g_PalBaseDirty, 1);
-    if ((count & 1) && s16(g_SceneVar3B38) > 1) put16(g_SceneVar3B38, s16(g_SceneVar3B38) - 1);
+    if ((count & 1) && s16(kA2CyclePeriod) > 1) put16(kA2CyclePeriod, s16(kA2CyclePeriod) - 1);
 }
 
 // The twelfth bomb: a burst of hurting debris, the scene sprite's first
@@ -223,7 +224,7 @@ void UmbrasiA2_CountDone_body() {
     Spr_UploadFrame(scene_sprite(0), 0);
     for (uint32_t c = 0; c < kDoneColours; ++c) zn::copy16(g_PalBase + 2 * c, zn::host(kRomA2DoneColours + 2 * c));
     zn::store8(g_PalBaseDirty, 1);
-    put16(g_SceneVar3B0E, 1);
+    put16(kA2CountComplete, 1);
 }
 
 // A shadow under each player in play.  Players 3 and 4 are read where they
@@ -249,14 +250,14 @@ void UmbrasiA2_RunParticles_body(uint8_t* record) {
     put16(record + kParticleCounter, left - frame_steps());
     for (uint32_t i = 0; i < kParticlesDrawn; ++i) {
         uint8_t* p = record + kParticleBytes * i;
-        if (zn::load32(g_SceneVar3B18) & 1) {
+        if (zn::load32(kA2ParticleParity) & 1) {
             const uint16_t y = m68k::add16(m68k::sub16(zn::load16(p + kParticleY), zn::load16(g_CameraY)),
                                            kSpriteScreenOffset);
             const uint16_t x = m68k::add16(m68k::sub16(zn::load16(p + kParticleX), zn::load16(g_CameraX)),
                                            kSpriteScreenOffset);
             direct_sprite(y, 0, static_cast<uint16_t>(zn::load16(p + kParticleTile)), x);
         }
-        zn::inc32(g_SceneVar3B18);
+        zn::inc32(kA2ParticleParity);
         move_particle(p);
     }
     if (zn::load8(g_TwoPlayerStep))

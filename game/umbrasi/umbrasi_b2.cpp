@@ -19,6 +19,7 @@
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
 #include "game/kit/segments.h"
+#include "game/kit/segment_search.h"
 #include "game/kit/stage_calls.h"
 #include "game/players/player_data.h"
 #include "game/players/player_routines.h"

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "runtime/zarn2_globals.h"
+
 namespace umbrasi {
 
 // --- Shared by the stages ---------------------------------------------------------------------
@@ -38,7 +40,6 @@ inline constexpr uint32_t kCrackHookClass = 2;
 inline constexpr uint16_t kCrackSegType = 20;
 inline constexpr uint16_t kCrackSegTypeAlt = 19;
 inline constexpr int16_t kCrackInset = 8;              // pixels in from the segment's ends
-inline constexpr int16_t kAnyLayer = 1000;             // Seg_FindBelow's selector for any layer
 inline constexpr int16_t kNoFloorLine = 32000;         // a debris line no piece ever reaches
 inline constexpr uint8_t kCrackSound = 227;
 
@@ -133,6 +134,21 @@ inline constexpr int16_t kRotationPeriod = 2;
 inline constexpr int16_t kRotationLast = 5;
 inline constexpr uint32_t kCountBlockBytes = 20;
 inline constexpr uint32_t kCountColours = 9;             // colours 9 down to 1
+// Their scene words (the bombs destroyed are dravorn::kBombsShot).
+inline constexpr GameGlobal kA2CountComplete = g_SceneVar3B0E;  // word: 1 once the count reached 12
+inline constexpr GameGlobal kA2RotationReload = g_SceneVar3B02; // word: the rotation timer's reload value
+inline constexpr GameGlobal kA2RotationTimer = g_SceneVar3B32;  // word (signed): frames
+inline constexpr GameGlobal kA2RotationOffset = g_SceneVar3B3A; // word: 0-5 into the current table
+inline constexpr GameGlobal kA2RotationForward = g_SceneVar3B0A;// word: not 0 = forward, 0 = backward
+inline constexpr GameGlobal kA2RotationOn = g_SceneVar3B04;     // word: not 0 = the rotation steps
+inline constexpr GameGlobal kA2BlinkTimer = g_SceneVar3B34;     // word (signed): frames
+inline constexpr GameGlobal kA2BlinkPhase = g_SceneVar3B3C;     // word: 0 or 1
+inline constexpr GameGlobal kA2CyclePeriod = g_SceneVar3B38;    // word (signed): the colour-10 cycle's period
+inline constexpr GameGlobal kA2CycleTimer = g_SceneVar3B36;     // word (signed): frames
+inline constexpr GameGlobal kA2CycleIndex = g_SceneVar3B3E;     // word: 0-21
+inline constexpr GameGlobal kA2SpareWord = g_SceneVar3B06;      // word: cleared at set-up only
+inline constexpr GameGlobal kA2ParticleBuffer = g_SceneVar3B14; // long: the particle buffer below A7
+inline constexpr GameGlobal kA2ParticleParity = g_SceneVar3B18; // long: counted up a particle at a time
 inline constexpr uint16_t kCountComplete = 12;
 inline constexpr uint32_t kDoneColours = 14;
 inline constexpr int16_t kDoneBurstX = 256, kDoneBurstY = 256;

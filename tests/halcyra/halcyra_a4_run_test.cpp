@@ -18,6 +18,7 @@
 #include "game/halcyra/ferrox_boss_routines.h"
 #include "game/halcyra/halcyra_a4_data.h"
 #include "game/halcyra/halcyra_a4_routines.h"
+#include "game/kit/camera_record.h"
 #include "tests/halcyra/halcyra_a4_fixture.h"
 #include "tests/support/level_maps.h"
 #include "tests/support/pad_script.h"
@@ -191,7 +192,7 @@ TEST_F(A4Run, TheEntrySetsUpTheStage) {
         const uint8_t* cam = zn::load_ptr(g_Camera);
         ASSERT_NE(cam, nullptr);
         EXPECT_EQ(s16(cam + kCamWinBottom), 216);
-        EXPECT_EQ(s16(cam + kCamWord100), 216);
+        EXPECT_EQ(s16(cam + kCamShiftUpMargin), 216);
         EXPECT_EQ(s16(g_CamMinY), 32);
         EXPECT_EQ(s16(g_CamMinYTarget), 32);
         EXPECT_EQ(u16(g_BgScrollFactorY), 127u);

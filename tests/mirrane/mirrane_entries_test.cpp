@@ -12,6 +12,7 @@
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/camera_record.h"
 #include "game/mirrane/mirrane_stages_data.h"
 #include "game/mirrane/mirrane_stages_routines.h"
 #include "tests/effects/stage_runner.h"
@@ -57,8 +58,8 @@ protected:
         // The camera class with the place and landed slots Mirrane A2 calls.
         et::camera_class_record()
             .slot(kCamClassRun, Cam_Run_addr)
-            .slot(kCamClassPlace, kCamPlace)
-            .slot(kCamClassLanded, kCamLanded)
+            .slot(kCamClassStartPan, kCamPlace)
+            .slot(kCamClassUnlock, kCamLanded)
             .place(kRomCameraClass);
         use_routines({fx.module()});
     }

@@ -9,6 +9,7 @@
 #include "game/engine/collision_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/camera_record.h"
 #include "game/mirrane/mirrane_objects_data.h"
 #include "game/mirrane/mirrane_objects_routines.h"
 #include "game/mirrane/mirrane_stages_data.h"
@@ -44,8 +45,8 @@ protected:
         pans.clear();
         et::camera_class_record()
             .slot(kCamClassRun, Cam_Run_addr)
-            .slot(kCamClassPlace, kCamPlace)
-            .slot(kCamClassLanded, kCamLanded)
+            .slot(kCamClassStartPan, kCamPlace)
+            .slot(kCamClassUnlock, kCamLanded)
             .place(kRomCameraClass);
         use_routines({fx.module()});
     }

@@ -135,9 +135,9 @@ protected:
             .slot(kClassCreate, MagneticGlob_Create_addr)
             .slot(kClassDraw, MagneticGlob_Draw_addr)
             .slot(kClassActivate, MagneticGlob_Start_addr)
-            .slot(kClassOffScreen, MagneticGlob_OffScreen_addr)
+            .slot(kClassDeactivateTest, MagneticGlob_OffScreen_addr)
             .slot(kClassUpdate, MagneticGlob_Update_addr)
-            .slot(kClassMoveSteps, kGlobMove)
+            .slot(kClassMotion, kGlobMove)
             .slot(kClassExpire, MagneticGlob_Expire_addr)
             .slot(kClassFrame, MagneticGlob_SetFrame_addr)
             .place(kRomGlobClass);

@@ -41,7 +41,7 @@ protected:
     }
     // The glob at (x, y) with speeds that its move leaves as they are.
     static uint8_t* still_glob(int32_t x, int32_t y, int16_t vx, int16_t vy, uint8_t aim = 7) {
-        et::rom_put_words(kRomGlobClass + kClassMoveSteps, {static_cast<uint16_t>(kStill >> 16), static_cast<uint16_t>(kStill)});
+        et::rom_put_words(kRomGlobClass + kClassMotion, {static_cast<uint16_t>(kStill >> 16), static_cast<uint16_t>(kStill)});
         uint8_t* g = MagneticGlob_Fire(x << 8, y << 8, aim, 1, 0, 0, 1, 0);
         et::set32(g + kObjX, static_cast<uint32_t>(x << 8));
         et::set32(g + kObjY, static_cast<uint32_t>(y << 8));

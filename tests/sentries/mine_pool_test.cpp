@@ -2,6 +2,7 @@
 // removal, the window cull, the timers and animation, and the drawing.
 #include <set>
 
+#include "tests/effects/pool_records.h"
 #include "tests/sentries/sentries_fixture.h"
 
 namespace {
@@ -18,7 +19,6 @@ protected:
         for (uint32_t a = top; a < top + 800; ++a) set8(a, 0xA5);
         mine_pool();
     }
-    static uint8_t* record(uint32_t i) { return zn::load_ptr(g_SpawnRecs) + kSpawnRecordBytes * i; }
 };
 
 TEST_F(MinePoolTest, SetupTakesAClearedBlockTheArtATimerAndADrawNode) {
@@ -44,22 +44,12 @@ TEST_F(MinePoolTest, TheSpawnRecordsFeedTheTwentySlots) {
     et::place_level_objects(kRomMine, placed);
     for (int i = 0; i < 10; ++i) obj_spawn_pass();
     ASSERT_EQ(mine_count(), 20u);
-    int pending = -1;
-    for (uint32_t i = 0; i < 21; ++i) {
-        const uint8_t flags = u8(record(i) + kSpawnFlags);
-        if (flags & kSpawnPending) {
-            EXPECT_EQ(pending, -1);
-            pending = static_cast<int>(i);
-        } else {
-            EXPECT_EQ(flags, kSpawnHasObject) << i;
-            EXPECT_EQ(u8(record(i) + kSpawnObject), kNoIndex) << i;
-        }
-    }
-    ASSERT_NE(pending, -1) << "the full pool leaves one record pending";
+    const int pending = ek::pending_record_of_full_pool(21);
+    ASSERT_NE(pending, -1);
     std::set<uint32_t> held;
     for (uint32_t i = 0; i < 20; ++i) held.insert(u32(slot(i) + kMineRecord) & 0xFFFFFF);
     EXPECT_EQ(held.size(), 20u);
-    EXPECT_FALSE(held.count(zn::addr(record(static_cast<uint32_t>(pending))) & 0xFFFFFF));
+    EXPECT_FALSE(held.count(zn::addr(ek::spawn_record(static_cast<uint32_t>(pending))) & 0xFFFFFF));
     EXPECT_TRUE(objects_of(kRomMine).empty()) << "a mine takes no object slot";
 
     // A mine that explodes leaves: the pending record enters, the finished
@@ -70,7 +60,7 @@ TEST_F(MinePoolTest, TheSpawnRecordsFeedTheTwentySlots) {
     EXPECT_EQ(mine_count(), 19u);
     for (int i = 0; i < 10; ++i) obj_spawn_pass();
     EXPECT_EQ(mine_count(), 20u);
-    EXPECT_FALSE(u8(record(static_cast<uint32_t>(pending)) + kSpawnFlags) & kSpawnPending);
+    EXPECT_FALSE(u8(ek::spawn_record(static_cast<uint32_t>(pending)) + kSpawnFlags) & kSpawnPending);
     EXPECT_EQ(u8(zn::host(finished) + kSpawnFlags), kSpawnHasObject);
 }
 
@@ -83,7 +73,7 @@ TEST_F(MinePoolTest, ACulledMineHandsItsRecordBackAndReturnsAfresh) {
     set16(g_CameraX, 1000);  // the mine 900 px left of the view
     updates();
     EXPECT_EQ(mine_count(), 0u);
-    EXPECT_EQ(u8(record(0) + kSpawnFlags), kSpawnReoffer);
+    EXPECT_EQ(u8(ek::spawn_record(0) + kSpawnFlags), kSpawnReoffer);
     obj_spawn_pass();
     EXPECT_EQ(mine_count(), 0u) << "out of the spawn window";
     set16(g_CameraX, 0);

@@ -66,15 +66,10 @@ inline constexpr uint32_t kStateA = fixture(11), kStateB = fixture(12);  // list
 
 inline constexpr umt::RootRoutines kRootRoutines{kExpire, kFrame, kNo, kYes, kStart};
 
-// A call a fixture slot got: its arguments (the first by its 24-bit address) and
-// the extra player whose context was in.
-struct Call {
-    uint32_t to;
-    std::vector<uint32_t> args;
-    uint32_t context;
-    bool operator==(const Call&) const = default;
-};
-inline std::vector<Call> calls;
+// The calls the fixture slots got (the first argument by its 24-bit address).
+using umt::Call;
+using umt::calls;
+using umt::calls_to;
 inline bool spawns_fail = false;   // the spawn slots find no free slot
 inline uint8_t parent_draw_palette = 0xFF;
 inline uint8_t* last_spawned = nullptr;  // the object the last spawn handed out
@@ -87,18 +82,10 @@ protected:
         spawns_fail = false;
         parent_draw_palette = 0xFF;
         umt::add_root_routines(fx, kRootRoutines);
-        const auto record = [](uint32_t to) {
-            return [to](const zt::RoutineCall& c) {
-                std::vector<uint32_t> args = c.args;
-                args[0] &= 0xFFFFFF;  // work RAM has two spellings
-                calls.push_back({to, args, u16(et::kSelector)});
-                return 0u;
-            };
-        };
         // A spawn slot hands out the next bare slot from 8 on.
-        const auto spawn = [record](uint32_t to) {
-            return [to, record](const zt::RoutineCall& c) -> uint32_t {
-                record(to)(c);
+        const auto spawn = [](uint32_t to) {
+            return [to](const zt::RoutineCall& c) -> uint32_t {
+                umt::record_call(to, c, 1);
                 if (spawns_fail) return 0u;
                 static int next = 0;
                 uint8_t* obj = bare(c.args[1], 8 + (next++ % 4));
@@ -108,16 +95,16 @@ protected:
                 return zn::addr(obj);
             };
         };
-        fx.add(kHurt, 6, record(kHurt))
-            .add(kDraw, 1,
+        umt::add_recorder(fx, kHurt, 6, 1);
+        umt::add_recorder(fx, kStateA, 1, 1);
+        umt::add_recorder(fx, kStateB, 1, 1);
+        fx.add(kDraw, 1,
                  [](const zt::RoutineCall& c) {
                      parent_draw_palette = static_cast<uint8_t>(u8(c.ptr(0) + kObjSpriteFlags) & 3);
                      return 0u;
                  })
             .add(kBallSpawn, 5, spawn(kBallSpawn))
-            .add(kBombSpawn, 5, spawn(kBombSpawn))
-            .add(kStateA, 1, record(kStateA))
-            .add(kStateB, 1, record(kStateB));
+            .add(kBombSpawn, 5, spawn(kBombSpawn));
         fx.install();
         root(zt::ClassRecord()).slot(kClassDraw, kDraw).place(kRoot);
         root(zt::ClassRecord().parent(kRoot))
@@ -212,13 +199,6 @@ protected:
     static uint32_t list(uint32_t at, const std::vector<uint32_t>& routines) {
         static wk::JumpLists lists;
         return lists.put(at, routines);
-    }
-
-    static std::vector<Call> calls_to(uint32_t to) {
-        std::vector<Call> out;
-        for (const Call& c : calls)
-            if (c.to == to) out.push_back(c);
-        return out;
     }
 };
 

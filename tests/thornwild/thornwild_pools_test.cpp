@@ -11,6 +11,7 @@
 #include "game/enemies/direct_sprite.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "tests/effects/pool_records.h"
 #include "tests/thornwild/hazards_fixture.h"
 
 namespace {
@@ -273,7 +274,6 @@ protected:
     static void updates(int n = 1) {
         for (int i = 0; i < n; ++i) SporeMine_PoolUpdate();
     }
-    static uint8_t* record(uint32_t i) { return zn::load_ptr(g_SpawnRecs) + kSpawnRecordBytes * i; }
     static const uint8_t* draw_node() {
         for (uint32_t i = 0; i < kDrawNodeCount; ++i) {
             const uint8_t* node = g_DrawNodes + kDrawNodeBytes * i;
@@ -305,17 +305,7 @@ TEST_F(SporeMines, TheSpawnRecordsFeedTwentyElements) {
     et::place_level_objects(kRomSporeMineClass, placed);
     for (int i = 0; i < 10; ++i) obj_spawn_pass();
     ASSERT_EQ(count(), 20u);
-    int pending = -1;
-    for (uint32_t i = 0; i < 21; ++i) {
-        const uint8_t flags = u8(record(i) + kSpawnFlags);
-        if (flags & kSpawnPending) {
-            EXPECT_EQ(pending, -1);
-            pending = static_cast<int>(i);
-        } else {
-            EXPECT_EQ(flags, kSpawnHasObject) << i;
-            EXPECT_EQ(u8(record(i) + kSpawnObject), kNoIndex) << i;
-        }
-    }
+    const int pending = ek::pending_record_of_full_pool(21);
     ASSERT_NE(pending, -1);
     EXPECT_TRUE(objects_of(kRomSporeMineClass).empty()) << "a mine takes no object slot";
     // One explodes: the pending one enters; the exploded one stays gone.
@@ -525,7 +515,7 @@ TEST_F(SporeMines, WithoutATimerThePoolTakesNoMine) {
     et::place_level_objects(kRomSporeMineClass, std::vector<wk::Placement>{{.x = 100, .y = 100}});
     for (int i = 0; i < 3; ++i) obj_spawn_pass();
     EXPECT_EQ(count(), 0u);
-    EXPECT_TRUE(u8(record(0) + kSpawnFlags) & kSpawnPending);
+    EXPECT_TRUE(u8(ek::spawn_record(0) + kSpawnFlags) & kSpawnPending);
 }
 
 }  // namespace thornwild_pools_test

@@ -38,14 +38,19 @@ struct Call {
 };
 inline std::vector<Call> calls;
 
+// Records in `calls` a call to `to`, its first `objects` arguments by their
+// 24-bit addresses (work RAM has two spellings).
+inline void record_call(uint32_t to, const zt::RoutineCall& c, uint32_t objects = 0) {
+    std::vector<uint32_t> args = c.args;
+    for (uint32_t i = 0; i < objects && i < args.size(); ++i) args[i] &= 0xFFFFFF;
+    calls.push_back({to, args, et::u16(et::kSelector)});
+}
+
 // A fixture routine at `to` with `params` arguments that records its calls
-// in `calls`, its first `objects` arguments by their 24-bit addresses
-// (work RAM has two spellings).  The test clears `calls`.
+// (record_call).  The test clears `calls`.
 inline void add_recorder(zt::FixtureRoutines& fx, uint32_t to, uint32_t params, uint32_t objects = 0) {
     fx.add(to, params, [to, objects](const zt::RoutineCall& c) {
-        std::vector<uint32_t> args = c.args;
-        for (uint32_t i = 0; i < objects && i < args.size(); ++i) args[i] &= 0xFFFFFF;
-        calls.push_back({to, args, et::u16(et::kSelector)});
+        record_call(to, c, objects);
         return 0u;
     });
 }

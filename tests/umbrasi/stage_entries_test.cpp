@@ -62,8 +62,8 @@ protected:
         // The camera class with the place and landed slots Mirrane A2 calls.
         et::camera_class_record()
             .slot(kCamClassRun, Cam_Run_addr)
-            .slot(mirrane::kCamClassPlace, kCamPlace)
-            .slot(mirrane::kCamClassLanded, kCamLanded)
+            .slot(kCamClassStartPan, kCamPlace)
+            .slot(kCamClassUnlock, kCamLanded)
             .place(kRomCameraClass);
         use_routines({fx.module()});
     }
