@@ -348,13 +348,14 @@ TEST(NetplayHostile, ABlobCrossesAHostileRelayWhole) {
     options.faults.replay = 0.05;
     options.faults.stranger = true;
     nt::Match match(options);
-    ASSERT_TRUE(match.start(10000));
+    ASSERT_TRUE(match.start(30000));
     std::mt19937 random(7);
     std::vector<uint8_t> bytes(200000);
     for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
     testing::internal::CaptureStderr();
     std::string problem;
-    const bool carried = nt::carry_blob(match.sessions(), bytes, 20000, [&] {
+    // Well under a second on an idle machine; a loaded one has taken 20 s.
+    const bool carried = nt::carry_blob(match.sessions(), bytes, 120000, [&] {
         match.pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }, &problem);
