@@ -275,6 +275,7 @@ struct RbDriver {
     uint32_t chain_fork_ms[RBE_SEATS_MAX];
     uint32_t chain_reported_tick[RBE_SEATS_MAX];
     uint32_t chain_request_ms;
+    uint32_t chain_reask_ms[RBE_SEATS_MAX];      // last time a disagreeing digest was asked for again
 
     // Boot digest, peer identity and mod-set agreement.
     uint32_t build_id;

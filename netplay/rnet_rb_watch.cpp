@@ -137,6 +137,22 @@ bool split_beyond_repair(RbDriver* d, int s, uint32_t tick) {
     return true;
 }
 
+// How long a chain disagreement may stand before it counts: long enough
+// for the digests of a rollback the peer made to arrive.
+uint32_t chain_settle_ms(const RbDriver* d) { return 2 * d->rtt_ms + 250 > 300 ? 2 * d->rtt_ms + 250 : 300; }
+
+// Whether the disagreement the chain watch holds with peer `s` has stood
+// for the settle time and was not asked about again within it.
+bool reask_due(const RbDriver* d, int s, uint32_t now) {
+    uint32_t tick = 0;
+    if (!d->chain_fork_tick[s] || !rbe_chain_first_fork(&d->chains[s], &tick, nullptr, nullptr) ||
+        tick != d->chain_fork_tick[s])
+        return false;
+    const uint32_t settle = chain_settle_ms(d);
+    if (now - d->chain_fork_ms[s] < settle) return false;
+    return !d->chain_reask_ms[s] || now - d->chain_reask_ms[s] >= settle;
+}
+
 }  // namespace
 
 bool rb_oldest_owed(const RbDriver* d, uint32_t end, uint32_t* tick, int32_t* seat) {
@@ -248,7 +264,7 @@ void rb_chain_watch(RbDriver* d) {
     uint32_t owed_tick = 0;
     int32_t owed_seat = -1;
     const bool owed = rb_oldest_owed(d, d->sim, &owed_tick, &owed_seat);
-    const uint32_t settle = 2 * d->rtt_ms + 250 > 300 ? 2 * d->rtt_ms + 250 : 300;
+    const uint32_t settle = chain_settle_ms(d);
     const uint32_t now = rb_now(d);
     const uint32_t peers = rb_peer_mask(d);
     const bool lone = __builtin_popcount(peers) == 1;
@@ -295,6 +311,14 @@ void rb_chain_watch(RbDriver* d) {
 // (the boot digest and the watermark need them), and up to eight missing
 // ticks per peer at a time, so that the watermark keeps up when digests are
 // lost faster than one per round trip.
+//
+// So are digests that disagree with ours, once the chain watch has seen
+// the first of them stand for the settle time, and again every settle time
+// while it stands: a digest the peer sent before it rolled back can reach
+// us after the one it sent since (the network delays and duplicates
+// datagrams), and it would stand as a fork for good.  The peer answers
+// with its current digest of the tick, which replaces a stale one and
+// leaves a real fork as it is.
 void rb_request_chain(RbDriver* d) {
     RnetSession* session = rb_session(d);
     if (!session || (d->stage != RB_STAGE_IDLE && d->stage != RB_STAGE_TIPHOLD)) return;
@@ -307,13 +331,17 @@ void rb_request_chain(RbDriver* d) {
         if (!(peers & (1u << s))) continue;
         const RbDigestChain& chain = d->chains[s];
         const uint32_t first = chain.watermark_valid ? chain.watermark + 1 : 0;
+        const bool reask = reask_due(d, s, now);
         int asked = 0;
         for (uint32_t t = first; t < d->sim && t - first < RBE_RING && asked < kChainRequestsPerPeer; ++t) {
-            if (!rbe_chain_local(&chain, t, nullptr) || rbe_chain_peer(&chain, t, nullptr)) continue;
+            uint32_t local = 0, peer = 0;
+            if (!rbe_chain_local(&chain, t, &local)) continue;
+            if (rbe_chain_peer(&chain, t, &peer) && (!reask || peer == local)) continue;
             rnet_send_rb_sync(session, 0, t, 0, 0, static_cast<uint8_t>(s), RB_OP_CHAIN_REQUEST, 0);
             ++asked;
             sent = true;
         }
+        if (reask) d->chain_reask_ms[s] = rnet_stamp(now);
     }
     if (sent) d->chain_request_ms = rnet_stamp(now);
 }

@@ -1,7 +1,8 @@
 // Whole matches over loopback: two lan seats, a three-seat and a four-seat
 // hub reach the running state and carry 1,000 ticks of rows each way at
-// 60 ticks a second, every row there by the time its tick is 10 ticks old,
-// once with the link simulator's loss and once through the relay.
+// 60 ticks a second, every row there by the time its tick is 10 ticks old
+// (the ticks wait for a row that a loaded machine delays), once with the
+// link simulator's loss and once through the relay.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 #include "tests/netplay/netplay_fixture.h"
 #include "tests/netplay/sim_env.h"
-#include "tests/support/slowdown.h"
 
 namespace {
 
@@ -43,11 +43,9 @@ std::vector<Outcome> run_all(nt::MatchOptions base) {
             nt::Match match(options);
             Outcome& out = outcomes[i];
             out.name = kinds[i].name;
-            out.started = match.start(10000);
+            out.started = match.start(30000);
             if (!out.started) return;
-            // A row is checked 10 ticks after it was sent (stretched where
-            // the code runs slower).
-            out.missing = match.run(0, 1000, 16, 10 * zt::kSlowdown, &out.problem);
+            out.missing = match.run(0, 1000, 16, 10, &out.problem);
             out.wrong = match.wrong_held_rows(out.problem.empty() ? &out.problem : nullptr);
         });
     }

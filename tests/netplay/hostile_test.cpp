@@ -214,19 +214,32 @@ TEST(NetplayHostile, RowsFlowThroughAHostileRelayAndReplaysChangeNothing) {
         options.faults.replay = 0.1;
         options.faults.stranger = true;
         nt::Match match(options);
-        ASSERT_TRUE(match.start(10000));
+        ASSERT_TRUE(match.start(30000));
         std::string problem;
-        EXPECT_EQ(match.run(0, 250, 16, 10, &problem), 0) << problem;
+        const uint32_t ticks = 250;
+        EXPECT_EQ(match.run(0, ticks, 16, 10, &problem), 0) << problem;
         EXPECT_EQ(match.wrong_held_rows(&problem), 0) << problem;
         const zt::RelayCounts counts = match.relay->counts();
         EXPECT_GT(counts.injected, 1000u);
         EXPECT_GT(counts.replayed, 50u);
 
-        // Settle, then replay everything the relay ever carried.
+        // Settle (every row sent is held, however slow the machine), then
+        // replay everything the relay ever carried.
+        const uint32_t newest = ticks - 1 + options.delay;
+        auto all_held = [&] {
+            for (const auto& seat : match.seats)
+                for (int other = 0; other < seats; ++other)
+                    for (uint32_t t = newest - 20; other != seat->slot && t <= newest; ++t)
+                        if (rnet_get_row(seat->session, other, t, nullptr) != 1) return false;
+            return true;
+        };
+        EXPECT_TRUE(match.wait_until(all_held, nt::Match::kRowWaitMs));
         match.pump_for(200);
         std::vector<Snapshot> before;
         for (const auto& seat : match.seats) before.emplace_back(seat->session);
         match.relay->replay_history();
+        EXPECT_TRUE(match.wait_until([&] { return match.relay->counts().replayed > counts.replayed + 1000; },
+                                     nt::Match::kRowWaitMs));
         match.pump_for(400);
         for (size_t i = 0; i < match.seats.size(); ++i)
             EXPECT_TRUE(Snapshot(match.seats[i]->session) == before[i]) << "seat " << i;
@@ -336,13 +349,14 @@ TEST(NetplayHostile, ABlobCrossesAHostileRelayWhole) {
     options.faults.replay = 0.05;
     options.faults.stranger = true;
     nt::Match match(options);
-    ASSERT_TRUE(match.start(10000));
+    ASSERT_TRUE(match.start(30000));
     std::mt19937 random(7);
     std::vector<uint8_t> bytes(200000);
     for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
     testing::internal::CaptureStderr();
     std::string problem;
-    const bool carried = nt::carry_blob(match.sessions(), bytes, 20000, [&] {
+    // Well under a second on an idle machine; a loaded one has taken 20 s.
+    const bool carried = nt::carry_blob(match.sessions(), bytes, 120000, [&] {
         match.pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }, &problem);

@@ -289,10 +289,21 @@ void Match::tick(uint32_t tick) {
 
 int Match::run(uint32_t first, uint32_t ticks, int tick_ms, uint32_t check_age, std::string* first_problem) {
     int problems = 0;
+    // Rows the machine was too slow to carry in time are waited for, the
+    // ticks standing still meanwhile, up to a generous deadline; once one
+    // never came, later ones are not waited for.
+    bool waiting = true;
+    const auto held_rows = [&](uint32_t tick) {
+        for (const auto& seat : seats)
+            for (int other = 0; other < options.seats; ++other)
+                if (other != seat->slot && rnet_get_row(seat->session, other, tick, nullptr) != 1) return false;
+        return true;
+    };
     for (uint32_t t = first; t < first + ticks; ++t) {
         tick(t);
         if (t >= check_age) {
             const uint32_t old = t - check_age;
+            if (waiting) waiting = wait_until([&] { return held_rows(old); }, kRowWaitMs);
             for (const auto& seat : seats) {
                 for (int other = 0; other < options.seats; ++other) {
                     if (other == seat->slot) continue;
@@ -314,6 +325,16 @@ int Match::run(uint32_t first, uint32_t ticks, int tick_ms, uint32_t check_age, 
         }
     }
     return problems;
+}
+
+bool Match::wait_until(const std::function<bool()>& done, int timeout_ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 int Match::wrong_held_rows(std::string* first_problem) const {

@@ -123,9 +123,16 @@ public:
     void tick(uint32_t tick);
     // Runs `ticks` ticks of `tick_ms` each from tick `first`, pumping every
     // millisecond; at each tick checks that every seat holds the right row of
-    // every other seat for the tick `check_age` ticks back.  Gives the number
-    // of rows missing or wrong then (0 when all arrived).
+    // every other seat for the tick `check_age` ticks back (at most 11, the
+    // reach of a session's receive window behind its tick).  A row not there
+    // yet is waited for, the ticks standing still, up to kRowWaitMs: a
+    // loaded machine delays rows without losing them.  Gives the number of
+    // rows missing or wrong then (0 when all arrived).
     int run(uint32_t first, uint32_t ticks, int tick_ms, uint32_t check_age, std::string* first_problem);
+    static constexpr int kRowWaitMs = 20000;
+    // Pumps every millisecond until `done` holds (true) or `timeout_ms`
+    // went by (false).
+    bool wait_until(const std::function<bool()>& done, int timeout_ms);
     // Rows held that differ from what their seat sent.
     int wrong_held_rows(std::string* first_problem) const;
     // Every seat's session, the host's first.

@@ -2,6 +2,9 @@
 // abort, tip-hold and tip-extends), corrections and the digest-chain watch,
 // on the toy game with a clock the test moves.
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "netplay/rnet_rb_internal.h"
@@ -364,6 +367,71 @@ TEST(RollbackChainWatch, ATwoSeatStallThatIsRepairedLaterIsNoDesync) {
     EXPECT_GE(rbe_chain_watermark(&s.driver->chains[1]), 19u);
     EXPECT_EQ(rnet_rb_desyncs(s.driver), 0u);
     EXPECT_EQ(s.driver->divergence_mask, 0u);
+}
+
+// A peer's digests of ticks 10..14 from before a rollback reach seat 0
+// after the ones it sent since, and its digest of tick 9 last: the chain
+// stops at the first of them.  Once that has stood for the settle time,
+// the seat asks for the disagreeing digests again.  The peer answers with
+// its current digests: when those agree (the peer is on our state, only the
+// datagrams were stale) the chain passes them and nothing counts as a
+// desync; when the peer really forked, the fork stands, is asked about
+// again after each settle time, and ends the match once no rollback can
+// reach it.
+TEST(RollbackChainWatch, AStaleDigestIsAskedForAgainAndARealForkStays) {
+    for (const bool forked : {false, true}) {
+        SCOPED_TRACE(forked ? "forked" : "stale");
+        SoloSeat s;
+        ASSERT_TRUE(s.play_to(20));
+        const auto current = [&](uint32_t t) { return s.game.after.at(t) ^ (forked && t >= 10 ? 0x5A5Au : 0); };
+        for (uint32_t t = 0; t < 20; ++t)
+            if (t != 9) s.chain(1, t, current(t));
+        for (uint32_t t = 10; t <= 14; ++t) s.chain(1, t, s.game.after.at(t) ^ 0x0F0Fu);
+        s.chain(1, 9, current(9));
+        s.pass();
+        ASSERT_EQ(rbe_chain_watermark(&s.driver->chains[1]), 9u);
+        const auto asked_again = [&] {
+            std::vector<uint32_t> ticks;
+            for (const RnetMessage& m : s.sent_sync(RB_OP_CHAIN_REQUEST))
+                if (m.sync_arg < 20 && m.sync_seat == 1) ticks.push_back(m.sync_arg);
+            return ticks;
+        };
+        const uint32_t settle = std::max(300u, 2 * rnet_rb_rtt_ms(s.driver) + 250);
+        s.sent();
+        s.advance(settle - 50);
+        s.pass();
+        EXPECT_EQ(asked_again(), std::vector<uint32_t>{});
+        s.advance(60);
+        s.pass();
+        const std::vector<uint32_t> asked = asked_again();
+        const std::vector<uint32_t> disagreeing =
+            forked ? std::vector<uint32_t>{10, 11, 12, 13, 14, 15, 16, 17} : std::vector<uint32_t>{10, 11, 12, 13, 14};
+        EXPECT_EQ(asked, disagreeing);
+        EXPECT_EQ(s.game.count("RB chain stall tick=10 "), 1);
+        for (uint32_t t : asked) s.chain(1, t, current(t));
+        s.pass();
+        s.advance(settle);
+        s.pass();
+        if (!forked) {
+            EXPECT_GE(rbe_chain_watermark(&s.driver->chains[1]), 19u);
+            EXPECT_EQ(rnet_rb_desyncs(s.driver), 0u);
+            EXPECT_EQ(s.driver->divergence_mask, 0u);
+            EXPECT_EQ(asked_again(), std::vector<uint32_t>{});
+            EXPECT_TRUE(s.play_to(100));
+            EXPECT_EQ(rnet_rb_refusal(s.driver), nullptr);
+            continue;
+        }
+        uint32_t tick = 0, local = 0, peer = 0;
+        ASSERT_TRUE(rbe_chain_first_fork(&s.driver->chains[1], &tick, &local, &peer));
+        EXPECT_EQ(tick, 10u);
+        EXPECT_EQ(peer, current(10));
+        EXPECT_EQ(rnet_rb_desyncs(s.driver), 1u);
+        EXPECT_EQ(asked_again(), disagreeing);
+        EXPECT_FALSE(s.play_to(100, 3, 500));
+        EXPECT_GE(s.game.count("RB split beyond repair from seat 1: its digests differ from tick=10 "), 1);
+        EXPECT_EQ(s.game.count("RB match refused (desync_beyond_repair)"), 1);
+        EXPECT_STREQ(rnet_rb_refusal(s.driver), "desync_beyond_repair");
+    }
 }
 
 // With two peers, a chain fork that no repair episode could open on (here
