@@ -54,12 +54,16 @@ Entry* push_or_report(RnetSession* s, RnetInbox<Entry, Capacity>& box, const cha
     return entry;
 }
 
-// The RB_SYNC inbox's room: 32 per other seat.  With four seats every seat
-// hears each peer's chain requests for all three of its peers (up to eight
-// each, every 50 ms) and their markers, between two passes of the driver.
+// The RB_SYNC inbox's room: 32 for two seats, 32 x (seats - 1)^2 for more.
+// Every seat asks each of its peers for up to eight missing chain digests
+// every 50 ms, and a hub passes every request to every seat: with four
+// seats a seat hears up to 72 requests in 50 ms besides the markers and
+// the episodes' messages, and a seat that the machine leaves unscheduled
+// for a moment must not drop an episode's BEGIN or COMMITTED for them.
 int sync_room(const RnetSession* s) {
-    const int others = s->config.slots > 1 ? (s->config.slots > 8 ? 8 : s->config.slots) - 1 : 1;
-    return RNET_SYNC_INBOX_PER_PEER * others;
+    const int slots = s->config.slots > 8 ? 8 : s->config.slots;
+    const int others = slots > 1 ? slots - 1 : 1;
+    return RNET_SYNC_INBOX_PER_PEER * others * others;
 }
 
 bool can_send(const RnetSession* s) { return s && s->state == RNET_STATE_RUNNING; }

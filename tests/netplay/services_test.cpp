@@ -173,13 +173,13 @@ TEST(NetplayServices, AFullSyncInboxDropsAndReportsTheFirstAndEvery64thDrop) {
     }
 }
 
-// Every seat of a hub match hears each peer's chain requests for all of
-// that peer's peers: the RB_SYNC inbox holds 32 per other seat.
-TEST(NetplayServices, TheSyncInboxHoldsThirtyTwoPerOtherSeat) {
+// Every seat of a hub match hears each peer's chain requests about all of
+// that peer's peers: the RB_SYNC inbox holds 32 per pair of other seats.
+TEST(NetplayServices, TheSyncInboxHoldsThirtyTwoPerPairOfOtherSeats) {
     for (const uint8_t slots : {3, 4}) {
         SCOPED_TRACE(slots);
         Running seat(slots, 0);
-        const uint32_t room = 32u * (slots - 1u);
+        const uint32_t room = 32u * (slots - 1u) * (slots - 1u);
         CaptureStderr();
         for (uint32_t i = 0; i < room; ++i) {
             RnetMessage m = sync_from(static_cast<uint8_t>(1 + i % (slots - 1u)), i);

@@ -11,7 +11,7 @@
 //
 // "clean" is no relay at all; "ordinary" a relay of 30 to 70 ms of delay and
 // 2 % loss; "harsh" 10 to 210 ms, 10 % loss and 5 % duplicates (the soak's).
-// --delay gives the host "--input-delay D" (its guests take the host's).
+// --delay gives every seat "--input-delay D".
 // The seats inherit the environment (ZARN2_NP_LATE, RBE_ settings ...).
 #include <chrono>
 #include <cstdio>
@@ -118,7 +118,8 @@ bool run_one(const Settings& s, int seats, const std::string& net, int round) {
         spec.relay = true;
         spec.faults = np::lossy(relay_seed, 10, 210);
     }
-    if (s.delay > 0) spec.extra_words = {{"--input-delay", std::to_string(s.delay)}};
+    if (s.delay > 0)
+        spec.extra_words.assign(static_cast<size_t>(seats), {"--input-delay", std::to_string(s.delay)});
     np::Match match(dir.path(), spec.transport + std::to_string(seats), spec);
     const auto start = std::chrono::steady_clock::now();
     np::run_matches(dir.path(), {&match}, static_cast<double>(s.ticks) / 5 + 60);
