@@ -7,17 +7,19 @@
 // figures depend on the machine and its load.
 //
 //   netplay_pace [--ticks N] [--seats 2,3,4] [--net clean,ordinary,harsh]
-//                [--repeat N] [--seed N] [--delay D] [--logs FOLDER]
+//                [--repeat N] [--seed N] [--delay D] [--env NAME=VALUE ...]
+//                [--logs FOLDER]
 //
 // "clean" is no relay at all; "ordinary" a relay of 30 to 70 ms of delay and
 // 2 % loss; "harsh" 10 to 210 ms, 10 % loss and 5 % duplicates (the soak's).
-// --delay gives every seat "--input-delay D".
-// The seats inherit the environment (ZARN2_NP_LATE, RBE_ settings ...).
+// --delay gives every seat "--input-delay D"; --env (repeatable) sets a
+// variable for every seat (the seats do not inherit ZARN2_ or RBE_ ones).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ struct Settings {
     int repeat = 1;
     uint32_t seed = 7;
     int delay = 0;  // 0: the program's own
+    std::map<std::string, std::string> env;
     std::string logs;
 };
 
@@ -68,6 +71,10 @@ bool read_settings(int argc, char** argv, Settings* s) {
             s->seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         } else if (word == "--delay") {
             s->delay = std::atoi(value.c_str());
+        } else if (word == "--env") {
+            const size_t equals = value.find('=');
+            if (equals == std::string::npos || equals == 0) return false;
+            s->env[value.substr(0, equals)] = value.substr(equals + 1);
         } else if (word == "--logs") {
             s->logs = value;
         } else {
@@ -120,6 +127,7 @@ bool run_one(const Settings& s, int seats, const std::string& net, int round) {
     }
     if (s.delay > 0)
         spec.extra_words.assign(static_cast<size_t>(seats), {"--input-delay", std::to_string(s.delay)});
+    spec.env.assign(static_cast<size_t>(seats), s.env);
     np::Match match(dir.path(), spec.transport + std::to_string(seats), spec);
     const auto start = std::chrono::steady_clock::now();
     np::run_matches(dir.path(), {&match}, static_cast<double>(s.ticks) / 5 + 60);
@@ -155,7 +163,7 @@ int main(int argc, char** argv) {
     if (!read_settings(argc, argv, &s)) {
         std::fprintf(stderr,
                      "usage: netplay_pace [--ticks N] [--seats 2,3,4] [--net clean,ordinary,harsh] [--repeat N] "
-                     "[--seed N] [--delay D] [--logs FOLDER]\n");
+                     "[--seed N] [--delay D] [--env NAME=VALUE ...] [--logs FOLDER]\n");
         return 2;
     }
     if (!s.logs.empty()) std::filesystem::create_directories(s.logs);
