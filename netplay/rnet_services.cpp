@@ -14,9 +14,10 @@ namespace {
 
 constexpr int kEpisodeInbox = 32;
 
+// `room`: the entries this session keeps (at most the capacity).
 template <typename Entry, int Capacity>
-Entry* inbox_push(RnetInbox<Entry, Capacity>& box) {
-    if (box.count >= static_cast<uint32_t>(Capacity)) return nullptr;
+Entry* inbox_push(RnetInbox<Entry, Capacity>& box, int room = Capacity) {
+    if (box.count >= static_cast<uint32_t>(room < Capacity ? room : Capacity)) return nullptr;
     Entry* entry = &box.entries[(box.head + box.count) % Capacity];
     ++box.count;
     return entry;
@@ -47,10 +48,22 @@ bool filtered_out(const RnetSession* s, int sender_slot) { return s->peer_filter
 
 // A full episode inbox: the message is dropped and reported.
 template <typename Entry, int Capacity>
-Entry* push_or_report(RnetSession* s, RnetInbox<Entry, Capacity>& box, const char* name) {
-    Entry* entry = inbox_push(box);
-    if (!entry) rnet_note_inbox_overflow(s, name);
+Entry* push_or_report(RnetSession* s, RnetInbox<Entry, Capacity>& box, const char* name, int room = kEpisodeInbox) {
+    Entry* entry = inbox_push(box, room);
+    if (!entry) rnet_note_inbox_overflow(s, name, room);
     return entry;
+}
+
+// The RB_SYNC inbox's room: 32 for two seats, 32 x (seats - 1)^2 for more.
+// Every seat asks each of its peers for up to eight missing chain digests
+// every 50 ms, and a hub passes every request to every seat: with four
+// seats a seat hears up to 72 requests in 50 ms besides the markers and
+// the episodes' messages, and a seat that the machine leaves unscheduled
+// for a moment must not drop an episode's BEGIN or COMMITTED for them.
+int sync_room(const RnetSession* s) {
+    const int slots = s->config.slots > 8 ? 8 : s->config.slots;
+    const int others = slots > 1 ? slots - 1 : 1;
+    return RNET_SYNC_INBOX_PER_PEER * others * others;
 }
 
 bool can_send(const RnetSession* s) { return s && s->state == RNET_STATE_RUNNING; }
@@ -63,14 +76,14 @@ int send_episode(RnetSession* s, const uint8_t* buffer, int length) {
 
 }  // namespace
 
-void rnet_note_inbox_overflow(RnetSession* s, const char* name) {
+void rnet_note_inbox_overflow(RnetSession* s, const char* name, int room) {
     if (!s) return;
     ++s->dropped_messages;
     if (s->dropped_messages != 1 && s->dropped_messages % 64 != 0) return;
     std::fprintf(stderr,
                  "recomp_net: %s dropped -- episode-control queue full (%d entries, %u dropped this session); the "
                  "host is not draining rb_* messages between pumps\n",
-                 name, kEpisodeInbox, static_cast<unsigned>(s->dropped_messages));
+                 name, room, static_cast<unsigned>(s->dropped_messages));
     std::fflush(stderr);
 }
 
@@ -83,7 +96,7 @@ void rnet_take_episode_message(RnetSession* s, const RnetMessage* m, int sender_
     switch (m->kind) {
     case RNET_RB_SYNC: {
         if (filtered_out(s, sender_slot)) return;
-        RnetSyncEntry* e = push_or_report(s, s->inbox_sync, "RB_SYNC");
+        RnetSyncEntry* e = push_or_report(s, s->inbox_sync, "RB_SYNC", sync_room(s));
         if (!e) return;
         *e = RnetSyncEntry{m->sync_epoch, m->sync_arg, m->sync_load, m->sync_target,
                            m->sync_seat,  m->sync_op,  m->sync_flags, sender};

@@ -83,9 +83,9 @@ int rnet_pop_peer_report(RnetSession* session, uint8_t* flag, char* buffer, int 
 int rnet_last_sender(const RnetSession* session);
 // Takes blobs and RB_SYNC, RB_BASELINE and RB_POST only from `slot` (-1: from every slot).
 void rnet_set_peer_filter(RnetSession* session, int slot);
-// Counts one dropped episode message of a full inbox and reports the first
-// drop and every 64th.
-void rnet_note_inbox_overflow(RnetSession* session, const char* name);
+// Counts one dropped episode message of a full inbox (of `room` entries) and
+// reports the first drop and every 64th.
+void rnet_note_inbox_overflow(RnetSession* session, const char* name, int room);
 
 // ---- Statistics --------------------------------------------------------------
 

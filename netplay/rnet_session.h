@@ -23,6 +23,7 @@ inline constexpr uint64_t RNET_BLOB_STALL_MS = 5000;
 // The input delays seats agree on (greeting, delay change).
 inline constexpr int RNET_DELAY_MIN = 2;
 inline constexpr int RNET_DELAY_MAX = 20;
+inline constexpr int RNET_SYNC_INBOX_PER_PEER = 32;  // RB_SYNC room per pair of other seats
 
 // Session states.
 enum RnetSessionState : int32_t {
@@ -211,7 +212,10 @@ struct RnetSession {
     RnetArrival arrivals[8][RNET_RING_ROWS];
     int32_t peer_filter;  // -1 = every slot
     // Episode inboxes, MODSET text and PEER_REPORT records.
-    RnetInbox<RnetSyncEntry, 32> inbox_sync;
+    // RB_SYNC has room for 32 messages per pair of other seats (through a
+    // hub every seat hears each peer's chain requests about all of that
+    // peer's peers); the rest hold 32.
+    RnetInbox<RnetSyncEntry, RNET_SYNC_INBOX_PER_PEER * 7 * 7> inbox_sync;
     RnetInbox<RnetSealEntry, 32> inbox_seal;
     RnetInbox<RnetBaselineEntry, 32> inbox_baseline;
     RnetInbox<RnetPostEntry, 32> inbox_post;

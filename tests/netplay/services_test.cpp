@@ -173,6 +173,35 @@ TEST(NetplayServices, AFullSyncInboxDropsAndReportsTheFirstAndEvery64thDrop) {
     }
 }
 
+// Every seat of a hub match hears each peer's chain requests about all of
+// that peer's peers: the RB_SYNC inbox holds 32 per pair of other seats.
+TEST(NetplayServices, TheSyncInboxHoldsThirtyTwoPerPairOfOtherSeats) {
+    for (const uint8_t slots : {3, 4}) {
+        SCOPED_TRACE(slots);
+        Running seat(slots, 0);
+        const uint32_t room = 32u * (slots - 1u) * (slots - 1u);
+        CaptureStderr();
+        for (uint32_t i = 0; i < room; ++i) {
+            RnetMessage m = sync_from(static_cast<uint8_t>(1 + i % (slots - 1u)), i);
+            rnet_dispatch(seat.s, &m, m.sender);
+        }
+        EXPECT_EQ(GetCapturedStderr(), "");
+        EXPECT_EQ(seat.s->dropped_messages, 0u);
+        CaptureStderr();
+        RnetMessage extra = sync_from(1, 999);
+        rnet_dispatch(seat.s, &extra, 1);
+        EXPECT_NE(GetCapturedStderr().find("RB_SYNC dropped -- episode-control queue full (" + std::to_string(room) +
+                                           " entries, 1 dropped this session)"),
+                  std::string::npos);
+        for (uint32_t i = 0; i < room; ++i) {
+            uint32_t epoch = 0;
+            ASSERT_EQ(rnet_pop_rb_sync(seat.s, &epoch, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+            EXPECT_EQ(epoch, i);
+        }
+        EXPECT_EQ(rnet_pop_rb_sync(seat.s, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    }
+}
+
 TEST(NetplayServices, TheChainInboxDropsItsOldestQuietlyAndMarksDropSilently) {
     Running seat(2, 0);
     CaptureStderr();
