@@ -17,6 +17,7 @@
 #include "netplay/rnet_ice_signal.h"
 #include "netplay/rnet_services.h"
 #include "platform/capture.h"
+#include "platform/pads.h"
 #include "runner/frames/frame_hooks.h"
 #include "runner/harness/output_files.h"
 #include "runner/options/options_display.h"
@@ -240,6 +241,11 @@ uint32_t seats_left(const RnetSession* session) {
     std::exit(kNetplaySeatGoneExit);
 }
 
+// A seat held inside a frame by the wait for a stage's art reads nothing
+// (the rollback driver may be mid-tick), but still says it is here: the
+// others would otherwise end the match on its silence.
+void keep_heard_while_held() { rnet_keep_heard(g_NetplayRun.session); }
+
 void start_match() {
     NetplayOptions& o = g_NetplayOptions;
     NetplayRun& r = g_NetplayRun;
@@ -315,6 +321,7 @@ void start_match() {
     dc.mispredict_mask = 0x00B0;
     const RbHostCallbacks host = netplay_host_callbacks();
     if (!rnet_rb_start(r.driver, &dc, &host)) netplay_fail("the rollback driver didn't start");
+    pad_art_wait_pass = keep_heard_while_held;
 }
 
 }  // namespace

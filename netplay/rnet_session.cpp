@@ -215,6 +215,12 @@ void rnet_pump(RnetSession* s) {
         rnet_send_delay_change(s);
 }
 
+void rnet_keep_heard(RnetSession* s) {
+    if (!s || s->state != RNET_STATE_RUNNING || s->link.kind == RNET_LINK_CLOSED) return;
+    const uint64_t now = rnet_session_now(s);
+    if (due(s->hello_sent_valid, s->hello_sent_ms, now, kKeepaliveEveryMs)) send_hello(s, now);
+}
+
 void rnet_receive_all(RnetSession* s) {
     if (!s) return;
     const int limit = s->blob_busy ? RNET_RECV_PER_PUMP_TRANSFER : RNET_RECV_PER_PUMP;

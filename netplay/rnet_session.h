@@ -245,6 +245,11 @@ int rnet_start_udp(RnetSession* session, const char* bind, const char* peer);
 int rnet_start_hub_host(RnetSession* session, const char* bind);
 // One pass of the session's work.
 void rnet_pump(RnetSession* session);
+// While this seat's loop is held inside a frame (waiting for a stage's art):
+// a HELLO at most every 250 ms of a running match, so that the other seats
+// go on hearing this seat.  Nothing is read or dispatched; whatever comes
+// meanwhile waits for the next pump.
+void rnet_keep_heard(RnetSession* session);
 bool rnet_session_running(const RnetSession* session);
 uint8_t rnet_input_delay(const RnetSession* session);
 // Sends one encoded datagram, adding the session epoch to kinds 20 to 25.

@@ -221,6 +221,8 @@ void pad_close_controllers() {
     }
 }
 
+void (*pad_art_wait_pass)() = nullptr;
+
 void pad_wait_for_art(bool (*loading)()) {
     if (!loading()) return;
     const bool audio = host_window.audio_ready != 0;
@@ -239,6 +241,7 @@ void pad_wait_for_art(bool (*loading)()) {
             osd_loading_fade = std::min(static_cast<float>(e - 200) / 250.0f, 1.0f);
             present_loading_screen();
         }
+        if (pad_art_wait_pass) pad_art_wait_pass();
         platform_clock.sleep_ms(15);
     }
     std::fprintf(stderr, "[hd] waited %llu ms for the stage's art\n",

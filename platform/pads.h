@@ -65,5 +65,10 @@ int pad_slot_instance(int slot);
 // Closes and empties every slot.
 void pad_close_controllers();
 // Holds the game while `loading` says the stage's art is still loading: the
-// last picture, then the loading screen; at most 60 s.
+// last picture, then the loading screen; at most 60 s.  Calls
+// `pad_art_wait_pass` (when set) on each pass of the wait.
 void pad_wait_for_art(bool (*loading)());
+// Called on each pass of the art wait (null: nothing): a layer above that
+// must keep talking to others while the game is held sets it.  It runs
+// inside a frame.
+extern void (*pad_art_wait_pass)();

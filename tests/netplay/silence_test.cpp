@@ -1,6 +1,7 @@
 // A seat that falls silent: which slots a running session counts as silent,
 // from when, and in a whole match through the link simulator when a guest
-// or the hub's host stops for good.  Every clock here is one the test moves.
+// or the hub's host stops for good, and a guest held inside a frame that keeps
+// itself heard.  Every clock here is one the test moves.
 
 #include <gtest/gtest.h>
 
@@ -126,12 +127,16 @@ protected:
     uint64_t now() const { return match->seats[0]->now_ms; }
 
     // One pass: the clock moves, every live seat pumps, and at every fourth
-    // pass notes the next tick.  The real pause lets loopback deliver.
+    // pass notes the next tick.  A seat held inside a frame only keeps itself
+    // heard, and the others wait for its rows: no tick moves meanwhile.  The
+    // real pause lets loopback deliver.
     void pass() {
         match->advance(kStepMs);
-        for (int s = 0; s < 4; ++s)
-            if (live[s]) rnet_pump(match->seats[s]->session);
-        if (++passes % 4 == 0) {
+        for (int s = 0; s < 4; ++s) {
+            if (s == held) rnet_keep_heard(match->seats[s]->session);
+            else if (live[s]) rnet_pump(match->seats[s]->session);
+        }
+        if (held < 0 && ++passes % 4 == 0) {
             ++tick;
             for (int s = 0; s < 4; ++s) {
                 if (!live[s]) continue;
@@ -164,6 +169,7 @@ protected:
     nt::SimEnv sim{"40", "10", "20", "77"};
     std::unique_ptr<nt::Match> match;
     std::vector<bool> live;
+    int held = -1;  // the seat held inside a frame (waiting for its art), -1 none
     uint32_t tick = 0;
     uint64_t passes = 0;
 };
@@ -202,6 +208,35 @@ TEST_F(SilentMatch, AGuestThatStopsIsNamedByEverySeatAtTheLimitAndTheHostByItsGu
         EXPECT_GE(at, host_stopped + kLimit - 200);
         EXPECT_LE(at, host_stopped + kLimit + 100);
     }
+}
+
+// A guest held inside a frame for twice the limit (its stage's art loads
+// from a slow disk) keeps itself heard: no seat names it, and once it runs
+// again the rows flow as before.
+TEST_F(SilentMatch, AGuestHeldWaitingForItsArtIsNotTakenAsGone) {
+    for (int i = 0; i < 50 * 4; ++i) pass();
+    // Its simulator's queue fills with what it does not read meanwhile.
+    testing::internal::CaptureStderr();
+    held = 2;
+    const uint64_t held_from = now();
+    while (now() < held_from + 2 * kLimit) {
+        pass();
+        for (int s : {0, 1, 3})
+            ASSERT_EQ(rnet_silent_slots(match->seats[s]->session, kLimit), 0u)
+                << "seat " << s << " " << now() - held_from << " ms into the wait";
+    }
+    held = -1;
+    for (int i = 0; i < 100 * 4; ++i) {
+        pass();
+        for (int s = 0; s < 4; ++s)
+            ASSERT_EQ(rnet_silent_slots(match->seats[s]->session, kLimit), 0u) << "seat " << s << " at tick " << tick;
+    }
+    testing::internal::GetCapturedStderr();
+    uint32_t tip = 0;
+    ASSERT_TRUE(rnet_peer_tip(match->seats[0]->session, 2, &tip));
+    EXPECT_GE(tip, tick - 10) << "the held guest's rows flow again";
+    std::string problem;
+    EXPECT_EQ(match->wrong_held_rows(&problem), 0) << problem;
 }
 
 }  // namespace

@@ -289,6 +289,31 @@ TEST_F(Pads, TheArtWaitHoldsUntilTheArtIsThereButNoLongerThanAMinute) {
     EXPECT_NE(err.find("[hd] waited 600"), std::string::npos) << err;
 }
 
+// The hook a layer above sets runs on every pass of the wait, on the
+// wait's clock, and never when no art is loading.
+std::vector<uint64_t> pass_times;
+void note_pass() { pass_times.push_back(platform_clock.ticks_ms()); }
+
+TEST_F(Pads, TheArtWaitCallsItsPassHookThroughoutTheWait) {
+    fake_clock::Use clock{0};
+    pad_art_wait_pass = note_pass;
+    testing::internal::CaptureStderr();
+    pass_times.clear();
+    art_ready_ms = 0;
+    pad_wait_for_art(art_loading);
+    EXPECT_TRUE(pass_times.empty());
+
+    art_ready_ms = 6000;
+    pad_wait_for_art(art_loading);
+    testing::internal::GetCapturedStderr();
+    pad_art_wait_pass = nullptr;
+    ASSERT_FALSE(pass_times.empty());
+    EXPECT_LT(pass_times.front(), 20u);
+    EXPECT_GE(pass_times.back(), 5980u);
+    for (size_t i = 1; i < pass_times.size(); ++i)
+        EXPECT_LE(pass_times[i] - pass_times[i - 1], 20u) << "pass " << i;
+}
+
 TEST_F(Pads, ClosingTheWindowDuringTheArtWaitEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
