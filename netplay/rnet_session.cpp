@@ -219,6 +219,20 @@ void rnet_keep_heard(RnetSession* s) {
     if (!s || s->state != RNET_STATE_RUNNING || s->link.kind == RNET_LINK_CLOSED) return;
     const uint64_t now = rnet_session_now(s);
     if (due(s->hello_sent_valid, s->hello_sent_ms, now, kKeepaliveEveryMs)) send_hello(s, now);
+    if (!s->link.hub_host) return;
+    RnetHeldDatagrams& held = s->held;
+    for (int i = 0; i < RNET_RECV_PER_PUMP_TRANSFER; ++i) {
+        uint8_t buffer[RNET_DATAGRAM_MAX];
+        const int length = rnet_link_recv(&s->link, buffer, sizeof buffer);
+        if (length <= 0) break;
+        if (held.count == RNET_HELD_DATAGRAMS) {
+            held.first = (held.first + 1) % RNET_HELD_DATAGRAMS;
+            --held.count;  // the oldest gives way
+        }
+        const uint32_t at = (held.first + held.count++) % RNET_HELD_DATAGRAMS;
+        std::memcpy(held.bytes[at], buffer, static_cast<size_t>(length));
+        held.length[at] = static_cast<uint16_t>(length);
+    }
 }
 
 void rnet_receive_all(RnetSession* s) {
@@ -227,7 +241,16 @@ void rnet_receive_all(RnetSession* s) {
     uint8_t buffer[RNET_DATAGRAM_MAX];
     RnetMessage message;
     for (int i = 0; i < limit; ++i) {
-        int length = rnet_link_recv(&s->link, buffer, sizeof buffer);
+        int length = 0;
+        RnetHeldDatagrams& held = s->held;
+        if (held.count > 0) {
+            length = held.length[held.first];
+            std::memcpy(buffer, held.bytes[held.first], static_cast<size_t>(length));
+            held.first = (held.first + 1) % RNET_HELD_DATAGRAMS;
+            --held.count;
+        } else {
+            length = rnet_link_recv(&s->link, buffer, sizeof buffer);
+        }
         if (length <= 0) break;
         if (rnet_decode(buffer, length, s->config.magic, &message) != 0) continue;
         if (message.game_id != s->config.game_id) continue;

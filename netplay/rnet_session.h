@@ -156,6 +156,17 @@ struct RnetArrival {
     uint32_t tick;
 };
 
+// What a hub host took from its socket while held inside a frame
+// (rnet_keep_heard): the newest datagrams, each already passed on, read by
+// the next pump before the socket.
+inline constexpr int RNET_HELD_DATAGRAMS = 128;
+struct RnetHeldDatagrams {
+    uint8_t bytes[RNET_HELD_DATAGRAMS][RNET_DATAGRAM_MAX];
+    uint16_t length[RNET_HELD_DATAGRAMS];
+    uint32_t first;  // the oldest
+    uint32_t count;
+};
+
 struct RnetSession {
     RnetSessionConfig config;
     RnetSessionCallbacks callbacks;
@@ -234,6 +245,7 @@ struct RnetSession {
     // of this seat's own loop (whatever came meanwhile waits in the socket).
     uint64_t listen_ms;
     uint64_t pump_ms;  // the last pump (0 = none yet)
+    RnetHeldDatagrams held;
 };
 
 // The session, or null when the arguments do not make one (see the .cpp).
@@ -247,8 +259,9 @@ int rnet_start_hub_host(RnetSession* session, const char* bind);
 void rnet_pump(RnetSession* session);
 // While this seat's loop is held inside a frame (waiting for a stage's art):
 // a HELLO at most every 250 ms of a running match, so that the other seats
-// go on hearing this seat.  Nothing is read or dispatched; whatever comes
-// meanwhile waits for the next pump.
+// go on hearing this seat.  Nothing is dispatched: whatever comes meanwhile
+// waits for the next pump.  A hub's host also passes the guests' datagrams
+// on (they hear each other through it), keeping the newest for that pump.
 void rnet_keep_heard(RnetSession* session);
 bool rnet_session_running(const RnetSession* session);
 uint8_t rnet_input_delay(const RnetSession* session);

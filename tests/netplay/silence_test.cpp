@@ -210,31 +210,39 @@ TEST_F(SilentMatch, AGuestThatStopsIsNamedByEverySeatAtTheLimitAndTheHostByItsGu
     }
 }
 
-// A guest held inside a frame for twice the limit (its stage's art loads
-// from a slow disk) keeps itself heard: no seat names it, and once it runs
-// again the rows flow as before.
-TEST_F(SilentMatch, AGuestHeldWaitingForItsArtIsNotTakenAsGone) {
+// A seat held inside a frame for twice the limit (its stage's art loads from
+// a slow disk) keeps itself heard: no seat names it, nor, when it is the
+// hub's host, any seat whose datagrams it passes on; once it runs again the
+// rows flow as before.  A guest is held first, then the host.
+TEST_F(SilentMatch, ASeatHeldWaitingForItsArtIsNotTakenAsGone) {
     for (int i = 0; i < 50 * 4; ++i) pass();
-    // Its simulator's queue fills with what it does not read meanwhile.
+    // The held seat's simulator queue fills with what it does not read.
     testing::internal::CaptureStderr();
-    held = 2;
-    const uint64_t held_from = now();
-    while (now() < held_from + 2 * kLimit) {
-        pass();
-        for (int s : {0, 1, 3})
-            ASSERT_EQ(rnet_silent_slots(match->seats[s]->session, kLimit), 0u)
-                << "seat " << s << " " << now() - held_from << " ms into the wait";
-    }
-    held = -1;
-    for (int i = 0; i < 100 * 4; ++i) {
-        pass();
-        for (int s = 0; s < 4; ++s)
-            ASSERT_EQ(rnet_silent_slots(match->seats[s]->session, kLimit), 0u) << "seat " << s << " at tick " << tick;
+    for (int seat : {2, 0}) {
+        SCOPED_TRACE(seat);
+        held = seat;
+        const uint64_t held_from = now();
+        while (now() < held_from + 2 * kLimit) {
+            pass();
+            for (int s = 0; s < 4; ++s) {
+                if (s == seat) continue;  // the held seat asks nothing until it runs again
+                ASSERT_EQ(rnet_silent_slots(match->seats[s]->session, kLimit), 0u)
+                    << "seat " << s << " " << now() - held_from << " ms into the wait";
+            }
+        }
+        held = -1;
+        const uint32_t resumed = tick;
+        for (int i = 0; i < 100 * 4; ++i) {
+            pass();
+            for (int s = 0; s < 4; ++s)
+                ASSERT_EQ(rnet_silent_slots(match->seats[s]->session, kLimit), 0u) << "seat " << s << " at tick " << tick;
+        }
+        const int other = seat == 0 ? 1 : 0;
+        uint32_t tip = 0;
+        ASSERT_TRUE(rnet_peer_tip(match->seats[other]->session, seat, &tip));
+        EXPECT_GE(tip, resumed + 90) << "the held seat's rows flow again";
     }
     testing::internal::GetCapturedStderr();
-    uint32_t tip = 0;
-    ASSERT_TRUE(rnet_peer_tip(match->seats[0]->session, 2, &tip));
-    EXPECT_GE(tip, tick - 10) << "the held guest's rows flow again";
     std::string problem;
     EXPECT_EQ(match->wrong_held_rows(&problem), 0) << problem;
 }
