@@ -121,7 +121,7 @@ void BabyBio_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement)
     Obj_StartScript(obj + kBioStepIndex, nullptr);
     zn::store_fn32(obj + kObjNormalRoutine, BabyBio_StateStart);
     zn::store32(obj + kObjStateRoutine, zn::load32(obj + kObjNormalRoutine));
-    zn::or16(obj + kObjKind, kKindDying);
+    zn::or16(obj + kObjKind, kKindNoMapCollision);
     zn::store16(obj + kBioPatrolSpeed, 256);
     zn::store32(obj + kBioFlame, 0);
     zn::store32(obj + kBioBobCursor, kRomBobTable);

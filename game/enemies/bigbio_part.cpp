@@ -100,7 +100,7 @@ void BigBioPart_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placeme
     zn::store_fn32(obj + kObjStateRoutine, BigBioPart_StateStart);
     zn::store_fn32(obj + kObjNormalRoutine, BigBioPart_StateStart);
     zn::store_fn32(obj + kObjHealthRoutine, BigBioPart_StateDamaged);
-    zn::or16(obj + kObjKind, kKindNoTerrain);
+    zn::or16(obj + kObjKind, kKindNoMapCollision);   // the engine moves it through no terrain
     zn::store32(obj + kObjFrameTable, kRomBioFrames0);
     zn::store8(obj + kObjSpriteFlags, (zn::load8(obj + kObjSpriteFlags) & ~2u) | 1);
     add_player_priority(obj + kObjSpriteFlags);

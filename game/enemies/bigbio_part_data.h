@@ -81,7 +81,6 @@ inline constexpr uint16_t kPartDefaultVolley = 2;
 inline constexpr uint16_t kPartWalkSpeeds[3] = {288, 128, 512};
 inline constexpr uint16_t kPartNoPause = 0xFFFF;
 
-inline constexpr uint16_t kKindNoTerrain = 0x0080;   // the engine moves it through no terrain
 inline constexpr uint16_t kKindFalling = 0x1000;     // a crawler on its way down
 inline constexpr uint16_t kPartCrawlMaxSpeed = 80;
 inline constexpr int16_t kPartCrawlAccel = 5;

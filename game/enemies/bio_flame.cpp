@@ -50,7 +50,7 @@ void BioFlame_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement
     put32(obj + kObjY, s16(obj + kObjStartY) * 256);
     Obj_SetSpriteDef(obj, static_cast<uint8_t>(zn::load16(g_BioFlameSprDef)));
     zn::store8(obj + kObjSpriteFlags, (zn::load8(obj + kObjSpriteFlags) & ~2u) | 1);
-    zn::or16(obj + kObjKind, kKindNoAttack | kKindNoBody | kKindDying);
+    zn::or16(obj + kObjKind, kKindNoAttack | kKindNoBody | kKindNoMapCollision);
     copy_player_priority(obj + kObjSpriteFlags);
     stop_motion(obj);
     zn::store16(obj + kFlameOffsetX, 0);

@@ -40,7 +40,7 @@ void BurnBlock_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placemen
     zn::store32(obj + kObjFrameTable, kRomBurnBlockFrames);
     zn::store8(obj + kObjSpriteFlags, (zn::load8(obj + kObjSpriteFlags) & ~2u) | kBurnPalette);
     zn::store16(obj + kObjHealth, kBurnHealth);
-    zn::or16(obj + kObjKind, kKindDying);
+    zn::or16(obj + kObjKind, kKindNoMapCollision);
     zn::or16(obj + kObjKind, kKindNoAttack);
     zn::or16(obj + kObjKind, kKindPlatform);
     stop_motion(obj);

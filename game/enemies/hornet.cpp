@@ -54,7 +54,7 @@ void Hornet_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* record) {
     Obj_SetSpriteDef(obj, static_cast<uint8_t>(zn::load16(g_HornetSprDef)));
     zn::or8(obj + kObjSpriteFlags, kPalette);
     zn::store8(obj + kObjAttackB, 1);
-    zn::or16(obj + kObjKind, kKindHornet);
+    zn::or16(obj + kObjKind, kKindNoMapCollision);   // no terrain collision
     zn::store_fn32(obj + kHornetFlight, Hornet_MoveStart);
     zn::store16(obj + kHornetFlags, 0);
     zn::store16(obj + kHornetShotsLeft, 0);

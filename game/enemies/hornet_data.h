@@ -60,7 +60,6 @@ inline constexpr int16_t kDefaultLifetime = 480;
 inline constexpr int16_t kDefaultPathShift = 4;
 
 // Kind flags.
-inline constexpr uint16_t kKindHornet = 0x0080;    // no terrain collision
 inline constexpr uint16_t kKindSpawned = 0x1000;   // added by a spawn
 
 // The firing cycle.

@@ -63,7 +63,7 @@ void Spark_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement) {
     put32(obj + kSparkCentreX, x);
     put32(obj + kSparkCentreY, y);
     zn::store8(obj + kObjAttackB, kSparkAttack);
-    zn::or16(obj + kObjKind, kKindDying);
+    zn::or16(obj + kObjKind, kKindNoMapCollision);
     zn::or16(obj + kObjKind, kKindDrawKey);
     zn::store8(obj + kObjLayer, kSparkLayer);
     zn::store16(obj + kObjMaxSpeedX, kSparkMaxSpeed);

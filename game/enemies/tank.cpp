@@ -64,7 +64,7 @@ void Tank_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placement) {
     zn::store16(obj + kObjHealth, kTankHealth);
     Obj_SetSpriteDef(obj, static_cast<uint8_t>(zn::load16(g_TankSprDef)));
     start_list(obj, kRomTankList);
-    zn::or16(obj + kObjKind, kKindDying);
+    zn::or16(obj + kObjKind, kKindNoMapCollision);
     zn::or16(obj + kObjKind, kKindPlatform);
     copy_player_priority(obj + kObjSpriteFlags);
     const int16_t range = placement_word(placement, kTankPlaceRange);

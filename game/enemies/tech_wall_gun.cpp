@@ -106,7 +106,7 @@ void TechWallGun_Create_body(uint8_t* obj, int32_t x, int32_t y, uint8_t* placem
     zn::store_fn32(obj + kObjStateRoutine, TechWallGun_StartWall);
     zn::store_fn32(obj + kObjNormalRoutine, TechWallGun_StartWall);
     zn::store_fn32(obj + kObjHealthRoutine, TechWallGun_HitReaction);
-    zn::or16(obj + kObjKind, kKindDying);
+    zn::or16(obj + kObjKind, kKindNoMapCollision);
     zn::or16(obj + kObjKind, kKindNoMotion);
     zn::or16(obj + kObjKind, kKindNoAttack);
     zn::store32(obj + kObjFrameTable, kRomGunFrames);

@@ -104,7 +104,7 @@ inline constexpr uint16_t kKindNoBody = 0x0002;
 inline constexpr uint16_t kKindDrawKey = 0x0008;
 inline constexpr uint16_t kKindPlayerSide = 0x0010;
 inline constexpr uint16_t kKindBlink = 0x0040;
-inline constexpr uint16_t kKindDying = 0x0080;
+inline constexpr uint16_t kKindNoMapCollision = 0x0080;   // bit 7: no map collision while moving
 inline constexpr uint16_t kKindPlatform = 0x0200;
 
 // --- ObjClass: the slots of a class record (ROM) that the engine reads -----------------------

@@ -137,7 +137,7 @@ void Obj_Update_body(uint8_t* obj) {
     if (!(kind & kKindNoMotion)) {
         if ((state(obj) & kObjCarried) != kObjCarried) call_routine(class_routine(obj, kClassMotion), obj, step);
         const bool moving = zn::load16(obj + kObjSpeedX) != 0 || (airborne(obj) && zn::load16(obj + kObjSpeedY) != 0);
-        if (!(kind & kKindDying) && moving) {
+        if (!(kind & kKindNoMapCollision) && moving) {
             zn::store8(obj + kObjCollisionMark, kNoIndex);
             if (zn::load32(obj + kObjX) != x0 || zn::load32(obj + kObjY) != y0) Obj_UpdateBoxA(obj);
             const uint8_t layer = zn::load8(obj + kObjLayer);

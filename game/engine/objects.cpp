@@ -185,7 +185,7 @@ uint16_t ObjBase_CheckHealth_body(uint8_t* obj) {
     Obj_Detach(obj);
     zn::store16(obj + kObjAccelX, 0);
     zn::store16(obj + kObjAccelY, 100);
-    zn::or16(obj + kObjKind, kKindDying);
+    zn::or16(obj + kObjKind, kKindNoMapCollision);
     return next_state(obj, ObjBase_Fall);
 }
 

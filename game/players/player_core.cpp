@@ -215,7 +215,7 @@ void Player_Move_body(uint8_t* player, uint16_t step) {
     if (zn::load16(player + kObjKind) & kKindMovementOff) return;
     if ((zn::load16(player + kObjStateWord) & kObjCarried) != kObjCarried)
         call_routine(class_routine(player, kClassMove), player, step);
-    if (zn::load16(player + kObjKind) & kKindFellBehind) return;
+    if (zn::load16(player + kObjKind) & kKindNoMapCollision) return;
 
     const int32_t x = s32(player + kObjX);
     const uint8_t layer = zn::load8(player + kObjLayer);

@@ -72,7 +72,6 @@ inline constexpr uint32_t kPFlagEnemySide = 1u << 24;
 // State word and kind flags as the player logic uses them.
 inline constexpr uint16_t kStateActivateKeep = 0xB3FF;// the start clears bits 10, 11 and 14
 inline constexpr uint16_t kKindMovementOff = 0x4000;  // bit 14
-inline constexpr uint16_t kKindFellBehind = 0x0080;   // bit 7: no collision
 inline constexpr uint16_t kStateContacts = 0x0180;    // bits 7-8: contact in the last movement step
 
 // Class-record slots the player logic calls (longs holding routine

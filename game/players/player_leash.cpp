@@ -115,7 +115,7 @@ uint8_t Player_KeepNearPartners_body(uint8_t* player) {
             zn::copy16(player + kObjAccelY, ck::params(player) + kParamsGravity);
             zn::store16(player + kObjStateDelay, 0);
             zn::store16(player + kObjHitCooldown, kRejoinProtection);
-            zn::or16(player + kObjKind, kKindFellBehind);
+            zn::or16(player + kObjKind, kKindNoMapCollision);   // no collision while behind
             // The view stops following vertically while a player is behind.
             zn::or16(zn::load_ptr(g_Camera) + kCamFlags, kCamLockY);
             zn::store_fn32(player + kObjStateRoutine, Player_StateFellBehindStart);
@@ -176,7 +176,7 @@ uint16_t Player_StateRejoin_body(uint8_t* player) {
         uint8_t* others[3];
         if (P34_OtherPlayers(player, others) > 0) partner = others[0];
     }
-    zn::and16(player + kObjKind, ~kKindFellBehind & 0xFFFF);
+    zn::and16(player + kObjKind, ~kKindNoMapCollision & 0xFFFF);
     if (Player_CanRejoinBeside(player, partner)) {
         // At the partner's last safe spot, on its segment, with the
         // partner's remembered climb when both climb.

@@ -83,7 +83,7 @@ void BossHulk_Init_body(uint8_t* hulk, int32_t x, int32_t y, uint8_t* placement)
     Obj_StartScript(hulk + kHulkCursor, zn::host(kRomHulkList));
     zn::store_fn32(hulk + kObjNormalRoutine, BossHulk_Enter);
     zn::store_fn32(hulk + kObjStateRoutine, BossHulk_Enter);
-    zn::or16(hulk + kObjKind, kKindDying);
+    zn::or16(hulk + kObjKind, kKindNoMapCollision);
     zn::or16(hulk + kObjKind, kKindAlwaysInPlay);
     stop_motion(hulk);
     const int16_t camera = s16(g_CameraX);

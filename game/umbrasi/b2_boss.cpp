@@ -2,7 +2,6 @@
 // type 20 that moving objects pass through during the climb, the approach
 // that drives the boulder rain and the rubble while the players climb, the
 // gathering of the players on its platform and the start of the fight.
-#include "extensions/players34.h"
 #include "game/engine/collision_data.h"
 #include "game/engine/collision_routines.h"
 #include "game/engine/frame_routines.h"
@@ -24,12 +23,6 @@ using namespace kit;
 
 namespace {
 
-uint8_t* player_record(int n) {
-    if (n == 1) return g_Player1.host();
-    if (n == 2) return g_Player2.host();
-    return P34_PlayerRecord(n);
-}
-
 bool on_platform(uint8_t* boss, uint8_t* player) { return (UmbrasiB2Boss_OnPlatform(boss, player) & 0xFF) != 0; }
 
 // With three or four players: whether any, and whether every, player in
@@ -39,13 +32,11 @@ struct Gathering {
 };
 Gathering gathering(uint8_t* boss) {
     Gathering g;
-    for (int n = 1; n <= opt_players; ++n) {
-        uint8_t* p = player_record(n);
-        if (!obj_in_play(p)) continue;
-        const bool on = on_platform(boss, p);
+    each_player_in_play([&](uint8_t* player) {
+        const bool on = on_platform(boss, player);
         g.any = g.any || on;
         g.all = g.all && on;
-    }
+    });
     return g;
 }
 
@@ -66,7 +57,6 @@ void set_player_key(uint8_t* player, bool front) {
 // A player above the boss's home line is drawn behind (bit 2 clear), one
 // level with it or below in front.
 void key_by_height(uint8_t* player, int32_t home) {
-    if (!obj_in_play(player)) return;
     const bool front = zn::load8(player + kObjSpriteFlags) & kPlayerInFront;
     if (s32(player + kObjY) < home && front) set_player_key(player, false);
     else if (s32(player + kObjY) >= home && !front) set_player_key(player, true);
@@ -121,9 +111,9 @@ void UmbrasiB2Boss_FrameStep_body(uint8_t* boss) {
         }
     }
     if (zn::load16(boss + kObjHitCooldown) == 0) zn::and16(boss + kObjKind, static_cast<uint16_t>(~kBossHitKind));
-    // The players' draw key by height; players 3 and 4 are read directly.
+    // The players' draw key by height.
     const int32_t home = int32_t{s16(boss + kObjStartY)} << 8;
-    for (int n = 1; n <= std::max<int>(2, opt_players); ++n) key_by_height(player_record(n), home);
+    each_player_in_play([home](uint8_t* player) { key_by_height(player, home); });
 }
 
 // The mover asks event 3 before testing a moving object against a
@@ -205,12 +195,11 @@ uint16_t UmbrasiB2Boss_StateStartFight_body(uint8_t* boss) {
     UmbrasiB2Boss_CloseFloors(boss);
     Snd_StopAll();
     sound(kFightSong);
-    UmbrasiB2Boss_ResetPlayerLayer(g_Player1.host());
-    UmbrasiB2Boss_ResetPlayerLayer(g_Player2.host());
-    for (int n = 3; n <= opt_players; ++n) {
-        ExtraPlayerScope scope(static_cast<uint32_t>(n));
-        UmbrasiB2Boss_ResetPlayerLayer(P34_PlayerRecord(n));
-    }
+    // Every player goes to the routine, which keeps to those in play.
+    first_player_where([](uint8_t* player) {
+        UmbrasiB2Boss_ResetPlayerLayer(player);
+        return false;
+    });
     zn::store16(boss + kObjCountdown, kFirstChoiceWait);
     return next_state(boss, UmbrasiB2Boss_StateChoose);
 }

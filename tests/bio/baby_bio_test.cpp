@@ -51,7 +51,7 @@ TEST_F(BabyBio, CreateTakesItsBoxFromThePlacement) {
         EXPECT_EQ(u32(obj + kObjFrameTable), kRomBabyBioFrames);
         EXPECT_EQ(u8(obj + kObjSpriteFlags) & 3, 1u);
         EXPECT_EQ(s16(obj + kBioPatrolSpeed), 256);
-        EXPECT_TRUE(u16(obj + kObjKind) & kKindDying);
+        EXPECT_TRUE(u16(obj + kObjKind) & kKindNoMapCollision);
     }
     // The local placement lies below the stack pointer, which is back where it was.
     EXPECT_EQ(zn::a7_get(), kStackTop);

@@ -1,7 +1,8 @@
 // Helpers the enemy modules' fixtures share: the gauss bullets fired so far,
 // read back from a pool, the real 16:9 view for a test's length, the
 // debris: pattern tables and scripts in the cartridge, and what a burst
-// left in an object's slot; a placement record in work RAM and frames of an
+// left in an object's slot; a placement record in work RAM, a standing
+// player, the root class record and the classes over it, and frames of an
 // object through its class.
 #pragma once
 
@@ -15,10 +16,14 @@
 #include "game/enemies/debris_data.h"
 #include "game/enemies/debris_routines.h"
 #include "game/enemies/effects_data.h"
+#include "game/engine/level_objects_data.h"
+#include "game/engine/level_objects_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
+#include "game/engine/object_routines.h"
 #include "runner/options/options.h"
 #include "tests/game_engine/engine_fixture.h"
+#include "tests/support/game_objects.h"
 #include "tests/support/player_kit.h"
 
 namespace ek {
@@ -182,12 +187,12 @@ inline uint8_t* placement_record(uint32_t at, int16_t x, int16_t y, const std::a
     return zn::host(at);
 }
 
-// Player n of class `cls` at (x, y): boxes A and B 16 px wide and 32 px
-// high, standing on y.
+// Player n of class `cls` at (x, y): boxes A and B `half_width` px either
+// side of x (16 px wide by default) and 32 px high, standing on y.
 inline uint8_t* standing_player(int n, uint32_t cls, int32_t x, int32_t y, uint16_t state = 0x8000,
-                                uint16_t cooldown = 0) {
-    const std::array<int16_t, 4> box = {static_cast<int16_t>(y - 32), static_cast<int16_t>(x - 8),
-                                        static_cast<int16_t>(y), static_cast<int16_t>(x + 8)};
+                                uint16_t cooldown = 0, int32_t half_width = 8) {
+    const std::array<int16_t, 4> box = {static_cast<int16_t>(y - 32), static_cast<int16_t>(x - half_width),
+                                        static_cast<int16_t>(y), static_cast<int16_t>(x + half_width)};
     return zt::place_player(n, {.object = {.cls = cls,
                                            .state = state,
                                            .x = x,
@@ -195,6 +200,46 @@ inline uint8_t* standing_player(int n, uint32_t cls, int32_t x, int32_t y, uint1
                                            .cooldown = cooldown,
                                            .box_a = box,
                                            .box_b = box}});
+}
+
+// The fixture routines of an enemy fixture's root class: the parent's
+// drawing, its deactivation, the expire, an answer of 0 for the window
+// tests and, where given, the parent's activation.
+struct EnemyRootRoutines {
+    uint32_t draw, leave, expire, no;
+    uint32_t activate = 0;
+};
+
+// The root class record: the engine's spawn, create, update and set-frame,
+// the fixture routines in the other slots the enemies reach.
+inline zt::ClassRecord enemy_root_class(const EnemyRootRoutines& r) {
+    zt::ClassRecord rec;
+    rec.slot(kClassSpawn, Obj_Spawn_addr)
+        .slot(kClassCreate, ObjBase_Create_addr)
+        .slot(kClassDraw, r.draw)
+        .slot(kClassActivateTest, r.no);
+    if (r.activate) rec.slot(kClassActivate, r.activate);
+    rec.slot(kClassDeactivateTest, r.no)
+        .slot(kClassDeactivate, r.leave)
+        .slot(kClassUpdate, Obj_Update_addr)
+        .slot(kClassExpire, r.expire)
+        .slot(kClassFrame, Obj_SetFrame_addr);
+    return rec;
+}
+
+// A class record over `parent` with the root's spawn, window tests,
+// deactivation, update, expire and set-frame; the caller adds its own.
+inline zt::ClassRecord over_enemy_root(uint32_t parent, const EnemyRootRoutines& r) {
+    zt::ClassRecord rec;
+    rec.parent(parent)
+        .slot(kClassSpawn, Obj_Spawn_addr)
+        .slot(kClassActivateTest, r.no)
+        .slot(kClassDeactivateTest, r.no)
+        .slot(kClassDeactivate, r.leave)
+        .slot(kClassUpdate, Obj_Update_addr)
+        .slot(kClassExpire, r.expire)
+        .slot(kClassFrame, Obj_SetFrame_addr);
+    return rec;
 }
 
 // `n` frames of an object through its class's per-frame slot (+74).

@@ -253,7 +253,7 @@ protected:
             const uint8_t* o = object(i);
             if (!o || (et::u16(o + kObjStateWord) & kStateUse) == 0) continue;
             const uint16_t kind = static_cast<uint16_t>(et::u16(o + kObjKind));
-            if (et::u8(o + kObjParent) != kNoIndex || (kind & (kKindAlwaysInPlay | kKindDying))) continue;
+            if (et::u8(o + kObjParent) != kNoIndex || (kind & (kKindAlwaysInPlay | kKindNoMapCollision))) continue;
             const int dx = (static_cast<int32_t>(et::u32(o + kObjX)) >> 8) - cx;
             const int dy = (static_cast<int32_t>(et::u32(o + kObjY)) >> 8) - cy;
             const auto inside = [&](const uint8_t* l, const uint8_t* r, const uint8_t* t, const uint8_t* b,

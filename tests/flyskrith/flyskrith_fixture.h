@@ -45,6 +45,7 @@ inline constexpr uint32_t kDraw = fixture(0);     // the parent's drawing
 inline constexpr uint32_t kLeave = fixture(1);
 inline constexpr uint32_t kExpire = fixture(2);
 inline constexpr uint32_t kNo = fixture(3);       // answers 0
+inline constexpr ek::EnemyRootRoutines kRootRoutines{kDraw, kLeave, kExpire, kNo};
 
 class FlyTest : public ft::EffectsTest {
 protected:
@@ -53,17 +54,7 @@ protected:
         lists = wk::JumpLists();
         fx.add(kDraw, 1).add(kLeave, 1).add(kExpire, 1).answer(kNo, 1, 0);
         fx.install();
-        zt::ClassRecord()
-            .slot(kClassSpawn, Obj_Spawn_addr)
-            .slot(kClassCreate, ObjBase_Create_addr)
-            .slot(kClassDraw, kDraw)
-            .slot(kClassActivateTest, kNo)
-            .slot(kClassDeactivateTest, kNo)
-            .slot(kClassDeactivate, kLeave)
-            .slot(kClassUpdate, Obj_Update_addr)
-            .slot(kClassExpire, kExpire)
-            .slot(kClassFrame, Obj_SetFrame_addr)
-            .place(kRoot);
+        ek::enemy_root_class(kRootRoutines).place(kRoot);
         over_root()
             .slot(kClassCreate, FlySkrith_Create_addr)
             .slot(kClassDraw, FlySkrith_Draw_addr)
@@ -107,18 +98,7 @@ protected:
         EffectsTest::TearDown();
     }
 
-    static zt::ClassRecord over_root() {
-        zt::ClassRecord r;
-        r.parent(kRoot)
-            .slot(kClassSpawn, Obj_Spawn_addr)
-            .slot(kClassActivateTest, kNo)
-            .slot(kClassDeactivateTest, kNo)
-            .slot(kClassDeactivate, kLeave)
-            .slot(kClassUpdate, Obj_Update_addr)
-            .slot(kClassExpire, kExpire)
-            .slot(kClassFrame, Obj_SetFrame_addr);
-        return r;
-    }
+    static zt::ClassRecord over_root() { return ek::over_enemy_root(kRoot, kRootRoutines); }
 
     // A player in play at (x, y) with box A and box B as given (top, left,
     // bottom, right); state 0xD000 keeps it out of play.

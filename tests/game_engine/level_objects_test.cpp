@@ -434,7 +434,7 @@ TEST_F(LevelObjects, UpdateMovesThenCollides) {
         int y_after;
         bool airborne_after;
     };
-    for (const Case& c : {Case{0, 0x9000, 600, false}, Case{kKindDying, 0x9000, 603, true},
+    for (const Case& c : {Case{0, 0x9000, 600, false}, Case{kKindNoMapCollision, 0x9000, 603, true},
                           Case{kKindNoMotion, 0x9000, 595, true}, Case{0, 0x9800, 595, true}}) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << std::hex << c.state);
         uint8_t* obj = body(2, 1000, 595, {.cls = kClassA, .state = c.state, .kind = c.kind, .speed_y = 0x800});

@@ -65,7 +65,7 @@ protected:
             zn::store16(obj + kObjAccelY, 0);
             const int16_t walk = static_cast<int16_t>(zn::load16(c.ptr(3) + 6));
             zn::store16(obj + kObjSpeedX, static_cast<uint16_t>(walk));
-            zn::store16(obj + kObjKind, walk ? kKindDying : kKindNoMotion);
+            zn::store16(obj + kObjKind, walk ? kKindNoMapCollision : kKindNoMotion);
             return 0u;
         });
         fx.add(kStateRoutine, 1, [this](const zt::RoutineCall& c) {

@@ -30,14 +30,7 @@ constexpr uint32_t kOtherPose = 0x013EC0;  // an animation that is neither shot 
 
 class B1Enemies : public ClassTest {
 protected:
-    static zt::ClassRecord enemy_class() {
-        return zt::ClassRecord()
-            .slot(kClassSpawn, Obj_Spawn_addr)
-            .slot(kClassActivateTest, kNo)
-            .slot(kClassDeactivateTest, kNo)
-            .slot(kClassExpire, kExpire)
-            .slot(kClassFrame, kFrame);
-    }
+    static zt::ClassRecord enemy_class() { return class_slots(zt::ClassRecord()); }
 
     void SetUp() override {
         ClassTest::SetUp();

@@ -55,6 +55,7 @@ inline constexpr uint32_t kActivate = fixture(4);  // the parent's activation
 inline constexpr uint32_t kHurt = fixture(5);      // a player's hurt slot (six arguments)
 inline constexpr uint32_t kBombSpawn = fixture(6); // ThrownBomb's spawn slot
 inline constexpr uint32_t kChildUpdate = fixture(7);
+inline constexpr ek::EnemyRootRoutines kRootRoutines{kDraw, kLeave, kExpire, kNo, kActivate};
 inline constexpr uint32_t kBombObject = 0xFF8900;  // the bomb the fixture spawn answers
 inline constexpr uint32_t kBlockMap = 0xFF9000;    // the foreground block map
 inline constexpr uint32_t kRowTable = 0xFF9800;
@@ -80,18 +81,7 @@ protected:
             return 0u;
         });
         fx.install();
-        zt::ClassRecord()
-            .slot(kClassSpawn, Obj_Spawn_addr)
-            .slot(kClassCreate, ObjBase_Create_addr)
-            .slot(kClassDraw, kDraw)
-            .slot(kClassActivateTest, kNo)
-            .slot(kClassActivate, kActivate)
-            .slot(kClassDeactivateTest, kNo)
-            .slot(kClassDeactivate, kLeave)
-            .slot(kClassUpdate, Obj_Update_addr)
-            .slot(kClassExpire, kExpire)
-            .slot(kClassFrame, Obj_SetFrame_addr)
-            .place(kRoot);
+        ek::enemy_root_class(kRootRoutines).place(kRoot);
         over(kRoot)
             .slot(kClassCreate, Spark_Create_addr)
             .slot(kClassUpdate, Spark_Update_addr)
@@ -175,18 +165,7 @@ protected:
         EffectsTest::TearDown();
     }
 
-    static zt::ClassRecord over(uint32_t parent) {
-        zt::ClassRecord r;
-        r.parent(parent)
-            .slot(kClassSpawn, Obj_Spawn_addr)
-            .slot(kClassActivateTest, kNo)
-            .slot(kClassDeactivateTest, kNo)
-            .slot(kClassDeactivate, kLeave)
-            .slot(kClassUpdate, Obj_Update_addr)
-            .slot(kClassExpire, kExpire)
-            .slot(kClassFrame, Obj_SetFrame_addr);
-        return r;
-    }
+    static zt::ClassRecord over(uint32_t parent) { return ek::over_enemy_root(parent, kRootRoutines); }
 
     // A player at (x, y) (in play unless the state says otherwise) with a
     // box A (top, left, bottom, right) in level pixels.

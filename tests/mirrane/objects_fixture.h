@@ -142,10 +142,7 @@ protected:
     // Player n standing in play (or in `state`) at whole pixels, boxes A
     // and B 16 px round its feet and 32 px tall.
     static uint8_t* player(int n, int32_t x, int32_t y, uint16_t state = kStateInPlay) {
-        const std::array<int16_t, 4> box = {static_cast<int16_t>(y - 32), static_cast<int16_t>(x - 16),
-                                            static_cast<int16_t>(y), static_cast<int16_t>(x + 16)};
-        return zt::place_player(
-            n, {.object = {.cls = kPlayerClass, .state = state, .x = x, .y = y, .box_a = box, .box_b = box}});
+        return ek::standing_player(n, kPlayerClass, x, y, state, 0, 16);
     }
 
     // Placement n (x, y and the words from +6 on) in the ROM; its address.

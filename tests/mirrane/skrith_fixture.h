@@ -26,6 +26,7 @@
 #include "game/mirrane/skrith_routines.h"
 #include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
+#include "tests/effects/enemy_kit.h"
 #include "tests/support/player_kit.h"
 #include "tests/support/segment_list.h"
 #include "tests/support/world_kit.h"
@@ -129,10 +130,7 @@ protected:
     // Player n in play (or in `state`) at whole pixels, its body box 16 px
     // round its feet.
     static uint8_t* player(int n, int32_t x, int32_t y, uint16_t cooldown = 0, uint16_t state = 0x9000) {
-        const std::array<int16_t, 4> box = {static_cast<int16_t>(y - 32), static_cast<int16_t>(x - 16),
-                                            static_cast<int16_t>(y), static_cast<int16_t>(x + 16)};
-        return zt::place_player(n, {.object = {.cls = kPlayerClass, .state = state, .x = x, .y = y,
-                                               .cooldown = cooldown, .box_a = box, .box_b = box}});
+        return ek::standing_player(n, kPlayerClass, x, y, state, cooldown, 16);
     }
 
     // A bare object of a class in the object table's slot 2 + `index`

@@ -127,7 +127,7 @@ protected:
     uint8_t* character(uint32_t cls, int n = 1, bool air = false) {
         const bool brunok = cls == kBrunokClass;
         zt::GameObject o{.cls = cls, .state = static_cast<uint16_t>(air ? 0x9000 : 0x8000),
-                         .kind = kKindFellBehind, .x = 100, .y = 100};
+                         .kind = kKindNoMapCollision, .x = 100, .y = 100};
         o.frame = 0;
         o.frame_table = brunok ? kRomBrunokFrames : kRomMindraFrames;
         o.health = 0x700;

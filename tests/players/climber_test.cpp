@@ -30,7 +30,7 @@ protected:
     // A climber in the air at (x, y) (box A 8 px either side, 16 up) that
     // touched segment `touched` in its last movement step.
     uint8_t* climber(uint32_t cls, int32_t x, int32_t y, uint32_t touched = kNoIndex, uint16_t word = 0) {
-        uint8_t* p = player(1, 0x9000 | (touched != kNoIndex ? 0x0100 : 0), kKindFellBehind, x, y, cls);
+        uint8_t* p = player(1, 0x9000 | (touched != kNoIndex ? 0x0100 : 0), kKindNoMapCollision, x, y, cls);
         et::set8(p + kObjCollisionMark, touched);
         et::set16(p + kClimberWord, word);
         return p;
@@ -230,7 +230,7 @@ TEST_F(Climber, RejoinBeside) {
     };
     for (const Case& c : cases) {
         uint8_t* partner = player(1, kStateInPlay, 0, 10, 10, c.partner);
-        uint8_t* p = player(2, 0x9000, kKindFellBehind, 900, 900, c.cls);
+        uint8_t* p = player(2, 0x9000, kKindNoMapCollision, 900, 900, c.cls);
         et::set16(p + kClimberWord, static_cast<uint16_t>(c.kept << 4));
         EXPECT_EQ(Player_CanRejoinBeside(p, partner), c.beside) << c.cls << " " << c.kept << " " << c.partner;
     }
@@ -241,7 +241,7 @@ TEST_F(Climber, RejoinBeside) {
         et::set16(partner + kPlayerSavedX, 40);
         et::set16(partner + kPlayerSavedY, 50);
         et::set16(partner + kClimberWord, kClimbWallLeft << 4);
-        uint8_t* p = player(2, 0x9000, kKindFellBehind, 900, 900, kRomPorvineClass);
+        uint8_t* p = player(2, 0x9000, kKindNoMapCollision, 900, 900, kRomPorvineClass);
         et::set16(p + kPlayerSavedX, 400);
         et::set16(p + kPlayerSavedY, 300);
         et::set16(p + kClimberWord, kClimbHang << 4);

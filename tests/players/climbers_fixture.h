@@ -142,7 +142,7 @@ protected:
     // routine the ready fixture, touching nothing.
     uint8_t* character(uint32_t cls, bool air = true, int32_t x = 100, int32_t y = 100, int n = 1) {
         const bool varko = cls == kRomVarkoClass;
-        zt::GameObject o{.cls = cls, .state = static_cast<uint16_t>(air ? 0x9000 : 0x8000), .kind = kKindFellBehind,
+        zt::GameObject o{.cls = cls, .state = static_cast<uint16_t>(air ? 0x9000 : 0x8000), .kind = kKindNoMapCollision,
                          .x = x, .y = y};
         o.frame = 0;
         o.frame_table = varko ? kRomVarkoFrames : kRomPorvineFrames;

@@ -102,7 +102,7 @@ protected:
         uint8_t* f = ferrox(1);
         et::set32(f + kObjX, 60 << 8);
         et::set32(f + kObjY, kFloorY << 8);
-        et::set16(f + kObjKind, kKindFellBehind);  // the floor fixture is the level
+        et::set16(f + kObjKind, kKindNoMapCollision);  // the floor fixture is the level
         et::set16(f + kObjMaxSpeedY, 0x700);
         et::set32(f + kObjSegment, kFloorSegment);
         et::set32(f + kObjStateRoutine, kReady);

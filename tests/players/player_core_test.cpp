@@ -192,12 +192,12 @@ TEST_F(PlayerCore, MoveSteps) {
         EXPECT_TRUE(fx.calls_to(kSpeedStep).empty());
     }
     {
-        uint8_t* p = player(1, 0x9000 | kStateAttached, kKindFellBehind);
+        uint8_t* p = player(1, 0x9000 | kStateAttached, kKindNoMapCollision);
         Player_Move(p, 1);
         EXPECT_TRUE(fx.calls_to(kSpeedStep).empty());
     }
     {
-        uint8_t* p = player(1, 0x9000, kKindFellBehind);
+        uint8_t* p = player(1, 0x9000, kKindNoMapCollision);
         et::set8(p + kObjCollisionMark, 7);
         Player_Move(p, 2);
         const auto calls = fx.calls_to(kSpeedStep);

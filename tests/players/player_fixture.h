@@ -102,7 +102,7 @@ protected:
     // Player n in play (airborne and fallen behind, so without collision,
     // unless told), at (100, 100) with the fixture's frame, the kit's
     // character and the fixture state.
-    uint8_t* player(int n, uint16_t state = 0x9000, uint16_t kind = kKindFellBehind, int32_t x = 100,
+    uint8_t* player(int n, uint16_t state = 0x9000, uint16_t kind = kKindNoMapCollision, int32_t x = 100,
                     int32_t y = 100, uint32_t cls = zt::kKitCharacter) {
         zt::GameObject o{.cls = cls, .state = state, .kind = kind, .x = x, .y = y};
         o.frame = 0;

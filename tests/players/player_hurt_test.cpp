@@ -200,7 +200,7 @@ TEST_F(Hurt, DeathBlinksAndEndsTheLevel) {
             uint8_t* other = player(players == 2 ? 2 : 3);
             if (!partner) et::set16(other + kObjStateWord, 0xC000);
             uint8_t* p = player(1, true);
-            et::set16(p + kObjKind, kKindFellBehind);
+            et::set16(p + kObjKind, kKindNoMapCollision);
             et::set32(p + kObjStateRoutine, Player_StartDying_addr);
             et::set16(g_SceneExitTimer, 0);
             sounds->take();

@@ -126,7 +126,7 @@ TEST_F(Leash, TooLow) {
         const bool reached = !c.partner_airborne || c.partner_climbs;
         EXPECT_EQ(u32(p + kPlayerFlags), reached ? kPFlagPinBelow : 0u);
         EXPECT_EQ(y_of(p), c.held ? 324 * kPx : 330 * kPx);
-        EXPECT_EQ((u16(p + kObjKind) & kKindFellBehind) != 0, c.fell);
+        EXPECT_EQ((u16(p + kObjKind) & kKindNoMapCollision) != 0, c.fell);
         EXPECT_EQ(u16(camera->object() + kCamFlags), c.fell ? kCamLockY : 0u);
         if (c.fell) {
             EXPECT_EQ(s16(p + kObjAccelY), kGravity);
@@ -245,7 +245,7 @@ TEST_F(Leash, FallBehindAndRejoinBesideThePartner) {
     EXPECT_EQ(s16(p + kObjStateDelay), 30);
     EXPECT_EQ(u32(p + kObjStateRoutine), Player_StateRejoin_addr);
 
-    et::set16(p + kObjKind, kKindFellBehind);
+    et::set16(p + kObjKind, kKindNoMapCollision);
     et::set16(p + kObjStateDelay, 0);
     Player_StateRejoin(p);
     EXPECT_EQ(u16(p + kObjKind), 0u);
@@ -280,7 +280,7 @@ TEST_F(Leash, LandingOnACarriedOrNoSegment) {
     uint8_t* partner = player(1, kStateInPlay, 0, 50, 60);
     et::set16(partner + kPlayerSavedX, 250);
     et::set16(partner + kPlayerSavedY, static_cast<uint16_t>(-20));
-    p = player(2, 0x9000, kKindFellBehind, 300, 900);
+    p = player(2, 0x9000, kKindNoMapCollision, 300, 900);
     et::set16(p + kObjHitCooldown, 0);
     Player_StateRejoin(p);
     EXPECT_EQ(x_of(p), 250 * kPx);

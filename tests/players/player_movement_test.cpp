@@ -15,7 +15,7 @@ protected:
     void TearDown() override { opt_select_idles = 0; }
     uint8_t* runner(bool air = false) {
         uint8_t* p = player(1, air);
-        et::set16(p + kObjKind, kKindFellBehind);
+        et::set16(p + kObjKind, kKindNoMapCollision);
         return p;
     }
     static bool faces_left(const uint8_t* p) { return u8(p + kObjSpriteFlags) & kSpriteFacingLeft; }

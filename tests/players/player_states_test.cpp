@@ -20,7 +20,7 @@ protected:
     // Player 1 with the kind bit that keeps Player_Move off the level.
     uint8_t* runner(bool air = false) {
         uint8_t* p = player(1, air);
-        et::set16(p + kObjKind, kKindFellBehind);
+        et::set16(p + kObjKind, kKindNoMapCollision);
         return p;
     }
 };

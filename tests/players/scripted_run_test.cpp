@@ -115,7 +115,7 @@ protected:
             uint8_t* p = player(n);
             et::set32(p + kObjX, static_cast<uint32_t>((n == 1 ? 100 : 200) << 8));
             et::set32(p + kObjY, kFloorY << 8);
-            et::set16(p + kObjKind, kKindFellBehind);  // the floor fixture is the level
+            et::set16(p + kObjKind, kKindNoMapCollision);  // the floor fixture is the level
             et::set16(p + kObjMaxSpeedY, 0x700);
             et::set32(p + kObjSegment, kFloorSegment);
             et::set32(p + kObjStateRoutine, kReady);

@@ -134,7 +134,7 @@ protected:
         et::set32(p + kPlayerParams, cls == kRomTessanClass ? kRomTessanParams : kRomOptrelParams);
         et::set32(p + kObjX, static_cast<uint32_t>(x << 8));
         et::set32(p + kObjY, static_cast<uint32_t>(y << 8));
-        et::set16(p + kObjKind, kKindFellBehind);
+        et::set16(p + kObjKind, kKindNoMapCollision);
         et::set16(p + kObjTile, 0x100);
         if (cls == kRomTessanClass) {
             et::set32(p + kTessanCardsPtr, g_TessanCards.address);

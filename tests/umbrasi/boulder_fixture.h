@@ -37,7 +37,7 @@ using et::u16;
 using et::u32;
 using et::u8;
 
-inline constexpr uint32_t kRoot = 0x240000;
+using umt::kRoot;
 inline constexpr uint32_t kSegments = 0x230000;
 inline constexpr uint32_t kExpire = fixture(0);
 inline constexpr uint32_t kFrame = fixture(1);

@@ -17,6 +17,7 @@
 #include "game/umbrasi/umbrasi_objects_routines.h"
 #include "runner/options/options.h"
 #include "tests/effects/effects_fixture.h"
+#include "tests/effects/enemy_kit.h"
 #include "tests/support/player_kit.h"
 
 namespace {
@@ -93,9 +94,7 @@ protected:
     }
 
     static uint8_t* player(int n, int16_t x, int16_t y, uint16_t state = 0x8000, uint16_t cooldown = 0) {
-        zt::GameObject o{.cls = kPlayerClass, .state = state, .x = x, .y = y, .cooldown = cooldown};
-        o.box_a = {static_cast<int16_t>(y - 32), static_cast<int16_t>(x - 8), y, static_cast<int16_t>(x + 8)};
-        return zt::place_player(n, {.object = o});
+        return ek::standing_player(n, kPlayerClass, x, y, state, cooldown);
     }
 
     // The band list in the background descriptor, then the level start.
