@@ -189,7 +189,7 @@ TEST_F(TarnidsD1Stage, AHoldingRunnerDrawsThePlayerPieceByPieceInTheBlastTiles) 
         std::vector<Piece> out;
         for (uint32_t i = first; i <= u16(g_SprIndex); ++i) {
             const uint8_t* e = zn::host(0xFFE226 + 8 * i);  // the main sprite list
-            out.push_back({u16(e), u8(e + 2), u16(e + 4), u16(e + 6)});
+            out.push_back({int(u16(e)), int(u8(e + 2)), int(u16(e + 4)), int(u16(e + 6))});
         }
         return out;
     };

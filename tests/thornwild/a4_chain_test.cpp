@@ -379,7 +379,9 @@ TEST_F(A4Chain, TheBossChangesLineAndItsBallsDanceAndBurst) {
     EXPECT_EQ(clusters, 14u);
     for (size_t k = 0; k < bursts.size(); ++k) {
         EXPECT_EQ(bursts[k].second, static_cast<int>(k) + 2) << k;
-        if (k) EXPECT_EQ(bursts[k].first - bursts[k - 1].first, 8) << k;
+        if (k) {
+            EXPECT_EQ(bursts[k].first - bursts[k - 1].first, 8) << k;
+        }
     }
     EXPECT_GE(whole_after, 120);  // the exit timer, 240 steps at two a frame, and the fade
     EXPECT_EQ(short_after, 0);
