@@ -26,7 +26,11 @@ std::string sealed_config_build() {
     char tail[64];
     std::snprintf(tail, sizeof tail, ";seed=%llu;scene=%d",
                   static_cast<unsigned long long>(machine_session_seed()), options_get_scene());
-    return std::string(kNetplayProtocol) + ";" + options_shared_string() + tail;
+    std::string sealed = kNetplayProtocol;
+    sealed += ';';
+    sealed += options_shared_string();
+    sealed += tail;
+    return sealed;
 }
 
 namespace {

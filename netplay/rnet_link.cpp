@@ -290,6 +290,12 @@ void rnet_link_learn_peer(RnetLink* link) {
 
 void rnet_link_adopt_seat_token(RnetLink* link, uint64_t token) {
     if (!link || link->hub_host || link->kind != RNET_LINK_UDP || !link->peer_known) return;
+    if (link->seat_token_known) {
+        // The host gives a slot one token for the whole run: another one
+        // comes from someone who only claims the host's address.
+        if (!same_token(token, link->seat_token)) refuse(link);
+        return;
+    }
     link->seat_token = token;
     link->seat_token_known = 1;
 }

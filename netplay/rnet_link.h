@@ -57,7 +57,7 @@ struct RnetLink {
     uint32_t hub_game_id;
     uint32_t hub_guests;     // the slots a datagram may speak for (bit per slot; never the host's)
     uint8_t hub_slot_count;  // the match's seats, which a HELLO must name to teach an address
-    uint32_t hub_refused;         // datagrams the hub host neither relayed nor took
+    uint32_t hub_refused;         // datagrams the hub host neither relayed nor took; a guest's seat tokens that would replace its own
     uint32_t hub_refused_claims;  // of them, datagrams for a held slot from elsewhere without its token
     // A guest's own seat token, from the host's SEAT_TOKEN: every datagram
     // it sends carries it.
@@ -94,5 +94,6 @@ int rnet_link_recv(RnetLink* link, uint8_t* buffer, int capacity);
 void rnet_link_learn_peer(RnetLink* link);
 // Keeps the seat token the hub host gave this guest; from then on every
 // datagram sent to the peer carries it.  Only a link with a known peer that
-// is no hub host keeps one.
+// is no hub host keeps one, and only the first: the host never changes a
+// slot's token, so a different one later is refused (and counted).
 void rnet_link_adopt_seat_token(RnetLink* link, uint64_t token);

@@ -238,8 +238,10 @@ TEST_F(LinkTest, HubHostMovesAHeldSlotOnlyForItsToken) {
 }
 
 // A guest link keeps the token the host gives it and sends it in every
-// datagram; the hub host takes it off.  Between two real links a guest
-// that moves to another port goes on being heard and answered.
+// datagram; the hub host takes it off.  A later, different token (from a
+// stranger who spoofs the host's address) changes nothing and is counted.
+// Between two real links a guest that moves to another port goes on being
+// heard and answered.
 TEST_F(LinkTest, GuestLinkCarriesItsTokenAndIsLearntAgainAfterAMove) {
     ASSERT_EQ(rnet_link_open_hub_host(&link, "127.0.0.1:0", RNET_MAGIC, RNET_GAME_ID, 0b0010, 2), 0);
     const std::string host_text = zt::address_text(link_address(link));
@@ -256,6 +258,11 @@ TEST_F(LinkTest, GuestLinkCarriesItsTokenAndIsLearntAgainAfterAMove) {
     EXPECT_EQ(m.sender, 1);
     EXPECT_EQ(m.seat_token, link.hub_slots[1].token);
     rnet_link_adopt_seat_token(&guest, m.seat_token);
+    rnet_link_adopt_seat_token(&guest, m.seat_token);  // the host's resend
+    EXPECT_EQ(guest.hub_refused, 0u);
+    rnet_link_adopt_seat_token(&guest, m.seat_token ^ 0x5A5A);
+    EXPECT_EQ(guest.seat_token, m.seat_token);
+    EXPECT_EQ(guest.hub_refused, 1u);
     EXPECT_EQ(rnet_link_send(&guest, ready(1).data(), 18), 18);
     ASSERT_EQ(recv_within(link, buffer, sizeof buffer), 18);
     EXPECT_EQ(Bytes(buffer, buffer + 18), ready(1));
