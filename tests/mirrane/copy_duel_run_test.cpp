@@ -147,7 +147,10 @@ protected:
                     .player2 = zt::put_stage_character(zt::StageCharacter::mindra),
                     .start_x = kPlayersX,
                     .start_y = kGround};
-        s.data = {.fg_at = kFgAt, .bg_at = kBgAt, .segments_at = kSegmentsAt, .classes_at = kClassesAt};
+        s.data.fg_at = kFgAt;
+        s.data.bg_at = kBgAt;
+        s.data.segments_at = kSegmentsAt;
+        s.data.classes_at = kClassesAt;
         s.data.fg = zt::random_level_map(20, 8, 30, 60, kFgAt);
         for (uint16_t& e : s.data.fg.entries) e = static_cast<uint16_t>(e & 0x87FF);
         s.data.bg = zt::random_level_map(16, 8, 12, 30, kBgAt);
