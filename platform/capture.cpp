@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@ struct CapturePipe {
     int width = 0;
     std::vector<uint32_t> canvas;  // width x 224 pixels, BGRA in memory
     bool failed = false;           // reported; the run ends with code 2
+    bool write_failed = false;     // a failed write ended the encoder and reported it
 };
 CapturePipe capture;
 
@@ -109,38 +111,30 @@ bool capturing() {
     return capture.fd >= 0;
 }
 
-// The whole canvas into the pipe.  An encoder that has gone away would
-// raise SIGPIPE, which is held back for the write and taken back after it;
-// the first failure is reported, capture stops and the run ends with code 2.
-void write_canvas() {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(capture.canvas.data());
-    size_t left = capture.canvas.size() * sizeof(uint32_t);
-    sigset_t pipe_signal, before;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
-    int error = 0;
-    while (left > 0) {
-        ssize_t n = write(capture.fd, bytes, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
+// Waits for the encoder, whose input has been closed, to end; waitpid's
+// answer, the status in *status.  With `bounded` (a failed write, where the
+// game waits with it) an encoder still running a minute after losing its
+// input is killed.
+pid_t wait_for_encoder(int* status, bool bounded) {
+    pid_t done;
+    if (bounded) {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const time_t deadline = now.tv_sec + 60;
+        for (;;) {
+            done = waitpid(capture.pid, status, WNOHANG);
+            if (done > 0 || (done < 0 && errno != EINTR)) return done;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            if (now.tv_sec >= deadline) break;
+            const timespec pause = {0, 5 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
         }
-        bytes += n;
-        left -= size_t(n);
+        kill(capture.pid, SIGKILL);
     }
-    if (error == EPIPE && !sigismember(&before, SIGPIPE)) {
-        const timespec now = {0, 0};
-        sigtimedwait(&pipe_signal, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (!error) return;
-    std::fprintf(stderr, "[capture] cannot write to ffmpeg for %s: %s; capture stopped\n", capture.path.c_str(),
-                 std::strerror(error));
-    close(capture.fd);
-    capture.fd = -1;
-    capture_failed();
+    do {
+        done = waitpid(capture.pid, status, 0);
+    } while (done < 0 && errno == EINTR);
+    return done;
 }
 
 // What the encoder printed, its lines indented under the capture's one
@@ -174,6 +168,46 @@ std::string encoder_errors() {
     return lines;
 }
 
+// The whole canvas into the pipe.  An encoder that has gone away would
+// raise SIGPIPE, which is held back for the write and taken back after it.
+// The first failure closes the pipe and waits for the encoder to end, so
+// that the one report carries the encoder's own lines (why it stopped);
+// capture stops and the run ends with code 2.
+void write_canvas() {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(capture.canvas.data());
+    size_t left = capture.canvas.size() * sizeof(uint32_t);
+    sigset_t pipe_signal, before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    int error = 0;
+    while (left > 0) {
+        ssize_t n = write(capture.fd, bytes, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        bytes += n;
+        left -= size_t(n);
+    }
+    if (error == EPIPE && !sigismember(&before, SIGPIPE)) {
+        const timespec now = {0, 0};
+        sigtimedwait(&pipe_signal, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!error) return;
+    close(capture.fd);
+    capture.fd = -1;
+    int status = 0;
+    wait_for_encoder(&status, true);
+    capture.pid = -1;
+    capture.write_failed = true;
+    std::fprintf(stderr, "[capture] cannot write to ffmpeg for %s: %s; capture stopped\n%s", capture.path.c_str(),
+                 std::strerror(error), encoder_errors().c_str());
+    capture_failed();
+}
+
 }  // namespace
 
 void capture_frame(const uint32_t* pixels, int pitch, int width, int height) {
@@ -201,17 +235,17 @@ bool capture_close_pipe() {
         close(capture.fd);
         capture.fd = -1;
     }
+    // A failed write has ended the encoder and reported it with its lines:
+    // nothing more to say, and the first close still answers false.
+    if (capture.write_failed) {
+        capture.write_failed = false;
+        return false;
+    }
     if (capture.pid <= 0) return true;
     int status = 0;
-    pid_t done;
-    do {
-        done = waitpid(capture.pid, &status, 0);
-    } while (done < 0 && errno == EINTR);
+    const pid_t done = wait_for_encoder(&status, false);
     capture.pid = -1;
     const std::string errors = encoder_errors();
-    // After a failed write the failure has been reported and counted: what
-    // the encoder made of the cut stream adds nothing.
-    if (capture.failed) return false;
     if (done > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
         std::fprintf(stderr, "[capture] ffmpeg did not finish %s (%s %d)\n%s", capture.path.c_str(),
                      WIFEXITED(status) ? "exit code" : "signal", WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status),

@@ -36,9 +36,10 @@ void InputRec_Write();
 // outside encoder ffmpeg, which writes an FFV1 video (bgr0) at the console's
 // frame rate.  The first call decides: without ZARN2_CAPTURE nothing is
 // captured.  An encoder that cannot be started ends the program with code
-// 2; one that stops taking frames is reported once, capture stops, the game
-// goes on and the run ends with code 2, as it does when the encoder fails
-// at the end (capture_close_pipe).
+// 2; one that stops taking frames is reported once when it has ended (its
+// error lines indented below), capture stops, the game goes on and the run
+// ends with code 2, as it does when the encoder fails at the end
+// (capture_close_pipe).
 void capture_frame(const uint32_t* pixels, int pitch, int width, int height);
 // Writes the capture's last canvas again (a frame tick's repeated frame), so
 // that the video keeps one picture per frame period.

@@ -1,8 +1,9 @@
 // The video capture with the real encoder (ffmpeg and ffprobe from the
 // system): the picture's place on the canvas, a windowless run of the
-// fixture game captured whole, an encoder that stops taking frames, one that
-// cannot be started, and a canvas width that cannot be.  Also a live run
-// with music_voices: the extra machine's notes reach the recording.
+// fixture game captured whole, an encoder that stops taking frames (and
+// what it said of why), one that cannot be started, and a canvas width
+// that cannot be.  Also a live run with music_voices: the extra machine's
+// notes reach the recording.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -228,6 +229,40 @@ TEST_F(CaptureVideo, AnEncoderThatStopsTakingFramesIsReportedAndTheRunEndsWithCo
     EXPECT_TRUE(has(r.err, report)) << r.err;
     EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
     EXPECT_TRUE(has(r.out, "\"frames\":30,")) << "the game went on to its end: " << r.out;
+}
+
+// A write that fails reports once, and the report carries why the encoder
+// stopped: its own lines, also those it prints after losing its input and
+// before it ends.
+TEST_F(CaptureVideo, AFailedWriteShowsWhatTheEncoderSaid) {
+    FixtureRun fixture;
+    const fs::path bin = fixture.dir / "bin";
+    fs::create_directories(bin);
+    const std::string video = (fixture.dir / "out.avi").string();
+    const std::string report = "[capture] cannot write to ffmpeg for " + video + ": Broken pipe; capture stopped\n";
+    struct Case {
+        const char* encoder;  // a shell script standing in for ffmpeg
+        std::string lines;    // what follows the report
+    };
+    const Case cases[] = {
+        {"echo \"Could not open output: No such file or directory\" >&2\nexit 1\n",
+         "  ffmpeg: Could not open output: No such file or directory\n"},
+        // The input closed first, the reason printed a moment later.
+        {"exec 0<&-\nsleep 1\necho \"Error writing trailer: File too large\" >&2\nexit 1\n",
+         "  ffmpeg: Error writing trailer: File too large\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoder);
+        std::ofstream(bin / "ffmpeg") << "#!/bin/sh\n" << c.encoder;
+        fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+        zt::RunResult r = fixture.run({"--benchmark", "30"},
+                                      {{"ZARN2_CAPTURE", video}, {"PATH", bin.string() + ":" + std::getenv("PATH")}});
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_TRUE(has(r.err, report + c.lines)) << r.err;
+        EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
+        EXPECT_EQ(r.err.find("  ffmpeg: "), r.err.rfind("  ffmpeg: ")) << "its lines once: " << r.err;
+        EXPECT_TRUE(has(r.out, "\"frames\":30,")) << "the game went on to its end: " << r.out;
+    }
 }
 
 // The encoder's end is part of the run: one that fails there (an output
