@@ -12,6 +12,7 @@
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
 #include "game/kit/segment_search.h"
+#include "game/kit/segments.h"
 #include "game/umbrasi/boulder_data.h"
 #include "game/umbrasi/boulder_routines.h"
 #include "runner/options/options.h"
@@ -126,7 +127,7 @@ uint16_t UmbrasiB2Boss_FloorHookSolid_body(uint16_t) { return 0; }
 uint16_t UmbrasiB2Boss_OnPlatform_body(uint8_t* boss, uint8_t* player) {
     if (!obj_in_play(player)) return 0;
     const uint32_t platform = zn::load32(boss + kBossLowerSeg);
-    return platform != 0 && zn::load32(player + kObjSegment) == platform ? 1 : 0;
+    return platform != 0 && same_place(zn::load32(player + kObjSegment), platform) ? 1 : 0;
 }
 
 void UmbrasiB2Boss_OpenFloors_body(uint8_t*) {
