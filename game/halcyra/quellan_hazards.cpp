@@ -79,7 +79,7 @@ void QuellanBoss_FloorHazard_body(uint8_t* player) {
 
 void QuellanBoss_DropRider_body(uint8_t* player, uint8_t* piece) {
     if (!obj_in_play(player) || airborne(player)) return;
-    if (zn::load_ptr(player + kObjSegment) == piece) Obj_Detach(player);
+    if (rides(player, piece)) Obj_Detach(player);
 }
 
 // Row 24 at columns 2-5 (the first dive's side) or 6-9: the two hazard

@@ -114,6 +114,19 @@ uint8_t* first_player_where(Test test) {
     return nullptr;
 }
 
+namespace detail {
+
+// `visit` with the record, or with the record and the player's number.
+template <class Visit>
+void visit_player(Visit& visit, uint8_t* player, int number) {
+    if constexpr (std::is_invocable_v<Visit&, uint8_t*, int>)
+        visit(player, number);
+    else
+        visit(player);
+}
+
+}  // namespace detail
+
 // Runs `visit` on every player in play (state bits 14-15 = 2), in the
 // same order and scopes as first_player_where.  `visit` takes the record,
 // or the record and the player's number (1 to 4).
@@ -122,13 +135,21 @@ void each_player_in_play(Visit visit) {
     int number = 0;
     first_player_where([&](uint8_t* player) {
         ++number;
-        if (!obj_in_play(player)) return false;
-        if constexpr (std::is_invocable_v<Visit&, uint8_t*, int>)
-            visit(player, number);
-        else
-            visit(player);
+        if (obj_in_play(player)) detail::visit_player(visit, player, number);
         return false;
     });
+}
+
+// The same walk over the players in play, with their records read
+// directly: no extra player's context is entered, whichever is in.  For
+// the game's loops that only look at the records themselves (positions,
+// segments, sprite flags, draw nodes) and never at player 2's variables.
+template <class Visit>
+void each_player_in_play_directly(Visit visit) {
+    for (int number = 1; number <= 2 || number <= opt_players; ++number) {
+        uint8_t* player = P34_PlayerRecord(number);
+        if (obj_in_play(player)) detail::visit_player(visit, player, number);
+    }
 }
 
 // Whether a player in play passes `test`, in the same walk; the walk ends

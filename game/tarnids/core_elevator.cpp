@@ -11,6 +11,7 @@
 #include "game/kit/fields.h"
 #include "game/kit/lifts.h"
 #include "game/kit/scopes.h"
+#include "game/kit/segments.h"
 #include "game/tarnids/tarnids_core_data.h"
 #include "game/tarnids/tarnids_core_routines.h"
 
@@ -69,7 +70,7 @@ void CoreElevator_Init_body(uint8_t* lift, int32_t x, int32_t y, uint8_t* placem
 // would land on the sprite-list pointer after the segment table.
 uint16_t CoreElevator_Park_body(uint8_t* lift) {
     const uint8_t seg = u8(lift + kObjOwnSegment);
-    if (seg != kNoIndex) put8(g_Segs + kSegBytes * seg + kSegLayer, 0);
+    if (seg != kNoIndex) put8(segment(seg) + kSegLayer, 0);
     return hold(lift);
 }
 
@@ -118,10 +119,8 @@ uint8_t CoreElevator_PlayerBelow_body(uint8_t* lift, uint8_t* player) {
 
 // True when every player in play rides this lift's platform segment.
 uint8_t CoreElevator_AllAboard_body(uint8_t* lift) {
-    const uint8_t* own = g_Segs + kSegBytes * u8(lift + kObjOwnSegment);
-    return first_player_where([own](uint8_t* p) {
-               return obj_in_play(p) && zn::load_ptr(p + kObjSegment) != own;
-           }) == nullptr;
+    const uint8_t* own = segment(u8(lift + kObjOwnSegment));
+    return first_player_where([own](uint8_t* p) { return obj_in_play(p) && !rides(p, own); }) == nullptr;
 }
 
 void CoreElevator_SendDown_body(uint8_t* lift) {

@@ -12,6 +12,7 @@
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
 #include "game/kit/segment_search.h"
+#include "game/kit/segments.h"
 #include "game/umbrasi/boulder_data.h"
 #include "game/umbrasi/boulder_routines.h"
 #include "runner/options/options.h"
@@ -26,13 +27,13 @@ namespace {
 bool on_platform(uint8_t* boss, uint8_t* player) { return (UmbrasiB2Boss_OnPlatform(boss, player) & 0xFF) != 0; }
 
 // With three or four players: whether any, and whether every, player in
-// play stands on the platform.
+// play stands on the platform (the records read directly).
 struct Gathering {
     bool any = false, all = true;
 };
 Gathering gathering(uint8_t* boss) {
     Gathering g;
-    each_player_in_play([&](uint8_t* player) {
+    each_player_in_play_directly([&](uint8_t* player) {
         const bool on = on_platform(boss, player);
         g.any = g.any || on;
         g.all = g.all && on;
@@ -111,9 +112,9 @@ void UmbrasiB2Boss_FrameStep_body(uint8_t* boss) {
         }
     }
     if (zn::load16(boss + kObjHitCooldown) == 0) zn::and16(boss + kObjKind, static_cast<uint16_t>(~kBossHitKind));
-    // The players' draw key by height.
+    // The players' draw key by height, players 3 and 4 read directly.
     const int32_t home = int32_t{s16(boss + kObjStartY)} << 8;
-    each_player_in_play([home](uint8_t* player) { key_by_height(player, home); });
+    each_player_in_play_directly([home](uint8_t* player) { key_by_height(player, home); });
 }
 
 // The mover asks event 3 before testing a moving object against a
@@ -126,7 +127,7 @@ uint16_t UmbrasiB2Boss_FloorHookSolid_body(uint16_t) { return 0; }
 uint16_t UmbrasiB2Boss_OnPlatform_body(uint8_t* boss, uint8_t* player) {
     if (!obj_in_play(player)) return 0;
     const uint32_t platform = zn::load32(boss + kBossLowerSeg);
-    return platform != 0 && zn::load32(player + kObjSegment) == platform ? 1 : 0;
+    return platform != 0 && same_place(zn::load32(player + kObjSegment), platform) ? 1 : 0;
 }
 
 void UmbrasiB2Boss_OpenFloors_body(uint8_t*) {

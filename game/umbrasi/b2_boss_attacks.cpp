@@ -14,6 +14,7 @@
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/segments.h"
 #include "game/umbrasi/boulder_data.h"
 #include "game/umbrasi/boulder_routines.h"
 #include "game/umbrasi/tuskette_routines.h"
@@ -60,7 +61,8 @@ uint16_t UmbrasiB2Boss_StateChoose_body(uint8_t* boss) {
     zn::store8(boss + kObjAttackA, left ? kAttackLeft : kAttackRight);
     // No upper segment (0) matches nothing, not a target in the air.
     const uint32_t upper = zn::load32(boss + kBossUpperSeg);
-    if (upper != 0 && zn::load32(p + kObjSegment) == upper) return next_state(boss, UmbrasiB2Boss_StateDashPrep);
+    if (upper != 0 && same_place(zn::load32(p + kObjSegment), upper))
+        return next_state(boss, UmbrasiB2Boss_StateDashPrep);
     if (zn::load16(boss + kObjCountdown) != 0) return keep_state(boss);
 
     uint8_t counter = static_cast<uint8_t>(zn::load8(boss + kBossCycle) + 1);

@@ -52,12 +52,20 @@ uint16_t EscapeLift_StateDescend_body(uint8_t* lift) {
 }
 
 // Waits while a counting player stands beside the lift; then each counting
-// player (1, 2, then 3 and 4 in their contexts) leaves with it.
+// player (1, 2, then 3 and 4 in their contexts) leaves with it.  Players 1
+// and 2 are judged once, before anyone is told to leave, so that what one
+// player's leave does to the other does not change who leaves.
 uint16_t EscapeLift_StateBoard_body(uint8_t* lift) {
-    if (first_player_where([](uint8_t* player) { return counts(player) && unattached(player); }))
+    const bool one = counts(g_Player1), two = counts(g_Player2);
+    const auto judged = [one, two](const uint8_t* player) {
+        if (player == g_Player1.host()) return one;
+        if (player == g_Player2.host()) return two;
+        return counts(player);
+    };
+    if (first_player_where([&](uint8_t* player) { return judged(player) && unattached(player); }))
         return keep_state(lift);
-    first_player_where([](uint8_t* player) {
-        if (counts(player)) leave(player);
+    first_player_where([&](uint8_t* player) {
+        if (judged(player)) leave(player);
         return false;
     });
     put16(lift + kObjAccelY, kLiftLeaveY);

@@ -17,6 +17,7 @@
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
 #include "game/kit/segment_search.h"
+#include "game/kit/segments.h"
 #include "game/umbrasi/tuskette_data.h"
 #include "game/umbrasi/tuskette_routines.h"
 #include "runtime/mem_helpers.h"
@@ -52,7 +53,7 @@ bool in_range(const uint8_t* obj, const uint8_t* player) {
 // Segment 0 is no segment (an object in the air): it matches nothing.
 bool same_segment(const uint8_t* obj, const uint8_t* other) {
     const uint32_t seg = zn::load32(obj + kObjSegment);
-    return seg != 0 && zn::load32(other + kObjSegment) == seg;
+    return seg != 0 && same_place(zn::load32(other + kObjSegment), seg);
 }
 
 // A leap toward the facing: the leap animation, the walking speed across,

@@ -571,6 +571,25 @@ TEST_F(Quellan, TheFloorBreakActsOnTheArmedSegment) {
     EXPECT_EQ(row, (std::vector<uint16_t>{1, 1, 39, 30, 31, 40, 39, 32, 33, 40, 1, 1}));
 }
 
+// A rider is found by the piece's place: its segment long in either
+// spelling of work RAM ($00FFxxxx or $FFFFxxxx) drops it, one naming the
+// other piece does not.
+TEST_F(Quellan, DropsARiderOfThePieceInEitherSpelling) {
+    Floors floors;
+    const struct {
+        uint32_t segment;
+        bool drops;
+    } cases[] = {{zn::addr(floors.a), true}, {zn::addr(floors.a) ^ 0xFF000000, true}, {zn::addr(floors.b), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.segment);
+        uint8_t* p = player(1, 100, 768);
+        set32(p + kObjSegment, c.segment);
+        ASSERT_FALSE(kit::airborne(p));
+        QuellanBoss_DropRider(p, floors.a);
+        EXPECT_EQ(kit::airborne(p), c.drops);
+    }
+}
+
 // g_QuellanObj outlives the boss: once the boss is gone and its slot
 // free or holding another object, a blast reaching the floor breaks
 // nothing.

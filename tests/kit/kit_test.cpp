@@ -230,7 +230,9 @@ TEST_F(Kit, StackRecordRestoresA7) {
 
 // each_player_in_play takes the same walk but visits only the players in
 // play, each with its number, extra players inside their contexts;
-// any_player_in_play ends the walk at the first in play that passes.
+// each_player_in_play_directly visits the same players and enters no
+// context, whichever is in; any_player_in_play ends the walk at the first
+// in play that passes.
 TEST_F(Kit, EachPlayerInPlayGivesNumbersAndSkipsTheOthers) {
     for (int n = 1; n <= 4; ++n) set16(record(n) + kObjStateWord, 0);
     in_play(2);
@@ -241,6 +243,18 @@ TEST_F(Kit, EachPlayerInPlayGivesNumbersAndSkipsTheOthers) {
         seen.push_back({n, active()});
     });
     EXPECT_EQ(seen, (std::vector<std::pair<int, uint32_t>>{{2, 0}, {4, 4}}));
+    seen.clear();
+    kit::each_player_in_play_directly([&](uint8_t* p, int n) {
+        EXPECT_EQ(p, record(n));
+        seen.push_back({n, active()});
+    });
+    EXPECT_EQ(seen, (std::vector<std::pair<int, uint32_t>>{{2, 0}, {4, 0}}));
+    seen.clear();
+    {
+        kit::ExtraPlayerScope three(3);
+        kit::each_player_in_play_directly([&](uint8_t* p) { seen.push_back({p == record(4) ? 4 : 2, active()}); });
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, uint32_t>>{{2, 3}, {4, 3}}));
     int visited = 0;
     EXPECT_TRUE(kit::any_player_in_play([&](uint8_t*) { return ++visited == 1; }));
     EXPECT_EQ(visited, 1);

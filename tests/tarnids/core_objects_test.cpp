@@ -303,6 +303,22 @@ TEST_F(CoreLift, AllAboardAndParkWithoutASegment) {
     EXPECT_EQ(u32(g_SprWritePtr), ptr);
 }
 
+// Riding is by place: a player whose segment long spells the lift's own
+// segment the other way of work RAM ($FFFFxxxx for $00FFxxxx, or back) is
+// aboard; one on the next segment is not.
+TEST_F(CoreLift, AllAboardInEitherSpelling) {
+    uint8_t* l = lift();
+    const uint32_t own = zn::addr(g_Segs + kSegBytes * 10);
+    player(2, 0, 0, 0);
+    for (const auto& [segment, aboard] :
+         std::vector<std::pair<uint32_t, bool>>{{own, true}, {own ^ 0xFF000000, true}, {own + kSegBytes, false}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << segment);
+        uint8_t* p1 = player(1, 0, 0);
+        et::set32(p1 + kObjSegment, segment);
+        EXPECT_EQ(CoreElevator_AllAboard(l) != 0, aboard);
+    }
+}
+
 // --- Core shields --------------------------------------------------------------------------------
 
 class CoreRing : public CoreUnit {

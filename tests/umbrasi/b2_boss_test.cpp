@@ -118,6 +118,37 @@ TEST_F(B2Boss, AMissingSegmentMatchesNoPlayerInTheAir) {
     EXPECT_EQ(state_of(b), UmbrasiB2Boss_StateChoose_addr);
 }
 
+// Segments are compared as places: a segment long in the other spelling
+// of work RAM ($FFFFxxxx for $00FFxxxx, or back) names the same platform
+// and the same upper segment.
+TEST_F(B2Boss, ASegmentMatchesInEitherSpelling) {
+    constexpr uint32_t kHigh = 0xFF000000;  // the other spelling's top byte
+    struct Case {
+        const char* name;
+        uint32_t boss, player;
+        bool rides;
+    };
+    const Case cases[] = {
+        {"one spelling", kPlatform, kPlatform, true},
+        {"the player's long spelled $FFFFxxxx", kPlatform, kHigh | kPlatform, true},
+        {"the boss's longs spelled $FFFFxxxx", kHigh | kPlatform, kPlatform, true},
+        {"another segment", kPlatform, kHigh | kPerch, false},
+    };
+    uint8_t* b = boss();
+    out_of_play(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set32(b + kBossLowerSeg, c.boss);
+        set32(b + kBossUpperSeg, c.boss);
+        player(1, 480, 250, c.player);
+        EXPECT_EQ(UmbrasiB2Boss_OnPlatform(b, zt::player_record(1)) & 0xFF, c.rides ? 1u : 0u);
+        set16(b + kObjCountdown, 40);
+        set32(b + kObjStateRoutine, UmbrasiB2Boss_StateChoose_addr);
+        UmbrasiB2Boss_StateChoose(b);
+        EXPECT_EQ(state_of(b), c.rides ? UmbrasiB2Boss_StateDashPrep_addr : UmbrasiB2Boss_StateChoose_addr);
+    }
+}
+
 // The fight start locks the camera round home, closes the floors and
 // starts music 35.
 TEST_F(B2Boss, StartsTheFight) {

@@ -3,7 +3,8 @@
 // expire (records and deletes), frame (sets +47) and window slots are
 // fixture routines; the boss, bomb and lift records over it naming this
 // module's routines; a player class whose hurt (+38) and leave (+122) slots
-// record their calls with the extra player's context then in; the art of
+// record their calls with the extra player's context then in (a leave may
+// also act, through leave_effect); the art of
 // the boss, its second record and the bombs loaded by the classes' own
 // level set-ups; the bomb piece table, one-shot scripts at the script
 // places, the cartridge's sine table, the debris pattern 2 and the hurting
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "extensions/players34.h"
@@ -71,6 +73,9 @@ inline constexpr uint8_t kPieceSizeCode = 0x5, kShadowSizeCode = 0xC;
 // What a player's +38 or +122 got (the player is the first argument).
 using umt::Call;
 using umt::calls;
+// What a player's +122 does besides being recorded, given the player (set
+// by a test; none at each set-up).
+inline std::function<void(uint8_t*)> leave_effect;
 // The pickups made: x, y (pixels) and the placement's lifetime word.
 inline std::vector<std::array<int32_t, 3>> pickups;
 
@@ -82,7 +87,12 @@ protected:
         pickups.clear();
         umt::add_root_routines(fx, kRootRoutines);
         umt::add_recorder(fx, kHurt, 6);
-        umt::add_recorder(fx, kLeave, 2);
+        leave_effect = nullptr;
+        fx.add(kLeave, 2, [](const zt::RoutineCall& c) {
+            umt::record_call(kLeave, c);
+            if (leave_effect) leave_effect(c.ptr(0));
+            return 0u;
+        });
         fx.add(kPickup, 4,
                  [](const zt::RoutineCall& c) {
                      pickups.push_back({c.value(1) >> 8, c.value(2) >> 8, s16(c.ptr(3) + kPlaceLifetime)});

@@ -115,5 +115,39 @@ TEST_F(EscapeLift, WaitsForEveryLivingPlayerThenLeaves) {
     }
 }
 
+// Players 1 and 2 are judged once, before anyone leaves: what player 1's
+// leave does to player 2 does not change whether player 2 leaves too.
+TEST_F(EscapeLift, JudgesPlayers1And2BeforeAnyoneLeaves) {
+    struct Case {
+        const char* name;
+        bool two_in_play;       // at the check
+        uint16_t two_after;     // player 2's state word once player 1 has left
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"player 1's leave takes player 2 out of play", true, 0xC000, {1, 2}},
+        {"player 1's leave brings player 2 into play", false, 0x9000, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        for (int n = 1; n <= 2; ++n) {
+            player(n, 240, 156, 50, n == 1 || c.two_in_play ? 0x9000 : 0xC000);
+            stand(n, true);
+        }
+        leave_effect = [&c](uint8_t* player) {
+            if (player == g_Player1.host()) set16(zt::player_record(2) + kObjStateWord, c.two_after);
+        };
+        uint8_t* l = boarding();
+        run(l);
+        std::vector<int> order;
+        for (const Call& call : calls) order.push_back(call.args[0] == zn::addr(g_Player1) ? 1 : 2);
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(delay(l), 255);
+        Obj_Delete(l);
+    }
+    leave_effect = nullptr;
+}
+
 }  // namespace escape_lift_test
 }  // namespace

@@ -358,6 +358,34 @@ TEST_F(Tuskette, WithoutAFloorAPlayerInTheAirWakesNothing) {
     }
 }
 
+// Sharing a segment is sharing its place: a player whose segment long
+// spells the Tuskette's floor the other way of work RAM ($FFFFxxxx for
+// $00FFxxxx, or back) wakes the pair and the pacer.
+TEST_F(Tuskette, APlayerOnItsFloorInTheOtherSpellingWakesIt) {
+    struct Case {
+        int kind;
+        uint32_t waiting, woken;
+    };
+    const Case cases[] = {
+        {tk::kPairLeft, Tuskette_StatePairWait_addr, Tuskette_StatePairCharge_addr},
+        {tk::kPacer, Tuskette_StatePaceWatch_addr, Tuskette_StatePaceRight_addr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        uint8_t* t = place(300, kFloorY, c.kind);
+        for (int i = 0; i < 3 && state_of(t) != c.waiting; ++i) step(t);
+        ASSERT_EQ(state_of(t), c.waiting);
+        ASSERT_EQ(u32(t + kObjSegment) & 0xFFFFFF, zn::addr(floor) & 0xFFFFFF);
+        uint8_t* p = player(1, 350, kFloorY);
+        set32(p + kObjSegment, u32(t + kObjSegment) ^ 0xFF000000);
+        step(t);
+        EXPECT_EQ(state_of(t), c.woken);
+        player(1, 2000, 2000);
+        if (uint8_t* partner = zn::load_ptr(t + tk::kTusPartner)) Obj_Delete(partner);
+        Obj_Delete(t);
+    }
+}
+
 // The pacer sleeps while the nearest player in range rides another
 // segment; woken, it paces at a quarter of its speed with +-40 up to the
 // speed, turning at the limits with 30-frame rests and its facing kept.
