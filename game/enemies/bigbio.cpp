@@ -12,6 +12,7 @@
 #include "game/engine/collision_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/segments.h"
 
 using namespace bigbio;
 using namespace kit;
@@ -24,9 +25,9 @@ void close_arena(uint8_t* boss) {
     const int16_t a = s16(boss + kBossArenaX), y = pixel_y(boss);
     const uint16_t left = Seg_Alloc();
     zn::store8(boss + kBossLeftWall, static_cast<uint8_t>(left));
-    Seg_Define(g_Segs + kSegBytes * left, kArenaWallType, 0, static_cast<int16_t>(a - 10), static_cast<int16_t>(y - 235),
+    Seg_Define(segment(left), kArenaWallType, 0, static_cast<int16_t>(a - 10), static_cast<int16_t>(y - 235),
                static_cast<int16_t>(a + 30), static_cast<int16_t>(y - 5));
-    Seg_Define(g_Segs + kSegBytes * Seg_Alloc(), kArenaWallType, 0, static_cast<int16_t>(a + 370),
+    Seg_Define(segment(Seg_Alloc()), kArenaWallType, 0, static_cast<int16_t>(a + 370),
                static_cast<int16_t>(y - 235), static_cast<int16_t>(a + 410), static_cast<int16_t>(y - 5));
     zn::or16(boss + kObjKind, kBigBioArenaClosed);
     uint8_t* camera = zn::load_ptr(g_Camera);
@@ -243,7 +244,7 @@ void BigBio_Draw_body(uint8_t* boss) {
 
 uint16_t BigBio_StateDeath_body(uint8_t* boss) {
     zn::and16(boss + kObjKind, static_cast<uint16_t>(~kBigBioHit));
-    Seg_Remove(g_Segs + kSegBytes * zn::load8(boss + kBossLeftWall));
+    Seg_Remove(segment(zn::load8(boss + kBossLeftWall)));
     put16(g_SceneExitTimer, kBigBioExitDelay);
     debris_burst(boss);
     Obj_SetAnim(boss, zn::host(kRomBigBioDeathScript));

@@ -8,6 +8,7 @@
 #include "game/enemies/bio_routines.h"
 #include "game/enemies/direct_sprite.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/boxes.h"
 #include "game/kit/scopes.h"
 #include "runner/options/options.h"
 
@@ -22,9 +23,7 @@ constexpr int16_t kPuffStart[3] = {0, 10, 20};
 // body box reaches the line from a to a + 96 at height y (ends included).
 void burn(uint8_t* flame, uint8_t* player, int32_t a, int32_t y, int16_t fifth) {
     if (!obj_in_play(player) || zn::load16(player + kObjHitCooldown) != 0) return;
-    const uint8_t* box = player + kObjBoxB;
-    if (s16(box + kBoxRight) < a || s16(box + kBoxLeft) > a + kFlameReach) return;
-    if (s16(box + kBoxTop) > y || s16(box + kBoxBottom) < y) return;
+    if (!box_meets(player, kObjBoxB, a, y, a + kFlameReach, y)) return;
     call_routine(class_routine(flame, kClassHit), flame, player, static_cast<int8_t>(zn::load8(flame + kObjAttackA)),
                  static_cast<int8_t>(zn::load8(flame + kObjAttackB)), fifth, static_cast<int16_t>(y));
 }

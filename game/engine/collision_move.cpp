@@ -39,9 +39,11 @@ Box box_a(const uint8_t* obj) {
 }
 
 bool rides(const uint8_t* obj) { return !(zn::load16(obj + kObjStateWord) & kStateAirborne); }
+// The segment long is taken through zn::host, so that one naming no game
+// memory stops the program rather than comparing unequal.
 bool is_ridden(const uint8_t* obj, const uint8_t* seg) {
     const uint32_t ridden = zn::load32(obj + kObjSegment);
-    return ridden != 0 && seg::same(zn::host(ridden), seg);
+    return ridden != 0 && seg::same_place(zn::addr(zn::host(ridden)), zn::addr(seg));
 }
 
 int32_t push_x(const uint8_t* rec) { return sx8(zn::load8(rec + kContactPushX)); }

@@ -16,6 +16,7 @@
 #include "game/engine/object_calls.h"
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/engine/segment_table.h"
 #include "game/engine/sprite_list.h"
 #include "game/engine/sprite_frames.h"
 #include "game/engine/sprite_routines.h"
@@ -150,7 +151,7 @@ void Obj_UpdateBoxes_body(uint8_t* obj) {
     frame_box(obj, record + kFrameBoxB, kObjBoxB);
     const uint32_t segment = zn::load8(obj + kObjOwnSegment);
     if (!(zn::load16(obj + kObjKind) & kKindPlatform) || segment == kNoIndex) return;
-    uint8_t* seg = g_Segs + kSegBytes * segment;
+    uint8_t* seg = seg::at(segment);
     zn::copy16(seg + kSegX1, obj + kObjBoxA + kBoxLeft);
     zn::store16(seg + kSegY1, zn::load16(obj + kObjBoxA + kBoxTop) + 1);
     zn::copy16(seg + kSegX2, obj + kObjBoxA + kBoxRight);

@@ -10,10 +10,10 @@
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
+#include "game/engine/segment_table.h"
 #include "game/kit/calls.h"
 #include "game/kit/children.h"
 #include "game/kit/fields.h"
-#include "game/kit/segments.h"
 #include "runtime/field_base.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
@@ -89,7 +89,7 @@ void move_riding(uint8_t* obj) {
     while (along(obj) < 0) {
         const uint8_t prev = zn::load8(seg + kSegPrev);
         if (prev == kNoIndex) return run_off(obj);
-        seg = segment(prev);
+        seg = seg::at(prev);
         zn::store_addr32(obj + kObjSegment, seg);
         set_along(obj, along(obj) + length(seg) * 256);
     }
@@ -98,7 +98,7 @@ void move_riding(uint8_t* obj) {
         const uint8_t next = zn::load8(seg + kSegNext);
         if (next == kNoIndex) return run_off(obj);
         set_along(obj, along(obj) - length(seg) * 256);
-        seg = segment(next);
+        seg = seg::at(next);
         zn::store_addr32(obj + kObjSegment, seg);
     }
     if (!airborne(obj)) Seg_PlaceRider(obj);

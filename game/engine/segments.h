@@ -7,17 +7,15 @@
 
 #include "game/engine/collision_data.h"
 #include "game/engine/object_calls.h"
+#include "game/engine/segment_table.h"
 #include "runtime/m68k_ops.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
 
 namespace seg {
 
-inline uint8_t* at(uint32_t index) { return g_Segs + kSegBytes * index; }
+// seg::at (a record by index) and seg::same_place are in segment_table.h.
 inline uint32_t index_of(const uint8_t* seg) { return ((zn::addr(seg) - g_Segs.address) & 0xFFFF) / kSegBytes; }
-// Two records (or two game places) are the same whichever spelling of work
-// RAM their addresses use.
-inline bool same(const uint8_t* a, const uint8_t* b) { return ((zn::addr(a) ^ zn::addr(b)) & 0xFFFFFF) == 0; }
 
 inline int32_t word(const uint8_t* p, uint32_t field) { return m68k::sx16(zn::load16(p + field)); }
 inline int32_t byte(const uint8_t* p, uint32_t field) { return m68k::sx8(zn::load8(p + field)); }

@@ -12,6 +12,7 @@
 #include "game/engine/level_objects_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
+#include "game/engine/segment_table.h"
 #include "game/engine/sprite_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
@@ -231,7 +232,7 @@ void Obj_Activate_body(uint8_t* obj) {
     if (k & kKindPlatform) {
         const uint16_t s = Seg_Alloc();
         zn::store8(obj + kObjOwnSegment, s);
-        uint8_t* seg = g_Segs + kSegBytes * s;
+        uint8_t* seg = seg::at(s);
         const uint8_t* box = obj + kObjBoxA;
         Seg_Define(seg, kSegPlatformType, zn::load8(obj + kObjLayer), s16(box + kBoxLeft),
                    s16(box + kBoxTop) + 1, s16(box + kBoxRight), s16(box + kBoxBottom));

@@ -19,6 +19,7 @@
 #include "game/kit/camera_record.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/segments.h"
 #include "game/kit/sprite_defs.h"
 #include "game/kit/stage_calls.h"
 #include "runner/options/options.h"
@@ -110,7 +111,7 @@ uint16_t BigZealant_WaitPlayers_body(uint8_t* boss) {
     for (int n = 1; n <= opt_players; ++n)
         if (!player_past(P34_PlayerRecord(n))) all_past = false;
     if (!all_past) return next_state(boss, BigZealant_WaitPlayers);
-    Seg_Define(g_Segs + kSegBytes * Seg_Alloc(), kWallType, 0, kWallX, kWallTop, kWallX, kWallBottom);
+    Seg_Define(segment(Seg_Alloc()), kWallType, 0, kWallX, kWallTop, kWallX, kWallBottom);
     uint8_t* camera = zn::load_ptr(g_Camera);
     call_routine(class_routine(camera, kCamClassStartPan), camera, kPanX, s16(g_CameraY), int16_t{2}, int16_t{2},
                  int16_t{1}, int16_t{0});

@@ -18,6 +18,7 @@
 #include "game/halcyra/halcyra_b1_enemies_data.h"
 #include "game/halcyra/halcyra_b1_enemies_routines.h"
 #include "game/halcyra/halcyra_b_data.h"
+#include "game/kit/boxes.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
@@ -36,10 +37,7 @@ bool yoyo(const uint8_t* z, uint16_t bit) { return zn::load16(z + kYzFlags) & bi
 // (edges included) is hurt from the side of the box's centre.
 void hit_player(uint8_t* z, uint8_t* player, const YoyoBox& b) {
     if (!obj_in_play(player) || zn::load16(player + kObjHitCooldown) != 0) return;
-    const uint8_t* box = player + kObjBoxB;
-    if (b.left > s16(box + kBoxRight) || b.right < s16(box + kBoxLeft) || b.top > s16(box + kBoxBottom) ||
-        b.bottom < s16(box + kBoxTop))
-        return;
+    if (!box_meets(player, kObjBoxB, b.left, b.top, b.right, b.bottom)) return;
     const uint8_t kind = b.cx < pixels(player + kObjX) ? kHurtFromRight : kHurtFromLeft;
     YoyoZealant_HurtPlayer(class_routine(player, kClassTakeDamage), player, z, kind, zn::load8(z + kObjAttackB), b.cx,
                            b.cy);
@@ -245,9 +243,7 @@ uint16_t YoyoZealant_Catch_body(uint8_t* z) {
 
 uint16_t YoyoZealant_Destroyed_body(uint8_t* z) {
     Snd_StopSong(kYoyoSound);
-    const int32_t cx = (s16(z + kObjBoxA + kBoxLeft) + s16(z + kObjBoxA + kBoxRight)) * 128;
-    const int32_t cy = (s16(z + kObjBoxA + kBoxTop) + s16(z + kObjBoxA + kBoxBottom)) * 128;
-    Explosion_SpawnKindDelayed(cx, cy, 0, 0, 0);
+    Explosion_SpawnKindDelayed(box_a_centre_x(z), box_a_centre_y(z), 0, 0, 0);
     zn::store16(z + kYzFlags, 0);
     Debris_Burst1(z);
     return 0;

@@ -2,22 +2,20 @@
 // break them see them (the collision routines' own view is
 // game/engine/segments.h).
 //
-//   segment        record n of g_Segs
-//   same_place     two game addresses of one place
+//   segment        record n of g_Segs (the engine's seg::at)
+//   same_place     two game addresses of one place (seg::same_place)
 //   rides          whether an object rides a segment
 //   detach_riders  every object in play riding a segment lets go of it
 //
-// Work RAM has two spellings, $00FFxxxx and $FFFFxxxx (zn::addr gives
-// either, by the view a host pointer lies in), and a segment long stored
-// by one routine may be compared with an address made by another: only a
-// compare of the low 24 bits, the places the 68000's bus tells apart,
-// holds for both.
+// The first two are the engine's own (game/engine/segment_table.h, where
+// the two spellings of work RAM are told apart), under the kit's names.
 #pragma once
 
 #include <cstdint>
 
 #include "game/engine/object_data.h"
 #include "game/engine/object_routines.h"
+#include "game/engine/segment_table.h"
 #include "game/kit/calls.h"
 #include "runtime/mem_helpers.h"
 #include "runtime/zarn2_globals.h"
@@ -25,10 +23,10 @@
 namespace kit {
 
 // Record `index` of the segment table (g_Segs).
-inline uint8_t* segment(uint32_t index) { return g_Segs + kSegBytes * index; }
+inline constexpr auto& segment = seg::at;
 
 // Two game addresses name one place when their low 24 bits agree.
-inline bool same_place(uint32_t a, uint32_t b) { return ((a ^ b) & 0xFFFFFF) == 0; }
+using seg::same_place;
 
 // An object rides a segment when its segment long (+kObjSegment) is the
 // segment's place; whether the object is in play is the caller's test.

@@ -10,6 +10,7 @@
 #include "game/enemies/bio_routines.h"
 #include "game/engine/object_routines.h"
 #include "game/engine/sprite_routines.h"
+#include "game/kit/boxes.h"
 #include "game/kit/records.h"
 #include "game/kit/sprite_defs.h"
 #include "game/mirrane/mirrane_copies_calls.h"
@@ -125,9 +126,7 @@ void EvilBrunokWave_Tick_body(uint8_t* record) {
         if (u32(record + kWaveScript)) {
             const int16_t x = s16(record + kWaveX);
             each_player_in_play([&](uint8_t* p) {
-                const uint8_t* box = p + kObjBoxB;
-                if (x >= s16(box + kBoxLeft) && x <= s16(box + kBoxRight) && s16(box + kBoxTop) <= 0 &&
-                    s16(box + kBoxBottom) >= 0)
+                if (box_holds(p, kObjBoxB, x, 0))
                     call_routine(class_routine(p, kClassTakeDamage), p, uint32_t{0}, uint32_t{kWaveHurtKind},
                                  uint32_t{kWaveHurtAmount}, x, int16_t{0});
             });

@@ -9,6 +9,7 @@
 #include "game/engine/collision_data.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/segments.h"
 #include "game/players/character_kit.h"
 #include "game/players/player_routines.h"
 #include "runtime/m68k_ops.h"
@@ -120,7 +121,7 @@ uint8_t Climber_TryGrab_body(uint8_t* object) {
     // (or a ceiling to a character that may hang, while Up is held).
     if (zn::load16(object + kObjStateWord) & kStateContacts) {
         const uint8_t index = zn::load8(object + kObjCollisionMark);
-        uint8_t* segment = index == kNoIndex ? nullptr : g_Segs + kSegBytes * index;
+        uint8_t* segment = index == kNoIndex ? nullptr : kit::segment(index);
         const uint16_t mode =
             call_routine(class_routine(object, kClassSegClimbMode), object, segment) & kClimbMode;
         set_climb_bits(object, kClimbOffered, static_cast<uint16_t>(mode << 2));

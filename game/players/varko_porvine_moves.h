@@ -11,6 +11,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_calls.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/segments.h"
 #include "game/players/character_kit.h"
 #include "game/players/player_data.h"
 #include "runtime/m68k_ops.h"
@@ -48,7 +49,7 @@ inline void snap(uint8_t* p, uint32_t edge, int32_t to) {
 inline uint8_t* held_segment(const uint8_t* p) { return zn::load_ptr(p + kClimberSeg); }
 inline uint8_t* contacted(const uint8_t* p) {
     const uint8_t index = zn::load8(p + kObjCollisionMark);
-    return index == kNoIndex ? nullptr : g_Segs + kSegBytes * index;
+    return index == kNoIndex ? nullptr : segment(index);
 }
 // A missing segment reads as the cartridge's bytes at address 0, as a null
 // reference does on the console.

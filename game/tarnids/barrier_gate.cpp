@@ -9,6 +9,7 @@
 #include "game/engine/collision_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_routines.h"
+#include "game/kit/boxes.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
@@ -36,18 +37,10 @@ void show_barrier_art(uint8_t* obj) {
     zn::and8(obj + kObjSpriteFlags, static_cast<uint8_t>(~kPaletteBits));
 }
 
-// A player's box A centre, halved as the 68000 did (arithmetic shift).
-int16_t centre_x(const uint8_t* player) {
-    return static_cast<int16_t>((s16(player + kObjBoxA + kBoxLeft) + s16(player + kObjBoxA + kBoxRight)) >> 1);
-}
-int16_t centre_y(const uint8_t* player) {
-    return static_cast<int16_t>((s16(player + kObjBoxA + kBoxTop) + s16(player + kObjBoxA + kBoxBottom)) >> 1);
-}
-
 // A player in play who is not yet 64 pixels past the gate on the far side.
 bool holds_open(const uint8_t* gate, const uint8_t* player) {
     if (!obj_in_play(player)) return false;
-    const int16_t x = centre_x(player), gate_x = s16(gate + kObjStartX);
+    const int16_t x = box_a_centre_pixel_x(player), gate_x = s16(gate + kObjStartX);
     if (s16(gate + kGateSide) == kFromRight) return x > gate_x - kGatePassDistance;
     return x < gate_x + kGatePassDistance;
 }
@@ -149,10 +142,11 @@ void BarrierGate_Close_body(uint8_t* gate) {
 uint16_t BarrierGate_Watch_body(uint8_t* gate) {
     if (s16(gate + kGateSide) == 0) {
         const uint8_t* nearest = Player_Nearest(gate);
-        const int16_t cy = centre_y(nearest);
-        if (s16(gate + kGateTop) < cy && cy < s16(gate + kGateBottom))
-            put16(gate + kGateSide, static_cast<uint16_t>(centre_x(nearest) > s16(gate + kObjStartX) ? kFromRight
-                                                                                                     : kFromLeft));
+        const int16_t cy = box_a_centre_pixel_y(nearest);
+        if (s16(gate + kGateTop) < cy && cy < s16(gate + kGateBottom)) {
+            const bool from_right = box_a_centre_pixel_x(nearest) > s16(gate + kObjStartX);
+            put16(gate + kGateSide, static_cast<uint16_t>(from_right ? kFromRight : kFromLeft));
+        }
         if (s16(gate + kGateSide) == 0) return next_state(gate, BarrierGate_Watch);
     }
     if (any_player_holds_open(gate)) return next_state(gate, BarrierGate_Watch);

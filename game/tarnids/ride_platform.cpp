@@ -135,7 +135,7 @@ void RidePlatform_Init_body(uint8_t* p, int32_t x, int32_t y, uint8_t* placement
 // has no layer to give: nothing is written then.
 uint16_t RidePlatform_Start_body(uint8_t* p) {
     const uint8_t own = u8(p + kObjOwnSegment);
-    uint8_t* segment = g_Segs + kSegBytes * own;
+    uint8_t* segment = kit::segment(own);
     zn::store_addr32(p + kPlatformSegment, segment);
     if (own != kNoIndex) put8(segment + kSegLayer, u8(p + kObjLayer));
     switch (u16(p + kPlatformMode) & kModeMask) {

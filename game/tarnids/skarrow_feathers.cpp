@@ -11,6 +11,7 @@
 #include "game/engine/frame_routines.h"
 #include "game/engine/object_data.h"
 #include "game/engine/sprite_data.h"
+#include "game/kit/boxes.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
@@ -59,9 +60,7 @@ uint16_t octant(int16_t vx, int16_t vy) {
 // point.
 bool touches(const uint8_t* player, int32_t px, int32_t py) {
     if (!obj_in_play(player) || u16(player + kObjHitCooldown) != 0) return false;
-    const uint8_t* box = player + kObjBoxB;
-    return s16(box + kBoxLeft) <= px && px <= s16(box + kBoxRight) && s16(box + kBoxTop) <= py &&
-           py <= s16(box + kBoxBottom);
+    return box_holds(player, kObjBoxB, px, py);
 }
 
 uint8_t* feather(uint8_t* area, uint32_t n) { return area + kFeathers + kFeatherBytes * n; }

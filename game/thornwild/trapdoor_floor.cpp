@@ -84,7 +84,7 @@ void TrapdoorFloor_Init_body(uint8_t* trap, int32_t x, int32_t y, uint8_t* place
 
     const int16_t px = s16(placement + kPlaceTrapX), py = s16(placement + kPlaceTrapY);
     for (int32_t i = 0; i <= s16(g_SegHighWater); ++i) {
-        const uint8_t* seg = g_Segs + kSegBytes * static_cast<uint32_t>(i);
+        const uint8_t* seg = segment(static_cast<uint32_t>(i));
         if (!(u8(seg + kSegFlags) & kSegInUse) || u8(seg + kSegType) != kTrapSegType) continue;
         if (s16(seg + kSegX1) <= px && px <= s16(seg + kSegX2) && s16(seg + kSegY1) <= py && py <= s16(seg + kSegY2)) {
             put32(trap + kTrapSegment, zn::addr(seg));

@@ -20,6 +20,7 @@
 #include "game/engine/tilemap_routines.h"
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
+#include "game/kit/segments.h"
 #include "game/kit/sprite_defs.h"
 #include "game/umbrasi/boulder_data.h"
 #include "game/umbrasi/boulder_routines.h"
@@ -104,7 +105,7 @@ void Boulder_PickLayer_body(uint8_t* obj) {
     const uint8_t* list = zn::load_ptr(g_SegGridPool) + Seg_GridCell(static_cast<int16_t>(x), static_cast<int16_t>(y));
     int32_t best = kLayerBound;
     for (uint8_t index; (index = zn::load8(list)) != kNoIndex; ++list) {
-        const uint8_t* seg = g_Segs + kSegBytes * index;
+        const uint8_t* seg = segment(index);
         if (!(zn::load8(seg + kSegFlags) & kSegInUse) || zn::load8(seg + kSegType) != kSegFloor) continue;
         const int32_t x1 = s16(seg + kSegX1), x2 = s16(seg + kSegX2), y1 = s16(seg + kSegY1);
         if (x < std::min(x1, x2) || x > std::max(x1, x2) || y1 < y) continue;

@@ -22,6 +22,7 @@
 #include "game/kit/calls.h"
 #include "game/kit/fields.h"
 #include "game/kit/scopes.h"
+#include "game/kit/segments.h"
 #include "game/kit/sprite_defs.h"
 #include "game/players/player_routines.h"
 #include "game/umbrasi/umbrasi_objects_data.h"
@@ -37,7 +38,7 @@ namespace {
 int16_t home_x(const uint8_t* door) { return s16(door + kObjStartX); }
 int16_t rest_y(const uint8_t* door) { return s16(door + kDoorRestY); }
 
-uint8_t* own_segment(const uint8_t* door) { return g_Segs + kSegBytes * u8(door + kObjOwnSegment); }
+uint8_t* own_segment(const uint8_t* door) { return segment(u8(door + kObjOwnSegment)); }
 
 // One piece into the hardware sprite list, when it is on the (16:9) screen.
 void put_piece(int32_t sx, int32_t sy, uint8_t size, uint16_t tile) {

@@ -580,15 +580,22 @@ TEST_F(B1Enemies, HoverGunnerHoversBesideThePlayer) {
 }
 
 // The side switches only past the box: a target exactly on the right limit
-// (or the left one) is kept; a pixel beyond it takes the other side.
+// (or the left one) is kept; a pixel beyond it takes the other side.  In a
+// box narrower than the 200 px between the two sides, where the own side
+// lies outside, the other side is taken while it lies within the box (its
+// limit included); a pixel beyond, the own side stays.
 TEST_F(B1Enemies, HoverGunnerSwitchesSidesOnlyPastItsBox) {
     lists.put(kRomHoverFirstList, {HoverGunner_HoverStart_addr});
     struct Case {
-        int16_t home, px, tx;
+        int16_t reach, home, px, tx;
     };
-    for (const Case c : {Case{1100, 1050, 1150}, Case{1100, 1051, 951}, Case{900, 950, 850}, Case{900, 949, 1049}}) {
-        SCOPED_TRACE(c.px);
-        uint8_t* g = hover(1000, 500, {150, 0, 0, 0, 0});  // the box 850 ... 1150
+    for (const Case c : {Case{150, 1100, 1050, 1150}, Case{150, 1100, 1051, 951}, Case{150, 900, 950, 850},
+                         Case{150, 900, 949, 1049},
+                         // the box 910 ... 1090
+                         Case{90, 950, 990, 1090}, Case{90, 950, 991, 891}, Case{90, 1050, 1010, 910},
+                         Case{90, 1050, 1009, 1109}}) {
+        SCOPED_TRACE(testing::Message() << c.reach << " " << c.px);
+        uint8_t* g = hover(1000, 500, {c.reach, 0, 0, 0, 0});  // the box 1000 - reach ... 1000 + reach
         target(1, c.px, 520);
         run_state(g);  // HoverStart
         set32(g + kHgHomeX, static_cast<uint32_t>(c.home * 256));
