@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -241,10 +242,51 @@ uint32_t seats_left(const RnetSession* session) {
     std::exit(kNetplaySeatGoneExit);
 }
 
+// SIGINT or SIGTERM taken while the match runs (0: none yet).  The handler
+// only notes it; the loop ends the match in order on its next pass.
+volatile std::sig_atomic_t quit_signal = 0;
+
+void note_quit_signal(int signal) { quit_signal = signal; }
+
+// From here on SIGINT and SIGTERM end the match in order, with or without a
+// window (the window's own handling of them, which the loop may never poll
+// for, is replaced).  Each is caught once: a second one ends the program
+// at once, should the first not be heeded.
+void catch_quit_signals() {
+    struct sigaction action {};
+    action.sa_handler = note_quit_signal;
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The farewell of a seat that leaves a running match of its own accord (its
+// window closed, Esc, SIGINT or SIGTERM): the others end the match at once,
+// saying this seat left, instead of waiting out its silence.
+void say_goodbye() {
+    if (rnet_session_running(g_NetplayRun.session)) rnet_send_bye(g_NetplayRun.session);
+}
+
+// A quit signal ends the match as a closed window does, after the farewell:
+// code 0 (unless a capture failed) and the exit work, no result JSON and no
+// held rows; the input recording is cut where an unlimited run's exit work
+// cuts it.
+[[noreturn]] void leave_match() {
+    if (runner_has_window()) pad_quit();  // says goodbye first, through pad_before_quit
+    say_goodbye();
+    trim_recording_at_exit();
+    std::exit(harness_exit_code());
+}
+
 // A seat held inside a frame by the wait for a stage's art reads nothing
 // (the rollback driver may be mid-tick), but still says it is here: the
-// others would otherwise end the match on its silence.
-void keep_heard_while_held() { rnet_keep_heard(g_NetplayRun.session); }
+// others would otherwise end the match on its silence.  A quit signal ends
+// the wait and the match.
+void keep_heard_while_held() {
+    if (quit_signal) leave_match();
+    rnet_keep_heard(g_NetplayRun.session);
+}
 
 void start_match() {
     NetplayOptions& o = g_NetplayOptions;
@@ -322,6 +364,8 @@ void start_match() {
     const RbHostCallbacks host = netplay_host_callbacks();
     if (!rnet_rb_start(r.driver, &dc, &host)) netplay_fail("the rollback driver didn't start");
     pad_art_wait_pass = keep_heard_while_held;
+    pad_before_quit = say_goodbye;
+    catch_quit_signals();
 }
 
 }  // namespace
@@ -340,6 +384,7 @@ void netplay_run(uint64_t limit) {
     uint32_t replays_before = 0;
     bool quiesce_asked = false;
     for (;;) {
+        if (quit_signal) leave_match();
         ice_signal_read(&g_IceSignalFiles, r.session);
         rnet_pump(r.session);
         drop_finished_blobs(r.session);

@@ -28,12 +28,6 @@ int hd_saved_scale = 0;
 constexpr int kStickThreshold = 12000;
 constexpr uint64_t kArtWaitLimitMs = 60000;
 
-[[noreturn]] void quit_now() {
-    audio_close();
-    SDL_Quit();
-    std::exit(harness_exit_code());
-}
-
 struct KeyBit {
     SDL_Scancode key;
     uint16_t bit;
@@ -96,7 +90,7 @@ void toggle_light_glow() {
 
 void handle_hotkey(SDL_Scancode key) {
     switch (key) {
-    case SDL_SCANCODE_ESCAPE: quit_now();
+    case SDL_SCANCODE_ESCAPE: pad_quit();
     case SDL_SCANCODE_F11: toggle_fullscreen(); break;
     case SDL_SCANCODE_F8: hd_arm_snapshot(); break;
     case SDL_SCANCODE_F7: hd_arm_level_dump(); break;
@@ -123,7 +117,7 @@ void display_changed() {
 
 void handle_event(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: quit_now();
+    case SDL_QUIT: pad_quit();
     case SDL_KEYDOWN:
         if (!e.key.repeat) handle_hotkey(e.key.keysym.scancode);
         break;
@@ -222,6 +216,14 @@ void pad_close_controllers() {
 }
 
 void (*pad_art_wait_pass)() = nullptr;
+void (*pad_before_quit)() = nullptr;
+
+void pad_quit() {
+    if (pad_before_quit) pad_before_quit();
+    audio_close();
+    SDL_Quit();
+    std::exit(harness_exit_code());
+}
 
 void pad_wait_for_art(bool (*loading)()) {
     if (!loading()) return;
@@ -234,7 +236,7 @@ void pad_wait_for_art(bool (*loading)()) {
         // Only a quit matters while waiting; every other event is dropped.
         SDL_Event ev;
         while (SDL_PollEvent(&ev))
-            if (ev.type == SDL_QUIT) quit_now();
+            if (ev.type == SDL_QUIT) pad_quit();
         if (e < 200) {
             present_redraw_last();
         } else {

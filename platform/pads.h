@@ -48,7 +48,7 @@ extern const uint8_t* (*pad_keyboard_state)(int* key_count);
 
 // Pumps events (hotkeys, hot-plug, device reset, display change), waits for
 // pending HD art and reads keyboard and controllers.  Ends the process on
-// Esc or a closed window.
+// Esc or a closed window (pad_quit).
 void pad_poll_input(PadWords* out);
 // One controller's pad word (0 for none).
 uint16_t pad_from_controller(SDL_GameController* controller);
@@ -72,3 +72,11 @@ void pad_wait_for_art(bool (*loading)());
 // must keep talking to others while the game is held sets it.  It runs
 // inside a frame.
 extern void (*pad_art_wait_pass)();
+// Called as the window's quit (closed, Esc, pad_quit) begins, before the
+// sound device closes (null: nothing): a layer above that must tell others
+// it leaves sets it.  It may run inside a frame.
+extern void (*pad_before_quit)();
+// Ends the program as a closed window does: pad_before_quit, the audio
+// device closed, SDL shut down, then the exit work and the run's code (0
+// unless a capture failed).
+[[noreturn]] void pad_quit();

@@ -3,9 +3,11 @@
 // reordering, duplicates, and in one match hostile datagrams), "ice" through
 // a signal folder, forced mispredictions, a guest with other options, a
 // refused boot digest, a drain that ends a seat early, the 16:9 key
-// pressed in a match, and a seat killed in the middle of one.  Every seat plays the same input script (seat s plays
-// column s) for 600 ticks; the fixture game folds all four pads into its
-// state, so equal digest files mean every wrong prediction was repaired.
+// pressed in a match, and a seat killed or quitting (with or without a
+// window) in the middle of one.  Every seat plays the same input script
+// (seat s plays column s) for 600 ticks; the fixture game folds all four
+// pads into its state, so equal digest files mean every wrong prediction
+// was repaired.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +20,9 @@
 
 #include "tests/netplay_program/seat_process.h"
 #include "tests/support/json.h"
+#include "tests/support/shell.h"
 #include "tests/support/udp_relay.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -154,23 +158,22 @@ MatchSpec beyond_the_kill(const std::string& transport, int seats) {
     return spec;
 }
 
-// A seat process killed just after it began tick 300 (the F10 test hook
-// prints a line there).
-void kill_at_tick_300(Match& match, int seat) {
+// A seat process sent `signal` (SIGKILL: killed) just after it began tick
+// 300 (the F10 test hook prints a line there).
+void kill_at_tick_300(Match& match, int seat, int signal = SIGKILL) {
     np::SeatRun& run = match.seats[seat];
     run.env["ZARN2_NP_F10"] = std::to_string(seat) + ":300,";
     run.kill_at = "[netplay] F10 before tick 300\n";
+    run.kill_signal = signal;
 }
 
-// Every seat but the killed one ended with code 9 and the reason on stderr
+// Every seat but the one gone ended with code 9 and the reason on stderr
 // and in its result, without "done"; the digest rows each wrote are the
 // same as far as both go and reach past the first 200 ticks.
-void expect_ended_by_the_kill(Match& match, int killed, const std::vector<std::string>& reasons) {
-    const np::SeatRun& dead = match.seats[killed];
-    EXPECT_EQ(dead.result.term_signal, SIGKILL) << tail(dead.result.err);
+void expect_the_others_ended(Match& match, int gone, const std::vector<std::string>& reasons) {
     std::string longest;
     for (int s = 0; s < match.spec.seats; ++s) {
-        if (s == killed) continue;
+        if (s == gone) continue;
         SCOPED_TRACE(s);
         const np::SeatRun& seat = match.seats[s];
         const std::string& reason = reasons[s];
@@ -195,6 +198,26 @@ void expect_ended_by_the_kill(Match& match, int killed, const std::vector<std::s
     }
 }
 
+void expect_ended_by_the_kill(Match& match, int killed, const std::vector<std::string>& reasons) {
+    const np::SeatRun& dead = match.seats[killed];
+    EXPECT_EQ(dead.result.term_signal, SIGKILL) << tail(dead.result.err);
+    expect_the_others_ended(match, killed, reasons);
+}
+
+// A seat that quits ends as a closed window ends it: code 0, no "done" and
+// no result file; the others end with the farewell's reason, which only a
+// BYE gives (silence gives "stopped answering" after 5 s).
+void expect_ended_by_the_quit(Match& match, int quitter) {
+    const np::SeatRun& gone = match.seats[quitter];
+    EXPECT_FALSE(gone.result.timed_out);
+    EXPECT_EQ(gone.result.term_signal, 0) << tail(gone.result.err);
+    EXPECT_EQ(gone.result.exit_code, 0) << tail(gone.result.err);
+    EXPECT_FALSE(has(gone.result.err, "[netplay] done: "));
+    EXPECT_FALSE(std::filesystem::exists(gone.json));
+    const std::string left = "seat " + std::to_string(quitter) + " left the match";
+    expect_the_others_ended(match, quitter, std::vector<std::string>(size_t(match.spec.seats), left));
+}
+
 TEST(NetplayProgram, AGuestOrAHostThatVanishesEndsEveryOtherSeatsMatch) {
     zt::TempDir dir;
     Match a(dir.path(), "hub_guest", beyond_the_kill("hub", 4)), b(dir.path(), "lan_host", beyond_the_kill("lan", 2));
@@ -204,6 +227,77 @@ TEST(NetplayProgram, AGuestOrAHostThatVanishesEndsEveryOtherSeatsMatch) {
     const std::string guest_gone = "seat 2 stopped answering (nothing heard for 5 s)";
     expect_ended_by_the_kill(a, 2, {guest_gone, guest_gone, "", guest_gone});
     expect_ended_by_the_kill(b, 0, {"", "seat 0 stopped answering (nothing heard for 5 s)"});
+}
+
+// SIGTERM or SIGINT (Ctrl+C) to a seat without a window in the middle of a
+// match: it says goodbye and ends in order, and every other seat ends at
+// once, saying the seat left.  Through the hub the host passes a guest's
+// farewell on to the other guests before it ends its own match.
+// The input recording of the seat that left keeps only what every seat's
+// rows confirm: at least 60 ticks below where the others ended, less the
+// input delay the others' rows could run ahead by.
+TEST(NetplayProgram, ASeatEndedBySigtermOrSigintSaysGoodbye) {
+    zt::TempDir dir;
+    Match a(dir.path(), "hub_guest", beyond_the_kill("hub", 3)), b(dir.path(), "lan_host", beyond_the_kill("lan", 2));
+    kill_at_tick_300(a, 2, SIGTERM);
+    kill_at_tick_300(b, 0, SIGINT);
+    const std::filesystem::path recording = dir.path() / "guest_recording.txt";
+    a.seats[2].words.insert(a.seats[2].words.end(), {"--record-inputs", recording.string()});
+    run_matches(dir.path(), {&a, &b});
+    expect_ended_by_the_quit(a, 2);
+    expect_ended_by_the_quit(b, 0);
+
+    const std::string rows = zt::read_file(recording);
+    long recorded = 0;
+    for (size_t at = rows.find("WAIT "); at != std::string::npos; at = rows.find("WAIT ", at + 1))
+        recorded += std::stol(rows.substr(at + 5));
+    const std::string mark = "the match ends at sim ";
+    for (int s : {0, 1}) {
+        const std::string& err = a.seats[s].result.err;
+        const size_t at = err.find(mark);
+        ASSERT_NE(at, std::string::npos) << tail(err);
+        EXPECT_LE(recorded, std::stol(err.substr(at + mark.size())) - 60 + 6) << "seat " << s;
+    }
+    EXPECT_GT(recorded, 200);
+}
+
+// The seat in a window on the virtual display: no frame limit (a windowed
+// run has none), no input script when `script` is false (the keyboard is
+// pad 1 then), no sound device, the software renderer.
+void in_a_window(np::SeatRun& seat, const std::string& display, bool script) {
+    std::vector<std::string>& w = seat.words;
+    const auto drop = [&w](const char* word) {  // the word and its value
+        const auto at = std::find(w.begin(), w.end(), word);
+        if (at != w.end()) w.erase(at, at + 2);
+    };
+    drop("--benchmark");
+    if (!script) drop("--input-script");
+    seat.env["DISPLAY"] = display;
+    seat.env["SDL_AUDIODRIVER"] = "dummy";
+    seat.env["SDL_RENDER_DRIVER"] = "software";
+    seat.env["ZARN2_DISPLAY_TEST"] = "1280,1024,60";
+}
+
+// A seat in a window leaves in the middle of the match: sent SIGINT while
+// it plays its input script (which leaves the window's events unread), or
+// Esc pressed in its window.  It ends as a closed window ends it, and the
+// others end at once, saying it left.
+TEST(NetplayProgram, AWindowedSeatSaysGoodbyeOnSigintAndOnEsc) {
+    const std::string display = zt::use_xvfb();
+    ASSERT_FALSE(display.empty()) << "no virtual display could be started";
+    zt::TempDir dir;
+    Match a(dir.path(), "lan_window", beyond_the_kill("lan", 2)), b(dir.path(), "hub_window", beyond_the_kill("hub", 3));
+    in_a_window(a.seats[1], display, true);
+    kill_at_tick_300(a, 1, SIGINT);
+    in_a_window(b.seats[0], display, false);
+    kill_at_tick_300(b, 0);
+    b.seats[0].kill_action = [display] {
+        zt::shell("DISPLAY=" + display +
+                  " xdotool search --name '^Zarn 2: Vorthane$' windowfocus --sync key --delay 50 Escape");
+    };
+    run_matches(dir.path(), {&a, &b});
+    expect_ended_by_the_quit(a, 1);
+    expect_ended_by_the_quit(b, 0);
 }
 
 // Through the hub every row passes the host: a guest that loses the host

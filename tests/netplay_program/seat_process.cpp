@@ -61,9 +61,13 @@ namespace {
 
 zt::RunResult run_with_rom(const std::filesystem::path& folder, const std::string& rom, const std::string& digest,
                            std::vector<std::string> words, std::map<std::string, std::string> env,
-                           double timeout_seconds, const std::string& kill_at = {}) {
+                           double timeout_seconds, const SeatRun* seat = nullptr) {
     zt::RunOptions o;
-    o.kill_on_err = kill_at;
+    if (seat) {
+        o.kill_on_err = seat->kill_at;
+        o.kill_signal = seat->kill_signal;
+        o.err_action = seat->kill_action;
+    }
     o.program = zt::zarn2_fixture_path();
     o.cwd = folder;
     o.env = std::move(env);
@@ -90,7 +94,7 @@ void run_seats(const std::filesystem::path& folder, std::vector<SeatRun*> seats,
     std::vector<std::thread> threads;
     for (SeatRun* seat : seats)
         threads.emplace_back([&, seat] {
-            seat->result = run_with_rom(folder, rom, digest, seat->words, seat->env, timeout_seconds, seat->kill_at);
+            seat->result = run_with_rom(folder, rom, digest, seat->words, seat->env, timeout_seconds, seat);
         });
     for (std::thread& t : threads) t.join();
 }

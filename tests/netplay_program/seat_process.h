@@ -4,8 +4,10 @@
 // process is killed at its limit), on loopback ports picked free.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +36,9 @@ struct SeatRun {
     std::vector<std::string> words;           // after the ROM
     std::map<std::string, std::string> env;
     std::filesystem::path digest, json;       // the seat's files (empty: none asked)
-    std::string kill_at;                      // the process is killed once its stderr holds this
+    std::string kill_at;                      // the process is sent kill_signal once its stderr holds this
+    int kill_signal = SIGKILL;
+    std::function<void()> kill_action;        // done at kill_at instead of the signal, when set
     zt::RunResult result;
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -326,6 +327,42 @@ TEST_F(Pads, ClosingTheWindowDuringTheArtWaitEndsTheProgram) {
             pad_wait_for_art(art_loading);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// A layer above hears of every quit of the window before the program ends:
+// Esc, a closed window, and a closed window while the game waits for art.
+void say_farewell() { std::fputs("farewell from the layer above\n", stderr); }
+
+TEST_F(Pads, EveryQuitOfTheWindowCallsTheQuitHookFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        bool escape;     // else a closed window
+        bool art_wait;   // while the stage's art loads
+    };
+    const Case cases[] = {{"Esc", true, false}, {"closed window", false, false}, {"closed during the art wait", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                pad_before_quit = say_farewell;
+                if (c.escape) {
+                    key(SDL_SCANCODE_ESCAPE);
+                } else {
+                    SDL_Event e{};
+                    e.type = SDL_QUIT;
+                    SDL_PushEvent(&e);
+                }
+                if (c.art_wait) {
+                    fake_clock::Use clock{0};
+                    art_ready_ms = ~0ull;
+                    pad_wait_for_art(art_loading);
+                } else {
+                    poll();
+                }
+            },
+            testing::ExitedWithCode(0), "farewell from the layer above");
+    }
 }
 
 TEST_F(Pads, TheMessageBoxFallsBackToStderr) {

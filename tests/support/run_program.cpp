@@ -129,7 +129,8 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
                 sinks[i]->append(buf, static_cast<size_t>(got));
                 if (i == 1 && !killed && !o.kill_on_err.empty() && r.err.find(o.kill_on_err) != std::string::npos) {
                     killed = true;
-                    kill(-pid, SIGKILL);
+                    if (o.err_action) o.err_action();
+                    else kill(-pid, o.kill_signal);
                 }
             } else {
                 close(fds[i].fd);

@@ -1,7 +1,9 @@
 // Runs a built program as a child process and captures what it says.
 #pragma once
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,7 +26,9 @@ struct RunOptions {
     bool clean_zarn_env = true;                   // drop every inherited ZARN2_/GENESIS_/RNET_ variable
     double timeout_seconds = 60.0;
     std::string stdin_text;                       // fed to the child's stdin, then closed
-    std::string kill_on_err;                      // SIGKILL for the child once its stderr holds this text
+    std::string kill_on_err;                      // once the child's stderr holds this text:
+    int kill_signal = SIGKILL;                    //   this signal to its process group,
+    std::function<void()> err_action;             //   or this called instead when set
 };
 
 // The path of the zarn2 program this test build made.
