@@ -295,7 +295,9 @@ TEST(NetplayProgram, AWindowedSeatSaysGoodbyeOnSigintAndOnEsc) {
         zt::shell("DISPLAY=" + display +
                   " xdotool search --name '^Zarn 2: Vorthane$' windowfocus --sync key --delay 50 Escape");
     };
-    run_matches(dir.path(), {&a, &b});
+    // One after the other: the Esc must find the hub host's window alone.
+    run_matches(dir.path(), {&a});
+    run_matches(dir.path(), {&b});
     expect_ended_by_the_quit(a, 1);
     expect_ended_by_the_quit(b, 0);
 }
