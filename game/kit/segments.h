@@ -5,6 +5,7 @@
 //   segment        record n of g_Segs (the engine's seg::at)
 //   same_place     two game addresses of one place (seg::same_place)
 //   rides          whether an object rides a segment
+//   rides_place    whether an object rides the segment a stored long names
 //   detach_riders  every object in play riding a segment lets go of it
 //
 // The first two are the engine's own (game/engine/segment_table.h, where
@@ -32,6 +33,13 @@ using seg::same_place;
 // segment's place; whether the object is in play is the caller's test.
 inline bool rides(const uint8_t* obj, const uint8_t* seg) {
     return same_place(zn::load32(obj + kObjSegment), zn::addr(seg));
+}
+
+// The same for a segment long as a routine stored it (a boss's perch, an
+// object's own segment): 0 names no segment (an object in the air) and
+// matches nothing.
+inline bool rides_place(const uint8_t* obj, uint32_t place) {
+    return place != 0 && same_place(zn::load32(obj + kObjSegment), place);
 }
 
 // Every object in play that rides the segment falls off it (Obj_Detach),

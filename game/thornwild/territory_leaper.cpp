@@ -153,7 +153,7 @@ uint8_t TerritoryLeaper_CheckPlayer_body(uint8_t* obj, uint8_t* player) {
         const uint8_t index = u8(obj + kLeaperFloors + i);
         if (index == kNoIndex) break;
         uint8_t* floor = segment(index);
-        if (!same_place(u32(player + kObjSegment), zn::addr(floor))) continue;
+        if (!rides(player, floor)) continue;
         put32(obj + kLeaperTarget, zn::addr(player));
         put32(obj + kLeaperTargetFloor, zn::addr(floor));
         put16(obj + kLeaperTargetX, static_cast<uint16_t>(pixels(player + kObjX)));

@@ -29,8 +29,7 @@ uint8_t* floor_of(const uint8_t* trap) { return zn::load_ptr(trap + kTrapSegment
 // A player standing on the floor.  Without a floor nobody is a rider (an
 // airborne player's segment is 0 too).
 bool is_rider(const uint8_t* trap, const uint8_t* player) {
-    const uint32_t floor = u32(trap + kTrapSegment);
-    return floor != 0 && same_place(u32(player + kObjSegment), floor);
+    return rides_place(player, u32(trap + kTrapSegment));
 }
 
 // Visits every rider, players 1 and 2 then the extra players each inside

@@ -126,8 +126,7 @@ uint16_t UmbrasiB2Boss_FloorHookSolid_body(uint16_t) { return 0; }
 // rides segment 0 too, and must not count as on it.
 uint16_t UmbrasiB2Boss_OnPlatform_body(uint8_t* boss, uint8_t* player) {
     if (!obj_in_play(player)) return 0;
-    const uint32_t platform = zn::load32(boss + kBossLowerSeg);
-    return platform != 0 && same_place(zn::load32(player + kObjSegment), platform) ? 1 : 0;
+    return rides_place(player, zn::load32(boss + kBossLowerSeg)) ? 1 : 0;
 }
 
 void UmbrasiB2Boss_OpenFloors_body(uint8_t*) {

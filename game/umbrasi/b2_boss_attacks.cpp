@@ -60,9 +60,7 @@ uint16_t UmbrasiB2Boss_StateChoose_body(uint8_t* boss) {
         zn::and8(boss + kObjSpriteFlags, static_cast<uint8_t>(~kBossFacingLeft));
     zn::store8(boss + kObjAttackA, left ? kAttackLeft : kAttackRight);
     // No upper segment (0) matches nothing, not a target in the air.
-    const uint32_t upper = zn::load32(boss + kBossUpperSeg);
-    if (upper != 0 && same_place(zn::load32(p + kObjSegment), upper))
-        return next_state(boss, UmbrasiB2Boss_StateDashPrep);
+    if (rides_place(p, zn::load32(boss + kBossUpperSeg))) return next_state(boss, UmbrasiB2Boss_StateDashPrep);
     if (zn::load16(boss + kObjCountdown) != 0) return keep_state(boss);
 
     uint8_t counter = static_cast<uint8_t>(zn::load8(boss + kBossCycle) + 1);

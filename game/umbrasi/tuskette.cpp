@@ -52,8 +52,7 @@ bool in_range(const uint8_t* obj, const uint8_t* player) {
 
 // Segment 0 is no segment (an object in the air): it matches nothing.
 bool same_segment(const uint8_t* obj, const uint8_t* other) {
-    const uint32_t seg = zn::load32(obj + kObjSegment);
-    return seg != 0 && same_place(zn::load32(other + kObjSegment), seg);
+    return rides_place(other, zn::load32(obj + kObjSegment));
 }
 
 // A leap toward the facing: the leap animation, the walking speed across,
