@@ -162,6 +162,18 @@ void trim_recording_at_exit() {
     capture_truncate_recording(netplay_trim_frame(rnet_rb_tick(g_NetplayRun.driver), tips, n));
 }
 
+// A match that ends before its limit keeps what every seat's rows confirm:
+// the held rows and the input recording up to 60 ticks below the lowest of
+// our tick and every other seat's newest row (an unlimited run's exit work
+// cuts the recording there too).
+void keep_confirmed_rows(uint32_t tick) {
+    int64_t tips[4];
+    const int n = other_tips(tips);
+    const uint64_t cut = netplay_trim_frame(tick, tips, n);
+    runner_flush_sync_rows(cut);
+    capture_truncate_recording(cut);
+}
+
 // The result JSON's path must be writable before the match begins: an
 // existing file we may write, or a new name in a folder we may write to.
 // Nothing is created here.
@@ -232,11 +244,7 @@ uint32_t seats_left(const RnetSession* session) {
     const uint32_t tick = rnet_rb_tick(r.driver);
     std::fprintf(stderr, "[netplay] %s; the match ends at sim %u\n", reason.c_str(), tick);
     std::fflush(stderr);
-    int64_t tips[4];
-    const int n = other_tips(tips);
-    const uint64_t cut = netplay_trim_frame(tick, tips, n);
-    runner_flush_sync_rows(cut);
-    capture_truncate_recording(cut);
+    keep_confirmed_rows(tick);
     write_result_json(reason);
     harness_exit_code();  // a video capture is finished as at any other end
     std::exit(kNetplaySeatGoneExit);
@@ -251,31 +259,41 @@ void note_quit_signal(int signal) { quit_signal = signal; }
 // From here on SIGINT and SIGTERM end the match in order, with or without a
 // window (the window's own handling of them, which the loop may never poll
 // for, is replaced).  Each is caught once: a second one ends the program
-// at once, should the first not be heeded.
+// at once, should the first not be heeded.  A signal this program was
+// started with ignored (a background job of a script, nohup) stays
+// ignored: it was never meant for this seat.
 void catch_quit_signals() {
     struct sigaction action {};
     action.sa_handler = note_quit_signal;
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction inherited {};
+        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
-// The farewell of a seat that leaves a running match of its own accord (its
-// window closed, Esc, SIGINT or SIGTERM): the others end the match at once,
-// saying this seat left, instead of waiting out its silence.
-void say_goodbye() {
-    if (rnet_session_running(g_NetplayRun.session)) rnet_send_bye(g_NetplayRun.session);
+// A seat that leaves a running match of its own accord (its window closed,
+// Esc, SIGINT, SIGTERM or --quit-after) says goodbye first, so that the
+// others end the match at once, saying this seat left, instead of waiting
+// out its silence; then it keeps the rows every seat's rows confirm, as a
+// seat whose others are gone does.  Once only: the rows are written once.
+void leave_in_order() {
+    static bool left = false;
+    if (left) return;
+    left = true;
+    NetplayRun& r = g_NetplayRun;
+    if (rnet_session_running(r.session)) rnet_send_bye(r.session);
+    if (r.driver) keep_confirmed_rows(rnet_rb_tick(r.driver));
 }
 
-// A quit signal ends the match as a closed window does, after the farewell:
-// code 0 (unless a capture failed) and the exit work, no result JSON and no
-// held rows; the input recording is cut where an unlimited run's exit work
-// cuts it.
+// A quit signal ends the match as a closed window does: the farewell and
+// the rows first, then code 0 (unless a capture failed) and the exit work;
+// no result JSON.
 [[noreturn]] void leave_match() {
-    if (runner_has_window()) pad_quit();  // says goodbye first, through pad_before_quit
-    say_goodbye();
-    trim_recording_at_exit();
+    if (runner_has_window()) pad_quit();  // leaves in order first, through pad_before_quit
+    leave_in_order();
     std::exit(harness_exit_code());
 }
 
@@ -364,7 +382,8 @@ void start_match() {
     const RbHostCallbacks host = netplay_host_callbacks();
     if (!rnet_rb_start(r.driver, &dc, &host)) netplay_fail("the rollback driver didn't start");
     pad_art_wait_pass = keep_heard_while_held;
-    pad_before_quit = say_goodbye;
+    pad_before_quit = leave_in_order;
+    runner_before_quit_after = leave_in_order;
     catch_quit_signals();
 }
 

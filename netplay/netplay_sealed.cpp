@@ -126,7 +126,7 @@ void netplay_start_transport() {
     const char* peer = o.peer.empty() ? nullptr : o.peer.c_str();
     int result = -1;
     if (o.transport == "hub") {
-        result = o.seat == 0 ? rnet_start_hub_host(session, bind) : rnet_start_udp(session, bind, peer);
+        result = o.seat == 0 ? rnet_start_hub_host(session, bind) : rnet_start_hub_guest(session, bind, peer);
     } else if (o.transport == "lan") {
         result = rnet_start_udp(session, bind, peer);
     } else {

@@ -57,7 +57,7 @@ struct RnetLink {
     uint32_t hub_game_id;
     uint32_t hub_guests;     // the slots a datagram may speak for (bit per slot; never the host's)
     uint8_t hub_slot_count;  // the match's seats, which a HELLO must name to teach an address
-    uint32_t hub_refused;         // datagrams the hub host neither relayed nor took; a guest's seat tokens that would replace its own
+    uint32_t hub_refused;         // datagrams the hub host neither relayed nor took; seat tokens a guest refused (one that would replace its own, any to a lan guest)
     uint32_t hub_refused_claims;  // of them, datagrams for a held slot from elsewhere without its token
     // A guest's own seat token, from the host's SEAT_TOKEN: every datagram
     // it sends carries it.

@@ -165,6 +165,12 @@ int rnet_start_udp(RnetSession* s, const char* bind, const char* peer) {
     return 0;
 }
 
+int rnet_start_hub_guest(RnetSession* s, const char* bind, const char* peer) {
+    if (rnet_start_udp(s, bind, peer) != 0) return -1;
+    s->is_hub_guest = 1;
+    return 0;
+}
+
 int rnet_start_hub_host(RnetSession* s, const char* bind) {
     if (!s) return -1;
     uint32_t guests = 0;
@@ -307,8 +313,12 @@ void rnet_dispatch(RnetSession* s, const RnetMessage* m, int sender_slot) {
         break;
     case RNET_SEAT_TOKEN:
         // The hub host gives each guest its token, to the guest's address
-        // alone; a guest's link takes datagrams only from the host.
-        if (!s->is_host && m->sender == s->own_wire_id) rnet_link_adopt_seat_token(&s->link, m->seat_token);
+        // alone; a guest's link takes datagrams only from the host.  A lan
+        // host gives none and takes none off: a token that reaches a lan
+        // guest comes from someone else, and is refused and counted.
+        if (s->is_host || m->sender != s->own_wire_id) break;
+        if (s->is_hub_guest) rnet_link_adopt_seat_token(&s->link, m->seat_token);
+        else ++s->link.hub_refused;
         break;
     default:  // DIGEST and NOTE have no effect; offers, answers and completions are never sent here
         break;

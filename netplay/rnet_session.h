@@ -202,6 +202,7 @@ struct RnetSession {
     uint8_t input_sent_valid;
     uint8_t is_host;
     uint8_t is_observer;
+    uint8_t is_hub_guest;  // only a hub host gives seat tokens, so only its guests take one
     uint8_t own_wire_id;
     uint64_t last_taken_ms;  // 0 = nothing taken yet
     uint64_t created_ms;
@@ -250,9 +251,12 @@ struct RnetSession {
 
 // The session, or null when the arguments do not make one (see the .cpp).
 RnetSession* rnet_session_create(const RnetSessionConfig* config, const RnetSessionCallbacks* callbacks);
-// Starts a UDP transport: a lan host (no peer), a lan guest or a hub guest
-// (the host's address as peer).  0, or -1.
+// Starts a UDP transport: a lan host (no peer) or a lan guest (the host's
+// address as peer).  0, or -1.
 int rnet_start_udp(RnetSession* session, const char* bind, const char* peer);
+// Starts a guest of a hub: a lan guest that also takes the seat token its
+// host gives it.  0, or -1.
+int rnet_start_hub_guest(RnetSession* session, const char* bind, const char* peer);
 // Starts the host of a hub.  0, or -1.
 int rnet_start_hub_host(RnetSession* session, const char* bind);
 // One pass of the session's work.

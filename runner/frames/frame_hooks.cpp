@@ -135,6 +135,8 @@ void benchmark_end(uint64_t frame) {
 
 }  // namespace
 
+void (*runner_before_quit_after)() = nullptr;
+
 void runner_frame_input(uint64_t frame) {
     PadWords pads{};
     if (run_forced_input) {
@@ -243,6 +245,7 @@ void runner_frame_end(uint64_t frame) {
     if (run_window && !presented) present_pace_timer(frame_picture.pixels, Framebuffer::kWidth, width, height);
 
     if (run_quit_after != 0 && frame >= run_quit_after) {
+        if (runner_before_quit_after) runner_before_quit_after();
         harness_outputs_flush();
         // The screenshot is what the run was asked for: without it the run
         // does not end as a success.

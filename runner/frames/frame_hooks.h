@@ -32,6 +32,9 @@ void runner_sync_point(uint64_t sync, uint64_t frame);
 // End of frame: crash-frame test, shots, HD captures, capture, frame times,
 // FBHASH line, presentation, then the --quit-after and --benchmark ends.
 void runner_frame_end(uint64_t frame);
+// Called as the --quit-after end begins, before it writes or checks anything
+// (null: nothing): a layer above that must tell others it leaves sets it.
+extern void (*runner_before_quit_after)();
 // Plain run loop only: state-list saves, branch runs, probes, flip scans.
 void runner_after_frame(uint64_t sync);
 int runner_has_window();

@@ -471,4 +471,29 @@ TEST(NetplayHostile, AGuestThatMovesIsLearntAgainFromItsToken) {
     EXPECT_EQ(match.wrong_held_rows(&problem), 0) << problem;
 }
 
+// A lan host gives no seat tokens and takes none off.  A SEAT_TOKEN that
+// reaches a lan guest from its host's address (a stranger who gives that
+// address as the source) is refused and counted: the guest's datagrams
+// stay unmarked, and its host goes on taking its rows.
+TEST(NetplayHostile, ALanGuestTakesNoSeatToken) {
+    nt::SimEnv no_sim(nullptr, nullptr);
+    nt::Match match(nt::MatchOptions{});
+    ASSERT_TRUE(match.start(10000));
+    RnetSession* host = match.seats[0]->session;
+    RnetSession* guest = match.seats[1]->session;
+    std::string problem;
+    EXPECT_EQ(match.run(0, 40, 16, 10, &problem), 0) << problem;
+
+    uint8_t b[64];
+    const int n = rnet_encode_seat_token(b, sizeof b, M, G, 1, 0x0123456789ABCDEFull);
+    ASSERT_GT(n, 0);
+    const sockaddr_in guest_address = zt::loopback(nt::bound_port(guest));
+    ASSERT_EQ(rnet_udp_sendto(host->link.socket, b, n, &guest_address), n);  // from the host's own address
+    EXPECT_EQ(match.run(40, 150, 16, 10, &problem), 0) << problem;
+    EXPECT_FALSE(guest->link.seat_token_known);
+    EXPECT_EQ(guest->link.hub_refused, 1u);
+    for (const auto& seat : match.seats) EXPECT_FALSE(seat->session->bye_seen) << "seat " << seat->slot;
+    EXPECT_EQ(match.wrong_held_rows(&problem), 0) << problem;
+}
+
 }  // namespace

@@ -247,7 +247,9 @@ bool Match::start(int timeout_ms) {
     for (size_t slot = 1; slot < seats.size(); ++slot) {
         std::string peer = zt::address_text(host_address);
         if (relay) peer = relay->leg_text(relay->add_leg(host_address));
-        if (rnet_start_udp(seats[slot]->session, "127.0.0.1:0", peer.c_str()) != 0) return false;
+        const int started = options.hub ? rnet_start_hub_guest(seats[slot]->session, "127.0.0.1:0", peer.c_str())
+                                        : rnet_start_udp(seats[slot]->session, "127.0.0.1:0", peer.c_str());
+        if (started != 0) return false;
         if (options.manual_clock) simulate_on_manual_clock(seats[slot]->session);
     }
     if (relay) relay->start();

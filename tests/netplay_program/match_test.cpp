@@ -204,18 +204,45 @@ void expect_ended_by_the_kill(Match& match, int killed, const std::vector<std::s
     expect_the_others_ended(match, killed, reasons);
 }
 
-// A seat that quits ends as a closed window ends it: code 0, no "done" and
-// no result file; the others end with the farewell's reason, which only a
-// BYE gives (silence gives "stopped answering" after 5 s).
-void expect_ended_by_the_quit(Match& match, int quitter) {
+// The tick a seat ended the match at, from its "the match ends at sim T"
+// line (-1 when it has none).
+long ended_at(const np::SeatRun& seat) {
+    const std::string mark = "the match ends at sim ";
+    const size_t at = seat.result.err.find(mark);
+    return at == std::string::npos ? -1 : std::stol(seat.result.err.substr(at + mark.size()));
+}
+
+// A seat that quits ends as a closed window ends it: code 0 (unless the
+// end it took failed), no "done" and no result file; the others end with
+// the farewell's reason, which only a BYE gives (silence gives "stopped
+// answering" after 5 s).  The quitter keeps the digest rows every seat's
+// rows confirm, by the rule of a seat whose others are gone: the same
+// rows as the others as far as both go, up to 60 ticks below where the
+// others ended, less the input delay the others' rows could run ahead by.
+void expect_ended_by_the_quit(Match& match, int quitter, int code = 0) {
     const np::SeatRun& gone = match.seats[quitter];
     EXPECT_FALSE(gone.result.timed_out);
     EXPECT_EQ(gone.result.term_signal, 0) << tail(gone.result.err);
-    EXPECT_EQ(gone.result.exit_code, 0) << tail(gone.result.err);
+    EXPECT_EQ(gone.result.exit_code, code) << tail(gone.result.err);
     EXPECT_FALSE(has(gone.result.err, "[netplay] done: "));
     EXPECT_FALSE(std::filesystem::exists(gone.json));
     const std::string left = "seat " + std::to_string(quitter) + " left the match";
     expect_the_others_ended(match, quitter, std::vector<std::string>(size_t(match.spec.seats), left));
+
+    const std::string kept = zt::read_file(gone.digest);
+    const long rows = static_cast<long>(std::count(kept.begin(), kept.end(), '\n')) - 1;  // less the header
+    EXPECT_GT(rows, 200) << gone.digest;
+    for (int s = 0; s < match.spec.seats; ++s) {
+        if (s == quitter) continue;
+        SCOPED_TRACE(s);
+        const std::string other = zt::read_file(match.seats[s].digest);
+        const std::string& shorter = other.size() < kept.size() ? other : kept;
+        const std::string& longer = other.size() < kept.size() ? kept : other;
+        EXPECT_EQ(longer.compare(0, shorter.size(), shorter), 0) << gone.digest;
+        const long end = ended_at(match.seats[s]);
+        EXPECT_LE(rows, end - 60 + 6);
+        EXPECT_GE(rows, end - 60 - 30);
+    }
 }
 
 TEST(NetplayProgram, AGuestOrAHostThatVanishesEndsEveryOtherSeatsMatch) {
@@ -259,6 +286,34 @@ TEST(NetplayProgram, ASeatEndedBySigtermOrSigintSaysGoodbye) {
         EXPECT_LE(recorded, std::stol(err.substr(at + mark.size())) - 60 + 6) << "seat " << s;
     }
     EXPECT_GT(recorded, 200);
+}
+
+// A seat that ends by --quit-after leaves as a closed window does, also
+// when that end fails (a screenshot that cannot be written ends it with
+// 2): it says goodbye first, and the others end at once.
+TEST(NetplayProgram, ASeatEndedByQuitAfterSaysGoodbye) {
+    zt::TempDir dir;
+    Match a(dir.path(), "hub_guest", beyond_the_kill("hub", 3)), b(dir.path(), "lan_host", beyond_the_kill("lan", 2));
+    a.seats[1].words.insert(a.seats[1].words.end(), {"--quit-after", "300"});
+    b.seats[0].words.insert(b.seats[0].words.end(),
+                            {"--quit-after", "300", "--screenshot", (dir.path() / "no-such-folder" / "at300.bmp").string()});
+    run_matches(dir.path(), {&a, &b});
+    expect_ended_by_the_quit(a, 1);
+    expect_ended_by_the_quit(b, 0, 2);
+}
+
+// A seat started with SIGINT ignored (a script's background job, nohup)
+// keeps it ignored: a Ctrl+C meant for the program in the foreground does
+// not end its match, which runs to its limit.
+TEST(NetplayProgram, ASeatStartedWithSigintIgnoredPlaysOn) {
+    zt::TempDir dir;
+    MatchSpec spec;
+    spec.limit = 400;
+    Match a(dir.path(), "ignored", spec);
+    kill_at_tick_300(a, 1, SIGINT);
+    a.seats[1].ignored_signals = {SIGINT};
+    run_matches(dir.path(), {&a});
+    expect_equal_ending(a, "SIGINT ignored");
 }
 
 // The seat in a window on the virtual display: no frame limit (a windowed

@@ -67,6 +67,7 @@ zt::RunResult run_with_rom(const std::filesystem::path& folder, const std::strin
         o.kill_on_err = seat->kill_at;
         o.kill_signal = seat->kill_signal;
         o.err_action = seat->kill_action;
+        o.ignored_signals = seat->ignored_signals;
     }
     o.program = zt::zarn2_fixture_path();
     o.cwd = folder;

@@ -39,6 +39,7 @@ struct SeatRun {
     std::string kill_at;                      // the process is sent kill_signal once its stderr holds this
     int kill_signal = SIGKILL;
     std::function<void()> kill_action;        // done at kill_at instead of the signal, when set
+    std::vector<int> ignored_signals;         // the process starts with these ignored
     zt::RunResult result;
 };
 

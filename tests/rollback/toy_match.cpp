@@ -282,7 +282,9 @@ bool ToyMatch::open_transports() {
             const sockaddr_in address = zt::loopback(nt::bound_port(host->session));
             peer = relay ? relay->leg_text(relay->add_leg(address)) : zt::address_text(address);
         }
-        if (rnet_start_udp(seat->session, "127.0.0.1:0", peer.c_str()) != 0) return false;
+        const int started = options.seats > 2 ? rnet_start_hub_guest(seat->session, "127.0.0.1:0", peer.c_str())
+                                              : rnet_start_udp(seat->session, "127.0.0.1:0", peer.c_str());
+        if (started != 0) return false;
     }
     if (relay) relay->start();
     return true;

@@ -63,6 +63,14 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
     if (pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC) || pipe2(in_pipe, O_CLOEXEC)) return r;
 
     std::vector<std::string> argv_s{program};
+    if (!o.ignored_signals.empty()) {
+        // A shell sets them ignored and becomes the program, which keeps
+        // them so (exec keeps an ignored signal ignored).
+        std::string traps;
+        for (int signal : o.ignored_signals) traps += "trap '' " + std::to_string(signal) + "; ";
+        argv_s = {"/bin/sh", "-c", traps + "exec \"$0\" \"$@\"", program};
+        program = "/bin/sh";
+    }
     argv_s.insert(argv_s.end(), words.begin(), words.end());
     std::vector<char*> argv;
     for (auto& s : argv_s) argv.push_back(s.data());
@@ -81,8 +89,13 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
     // A process group of its own, so a time-out ends everything it started.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attr, 0);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
 
     pid_t pid = -1;
     int rc = posix_spawn(&pid, program.c_str(), &fa, &attr, argv.data(), envp.data());

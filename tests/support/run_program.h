@@ -29,6 +29,10 @@ struct RunOptions {
     std::string kill_on_err;                      // once the child's stderr holds this text:
     int kill_signal = SIGKILL;                    //   this signal to its process group,
     std::function<void()> err_action;             //   or this called instead when set
+    // The child starts with these signals ignored, as a shell's background
+    // job or nohup starts a program; SIGINT and SIGTERM are otherwise at
+    // their defaults, however this process was started.
+    std::vector<int> ignored_signals;
 };
 
 // The path of the zarn2 program this test build made.
