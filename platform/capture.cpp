@@ -29,17 +29,22 @@ namespace {
 constexpr int kCanvasHeight = 224;
 constexpr int kCanvasMaxWidth = 4096;
 constexpr uint32_t kBlack = 0xFF000000u;
+// How long the encoder may go on once its input has been closed (at the
+// run's end, or by a failed write) before it is killed.
+constexpr int kEncoderEndSeconds = 10;
 
 struct CapturePipe {
     bool decided = false;
     int fd = -1;                  // the pipe's write end; -1 none
     pid_t pid = -1;
     int errors_fd = -1;           // the encoder's error output, read back at its end
+    double input_closed_at = 0;   // when the pipe was closed (monotonic seconds)
     std::string path;
     int width = 0;
     std::vector<uint32_t> canvas;  // width x 224 pixels, BGRA in memory
     bool failed = false;           // reported; the run ends with code 2
-    bool write_failed = false;     // a failed write ended the encoder and reported it
+    bool write_failed = false;     // a failed write closed the pipe and reported it; while pid
+                                   // is still set, the encoder's lines are yet to be printed
 };
 CapturePipe capture;
 
@@ -111,26 +116,36 @@ bool capturing() {
     return capture.fd >= 0;
 }
 
-// Waits for the encoder, whose input has been closed, to end; waitpid's
-// answer, the status in *status.  With `bounded` (a failed write, where the
-// game waits with it) an encoder still running a minute after losing its
-// input is killed.
-pid_t wait_for_encoder(int* status, bool bounded) {
+double monotonic_seconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Closes the pipe: the encoder sees the end of its input.
+void close_input() {
+    close(capture.fd);
+    capture.fd = -1;
+    capture.input_closed_at = monotonic_seconds();
+}
+
+// Waits for the encoder, whose input has been closed, to end, up to
+// kEncoderEndSeconds after the close; one still running then is killed and
+// reaped.  waitpid's answer, the status in *status; *killed tells whether
+// it had to be killed.
+pid_t wait_for_encoder(int* status, bool* killed) {
+    *killed = false;
+    const double deadline = capture.input_closed_at + kEncoderEndSeconds;
     pid_t done;
-    if (bounded) {
-        timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const time_t deadline = now.tv_sec + 60;
-        for (;;) {
-            done = waitpid(capture.pid, status, WNOHANG);
-            if (done > 0 || (done < 0 && errno != EINTR)) return done;
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            if (now.tv_sec >= deadline) break;
-            const timespec pause = {0, 5 * 1000 * 1000};
-            nanosleep(&pause, nullptr);
-        }
-        kill(capture.pid, SIGKILL);
+    for (;;) {
+        done = waitpid(capture.pid, status, WNOHANG);
+        if (done > 0 || (done < 0 && errno != EINTR)) return done;
+        if (done == 0 && monotonic_seconds() >= deadline) break;
+        const timespec pause = {0, 5 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
     }
+    kill(capture.pid, SIGKILL);
+    *killed = true;
     do {
         done = waitpid(capture.pid, status, 0);
     } while (done < 0 && errno == EINTR);
@@ -168,11 +183,32 @@ std::string encoder_errors() {
     return lines;
 }
 
+// After a failed write: the encoder's own lines (why it stopped), printed
+// below the report once it has ended.  `wait` false only looks (the frame
+// goes on at once); true is the run's end, which waits for the encoder as
+// wait_for_encoder does (one still running at the bound is killed).
+void print_lines_of_stopped_encoder(bool wait) {
+    if (!capture.write_failed || capture.pid <= 0) return;
+    int status = 0;
+    if (wait) {
+        bool killed;
+        wait_for_encoder(&status, &killed);
+    } else {
+        pid_t done;
+        do {
+            done = waitpid(capture.pid, &status, WNOHANG);
+        } while (done < 0 && errno == EINTR);
+        if (done == 0) return;  // still running
+    }
+    capture.pid = -1;
+    std::fputs(encoder_errors().c_str(), stderr);
+}
+
 // The whole canvas into the pipe.  An encoder that has gone away would
 // raise SIGPIPE, which is held back for the write and taken back after it.
-// The first failure closes the pipe and waits for the encoder to end, so
-// that the one report carries the encoder's own lines (why it stopped);
-// capture stops and the run ends with code 2.
+// The first failure closes the pipe and is reported at once (the frame
+// does not wait for the encoder to end); capture stops and the run ends
+// with code 2.  The encoder's lines follow when it has ended.
 void write_canvas() {
     const auto* bytes = reinterpret_cast<const uint8_t*>(capture.canvas.data());
     size_t left = capture.canvas.size() * sizeof(uint32_t);
@@ -197,21 +233,21 @@ void write_canvas() {
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!error) return;
-    close(capture.fd);
-    capture.fd = -1;
-    int status = 0;
-    wait_for_encoder(&status, true);
-    capture.pid = -1;
+    close_input();
     capture.write_failed = true;
-    std::fprintf(stderr, "[capture] cannot write to ffmpeg for %s: %s; capture stopped\n%s", capture.path.c_str(),
-                 std::strerror(error), encoder_errors().c_str());
+    std::fprintf(stderr, "[capture] cannot write to ffmpeg for %s: %s; capture stopped\n", capture.path.c_str(),
+                 std::strerror(error));
     capture_failed();
+    print_lines_of_stopped_encoder(false);
 }
 
 }  // namespace
 
 void capture_frame(const uint32_t* pixels, int pitch, int width, int height) {
-    if (!capturing()) return;
+    if (!capturing()) {
+        print_lines_of_stopped_encoder(false);
+        return;
+    }
     std::fill(capture.canvas.begin(), capture.canvas.end(), kBlack);
     const int cw = std::min(width, capture.width);
     const int ch = std::min(height, kCanvasHeight);
@@ -228,24 +264,31 @@ void capture_frame(const uint32_t* pixels, int pitch, int width, int height) {
 
 void capture_repeat_frame() {
     if (capturing()) write_canvas();
+    else print_lines_of_stopped_encoder(false);
 }
 
 bool capture_close_pipe() {
-    if (capture.fd >= 0) {
-        close(capture.fd);
-        capture.fd = -1;
-    }
-    // A failed write has ended the encoder and reported it with its lines:
-    // nothing more to say, and the first close still answers false.
+    if (capture.fd >= 0) close_input();
+    // A failed write has reported itself: only the encoder's lines may be
+    // left to print, and the first close still answers false.
     if (capture.write_failed) {
+        print_lines_of_stopped_encoder(true);
         capture.write_failed = false;
         return false;
     }
     if (capture.pid <= 0) return true;
     int status = 0;
-    const pid_t done = wait_for_encoder(&status, false);
+    bool killed;
+    const pid_t done = wait_for_encoder(&status, &killed);
     capture.pid = -1;
     const std::string errors = encoder_errors();
+    if (killed) {
+        std::fprintf(stderr,
+                     "[capture] ffmpeg did not finish %s (still running %d s after its input ended; stopped)\n%s",
+                     capture.path.c_str(), kEncoderEndSeconds, errors.c_str());
+        capture_failed();
+        return false;
+    }
     if (done > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
         std::fprintf(stderr, "[capture] ffmpeg did not finish %s (%s %d)\n%s", capture.path.c_str(),
                      WIFEXITED(status) ? "exit code" : "signal", WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status),

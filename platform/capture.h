@@ -36,20 +36,25 @@ void InputRec_Write();
 // outside encoder ffmpeg, which writes an FFV1 video (bgr0) at the console's
 // frame rate.  The first call decides: without ZARN2_CAPTURE nothing is
 // captured.  An encoder that cannot be started ends the program with code
-// 2; one that stops taking frames is reported once when it has ended (its
-// error lines indented below), capture stops, the game goes on and the run
+// 2.  One that stops taking frames is reported once at the failed write,
+// which does not wait for it: capture stops, the game goes on and the run
 // ends with code 2, as it does when the encoder fails at the end
-// (capture_close_pipe).
+// (capture_close_pipe).  Its error lines follow the report, indented, once
+// it has ended: a later frame looks without waiting, the run's end waits as
+// capture_close_pipe does.
 void capture_frame(const uint32_t* pixels, int pitch, int width, int height);
 // Writes the capture's last canvas again (a frame tick's repeated frame), so
 // that the video keeps one picture per frame period.
 void capture_repeat_frame();
 // Closes the pipe and waits for the encoder to finish the file (once; later
-// calls and a run without capture give true).  An encoder that ends with
-// another code than 0, prints an error (it ends with 0 when only its
-// trailer could not be written), or leaves no file or an empty one, is
-// reported ("[capture] ...", its error lines indented below) and the run's
-// successful ends exit with 2; false then.
+// calls and a run without capture give true), for 10 s at most after its
+// input was closed: one still running then is killed.  An encoder that was
+// killed so, ends with another code than 0, prints an error (it ends with 0
+// when only its trailer could not be written), or leaves no file or an
+// empty one, is reported ("[capture] ...", its error lines indented below)
+// and the run's successful ends exit with 2; false then.  After a failed
+// write (reported already) only the encoder's lines are left to print, once
+// it has ended or been killed; false too.
 // The run's successful ends call it before they decide their code; it is
 // also exit work for every other end.
 bool capture_close_pipe();

@@ -1,9 +1,9 @@
 // The video capture with the real encoder (ffmpeg and ffprobe from the
 // system): the picture's place on the canvas, a windowless run of the
 // fixture game captured whole, an encoder that stops taking frames (and
-// what it said of why), one that cannot be started, and a canvas width
-// that cannot be.  Also a live run with music_voices: the extra machine's
-// notes reach the recording.
+// what it said of why), one that does not end, one that cannot be started,
+// and a canvas width that cannot be.  Also a live run with music_voices:
+// the extra machine's notes reach the recording.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/capture.h"
@@ -137,8 +138,10 @@ struct FixtureRun {
         sha1 = sha1_hex(d);
         rom_path = rom.write(dir / "game.bin").string();
     }
-    zt::RunResult run(std::vector<std::string> words, std::map<std::string, std::string> env) const {
+    zt::RunResult run(std::vector<std::string> words, std::map<std::string, std::string> env,
+                      double timeout_seconds = 60) const {
         zt::RunOptions o;
+        o.timeout_seconds = timeout_seconds;
         o.program = zt::zarn2_fixture_path();
         o.cwd = dir.path();
         o.env = std::move(env);
@@ -310,6 +313,60 @@ TEST_F(CaptureVideo, AnEncoderThatFailsAtTheEndFailsTheRun) {
         EXPECT_EQ(r.exit_code, 2) << r.err;
         EXPECT_TRUE(has(r.err, c.message)) << r.err;
         EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
+    }
+}
+
+// An encoder that never ends is waited for 10 s after its input was closed,
+// then killed: the run ends, with code 2.  One that takes every frame is
+// reported so at the end; one that stopped taking frames (and said why)
+// has been reported at the failed write, which held no frame, and its line
+// follows once it is killed.  The stand-ins exec the sleeper, so the
+// process killed is the one still running.  The two runs go side by side:
+// one wait for both, and the runs' time limit leaves room for the wait
+// several times over (a frame held a minute would pass it).
+TEST_F(CaptureVideo, AnEncoderThatNeverEndsIsKilledAndTheRunEndsWithCode2) {
+    struct Case {
+        const char* encoder;  // a shell script standing in for ffmpeg
+        int frames;
+        std::string report;   // the "[capture]" line and what follows it, with VIDEO for the path
+    };
+    const Case cases[] = {
+        {"cat >/dev/null\nexec sleep 1000\n", 10,
+         "[capture] ffmpeg did not finish VIDEO (still running 10 s after its input ended; stopped)\n"},
+        {"exec 0<&-\necho \"Could not open output: Permission denied\" >&2\nexec sleep 1000\n", 30,
+         "[capture] cannot write to ffmpeg for VIDEO: Broken pipe; capture stopped\n"
+         "  ffmpeg: Could not open output: Permission denied\n"},
+    };
+    constexpr size_t kCases = std::size(cases);
+    FixtureRun fixtures[kCases];
+    zt::RunResult results[kCases];
+    std::string reports[kCases];
+    std::vector<std::thread> runs;
+    for (size_t i = 0; i < kCases; ++i) {
+        const fs::path bin = fixtures[i].dir / "bin";
+        fs::create_directories(bin);
+        std::ofstream(bin / "ffmpeg") << "#!/bin/sh\n" << cases[i].encoder;
+        fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+        const std::string video = (fixtures[i].dir / "out.avi").string();
+        reports[i] = cases[i].report;
+        reports[i].replace(reports[i].find("VIDEO"), 5, video);
+        const std::map<std::string, std::string> env = {{"ZARN2_CAPTURE", video},
+                                                        {"PATH", bin.string() + ":" + std::getenv("PATH")}};
+        runs.emplace_back([&, i, env] {
+            results[i] = fixtures[i].run({"--benchmark", std::to_string(cases[i].frames)}, env, 45);
+        });
+    }
+    for (std::thread& t : runs) t.join();
+    for (size_t i = 0; i < kCases; ++i) {
+        SCOPED_TRACE(cases[i].encoder);
+        const zt::RunResult& r = results[i];
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_TRUE(has(r.err, reports[i])) << r.err;
+        EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
+        EXPECT_EQ(r.err.find("  ffmpeg: "), r.err.rfind("  ffmpeg: ")) << "its lines once: " << r.err;
+        EXPECT_TRUE(has(r.out, "\"frames\":" + std::to_string(cases[i].frames) + ","))
+            << "the game went on to its end: " << r.out;
     }
 }
 
