@@ -155,21 +155,24 @@ int other_tips(int64_t* tips) {
     return n;
 }
 
-void trim_recording_at_exit() {
-    if (!g_NetplayRun.session || !g_NetplayRun.driver) return;
+// The last tick every seat's rows confirm, seen from `tick`: 60 ticks below
+// the lowest of it and every other seat's newest row.
+uint64_t confirmed_cut(uint32_t tick) {
     int64_t tips[4];
     const int n = other_tips(tips);
-    capture_truncate_recording(netplay_trim_frame(rnet_rb_tick(g_NetplayRun.driver), tips, n));
+    return netplay_trim_frame(tick, tips, n);
+}
+
+// An unlimited run's exit work cuts the input recording there.
+void trim_recording_at_exit() {
+    if (!g_NetplayRun.session || !g_NetplayRun.driver) return;
+    capture_truncate_recording(confirmed_cut(rnet_rb_tick(g_NetplayRun.driver)));
 }
 
 // A match that ends before its limit keeps what every seat's rows confirm:
-// the held rows and the input recording up to 60 ticks below the lowest of
-// our tick and every other seat's newest row (an unlimited run's exit work
-// cuts the recording there too).
+// the held rows and the input recording up to the confirmed cut.
 void keep_confirmed_rows(uint32_t tick) {
-    int64_t tips[4];
-    const int n = other_tips(tips);
-    const uint64_t cut = netplay_trim_frame(tick, tips, n);
+    const uint64_t cut = confirmed_cut(tick);
     runner_flush_sync_rows(cut);
     capture_truncate_recording(cut);
 }

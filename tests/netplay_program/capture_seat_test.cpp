@@ -18,17 +18,12 @@
 namespace capture_seat {
 namespace {
 
+using np::count_of;
 using np::has;
 using np::tail;
 
 // The match's 600 ticks, and the seat's exit wait of 10 s for its encoder.
 constexpr double kSeatTimeout = 60;
-
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 TEST(NetplayCapture, ASeatWhoseCaptureFailsKeepsAnswering) {
     zt::TempDir dir;

@@ -30,6 +30,7 @@ using np::has;
 
 constexpr double kSeatTimeout = 45;
 
+using np::count_of;
 using np::expect_equal_ending;
 using np::Match;
 using np::MatchSpec;
@@ -368,12 +369,6 @@ TEST(NetplayProgram, AHubHostThatVanishesEndsEveryGuestsMatch) {
     expect_ended_by_the_kill(a, 0,
                              {"", "seats 0 and 2 stopped answering (nothing heard for 5 s)",
                               "seats 0 and 1 stopped answering (nothing heard for 5 s)"});
-}
-
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 // The frames of every "[ws] the seat's view 16:9 from frame N" line.

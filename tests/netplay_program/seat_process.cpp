@@ -116,6 +116,12 @@ SeatRun make_seat(const std::filesystem::path& folder, const std::string& transp
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 zt::RelayFaults lossy(uint32_t seed, uint32_t min_ms, uint32_t max_ms) {
     zt::RelayFaults f;
     f.seed = seed;

@@ -56,6 +56,8 @@ SeatRun make_seat(const std::filesystem::path& folder, const std::string& transp
                   uint16_t bind_port, const std::string& peer, uint64_t limit, const std::string& script);
 
 bool has(const std::string& text, const std::string& part);
+// How many times `part` occurs in `text` (overlaps counted).
+size_t count_of(const std::string& text, const std::string& part);
 
 // One match of seat processes over loopback, all playing one input script
 // (seat s plays column s): "lan" and "hub" seats optionally through the
