@@ -115,12 +115,17 @@ void FlySkrith_EnterSide_body(uint8_t* obj, uint8_t left) {
 }
 
 // The parent's update (leaving the view, timers, the state), then the
-// movement routine of the moment and the limits.
+// movement routine of the moment and the limits.  The approach only sets
+// speeds, and the engine's own movement never runs for a FlySkrith: the
+// task carries it by them, before the limits hold it.  They are the whole
+// frame's motion (the approach adds up its steps in them), so they are
+// applied once.  The other movement routines move it themselves.
 void FlySkrith_Task_body(uint8_t* obj) {
     call_routine(parent_routine(kRomFlySkrith, kClassUpdate), obj);
     const uint32_t mover = zn::load32(obj + kFsMover);
     if ((zn::load16(obj + kObjStateWord) & kStateStopUpdate) || !mover) return;
     call_routine(mover, obj, frame_steps());
+    if (mover == zn::fn_value(FlySkrith_MoveApproach)) drift(obj);
     const uint16_t limits = zn::load16(obj + kFsLimits);
     if (limits & kFsLimitX) {
         const int16_t x = pixel_x(obj);
@@ -183,7 +188,7 @@ void FlySkrith_MovePath_body(uint8_t* obj, uint16_t n) {
 // The approach sets speeds only: last frame's steps become the speeds, then
 // the table's speed steps (mirrored by the side) and a pull toward the
 // point beside the nearest player make the next frame's.  Nothing here
-// moves the FlySkrith.
+// moves the FlySkrith: the task applies the speeds.
 uint32_t FlySkrith_MoveApproach_body(uint8_t* obj, uint16_t n) {
     zn::store16(obj + kFsSpeedX, zn::load16(obj + kFsStepX));
     zn::store16(obj + kFsSpeedY, zn::load16(obj + kFsStepY));

@@ -1,5 +1,7 @@
 // The FlySkrith and turret routine module and the addresses its routines
-// take: the states and movement routines they move to.
+// take: the states and movement routines they move to, and the approach,
+// which the task tells apart from the movement routines that move the
+// FlySkrith themselves.
 #include "game/enemies/flyskrith_routines.h"
 
 #define FLYSKRITH_TAKES(X)                                        \
@@ -24,6 +26,7 @@
     X(FlySkrith_StateWave, FlySkrith_StateExit)                   \
     X(FlySkrith_StateCheckSide, FlySkrith_MoveApproach)           \
     X(FlySkrith_StateCheckSide, FlySkrith_StateCross)             \
+    X(FlySkrith_Task, FlySkrith_MoveApproach)                     \
     X(Turret_Create, Turret_StateStart)                           \
     X(Turret_StateStart, Turret_StateIdle)                        \
     X(Turret_StateIdle, Turret_StatePick)                         \

@@ -73,11 +73,15 @@ inline void stop_motion_x(uint8_t* obj) {
     zn::store16(obj + kObjSpeedX, 0);
 }
 
-// One motion step: the speeds added to the positions (sign-extended, the
-// long wrapping), then the accelerations to the speeds (16-bit wrap).
-inline void motion_step(uint8_t* obj) {
+// The speeds added to the positions (sign-extended, the long wrapping).
+inline void drift(uint8_t* obj) {
     zn::add32(obj + kObjX, obj + kObjSpeedX);
     zn::add32(obj + kObjY, obj + kObjSpeedY);
+}
+// One motion step: the speeds added to the positions, then the
+// accelerations to the speeds (16-bit wrap).
+inline void motion_step(uint8_t* obj) {
+    drift(obj);
     zn::add16(obj + kObjSpeedX, obj + kObjAccelX);
     zn::add16(obj + kObjSpeedY, obj + kObjAccelY);
 }

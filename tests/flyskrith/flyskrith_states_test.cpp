@@ -271,8 +271,8 @@ TEST_F(States, SideCheckAndCrossing) {
 }
 
 // Kind 4 approaches until its entry table ends, then starts its list; the
-// approach leaves speeds only (whether they move it is the parent class's
-// per-frame routine's business).
+// task carries it by the approach's speeds (the table's step and the pull
+// of the frame before).
 TEST_F(States, EntryApproachThenTheList) {
     pairs(kRomApproachEnter, {{4, 0}, {0, 300}});
     player(1, 500, 100, {0, 0, -1, -1}, std::array<int16_t, 4>{120, 0, 160, 0});
@@ -282,9 +282,71 @@ TEST_F(States, EntryApproachThenTheList) {
     EXPECT_EQ(state(f), FlySkrith_StateEnter_addr);
     EXPECT_EQ(u32(f + kFsCursor), 0u);
     EXPECT_EQ(s16(f + kFsSpeedX), 4 * 256);
-    EXPECT_EQ(px(f), -32);
+    EXPECT_EQ(px(f), -28);
+    EXPECT_EQ(py(f), 130);
     frame(f);
     EXPECT_EQ(state(f), entry(0x1344FC, 0));
+}
+
+// A kind-4 FlySkrith placed at (100, 100) comes in from the left edge of the
+// view (x -32) and, while its list's state leaves the approach running,
+// closes on the point 130 px left of the nearest player and 27 px above its
+// box-B top: to within a pixel with one step a frame; with two it circles
+// the point within 5 px (each frame's speeds then hold two steps' pull;
+// applied once a step they would carry it twice as far, and it would
+// circle 16 px out).  A point beyond its x limits (placement x + 160) holds
+// it at the limit.
+TEST_F(States, KindFourFliesIntoTheViewAndClosesOnThePlayer) {
+    struct Case {
+        const char* what;
+        bool two_steps;
+        int32_t player_x;
+        int32_t end_x;
+        int32_t slack_x, slack_y;  // pixels either way over the last 30 frames
+    };
+    const Case cases[] = {
+        {"one step", false, 300, 170, 1, 1},
+        {"two steps", true, 300, 170, 5, 5},
+        {"beyond the limit", false, 500, 260, 0, 1},
+    };
+    pairs(kRomApproachEnter, {{2, 0}, {1, 0}, {0, 300}});
+    lists.put(0x1344FC, {FlySkrith_StateFace_addr});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set8(g_TwoPlayerStep, c.two_steps ? 1 : 0);
+        player(1, c.player_x, 100, {0, 0, -1, -1}, std::array<int16_t, 4>{120, 0, 160, 0});
+        uint8_t* f = spawn(kRomFlySkrith, fly_place(100, 100, 4));
+        int entered = -1;
+        for (int i = 0; i < 300; ++i) {
+            frame(f);
+            if (entered < 0 && px(f) >= 0) entered = i;
+            if (i >= 270) {
+                EXPECT_NEAR(px(f), c.end_x, c.slack_x) << "frame " << i;
+                EXPECT_NEAR(py(f), 93, c.slack_y) << "frame " << i;
+            }
+        }
+        EXPECT_GT(entered, 0);
+        EXPECT_LT(entered, 60);
+        EXPECT_EQ(state(f), entry(0x1344FC, 0));
+        EXPECT_EQ(u32(f + kFsMover), FlySkrith_MoveApproach_addr);
+        Obj_Delete(f);
+    }
+}
+
+// The side change flies the FlySkrith to the point 130 px on the player's
+// other side, 27 px above its box-B top, then faces it the other way.
+TEST_F(States, TheSideChangeCarriesItAcross) {
+    pairs(kRomApproachCross, {{1, 0}, {0, 300}});
+    player(1, 280, 200, {0, 0, -1, -1}, std::array<int16_t, 4>{200, 0, 240, 0});
+    uint8_t* f = fly(300, 200, {FlySkrith_StateCheckSide_addr, FlySkrith_StateFace_addr});
+    frame(f, 3);
+    EXPECT_EQ(u8(f + kFsSide), 1u);
+    EXPECT_EQ(state(f), entry(kList, 1));
+    EXPECT_LT(px(f), 300);
+    frame(f, 150);
+    EXPECT_NEAR(px(f), 150, 1);
+    EXPECT_NEAR(py(f), 173, 1);
+    EXPECT_FALSE(left(f));
 }
 
 // In the alternate look every attack and the side change use its own animation.
