@@ -247,6 +247,7 @@ uint32_t seats_left(const RnetSession* session) {
     const uint32_t tick = rnet_rb_tick(r.driver);
     std::fprintf(stderr, "[netplay] %s; the match ends at sim %u\n", reason.c_str(), tick);
     std::fflush(stderr);
+    harness_outputs_ending();
     keep_confirmed_rows(tick);
     write_result_json(reason);
     harness_exit_code();  // a video capture is finished as at any other end
@@ -263,7 +264,8 @@ void note_quit_signal(int signal) { quit_signal = signal; }
 // window (the window's own handling of them, which the loop may never poll
 // for, is replaced).  Each is caught once: a second one ends the program
 // at once, should the first not be heeded.  A signal this program was
-// started with ignored (a background job of a script, nohup) stays
+// started with ignored (SIGINT in a script's background job, or after a
+// `trap '' INT` or `trap '' TERM` of the shell that started it) stays
 // ignored: it was never meant for this seat.
 void catch_quit_signals() {
     struct sigaction action {};
@@ -281,19 +283,22 @@ void catch_quit_signals() {
 // Esc, SIGINT, SIGTERM or --quit-after) says goodbye first, so that the
 // others end the match at once, saying this seat left, instead of waiting
 // out its silence; then it keeps the rows every seat's rows confirm, as a
-// seat whose others are gone does.  Once only: the rows are written once.
+// seat whose others are gone does.  A row file that fails from here on
+// ends nothing at once: the end goes on in order and its code is 2.  Once
+// only: the rows are written once.
 void leave_in_order() {
     static bool left = false;
     if (left) return;
     left = true;
+    harness_outputs_ending();
     NetplayRun& r = g_NetplayRun;
     if (rnet_session_running(r.session)) rnet_send_bye(r.session);
     if (r.driver) keep_confirmed_rows(rnet_rb_tick(r.driver));
 }
 
 // A quit signal ends the match as a closed window does: the farewell and
-// the rows first, then code 0 (unless a capture failed) and the exit work;
-// no result JSON.
+// the rows first, then code 0 (2 when the capture, a row file or the input
+// recording failed) and the exit work; no result JSON.
 [[noreturn]] void leave_match() {
     if (runner_has_window()) pad_quit();  // leaves in order first, through pad_before_quit
     leave_in_order();
@@ -481,8 +486,13 @@ void netplay_run(uint64_t limit) {
         std::fflush(stderr);
         std::exit(8);
     }
+    // The rows, the recording and the result first, each failure counted,
+    // then the farewell; the code comes last.
+    harness_outputs_ending();
     runner_flush_sync_rows(limit);
     capture_truncate_recording(limit);
+    harness_outputs_flush();
+    if (!capture_write_recording()) harness_output_failed_later();
     const bool written = write_result_json();
     rnet_send_bye(r.session);
     if (!written) std::exit(2);
@@ -492,6 +502,6 @@ void netplay_run(uint64_t limit) {
                  static_cast<unsigned long long>(s.late_frames),
                  rnet_rb_quiesce_state(r.driver) == RB_QUIESCE_DONE ? "complete" : "timed out");
     std::fflush(stderr);
-    // A video capture that failed (while the match ran or at its end) fails the run.
+    // A video capture, a row file or the recording that failed fails the run.
     std::exit(harness_exit_code());
 }

@@ -27,7 +27,12 @@ void capture_open_recording(const std::string& path);
 void capture_record_pads(uint64_t frame, PadWords pads);
 // Keeps entries 0 to n.
 void capture_truncate_recording(uint64_t frame);
-// Writes the recording (exit work).
+// Writes the recording once: a second call writes nothing and answers as
+// the first did.  False (reported as "[capture] cannot write PATH") when
+// it cannot be written.  A run's end writes it before it chooses its exit
+// code; the exit work writes it on every other end.
+bool capture_write_recording();
+// Writes the recording (exit work): capture_write_recording.
 void InputRec_Write();
 
 // --- The video capture (ZARN2_CAPTURE) ---------------------------------------------

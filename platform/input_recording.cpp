@@ -8,9 +8,19 @@
 
 InputRecording input_recording;
 
+namespace {
+
+// Whether the recording has been written, and whether that went well.
+bool recording_written = false;
+bool recording_whole = true;
+
+}  // namespace
+
 void capture_open_recording(const std::string& path) {
     static bool registered = false;
     input_recording.path = path;
+    recording_written = false;
+    recording_whole = true;
     input_recording.frames.assign(1, 0);
     if (!registered) {
         registered = true;
@@ -45,13 +55,16 @@ int recorded_scene() {
 
 }  // namespace
 
-void InputRec_Write() {
+bool capture_write_recording() {
+    if (recording_written) return recording_whole;
+    recording_written = true;
     const InputRecording& r = input_recording;
-    if (r.path.empty() || r.frames.empty()) return;
+    if (r.path.empty() || r.frames.empty()) return true;
     std::FILE* f = std::fopen(r.path.c_str(), "w");
     if (!f) {
         std::fprintf(stderr, "[capture] cannot write %s\n", r.path.c_str());
-        return;
+        recording_whole = false;
+        return false;
     }
     const size_t n = r.frames.size() - 1;
     std::fprintf(f, "# zarn2 input recording: %zu runner frames\n", n);
@@ -71,7 +84,11 @@ void InputRec_Write() {
     ok &= std::fclose(f) == 0;
     if (!ok) {
         std::fprintf(stderr, "[capture] cannot write %s\n", r.path.c_str());
-        return;
+        recording_whole = false;
+        return false;
     }
     std::fprintf(stderr, "[capture] wrote %s (%zu frames)\n", r.path.c_str(), n);
+    return true;
 }
+
+void InputRec_Write() { capture_write_recording(); }

@@ -1,5 +1,6 @@
 #include "runner/harness/output_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -15,7 +16,11 @@ FILE* run_present_log_held = nullptr;
 namespace {
 
 bool exiting = false;
+bool ending = false;
 bool failed_later = false;
+// The files whose failure has been reported: each is reported once, also
+// when a later flush (the exit work's) finds it failed again.
+std::vector<std::string> reported;
 
 constexpr size_t kRowBuffer = 1 << 20;
 
@@ -53,20 +58,34 @@ std::vector<OutputFileEntry> harness_output_files() {
 }
 
 void harness_write_failed(const std::string& path, int error) {
-    std::fprintf(stderr, "[native] cannot write %s: %s\n", path.c_str(),
-                 error ? std::strerror(error) : "the write failed");
-    std::fflush(stderr);
-    if (!exiting) std::exit(2);
+    if (std::find(reported.begin(), reported.end(), path) == reported.end()) {
+        reported.push_back(path);
+        std::fprintf(stderr, "[native] cannot write %s: %s\n", path.c_str(),
+                     error ? std::strerror(error) : "the write failed");
+        std::fflush(stderr);
+    }
+    if (exiting) return;
+    if (ending) {
+        failed_later = true;
+        return;
+    }
+    std::exit(2);
 }
 
 void harness_outputs_exiting() { exiting = true; }
 
+void harness_outputs_ending() { ending = true; }
+
 void harness_output_failed_later() { failed_later = true; }
 
 int harness_exit_code() {
-    // The video is whole only once its encoder has finished: a failure there
-    // is known before the code is.
+    harness_outputs_ending();
+    // The video is whole only once its encoder has finished, and the row
+    // files and the input recording once they are flushed and written: a
+    // failure there is known before the code is.
     capture_close_pipe();
+    harness_outputs_flush();
+    if (!capture_write_recording()) failed_later = true;
     return failed_later ? 2 : 0;
 }
 

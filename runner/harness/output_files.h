@@ -7,7 +7,9 @@
 // ends with code 2 through the normal exit path, so a run whose files are
 // incomplete (a full disk, a folder that vanished) cannot end as a success.
 // Inside the exit work, where the code can no longer change, the failure is
-// only reported.
+// only reported; once an end of the run has begun (harness_outputs_ending),
+// it is counted, and the end's code is 2.  Each file's failure is reported
+// once.
 #pragma once
 
 #include <cstddef>
@@ -53,11 +55,16 @@ void harness_row_buffer(FILE* file);
 // fclose's result.
 int harness_close(FILE* file);
 
-// The report of a file that cannot be written: the message, then exit code 2
-// unless the exit work is already running.
+// The report of a file that cannot be written: the message (once a file),
+// then exit code 2, unless the run is ending (the failure is counted for
+// harness_exit_code) or the exit work is already running.
 void harness_write_failed(const std::string& path, int error);
 // Called as the exit work begins: later failures are reported only.
 void harness_outputs_exiting();
+// Called as an end of the run begins that has more to do before its code
+// is chosen (a netplay seat's farewell): later failures are reported and
+// counted, and harness_exit_code then answers 2.
+void harness_outputs_ending();
 
 // An output that failed while the game goes on (the video capture, whose
 // encoder stopped taking frames): it has reported itself; the run's own
@@ -65,5 +72,6 @@ void harness_outputs_exiting();
 void harness_output_failed_later();
 // The code a successful end of the run exits with: 0, or 2 after such a
 // failure.  The outputs that finish only with the run (the video capture's
-// encoder) are finished first, so that their failure counts too.
+// encoder, the harness files' last rows, the input recording) are finished
+// first, so that their failure counts too; the run is ending from here on.
 int harness_exit_code();

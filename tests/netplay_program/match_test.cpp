@@ -303,9 +303,62 @@ TEST(NetplayProgram, ASeatEndedByQuitAfterSaysGoodbye) {
     expect_ended_by_the_quit(b, 0, 2);
 }
 
-// A seat started with SIGINT ignored (a script's background job, nohup)
-// keeps it ignored: a Ctrl+C meant for the program in the foreground does
-// not end its match, which runs to its limit.
+// Points a seat's word (its file) elsewhere.
+void set_word(np::SeatRun& seat, const std::string& word, const std::string& value) {
+    const auto at = std::find(seat.words.begin(), seat.words.end(), word);
+    ASSERT_NE(at, seat.words.end()) << word;
+    *(at + 1) = value;
+}
+
+// A row file or an input recording that cannot be written (a full disk)
+// fails the seat's end with code 2, at the match's limit as by SIGTERM: the
+// files are flushed and written before the code is chosen.  The failure is
+// reported once, the seat still finishes in order and says goodbye, and
+// the other seats end as they would have.
+TEST(NetplayProgram, AFileThatCannotBeWrittenEndsTheSeatWithCode2) {
+    zt::TempDir dir;
+    MatchSpec limited;
+    limited.limit = 300;
+    Match digest(dir.path(), "full_digest", limited), recording(dir.path(), "full_recording", limited),
+        quit(dir.path(), "full_quit", beyond_the_kill("lan", 2));
+    set_word(digest.seats[1], "--digest", "/dev/full");
+    recording.seats[0].words.insert(recording.seats[0].words.end(), {"--record-inputs", "/dev/full"});
+    set_word(quit.seats[0], "--digest", "/dev/full");
+    kill_at_tick_300(quit, 0, SIGTERM);
+    run_matches(dir.path(), {&digest, &recording, &quit});
+
+    const std::string full_digest = "[native] cannot write /dev/full: No space left on device\n";
+    const std::string full_recording = "[capture] cannot write /dev/full\n";
+    struct Failed {
+        const char* what;
+        const np::SeatRun& seat;
+        const std::string& report;
+        const np::SeatRun& other;
+    };
+    for (const Failed& f : {Failed{"digest", digest.seats[1], full_digest, digest.seats[0]},
+                            Failed{"recording", recording.seats[0], full_recording, recording.seats[1]}}) {
+        SCOPED_TRACE(f.what);
+        EXPECT_FALSE(f.seat.result.timed_out);
+        EXPECT_EQ(f.seat.result.exit_code, 2) << tail(f.seat.result.err);
+        EXPECT_EQ(count_of(f.seat.result.err, f.report), 1u) << tail(f.seat.result.err);
+        EXPECT_TRUE(has(f.seat.result.err, "[netplay] done: ")) << tail(f.seat.result.err);
+        EXPECT_EQ(f.other.result.exit_code, 0) << tail(f.other.result.err);
+        EXPECT_TRUE(has(f.other.result.err, "[netplay] done: ")) << tail(f.other.result.err);
+        EXPECT_FALSE(has(f.other.result.err, "stopped answering")) << tail(f.other.result.err);
+        EXPECT_FALSE(has(f.other.result.err, "left the match")) << tail(f.other.result.err);
+    }
+
+    const np::SeatRun& quitter = quit.seats[0];
+    EXPECT_FALSE(quitter.result.timed_out);
+    EXPECT_EQ(quitter.result.term_signal, 0) << tail(quitter.result.err);
+    EXPECT_EQ(quitter.result.exit_code, 2) << tail(quitter.result.err);
+    EXPECT_EQ(count_of(quitter.result.err, full_digest), 1u) << tail(quitter.result.err);
+    expect_the_others_ended(quit, 0, {"", "seat 0 left the match"});
+}
+
+// A seat started with SIGINT ignored (a script's background job, or after
+// `trap '' INT`) keeps it ignored: a Ctrl+C meant for the program in the
+// foreground does not end its match, which runs to its limit.
 TEST(NetplayProgram, ASeatStartedWithSigintIgnoredPlaysOn) {
     zt::TempDir dir;
     MatchSpec spec;

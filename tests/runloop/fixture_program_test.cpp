@@ -106,6 +106,16 @@ TEST_F(FixtureProgram, UnwritableHashFileEndsWithTwoInsteadOfTheBenchmarkLine) {
     EXPECT_TRUE(has(r.err, "[native] cannot write /dev/full: ")) << r.err;
 }
 
+// The input recording is written before the run's code is chosen: one that
+// cannot be written ends the run with 2, reported once, after the
+// benchmark line.
+TEST_F(FixtureProgram, UnwritableInputRecordingEndsWithTwo) {
+    zt::RunResult r = run({"--benchmark", "10", "--record-inputs", "/dev/full"});
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_EQ(count_lines(r.err, "[capture] cannot write /dev/full"), 1) << r.err;
+    EXPECT_TRUE(has(r.out, "KESTRUM_BENCHMARK {")) << r.out;
+}
+
 TEST_F(FixtureProgram, QuitAfterWritesTheScreenshotAndComesBeforeTheBenchmarkEnd) {
     std::string shot = (dir / "shot.bmp").string();
     zt::RunResult r = run({"--benchmark", "10", "--quit-after", "10", "--screenshot", shot});

@@ -29,9 +29,10 @@ struct RunOptions {
     std::string kill_on_err;                      // once the child's stderr holds this text:
     int kill_signal = SIGKILL;                    //   this signal to its process group,
     std::function<void()> err_action;             //   or this called instead when set
-    // The child starts with these signals ignored, as a shell's background
-    // job or nohup starts a program; SIGINT and SIGTERM are otherwise at
-    // their defaults, however this process was started.
+    // The child starts with these signals ignored, as a script starts its
+    // background jobs (SIGINT and SIGQUIT) or `trap '' INT` leaves a program
+    // it starts; SIGINT and SIGTERM are otherwise at their defaults, however
+    // this process was started.
     std::vector<int> ignored_signals;
 };
 
