@@ -492,7 +492,7 @@ void netplay_run(uint64_t limit) {
     runner_flush_sync_rows(limit);
     capture_truncate_recording(limit);
     harness_outputs_flush();
-    if (!capture_write_recording()) harness_output_failed_later();
+    if (!capture_finish_recording()) harness_output_failed_later();
     const bool written = write_result_json();
     rnet_send_bye(r.session);
     if (!written) std::exit(2);

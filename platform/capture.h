@@ -27,12 +27,13 @@ void capture_open_recording(const std::string& path);
 void capture_record_pads(uint64_t frame, PadWords pads);
 // Keeps entries 0 to n.
 void capture_truncate_recording(uint64_t frame);
-// Writes the recording once: a second call writes nothing and answers as
-// the first did.  False (reported as "[capture] cannot write PATH") when
-// it cannot be written.  A run's end writes it before it chooses its exit
-// code; the exit work writes it on every other end.
+// Writes the recording; false (reported as "[capture] cannot write PATH")
+// when it cannot be written.
 bool capture_write_recording();
-// Writes the recording (exit work): capture_write_recording.
+// A run's end writes the recording before it chooses its exit code: once,
+// a second call answering as the first did; the exit work then leaves it.
+bool capture_finish_recording();
+// Writes the recording (exit work), unless the run's end has.
 void InputRec_Write();
 
 // --- The video capture (ZARN2_CAPTURE) ---------------------------------------------

@@ -10,8 +10,8 @@ InputRecording input_recording;
 
 namespace {
 
-// Whether the recording has been written, and whether that went well.
-bool recording_written = false;
+// Whether the run's end has written the recording, and whether that went well.
+bool recording_finished = false;
 bool recording_whole = true;
 
 }  // namespace
@@ -19,7 +19,7 @@ bool recording_whole = true;
 void capture_open_recording(const std::string& path) {
     static bool registered = false;
     input_recording.path = path;
-    recording_written = false;
+    recording_finished = false;
     recording_whole = true;
     input_recording.frames.assign(1, 0);
     if (!registered) {
@@ -56,14 +56,11 @@ int recorded_scene() {
 }  // namespace
 
 bool capture_write_recording() {
-    if (recording_written) return recording_whole;
-    recording_written = true;
     const InputRecording& r = input_recording;
     if (r.path.empty() || r.frames.empty()) return true;
     std::FILE* f = std::fopen(r.path.c_str(), "w");
     if (!f) {
         std::fprintf(stderr, "[capture] cannot write %s\n", r.path.c_str());
-        recording_whole = false;
         return false;
     }
     const size_t n = r.frames.size() - 1;
@@ -84,11 +81,20 @@ bool capture_write_recording() {
     ok &= std::fclose(f) == 0;
     if (!ok) {
         std::fprintf(stderr, "[capture] cannot write %s\n", r.path.c_str());
-        recording_whole = false;
         return false;
     }
     std::fprintf(stderr, "[capture] wrote %s (%zu frames)\n", r.path.c_str(), n);
     return true;
 }
 
-void InputRec_Write() { capture_write_recording(); }
+bool capture_finish_recording() {
+    if (!recording_finished) {
+        recording_finished = true;
+        recording_whole = capture_write_recording();
+    }
+    return recording_whole;
+}
+
+void InputRec_Write() {
+    if (!recording_finished) capture_write_recording();
+}

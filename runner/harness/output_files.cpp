@@ -85,7 +85,7 @@ int harness_exit_code() {
     // failure there is known before the code is.
     capture_close_pipe();
     harness_outputs_flush();
-    if (!capture_write_recording()) failed_later = true;
+    if (!capture_finish_recording()) failed_later = true;
     return failed_later ? 2 : 0;
 }
 
