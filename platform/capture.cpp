@@ -1,6 +1,7 @@
 // The video capture: every frame's picture through a pipe into the outside
 // encoder ffmpeg, started without a shell.
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,13 @@ constexpr uint32_t kBlack = 0xFF000000u;
 // How long the encoder may go on once its input has been closed (at the
 // run's end, or by a failed write) before it is killed.
 constexpr int kEncoderEndSeconds = 10;
+// How long a frame waits for the encoder to take any of its bytes before
+// the encoder is taken as stopped.  Less than the 5 s after which the other
+// seats of a netplay match give up on a seat that stops answering, and well
+// above what the encoder needs before it first reads (its start-up: a tenth
+// of a second, little more than a second on two cores loaded twelve times
+// over) or between two frames.
+constexpr int kEncoderStallSeconds = 3;
 
 struct CapturePipe {
     bool decided = false;
@@ -83,6 +92,14 @@ void start_encoder(const char* path) {
     capture.errors_fd = memfd_create("ffmpeg-errors", MFD_CLOEXEC);
     int fds[2];
     int rc = pipe2(fds, O_CLOEXEC);
+    // Our end alone does not block, so that a frame waits for the encoder
+    // no longer than kEncoderStallSeconds (write_canvas); the encoder's end
+    // is a file of its own and blocks as a program's input does.
+    if (rc == 0 && fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK) != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        rc = -1;
+    }
     if (rc == 0) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -204,11 +221,30 @@ void print_lines_of_stopped_encoder(bool wait) {
     std::fputs(encoder_errors().c_str(), stderr);
 }
 
+// Waits until the full pipe has room again, that is until the encoder
+// takes some of its bytes (or has gone away, which the next write tells),
+// up to `deadline`.  0 then, ETIMEDOUT once the deadline has passed, else
+// poll's error.  A signal only shortens the wait: the time left is waited
+// again.
+int wait_for_room(double deadline) {
+    for (;;) {
+        const double left = deadline - monotonic_seconds();
+        if (left <= 0) return ETIMEDOUT;
+        pollfd pipe_end = {capture.fd, POLLOUT, 0};
+        const int ready = poll(&pipe_end, 1, int(std::ceil(left * 1000)));
+        if (ready > 0) return 0;
+        if (ready < 0 && errno != EINTR) return errno;
+    }
+}
+
 // The whole canvas into the pipe.  An encoder that has gone away would
 // raise SIGPIPE, which is held back for the write and taken back after it.
-// The first failure closes the pipe and is reported at once (the frame
-// does not wait for the encoder to end); capture stops and the run ends
-// with code 2.  The encoder's lines follow when it has ended.
+// One that takes no byte for kEncoderStallSeconds (it still holds its
+// input but reads no more) has stopped as well; the time counts from the
+// last bytes it took, so a slow encoder is waited for as long as it keeps
+// taking some.  The first failure closes the pipe and is reported at once
+// (the frame does not wait for the encoder to end); capture stops and the
+// run ends with code 2.  The encoder's lines follow when it has ended.
 void write_canvas() {
     const auto* bytes = reinterpret_cast<const uint8_t*>(capture.canvas.data());
     size_t left = capture.canvas.size() * sizeof(uint32_t);
@@ -217,15 +253,24 @@ void write_canvas() {
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
     int error = 0;
+    double deadline = 0;  // while the pipe is full: when the encoder is taken as stopped
     while (left > 0) {
         ssize_t n = write(capture.fd, bytes, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
+        if (n > 0) {
+            bytes += n;
+            left -= size_t(n);
+            deadline = 0;
+            continue;
         }
-        bytes += n;
-        left -= size_t(n);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            if (deadline == 0) deadline = monotonic_seconds() + kEncoderStallSeconds;
+            error = wait_for_room(deadline);
+            if (error) break;
+            continue;
+        }
+        error = n < 0 ? errno : EIO;
+        break;
     }
     if (error == EPIPE && !sigismember(&before, SIGPIPE)) {
         const timespec now = {0, 0};
@@ -235,8 +280,11 @@ void write_canvas() {
     if (!error) return;
     close_input();
     capture.write_failed = true;
+    const std::string reason = error == ETIMEDOUT
+                                   ? "ffmpeg took no data for " + std::to_string(kEncoderStallSeconds) + " s"
+                                   : std::strerror(error);
     std::fprintf(stderr, "[capture] cannot write to ffmpeg for %s: %s; capture stopped\n", capture.path.c_str(),
-                 std::strerror(error));
+                 reason.c_str());
     capture_failed();
     print_lines_of_stopped_encoder(false);
 }

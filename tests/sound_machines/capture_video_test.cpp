@@ -1,12 +1,14 @@
 // The video capture with the real encoder (ffmpeg and ffprobe from the
 // system): the picture's place on the canvas, a windowless run of the
 // fixture game captured whole, an encoder that stops taking frames (and
-// what it said of why), one that does not end, one that cannot be started,
+// what it said of why), one that does not end, one that takes nothing
+// while keeping its input open and a slow one, one that cannot be started,
 // and a canvas width that cannot be.  Also a live run with music_voices:
 // the extra machine's notes reach the recording.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -367,6 +369,75 @@ TEST_F(CaptureVideo, AnEncoderThatNeverEndsIsKilledAndTheRunEndsWithCode2) {
         EXPECT_EQ(r.err.find("  ffmpeg: "), r.err.rfind("  ffmpeg: ")) << "its lines once: " << r.err;
         EXPECT_TRUE(has(r.out, "\"frames\":" + std::to_string(cases[i].frames) + ","))
             << "the game went on to its end: " << r.out;
+    }
+}
+
+// An encoder that keeps its input open but takes nothing for 3 s is taken
+// as stopped: the frame waits no longer, the report says why, the game
+// plays to its end, and the run ends with code 2 once the encoder has been
+// stopped at the exit (its line follows then).  One that takes a frame in
+// small pieces, slower than that bound allows for the frame as a whole but
+// each piece well within it, is waited for: the run ends with 0 and says
+// nothing of the capture.  Its first 20 pieces of 4 KiB take 5 s, while
+// a frame of 280 KiB is more than the pipe holds, so a frame waits for
+// them longer than the bound.  The runs go side by side; a frame held
+// until the encoder ends would pass the first one's time limit.
+TEST_F(CaptureVideo, AnEncoderThatTakesNoDataFor3sIsStoppedAndASlowOneIsWaitedFor) {
+    struct Case {
+        const char* encoder;  // a shell script standing in for ffmpeg
+        int frames;
+        int code;
+        std::string report;  // the "[capture]" line and what follows it, with VIDEO for the path; "" none
+    };
+    const Case cases[] = {
+        {"echo \"Waiting for the output device\" >&2\nexec sleep 1000\n", 30, 2,
+         "[capture] cannot write to ffmpeg for VIDEO: ffmpeg took no data for 3 s; capture stopped\n"
+         "  ffmpeg: Waiting for the output device\n"},
+        {"i=0\nwhile [ $i -lt 20 ]; do dd bs=4096 count=1 of=/dev/null 2>/dev/null; sleep 0.25; i=$((i + 1)); done\n"
+         "cat >/dev/null\nfor last; do :; done\necho video >\"$last\"\n",
+         10, 0, ""},
+    };
+    constexpr size_t kCases = std::size(cases);
+    FixtureRun fixtures[kCases];
+    zt::RunResult results[kCases];
+    double seconds[kCases] = {};
+    std::string reports[kCases];
+    std::vector<std::thread> runs;
+    for (size_t i = 0; i < kCases; ++i) {
+        const fs::path bin = fixtures[i].dir / "bin";
+        fs::create_directories(bin);
+        std::ofstream(bin / "ffmpeg") << "#!/bin/sh\n" << cases[i].encoder;
+        fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+        const std::string video = (fixtures[i].dir / "out.avi").string();
+        reports[i] = cases[i].report;
+        if (!reports[i].empty()) reports[i].replace(reports[i].find("VIDEO"), 5, video);
+        const std::map<std::string, std::string> env = {{"ZARN2_CAPTURE", video},
+                                                        {"PATH", bin.string() + ":" + std::getenv("PATH")}};
+        runs.emplace_back([&, i, env] {
+            const auto start = std::chrono::steady_clock::now();
+            results[i] = fixtures[i].run({"--benchmark", std::to_string(cases[i].frames)}, env, 60);
+            seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+    }
+    for (std::thread& t : runs) t.join();
+    for (size_t i = 0; i < kCases; ++i) {
+        SCOPED_TRACE(cases[i].encoder);
+        const zt::RunResult& r = results[i];
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, cases[i].code) << r.err;
+        EXPECT_TRUE(has(r.out, "\"frames\":" + std::to_string(cases[i].frames) + ","))
+            << "the game went on to its end: " << r.out;
+        if (reports[i].empty()) {
+            EXPECT_FALSE(has(r.err, "[capture]")) << r.err;
+            // The pieces took their time (the run waited for them), more than the bound.
+            EXPECT_GE(seconds[i], 4) << r.err;
+            continue;
+        }
+        EXPECT_TRUE(has(r.err, reports[i])) << r.err;
+        EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
+        EXPECT_EQ(r.err.find("  ffmpeg: "), r.err.rfind("  ffmpeg: ")) << "its lines once: " << r.err;
+        // The frames, the 3 s wait and the 10 s wait at the end, three times over.
+        EXPECT_LT(seconds[i], 40) << r.err;
     }
 }
 
