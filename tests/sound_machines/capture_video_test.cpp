@@ -155,6 +155,44 @@ struct FixtureRun {
     }
 };
 
+// A run of the fixture game captured through a stand-in for the encoder: a
+// shell script named ffmpeg, first on the search path.
+struct StandIn {
+    const char* encoder;  // the script after its "#!/bin/sh" line
+    int frames;           // --benchmark
+    std::string report;   // the "[capture]" report expected, with VIDEO for the video's path ("" none)
+};
+struct StandInRun {
+    zt::RunResult result;
+    std::string report;  // the expected report with the path
+    double seconds = 0;  // the run's wall time
+};
+
+// The runs side by side, each with its own folder and time limit.
+std::vector<StandInRun> run_with_stand_ins(const std::vector<StandIn>& stand_ins, double timeout_seconds) {
+    std::vector<FixtureRun> fixtures(stand_ins.size());
+    std::vector<StandInRun> runs(stand_ins.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < stand_ins.size(); ++i) {
+        const fs::path bin = fixtures[i].dir / "bin";
+        fs::create_directories(bin);
+        std::ofstream(bin / "ffmpeg") << "#!/bin/sh\n" << stand_ins[i].encoder;
+        fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+        const std::string video = (fixtures[i].dir / "out.avi").string();
+        runs[i].report = stand_ins[i].report;
+        if (!runs[i].report.empty()) runs[i].report.replace(runs[i].report.find("VIDEO"), 5, video);
+        const std::map<std::string, std::string> env = {{"ZARN2_CAPTURE", video},
+                                                        {"PATH", bin.string() + ":" + std::getenv("PATH")}};
+        threads.emplace_back([&, i, env] {
+            const auto start = std::chrono::steady_clock::now();
+            runs[i].result = fixtures[i].run({"--benchmark", std::to_string(stand_ins[i].frames)}, env, timeout_seconds);
+            runs[i].seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    return runs;
+}
+
 // The exit report's members.
 zt::JsonValue counters(const std::string& err) {
     const std::string tag = "[zarn2] counters ";
@@ -327,47 +365,23 @@ TEST_F(CaptureVideo, AnEncoderThatFailsAtTheEndFailsTheRun) {
 // one wait for both, and the runs' time limit leaves room for the wait
 // several times over (a frame held a minute would pass it).
 TEST_F(CaptureVideo, AnEncoderThatNeverEndsIsKilledAndTheRunEndsWithCode2) {
-    struct Case {
-        const char* encoder;  // a shell script standing in for ffmpeg
-        int frames;
-        std::string report;   // the "[capture]" line and what follows it, with VIDEO for the path
-    };
-    const Case cases[] = {
+    const std::vector<StandIn> stand_ins = {
         {"cat >/dev/null\nexec sleep 1000\n", 10,
          "[capture] ffmpeg did not finish VIDEO (still running 10 s after its input ended; stopped)\n"},
         {"exec 0<&-\necho \"Could not open output: Permission denied\" >&2\nexec sleep 1000\n", 30,
          "[capture] cannot write to ffmpeg for VIDEO: Broken pipe; capture stopped\n"
          "  ffmpeg: Could not open output: Permission denied\n"},
     };
-    constexpr size_t kCases = std::size(cases);
-    FixtureRun fixtures[kCases];
-    zt::RunResult results[kCases];
-    std::string reports[kCases];
-    std::vector<std::thread> runs;
-    for (size_t i = 0; i < kCases; ++i) {
-        const fs::path bin = fixtures[i].dir / "bin";
-        fs::create_directories(bin);
-        std::ofstream(bin / "ffmpeg") << "#!/bin/sh\n" << cases[i].encoder;
-        fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
-        const std::string video = (fixtures[i].dir / "out.avi").string();
-        reports[i] = cases[i].report;
-        reports[i].replace(reports[i].find("VIDEO"), 5, video);
-        const std::map<std::string, std::string> env = {{"ZARN2_CAPTURE", video},
-                                                        {"PATH", bin.string() + ":" + std::getenv("PATH")}};
-        runs.emplace_back([&, i, env] {
-            results[i] = fixtures[i].run({"--benchmark", std::to_string(cases[i].frames)}, env, 45);
-        });
-    }
-    for (std::thread& t : runs) t.join();
-    for (size_t i = 0; i < kCases; ++i) {
-        SCOPED_TRACE(cases[i].encoder);
-        const zt::RunResult& r = results[i];
+    const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 45);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(stand_ins[i].encoder);
+        const zt::RunResult& r = runs[i].result;
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.exit_code, 2) << r.err;
-        EXPECT_TRUE(has(r.err, reports[i])) << r.err;
+        EXPECT_TRUE(has(r.err, runs[i].report)) << r.err;
         EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
         EXPECT_EQ(r.err.find("  ffmpeg: "), r.err.rfind("  ffmpeg: ")) << "its lines once: " << r.err;
-        EXPECT_TRUE(has(r.out, "\"frames\":" + std::to_string(cases[i].frames) + ","))
+        EXPECT_TRUE(has(r.out, "\"frames\":" + std::to_string(stand_ins[i].frames) + ","))
             << "the game went on to its end: " << r.out;
     }
 }
@@ -383,61 +397,34 @@ TEST_F(CaptureVideo, AnEncoderThatNeverEndsIsKilledAndTheRunEndsWithCode2) {
 // them longer than the bound.  The runs go side by side; a frame held
 // until the encoder ends would pass the first one's time limit.
 TEST_F(CaptureVideo, AnEncoderThatTakesNoDataFor3sIsStoppedAndASlowOneIsWaitedFor) {
-    struct Case {
-        const char* encoder;  // a shell script standing in for ffmpeg
-        int frames;
-        int code;
-        std::string report;  // the "[capture]" line and what follows it, with VIDEO for the path; "" none
-    };
-    const Case cases[] = {
-        {"echo \"Waiting for the output device\" >&2\nexec sleep 1000\n", 30, 2,
+    const std::vector<StandIn> stand_ins = {
+        {"echo \"Waiting for the output device\" >&2\nexec sleep 1000\n", 30,
          "[capture] cannot write to ffmpeg for VIDEO: ffmpeg took no data for 3 s; capture stopped\n"
          "  ffmpeg: Waiting for the output device\n"},
         {"i=0\nwhile [ $i -lt 20 ]; do dd bs=4096 count=1 of=/dev/null 2>/dev/null; sleep 0.25; i=$((i + 1)); done\n"
          "cat >/dev/null\nfor last; do :; done\necho video >\"$last\"\n",
-         10, 0, ""},
+         10, ""},
     };
-    constexpr size_t kCases = std::size(cases);
-    FixtureRun fixtures[kCases];
-    zt::RunResult results[kCases];
-    double seconds[kCases] = {};
-    std::string reports[kCases];
-    std::vector<std::thread> runs;
-    for (size_t i = 0; i < kCases; ++i) {
-        const fs::path bin = fixtures[i].dir / "bin";
-        fs::create_directories(bin);
-        std::ofstream(bin / "ffmpeg") << "#!/bin/sh\n" << cases[i].encoder;
-        fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
-        const std::string video = (fixtures[i].dir / "out.avi").string();
-        reports[i] = cases[i].report;
-        if (!reports[i].empty()) reports[i].replace(reports[i].find("VIDEO"), 5, video);
-        const std::map<std::string, std::string> env = {{"ZARN2_CAPTURE", video},
-                                                        {"PATH", bin.string() + ":" + std::getenv("PATH")}};
-        runs.emplace_back([&, i, env] {
-            const auto start = std::chrono::steady_clock::now();
-            results[i] = fixtures[i].run({"--benchmark", std::to_string(cases[i].frames)}, env, 60);
-            seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        });
-    }
-    for (std::thread& t : runs) t.join();
-    for (size_t i = 0; i < kCases; ++i) {
-        SCOPED_TRACE(cases[i].encoder);
-        const zt::RunResult& r = results[i];
+    const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 60);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(stand_ins[i].encoder);
+        const zt::RunResult& r = runs[i].result;
         EXPECT_FALSE(r.timed_out);
-        EXPECT_EQ(r.exit_code, cases[i].code) << r.err;
-        EXPECT_TRUE(has(r.out, "\"frames\":" + std::to_string(cases[i].frames) + ","))
+        EXPECT_TRUE(has(r.out, "\"frames\":" + std::to_string(stand_ins[i].frames) + ","))
             << "the game went on to its end: " << r.out;
-        if (reports[i].empty()) {
+        if (runs[i].report.empty()) {
+            EXPECT_EQ(r.exit_code, 0) << r.err;
             EXPECT_FALSE(has(r.err, "[capture]")) << r.err;
             // The pieces took their time (the run waited for them), more than the bound.
-            EXPECT_GE(seconds[i], 4) << r.err;
+            EXPECT_GE(runs[i].seconds, 4) << r.err;
             continue;
         }
-        EXPECT_TRUE(has(r.err, reports[i])) << r.err;
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_TRUE(has(r.err, runs[i].report)) << r.err;
         EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
         EXPECT_EQ(r.err.find("  ffmpeg: "), r.err.rfind("  ffmpeg: ")) << "its lines once: " << r.err;
         // The frames, the 3 s wait and the 10 s wait at the end, three times over.
-        EXPECT_LT(seconds[i], 40) << r.err;
+        EXPECT_LT(runs[i].seconds, 40) << r.err;
     }
 }
 
