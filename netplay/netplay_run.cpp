@@ -486,13 +486,12 @@ void netplay_run(uint64_t limit) {
         std::fflush(stderr);
         std::exit(8);
     }
-    // The rows, the recording and the result first, each failure counted,
-    // then the farewell; the code comes last.
+    // A file that fails from here on is counted, so the farewell still goes
+    // out; harness_exit_code flushes the rows and writes the recording
+    // before it chooses the code.
     harness_outputs_ending();
     runner_flush_sync_rows(limit);
     capture_truncate_recording(limit);
-    harness_outputs_flush();
-    if (!capture_finish_recording()) harness_output_failed_later();
     const bool written = write_result_json();
     rnet_send_bye(r.session);
     if (!written) std::exit(2);
