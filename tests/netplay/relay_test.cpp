@@ -72,8 +72,7 @@ TEST(NetplayRelay, RunsAsAProgram) {
     if (pid == 0) {
         dup2(to_child[0], 0);
         dup2(from_child[1], 1);
-        close(to_child[1]);
-        close(from_child[0]);
+        closefrom(3);  // nothing else of this process
         execl(program.c_str(), program.c_str(), "--seed", "3", "--delay", "1-3", "--leg", leg.c_str(), nullptr);
         _exit(127);
     }

@@ -85,6 +85,10 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
     posix_spawn_file_actions_adddup2(&fa, in_pipe[0], 0);
     posix_spawn_file_actions_adddup2(&fa, out_pipe[1], 1);
     posix_spawn_file_actions_adddup2(&fa, err_pipe[1], 2);
+    // Nothing else of this process: a file another thread of the test holds
+    // open (a script it is writing, say) must not stay open in the program
+    // for as long as it runs.
+    posix_spawn_file_actions_addclosefrom_np(&fa, 3);
     if (!o.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, o.cwd.c_str());
     // A process group of its own, so a time-out ends everything it started.
     posix_spawnattr_t attr;

@@ -52,6 +52,8 @@ std::filesystem::path install_program(const std::filesystem::path& folder,
 // The source tree's root folder.
 std::filesystem::path source_dir();
 
+// The program starts with the three descriptors set up here (its input,
+// output and error output) and no other of this process.
 RunResult run_program(const std::vector<std::string>& words, const RunOptions& options = {});
 
 }  // namespace zt

@@ -1,16 +1,15 @@
 #include "tests/support/shell.h"
 
-#include <cstdio>
+#include "tests/support/run_program.h"
 
 namespace zt {
 
 std::string shell(const std::string& command) {
-    std::string out;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    pclose(p);
+    RunOptions o;
+    o.program = "/bin/sh";
+    o.clean_zarn_env = false;
+    o.timeout_seconds = 300;
+    std::string out = run_program({"-c", command}, o).out;
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
 }

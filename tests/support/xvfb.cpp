@@ -34,13 +34,17 @@ std::string start_server() {
     int fds[2];
     if (pipe(fds) != 0) return {};
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    std::string fd_text = std::to_string(fds[1]);
+    // The server gets the pipe as its descriptor 3 and nothing else of this
+    // process beyond its standard three.
+    const std::string fd_text = "3";
     std::vector<const char*> argv{"Xvfb",  "-displayfd", fd_text.c_str(), "-screen", "0",
                                   "1280x720x24", "-nolisten", "tcp", "-noreset", nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
+    posix_spawn_file_actions_addclosefrom_np(&fa, 4);
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, "Xvfb", &fa, nullptr, const_cast<char**>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&fa);

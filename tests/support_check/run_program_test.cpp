@@ -2,7 +2,9 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +37,21 @@ TEST(RunProgram, KillsAChildThatOutlivesItsTimeLimit) {
     auto r = zt::run_program({"-c", "sleep 30"}, o);
     EXPECT_TRUE(r.timed_out);
     EXPECT_EQ(r.term_signal, SIGKILL);
+}
+
+// A file the test holds open without close-on-exec (a script another
+// thread is writing, say) is not open in the program: held there, starting
+// that script would fail with "Text file busy" for as long as it runs.
+TEST(RunProgram, StartsTheProgramWithNoOtherDescriptorOfTheTest) {
+    zt::TempDir dir;
+    const int held = open((dir / "script").c_str(), O_WRONLY | O_CREAT, 0700);
+    ASSERT_GE(held, 3);
+    const std::string fd = "/proc/$$/fd/";
+    auto r = zt::run_program({"-c", "for n in 0 1 2 " + std::to_string(held) + "; do [ -e " + fd +
+                                        "$n ] && printf \"%s \" $n; done"},
+                             shell());
+    close(held);
+    EXPECT_EQ(r.out, "0 1 2 ");
 }
 
 TEST(RomBuilder, PutsBigEndianValuesAndVectors) {
