@@ -328,6 +328,9 @@ void start_match() {
         std::exit(2);
     }
 
+    // The others give up on a seat that answers nothing for 5 s: its frames
+    // wait for a starting encoder no longer than for a stalled one.
+    capture_in_match();
     machine_make_fiber();
     if (!machine_session_live()) {
         machine_start_session(0);

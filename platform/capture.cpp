@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,19 +35,29 @@ constexpr uint32_t kBlack = 0xFF000000u;
 // How long the encoder may go on once its input has been closed (at the
 // run's end, or by a failed write) before it is killed.
 constexpr int kEncoderEndSeconds = 10;
-// How long a frame waits for the encoder to take any of its bytes before
-// the encoder is taken as stopped.  Less than the 5 s after which the other
-// seats of a netplay match give up on a seat that stops answering, and well
-// above what the encoder needs before it first reads (its start-up: a tenth
-// of a second, little more than a second on two cores loaded twelve times
-// over) or between two frames.
+// How long a frame waits for an encoder that has taken data before to take
+// more of it (a whole page of the pipe, 4 KiB: a full pipe has room again
+// only then) before the encoder is taken as stopped.  Less than the 5 s
+// after which the other seats of a netplay match give up on a seat that
+// stops answering, and far above what the encoder needs between two frames.
 constexpr int kEncoderStallSeconds = 3;
+// How long after its start a single-player run waits for the encoder to take
+// its first data: as long as its end is waited for.  Its start-up is no
+// stall: ffmpeg first read after 0.06-0.3 s on an idle machine, 0.4 s on
+// two cores shared with eight busy processes, and 2.8 s there when the rest
+// of the machine was busy too.  A seat of a netplay match waits for it no
+// longer than for a stall (capture_in_match), so that it keeps answering.
+constexpr int kEncoderStartSeconds = kEncoderEndSeconds;
 
 struct CapturePipe {
     bool decided = false;
     int fd = -1;                  // the pipe's write end; -1 none
     pid_t pid = -1;
     int errors_fd = -1;           // the encoder's error output, read back at its end
+    double started_at = 0;        // when the encoder was started (monotonic seconds)
+    int start_seconds = kEncoderStartSeconds;  // how long its first data is waited for
+    uint64_t bytes_written = 0;   // into the pipe, all told
+    bool taken_data = false;      // the encoder has taken some of them
     double input_closed_at = 0;   // when the pipe was closed (monotonic seconds)
     std::string path;
     int width = 0;
@@ -67,6 +78,12 @@ int canvas_width() {
         std::exit(2);
     }
     return width;
+}
+
+double monotonic_seconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // The output path as one argument the encoder cannot take for an option.
@@ -108,8 +125,12 @@ void start_encoder(const char* path) {
         rc = posix_spawnp(&capture.pid, "ffmpeg", &actions, nullptr, const_cast<char* const*>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[0]);
-        if (rc == 0) capture.fd = fds[1];
-        else close(fds[1]);
+        if (rc == 0) {
+            capture.fd = fds[1];
+            capture.started_at = monotonic_seconds();
+        } else {
+            close(fds[1]);
+        }
     }
     if (capture.fd < 0) {
         std::fprintf(stderr, "[capture] cannot start ffmpeg for %s\n", capture.path.c_str());
@@ -131,12 +152,6 @@ bool capturing() {
         if (path && *path) start_encoder(path);
     }
     return capture.fd >= 0;
-}
-
-double monotonic_seconds() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // Closes the pipe: the encoder sees the end of its input.
@@ -237,14 +252,28 @@ int wait_for_room(double deadline) {
     }
 }
 
+// Whether the encoder has taken any of the bytes written: what it has not
+// taken is still in the pipe.
+bool encoder_has_taken_data() {
+    if (!capture.taken_data) {
+        int queued = 0;
+        if (ioctl(capture.fd, FIONREAD, &queued) == 0 && capture.bytes_written > uint64_t(queued))
+            capture.taken_data = true;
+    }
+    return capture.taken_data;
+}
+
 // The whole canvas into the pipe.  An encoder that has gone away would
 // raise SIGPIPE, which is held back for the write and taken back after it.
-// One that takes no byte for kEncoderStallSeconds (it still holds its
+// One that takes nothing for kEncoderStallSeconds (it still holds its
 // input but reads no more) has stopped as well; the time counts from the
-// last bytes it took, so a slow encoder is waited for as long as it keeps
-// taking some.  The first failure closes the pipe and is reported at once
-// (the frame does not wait for the encoder to end); capture stops and the
-// run ends with code 2.  The encoder's lines follow when it has ended.
+// last bytes the pipe took, so a slow encoder is waited for as long as it
+// frees a page of the pipe within that time.  Before it has taken any
+// data it is still starting: it is waited for until capture.start_seconds
+// after its start, when that is later.  The first failure closes the pipe
+// and is reported at once (the frame does not wait for the encoder to
+// end); capture stops and the run ends with code 2.  The encoder's lines
+// follow when it has ended.
 void write_canvas() {
     const auto* bytes = reinterpret_cast<const uint8_t*>(capture.canvas.data());
     size_t left = capture.canvas.size() * sizeof(uint32_t);
@@ -253,18 +282,25 @@ void write_canvas() {
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
     int error = 0;
-    double deadline = 0;  // while the pipe is full: when the encoder is taken as stopped
+    double deadline = 0;       // while the pipe is full: when the encoder is taken as stopped
+    bool starting = false;     // the deadline is the one of its start-up
     while (left > 0) {
         ssize_t n = write(capture.fd, bytes, left);
         if (n > 0) {
             bytes += n;
             left -= size_t(n);
+            capture.bytes_written += uint64_t(n);
             deadline = 0;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
-            if (deadline == 0) deadline = monotonic_seconds() + kEncoderStallSeconds;
+            if (deadline == 0) {
+                deadline = monotonic_seconds() + kEncoderStallSeconds;
+                const double start_deadline = capture.started_at + capture.start_seconds;
+                starting = !encoder_has_taken_data() && start_deadline > deadline;
+                if (starting) deadline = start_deadline;
+            }
             error = wait_for_room(deadline);
             if (error) break;
             continue;
@@ -280,9 +316,10 @@ void write_canvas() {
     if (!error) return;
     close_input();
     capture.write_failed = true;
-    const std::string reason = error == ETIMEDOUT
-                                   ? "ffmpeg took no data for " + std::to_string(kEncoderStallSeconds) + " s"
-                                   : std::strerror(error);
+    const std::string reason =
+        error != ETIMEDOUT ? std::strerror(error)
+        : starting         ? "ffmpeg took no data in the " + std::to_string(capture.start_seconds) + " s after its start"
+                           : "ffmpeg took no data for " + std::to_string(kEncoderStallSeconds) + " s";
     std::fprintf(stderr, "[capture] cannot write to ffmpeg for %s: %s; capture stopped\n", capture.path.c_str(),
                  reason.c_str());
     capture_failed();
@@ -309,6 +346,8 @@ void capture_frame(const uint32_t* pixels, int pitch, int width, int height) {
     }
     write_canvas();
 }
+
+void capture_in_match() { capture.start_seconds = kEncoderStallSeconds; }
 
 void capture_repeat_frame() {
     if (capturing()) write_canvas();

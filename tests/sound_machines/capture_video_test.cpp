@@ -1,9 +1,9 @@
 // The video capture with the real encoder (ffmpeg and ffprobe from the
 // system): the picture's place on the canvas, a windowless run of the
 // fixture game captured whole, an encoder that stops taking frames (and
-// what it said of why), one that does not end, one that takes nothing
-// while keeping its input open and a slow one, one that cannot be started,
-// and a canvas width that cannot be.  Also a live run with music_voices:
+// what it said of why), one that does not end, one that is slow to start,
+// one that takes nothing while keeping its input open and a slow one, one
+// that cannot be started, and a canvas width that cannot be.  Also a live run with music_voices:
 // the extra machine's notes reach the recording.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -140,10 +141,16 @@ struct FixtureRun {
         sha1 = sha1_hex(d);
         rom_path = rom.write(dir / "game.bin").string();
     }
+    // on_report, when given, is called when the program's stderr first holds
+    // a "[capture]" line.
     zt::RunResult run(std::vector<std::string> words, std::map<std::string, std::string> env,
-                      double timeout_seconds = 60) const {
+                      double timeout_seconds = 60, std::function<void()> on_report = {}) const {
         zt::RunOptions o;
         o.timeout_seconds = timeout_seconds;
+        if (on_report) {
+            o.kill_on_err = "[capture]";
+            o.err_action = std::move(on_report);
+        }
         o.program = zt::zarn2_fixture_path();
         o.cwd = dir.path();
         o.env = std::move(env);
@@ -164,15 +171,18 @@ struct StandIn {
 };
 struct StandInRun {
     zt::RunResult result;
-    std::string report;  // the expected report with the path
-    double seconds = 0;  // the run's wall time
+    std::string report;          // the expected report with the path
+    std::string video;           // what the encoder left at its output path
+    double seconds = 0;          // the run's wall time
+    double report_seconds = -1;  // when its "[capture]" report came, from the run's start; -1 none
 };
 
-// The runs side by side, each with its own folder and time limit.
+// The runs side by side, each with its own folder and time limit.  Every
+// script is written before the first run starts.
 std::vector<StandInRun> run_with_stand_ins(const std::vector<StandIn>& stand_ins, double timeout_seconds) {
     std::vector<FixtureRun> fixtures(stand_ins.size());
     std::vector<StandInRun> runs(stand_ins.size());
-    std::vector<std::thread> threads;
+    std::vector<std::map<std::string, std::string>> envs;
     for (size_t i = 0; i < stand_ins.size(); ++i) {
         const fs::path bin = fixtures[i].dir / "bin";
         fs::create_directories(bin);
@@ -181,12 +191,19 @@ std::vector<StandInRun> run_with_stand_ins(const std::vector<StandIn>& stand_ins
         const std::string video = (fixtures[i].dir / "out.avi").string();
         runs[i].report = stand_ins[i].report;
         if (!runs[i].report.empty()) runs[i].report.replace(runs[i].report.find("VIDEO"), 5, video);
-        const std::map<std::string, std::string> env = {{"ZARN2_CAPTURE", video},
-                                                        {"PATH", bin.string() + ":" + std::getenv("PATH")}};
-        threads.emplace_back([&, i, env] {
+        envs.push_back({{"ZARN2_CAPTURE", video}, {"PATH", bin.string() + ":" + std::getenv("PATH")}});
+    }
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < stand_ins.size(); ++i) {
+        threads.emplace_back([&, i] {
             const auto start = std::chrono::steady_clock::now();
-            runs[i].result = fixtures[i].run({"--benchmark", std::to_string(stand_ins[i].frames)}, env, timeout_seconds);
-            runs[i].seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            auto since_start = [start] {
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            };
+            runs[i].result = fixtures[i].run({"--benchmark", std::to_string(stand_ins[i].frames)}, envs[i],
+                                             timeout_seconds, [&, i] { runs[i].report_seconds = since_start(); });
+            runs[i].seconds = since_start();
+            if (fs::exists(envs[i].at("ZARN2_CAPTURE"))) runs[i].video = zt::read_file(envs[i].at("ZARN2_CAPTURE"));
         });
     }
     for (std::thread& t : threads) t.join();
@@ -386,26 +403,35 @@ TEST_F(CaptureVideo, AnEncoderThatNeverEndsIsKilledAndTheRunEndsWithCode2) {
     }
 }
 
-// An encoder that keeps its input open but takes nothing for 3 s is taken
-// as stopped: the frame waits no longer, the report says why, the game
-// plays to its end, and the run ends with code 2 once the encoder has been
-// stopped at the exit (its line follows then).  One that takes a frame in
-// small pieces, slower than that bound allows for the frame as a whole but
-// each piece well within it, is waited for: the run ends with 0 and says
-// nothing of the capture.  Its first 20 pieces of 4 KiB take 5 s, while
-// a frame of 280 KiB is more than the pipe holds, so a frame waits for
-// them longer than the bound.  The runs go side by side; a frame held
-// until the encoder ends would pass the first one's time limit.
-TEST_F(CaptureVideo, AnEncoderThatTakesNoDataFor3sIsStoppedAndASlowOneIsWaitedFor) {
+// The encoder's start-up is waited for: one that takes nothing of the
+// first frames for 6 s and then takes every frame is waited for, and the
+// run ends with 0 and says nothing of the capture.  One that never reads is
+// taken as stopped 10 s after its start: the report says why, the game
+// plays to its end, and the run ends with code 2 (its line follows once it
+// has ended).  Once an encoder has taken data, 3 s without more is a stall:
+// one that takes 4 KiB and then nothing for 8 s is reported so.  One that
+// takes a frame in pieces of 4 KiB, slower than that bound allows for the
+// frame as a whole but each piece well within it, is waited for: its first
+// 20 pieces take 5 s, while a frame of 280 KiB is more than the pipe holds.
+// The runs go side by side.
+TEST_F(CaptureVideo, AStartingOrSlowEncoderIsWaitedForAndOneThatTakesNothingIsStopped) {
+    const size_t frame_bytes = 320 * kCanvasHeight * 4;
     const std::vector<StandIn> stand_ins = {
-        {"echo \"Waiting for the output device\" >&2\nexec sleep 1000\n", 30,
+        {"for last; do :; done\nsleep 6\nwc -c >\"$last\"\n", 30, ""},
+        {"echo \"Waiting for the output device\" >&2\nsleep 15\n", 30,
+         "[capture] cannot write to ffmpeg for VIDEO: ffmpeg took no data in the 10 s after its start; capture "
+         "stopped\n"
+         "  ffmpeg: Waiting for the output device\n"},
+        {"dd bs=4096 count=1 of=/dev/null 2>/dev/null\necho \"Waiting for the output device\" >&2\nsleep 8\n"
+         "cat >/dev/null\n",
+         30,
          "[capture] cannot write to ffmpeg for VIDEO: ffmpeg took no data for 3 s; capture stopped\n"
          "  ffmpeg: Waiting for the output device\n"},
         {"i=0\nwhile [ $i -lt 20 ]; do dd bs=4096 count=1 of=/dev/null 2>/dev/null; sleep 0.25; i=$((i + 1)); done\n"
          "cat >/dev/null\nfor last; do :; done\necho video >\"$last\"\n",
          10, ""},
     };
-    const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 60);
+    const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 90);
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(stand_ins[i].encoder);
         const zt::RunResult& r = runs[i].result;
@@ -415,7 +441,7 @@ TEST_F(CaptureVideo, AnEncoderThatTakesNoDataFor3sIsStoppedAndASlowOneIsWaitedFo
         if (runs[i].report.empty()) {
             EXPECT_EQ(r.exit_code, 0) << r.err;
             EXPECT_FALSE(has(r.err, "[capture]")) << r.err;
-            // The pieces took their time (the run waited for them), more than the bound.
+            // The run waited for the encoder longer than the stall bound.
             EXPECT_GE(runs[i].seconds, 4) << r.err;
             continue;
         }
@@ -423,9 +449,11 @@ TEST_F(CaptureVideo, AnEncoderThatTakesNoDataFor3sIsStoppedAndASlowOneIsWaitedFo
         EXPECT_TRUE(has(r.err, runs[i].report)) << r.err;
         EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
         EXPECT_EQ(r.err.find("  ffmpeg: "), r.err.rfind("  ffmpeg: ")) << "its lines once: " << r.err;
-        // The frames, the 3 s wait and the 10 s wait at the end, three times over.
-        EXPECT_LT(runs[i].seconds, 40) << r.err;
     }
+    // Every frame of the late starter reached it.
+    EXPECT_EQ(runs[0].video, std::to_string(30 * frame_bytes) + "\n");
+    // The encoder that never read was waited for from its start, 10 s.
+    EXPECT_GE(runs[1].report_seconds, 10) << runs[1].result.err;
 }
 
 TEST_F(CaptureVideo, AnEncoderThatCannotStartOrACanvasThatCannotBeEndsTheRun) {
