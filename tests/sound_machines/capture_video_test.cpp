@@ -3,8 +3,8 @@
 // fixture game captured whole, an encoder that stops taking frames (and
 // what it said of why), one that does not end, one that is slow to start,
 // one that takes nothing while keeping its input open and a slow one, one
-// that cannot be started, and a canvas width that cannot be.  Also a live run with music_voices:
-// the extra machine's notes reach the recording.
+// that cannot be started, and a canvas width that cannot be.  Also a live
+// run with music_voices: the extra machine's notes reach the recording.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -203,7 +203,8 @@ std::vector<StandInRun> run_with_stand_ins(const std::vector<StandIn>& stand_ins
             runs[i].result = fixtures[i].run({"--benchmark", std::to_string(stand_ins[i].frames)}, envs[i],
                                              timeout_seconds, [&, i] { runs[i].report_seconds = since_start(); });
             runs[i].seconds = since_start();
-            if (fs::exists(envs[i].at("ZARN2_CAPTURE"))) runs[i].video = zt::read_file(envs[i].at("ZARN2_CAPTURE"));
+            const std::string& video = envs[i].at("ZARN2_CAPTURE");
+            if (fs::exists(video)) runs[i].video = zt::read_file(video);
         });
     }
     for (std::thread& t : threads) t.join();

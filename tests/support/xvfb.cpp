@@ -36,9 +36,8 @@ std::string start_server() {
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     // The server gets the pipe as its descriptor 3 and nothing else of this
     // process beyond its standard three.
-    const std::string fd_text = "3";
-    std::vector<const char*> argv{"Xvfb",  "-displayfd", fd_text.c_str(), "-screen", "0",
-                                  "1280x720x24", "-nolisten", "tcp", "-noreset", nullptr};
+    std::vector<const char*> argv{"Xvfb",        "-displayfd", "3",   "-screen",  "0",
+                                  "1280x720x24", "-nolisten",  "tcp", "-noreset", nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
