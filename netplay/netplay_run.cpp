@@ -328,8 +328,8 @@ void start_match() {
         std::exit(2);
     }
 
-    // The others give up on a seat that answers nothing for 5 s: its frames
-    // wait for a starting encoder no longer than for a stalled one.
+    // The others give up on a seat that answers nothing for 5 s: a frame
+    // waits for the video encoder 2 s at most, its start-up included.
     capture_in_match();
     machine_make_fiber();
     if (!machine_session_live()) {

@@ -5,7 +5,6 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,29 +34,30 @@ constexpr uint32_t kBlack = 0xFF000000u;
 // How long the encoder may go on once its input has been closed (at the
 // run's end, or by a failed write) before it is killed.
 constexpr int kEncoderEndSeconds = 10;
-// How long a frame waits for an encoder that has taken data before to take
-// more of it (a whole page of the pipe, 4 KiB: a full pipe has room again
-// only then) before the encoder is taken as stopped.  Less than the 5 s
-// after which the other seats of a netplay match give up on a seat that
-// stops answering, and far above what the encoder needs between two frames.
-constexpr int kEncoderStallSeconds = 3;
-// How long after its start a single-player run waits for the encoder to take
-// its first data: as long as its end is waited for.  Its start-up is no
-// stall: ffmpeg first read after 0.06-0.3 s on an idle machine, 0.4 s on
-// two cores shared with eight busy processes, and 2.8 s there when the rest
-// of the machine was busy too.  A seat of a netplay match waits for it no
-// longer than for a stall (capture_in_match), so that it keeps answering.
-constexpr int kEncoderStartSeconds = kEncoderEndSeconds;
+// The most of the encoder's error output that is kept: its first lines are
+// the ones that tell why it failed.
+constexpr off_t kEncoderErrorBytes = 16384;
+// How long a frame of a single-player run waits for the encoder to free
+// room in the full pipe (a whole page, 4 KiB: a full pipe has room again
+// only then) before the encoder is taken as stopped: as long as its end is
+// waited for, at its start and later alike.  ffmpeg first reads 320 KiB,
+// then sets up its encoder before it reads on: that pause, like its start,
+// lasted a fraction of a second on an idle machine and passed 3 s on two
+// cores shared with sixteen busy processes.  A slow encoder that frees a
+// page within this time is waited for however long a frame takes.
+constexpr int kEncoderIdleSeconds = kEncoderEndSeconds;
+// How long in all a frame of a netplay seat waits for the encoder, counted
+// from the frame's first wait and not restarted by what the encoder takes,
+// its start-up included: the other seats give up on a seat that answers
+// nothing for 5 s, and their game comes first.
+constexpr int kSeatFrameWaitSeconds = 2;
 
 struct CapturePipe {
     bool decided = false;
     int fd = -1;                  // the pipe's write end; -1 none
     pid_t pid = -1;
     int errors_fd = -1;           // the encoder's error output, read back at its end
-    double started_at = 0;        // when the encoder was started (monotonic seconds)
-    int start_seconds = kEncoderStartSeconds;  // how long its first data is waited for
-    uint64_t bytes_written = 0;   // into the pipe, all told
-    bool taken_data = false;      // the encoder has taken some of them
+    bool in_match = false;        // a seat of a netplay match: kSeatFrameWaitSeconds a frame
     double input_closed_at = 0;   // when the pipe was closed (monotonic seconds)
     std::string path;
     int width = 0;
@@ -89,6 +89,23 @@ double monotonic_seconds() {
 // The output path as one argument the encoder cannot take for an option.
 std::string output_argument(const std::string& path) { return path[0] == '-' ? "./" + path : path; }
 
+// A file in memory for the encoder's error output that keeps its first
+// kEncoderErrorBytes and no more: it is sealed at that size, so that the
+// encoder's later writes to it fail (ffmpeg goes on without printing) and,
+// whatever it prints, it takes no more memory.  The encoder writes at the
+// offset it shares with our descriptor, which tells how much it wrote.
+// -1 when none can be made (the encoder then prints to our stderr).
+int make_error_file() {
+    const int fd = memfd_create("ffmpeg-errors", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) return -1;
+    if (ftruncate(fd, kEncoderErrorBytes) != 0 ||
+        fcntl(fd, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void start_encoder(const char* path) {
     capture.path = path;
     capture.width = canvas_width();
@@ -106,11 +123,11 @@ void start_encoder(const char* path) {
     // of its own (it only prints errors), read when it has ended: an encoder
     // that ends with 0 after an error (a trailer it could not write to a
     // full disk) has still failed.
-    capture.errors_fd = memfd_create("ffmpeg-errors", MFD_CLOEXEC);
+    capture.errors_fd = make_error_file();
     int fds[2];
     int rc = pipe2(fds, O_CLOEXEC);
     // Our end alone does not block, so that a frame waits for the encoder
-    // no longer than kEncoderStallSeconds (write_canvas); the encoder's end
+    // no longer than write_canvas allows; the encoder's end
     // is a file of its own and blocks as a program's input does.
     if (rc == 0 && fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK) != 0) {
         close(fds[0]);
@@ -127,7 +144,6 @@ void start_encoder(const char* path) {
         close(fds[0]);
         if (rc == 0) {
             capture.fd = fds[1];
-            capture.started_at = monotonic_seconds();
         } else {
             close(fds[1]);
         }
@@ -188,18 +204,16 @@ pid_t wait_for_encoder(int* status, bool* killed) {
 // report; empty when it printed nothing.
 std::string encoder_errors() {
     if (capture.errors_fd < 0) return {};
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    off_t at = 0;
-    while (text.size() < 16384 && (n = pread(capture.errors_fd, buffer, sizeof buffer, at)) != 0) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        text.append(buffer, size_t(n));
-        at += n;
+    const off_t written = lseek(capture.errors_fd, 0, SEEK_CUR);
+    std::string text(size_t(std::clamp<off_t>(written, 0, kEncoderErrorBytes)), '\0');
+    size_t at = 0;
+    while (at < text.size()) {
+        const ssize_t n = pread(capture.errors_fd, &text[at], text.size() - at, off_t(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        at += size_t(n);
     }
+    text.resize(at);
     close(capture.errors_fd);
     capture.errors_fd = -1;
     std::string lines;
@@ -252,25 +266,15 @@ int wait_for_room(double deadline) {
     }
 }
 
-// Whether the encoder has taken any of the bytes written: what it has not
-// taken is still in the pipe.
-bool encoder_has_taken_data() {
-    if (!capture.taken_data) {
-        int queued = 0;
-        if (ioctl(capture.fd, FIONREAD, &queued) == 0 && capture.bytes_written > uint64_t(queued))
-            capture.taken_data = true;
-    }
-    return capture.taken_data;
-}
-
 // The whole canvas into the pipe.  An encoder that has gone away would
 // raise SIGPIPE, which is held back for the write and taken back after it.
-// One that takes nothing for kEncoderStallSeconds (it still holds its
-// input but reads no more) has stopped as well; the time counts from the
-// last bytes the pipe took, so a slow encoder is waited for as long as it
-// frees a page of the pipe within that time.  Before it has taken any
-// data it is still starting: it is waited for until capture.start_seconds
-// after its start, when that is later.  The first failure closes the pipe
+// While the pipe is full the frame waits for the encoder to take more: in
+// a single-player run until it has freed no room for kEncoderIdleSeconds
+// (the time counts from the last bytes the pipe took, so a slow encoder is
+// waited for as long as it keeps freeing room), on a seat of a netplay
+// match for kSeatFrameWaitSeconds in all from the frame's first wait.  An
+// encoder that has not taken the frame by then has stopped (or, on a seat,
+// is too slow to keep the seat heard).  The first failure closes the pipe
 // and is reported at once (the frame does not wait for the encoder to
 // end); capture stops and the run ends with code 2.  The encoder's lines
 // follow when it has ended.
@@ -281,26 +285,20 @@ void write_canvas() {
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    const int wait_seconds = capture.in_match ? kSeatFrameWaitSeconds : kEncoderIdleSeconds;
     int error = 0;
-    double deadline = 0;       // while the pipe is full: when the encoder is taken as stopped
-    bool starting = false;     // the deadline is the one of its start-up
+    double deadline = 0;  // while the pipe is full: when the encoder is taken as stopped
     while (left > 0) {
         ssize_t n = write(capture.fd, bytes, left);
         if (n > 0) {
             bytes += n;
             left -= size_t(n);
-            capture.bytes_written += uint64_t(n);
-            deadline = 0;
+            if (!capture.in_match) deadline = 0;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
-            if (deadline == 0) {
-                deadline = monotonic_seconds() + kEncoderStallSeconds;
-                const double start_deadline = capture.started_at + capture.start_seconds;
-                starting = !encoder_has_taken_data() && start_deadline > deadline;
-                if (starting) deadline = start_deadline;
-            }
+            if (deadline == 0) deadline = monotonic_seconds() + wait_seconds;
             error = wait_for_room(deadline);
             if (error) break;
             continue;
@@ -316,10 +314,10 @@ void write_canvas() {
     if (!error) return;
     close_input();
     capture.write_failed = true;
-    const std::string reason =
-        error != ETIMEDOUT ? std::strerror(error)
-        : starting         ? "ffmpeg took no data in the " + std::to_string(capture.start_seconds) + " s after its start"
-                           : "ffmpeg took no data for " + std::to_string(kEncoderStallSeconds) + " s";
+    const std::string seconds = std::to_string(wait_seconds);
+    const std::string reason = error != ETIMEDOUT ? std::strerror(error)
+                               : capture.in_match ? "ffmpeg did not take a frame within " + seconds + " s"
+                                                  : "ffmpeg took no data for " + seconds + " s";
     std::fprintf(stderr, "[capture] cannot write to ffmpeg for %s: %s; capture stopped\n", capture.path.c_str(),
                  reason.c_str());
     capture_failed();
@@ -347,7 +345,7 @@ void capture_frame(const uint32_t* pixels, int pitch, int width, int height) {
     write_canvas();
 }
 
-void capture_in_match() { capture.start_seconds = kEncoderStallSeconds; }
+void capture_in_match() { capture.in_match = true; }
 
 void capture_repeat_frame() {
     if (capturing()) write_canvas();

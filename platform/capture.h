@@ -42,20 +42,20 @@ void InputRec_Write();
 // outside encoder ffmpeg, which writes an FFV1 video (bgr0) at the console's
 // frame rate.  The first call decides: without ZARN2_CAPTURE nothing is
 // captured.  An encoder that cannot be started ends the program with code
-// 2.  Its start-up is waited for: a frame waits for its first data until
-// 10 s after its start (3 s in a netplay match, capture_in_match).  One
-// that stops taking frames (it has gone away, has taken no data in that
-// time, or, once it has taken some, has freed no page of the full pipe,
-// 4 KiB, for 3 s) is reported once at the failed write, which does not
-// wait for it to end: capture stops, the game goes on and the run ends with
-// code 2, as it does when the encoder fails at the end
-// (capture_close_pipe).  Its error lines follow the report, indented, once
-// it has ended: a later frame looks without waiting, the run's end waits as
-// capture_close_pipe does.
+// 2.  While the pipe is full a frame waits for the encoder: in a
+// single-player run as long as it frees room within every 10 s (its
+// start-up as well), on a seat of a netplay match 2 s in all
+// (capture_in_match).  One that stops taking frames (it has gone away, or
+// has not taken the frame in that time) is reported once at the failed
+// write, which does not wait for it to end: capture stops, the game goes on
+// and the run ends with code 2, as it does when the encoder fails at the
+// end (capture_close_pipe).  Its error lines (the first 16 KiB of what it
+// printed) follow the report, indented, once it has ended: a later frame
+// looks without waiting, the run's end waits as capture_close_pipe does.
 void capture_frame(const uint32_t* pixels, int pitch, int width, int height);
 // This run is a seat of a netplay match, whose other seats give up on one
-// that answers nothing for 5 s: a frame waits for the encoder's first data
-// no longer than it waits for a stalled one (3 s).  Before the first frame.
+// that answers nothing for 5 s: a frame waits for the encoder 2 s at most,
+// counted from its first wait.  Before the first frame.
 void capture_in_match();
 // Writes the capture's last canvas again (a frame tick's repeated frame), so
 // that the video keeps one picture per frame period.

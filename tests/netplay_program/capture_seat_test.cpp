@@ -1,11 +1,13 @@
 // A seat whose video capture fails in a match of two processes over
 // loopback: its encoder (a stand-in on the seat's search path) stops taking
-// frames at once, says why and never ends.  One closes its input; the other
-// keeps it open and reads nothing, so the seat's frame waits for it 3 s,
-// less than the other seat waits for an answer.  The failed write holds the
-// frame no longer, so the seat keeps answering and plays the match to its
-// end; the run then fails with code 2, and the encoder's line follows once
-// it has been stopped at the seat's exit.
+// frames, or takes them too slowly, says why and never ends.  One closes
+// its input; one keeps it open and reads nothing; one takes a page of the
+// pipe every 2 s, as an encoder writing to a slow disk may.  A frame waits
+// for it 2 s in all, less than the other seat waits for an answer, however
+// much it takes meanwhile.  The failed write holds the frame no longer, so
+// the seat keeps answering and plays the match to its end; the run then
+// fails with code 2, and the encoder's line follows once it has been
+// stopped at the seat's exit.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,7 +28,7 @@ using np::count_of;
 using np::has;
 using np::tail;
 
-// The match's 600 ticks, a frame's wait of 3 s for the encoder, and the
+// The match's 600 ticks, a frame's wait of 2 s for the encoder, and the
 // seat's exit wait of 10 s for it.
 constexpr double kSeatTimeout = 60;
 
@@ -40,8 +42,12 @@ TEST(NetplayCapture, ASeatWhoseCaptureFailsKeepsAnswering) {
     const Case cases[] = {
         {"gone", "exec 0<&-\necho \"Could not open output: Permission denied\" >&2\nexec sleep 1000\n",
          "Broken pipe", "Could not open output: Permission denied"},
-        {"stalled", "echo \"Waiting for the output device\" >&2\nexec sleep 1000\n", "ffmpeg took no data for 3 s",
-         "Waiting for the output device"},
+        {"stalled", "echo \"Waiting for the output device\" >&2\nexec sleep 1000\n",
+         "ffmpeg did not take a frame within 2 s", "Waiting for the output device"},
+        {"slow",
+         "echo \"Writing to a slow disk\" >&2\n"
+         "while :; do dd bs=4096 count=1 of=/dev/null 2>/dev/null; sleep 2; done\n",
+         "ffmpeg did not take a frame within 2 s", "Writing to a slow disk"},
     };
     zt::TempDir dir;
     std::vector<std::unique_ptr<np::Match>> matches;

@@ -404,33 +404,39 @@ TEST_F(CaptureVideo, AnEncoderThatNeverEndsIsKilledAndTheRunEndsWithCode2) {
     }
 }
 
-// The encoder's start-up is waited for: one that takes nothing of the
-// first frames for 6 s and then takes every frame is waited for, and the
-// run ends with 0 and says nothing of the capture.  One that never reads is
-// taken as stopped 10 s after its start: the report says why, the game
-// plays to its end, and the run ends with code 2 (its line follows once it
-// has ended).  Once an encoder has taken data, 3 s without more is a stall:
-// one that takes 4 KiB and then nothing for 8 s is reported so.  One that
-// takes a frame in pieces of 4 KiB, slower than that bound allows for the
-// frame as a whole but each piece well within it, is waited for: its first
-// 20 pieces take 5 s, while a frame of 280 KiB is more than the pipe holds.
-// The runs go side by side.
-TEST_F(CaptureVideo, AStartingOrSlowEncoderIsWaitedForAndOneThatTakesNothingIsStopped) {
+// A frame waits for the encoder as long as it frees room in the pipe within
+// 10 s, at its start and later alike.  One that takes nothing of the first
+// frames for 6 s, and one that reads its first 320 KiB and then sets up
+// for 5 s (as ffmpeg does, for longer on a busy machine), are waited for:
+// every frame reaches them, and the run ends with 0 and says nothing of the
+// capture.  So is one that takes a frame in pieces of 4 KiB, slower than
+// the bound allows for the frame as a whole but each piece well within it:
+// its first 20 pieces take 5 s, while a frame of 280 KiB is more than the
+// pipe holds.  One that never reads, and one that takes 4 KiB and then
+// nothing, are taken as stopped 10 s after the pipe was found full: the
+// report says why, the game plays to its end, and the run ends with code 2
+// (the encoder's line follows once it has ended).  The runs go side by
+// side; none takes longer than the frames, a wait of 10 s in the run and
+// the wait of 10 s at its end, three times over, so a frame is never held
+// twice.
+TEST_F(CaptureVideo, AnEncoderIsWaitedForWhileItFreesRoomWithin10s) {
     const size_t frame_bytes = 320 * kCanvasHeight * 4;
+    const size_t setup_bytes = 320 * 1024;
+    const std::string stopped =
+        "[capture] cannot write to ffmpeg for VIDEO: ffmpeg took no data for 10 s; capture stopped\n"
+        "  ffmpeg: Waiting for the output device\n";
     const std::vector<StandIn> stand_ins = {
         {"for last; do :; done\nsleep 6\nwc -c >\"$last\"\n", 30, ""},
-        {"echo \"Waiting for the output device\" >&2\nsleep 15\n", 30,
-         "[capture] cannot write to ffmpeg for VIDEO: ffmpeg took no data in the 10 s after its start; capture "
-         "stopped\n"
-         "  ffmpeg: Waiting for the output device\n"},
-        {"dd bs=4096 count=1 of=/dev/null 2>/dev/null\necho \"Waiting for the output device\" >&2\nsleep 8\n"
-         "cat >/dev/null\n",
-         30,
-         "[capture] cannot write to ffmpeg for VIDEO: ffmpeg took no data for 3 s; capture stopped\n"
-         "  ffmpeg: Waiting for the output device\n"},
+        {"for last; do :; done\ndd bs=4096 count=80 iflag=fullblock of=/dev/null 2>/dev/null\nsleep 5\n"
+         "wc -c >\"$last\"\n",
+         30, ""},
         {"i=0\nwhile [ $i -lt 20 ]; do dd bs=4096 count=1 of=/dev/null 2>/dev/null; sleep 0.25; i=$((i + 1)); done\n"
          "cat >/dev/null\nfor last; do :; done\necho video >\"$last\"\n",
          10, ""},
+        {"echo \"Waiting for the output device\" >&2\nsleep 15\n", 30, stopped},
+        {"dd bs=4096 count=1 of=/dev/null 2>/dev/null\necho \"Waiting for the output device\" >&2\nsleep 15\n"
+         "cat >/dev/null\n",
+         30, stopped},
     };
     const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 90);
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -439,10 +445,11 @@ TEST_F(CaptureVideo, AStartingOrSlowEncoderIsWaitedForAndOneThatTakesNothingIsSt
         EXPECT_FALSE(r.timed_out);
         EXPECT_TRUE(has(r.out, "\"frames\":" + std::to_string(stand_ins[i].frames) + ","))
             << "the game went on to its end: " << r.out;
+        EXPECT_LT(runs[i].seconds, 60) << r.err;
         if (runs[i].report.empty()) {
             EXPECT_EQ(r.exit_code, 0) << r.err;
             EXPECT_FALSE(has(r.err, "[capture]")) << r.err;
-            // The run waited for the encoder longer than the stall bound.
+            // The run waited for the encoder longer than a frame takes.
             EXPECT_GE(runs[i].seconds, 4) << r.err;
             continue;
         }
@@ -450,11 +457,34 @@ TEST_F(CaptureVideo, AStartingOrSlowEncoderIsWaitedForAndOneThatTakesNothingIsSt
         EXPECT_TRUE(has(r.err, runs[i].report)) << r.err;
         EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
         EXPECT_EQ(r.err.find("  ffmpeg: "), r.err.rfind("  ffmpeg: ")) << "its lines once: " << r.err;
+        // Waited for 10 s from the first frame, the first wait.
+        EXPECT_GE(runs[i].report_seconds, 10) << r.err;
     }
-    // Every frame of the late starter reached it.
+    // Every frame reached the late starters.
     EXPECT_EQ(runs[0].video, std::to_string(30 * frame_bytes) + "\n");
-    // The encoder that never read was waited for from its start, 10 s.
-    EXPECT_GE(runs[1].report_seconds, 10) << runs[1].result.err;
+    EXPECT_EQ(runs[1].video, std::to_string(30 * frame_bytes - setup_bytes) + "\n");
+}
+
+// An encoder that floods its error output is kept to its first 16 KiB: the
+// stand-in writes 32 MiB of errors while reading nothing, then tells how
+// large its error output grew, and takes its frames.  The report is the one
+// of an encoder that printed errors, with its first lines.
+TEST_F(CaptureVideo, AnEncoderThatFloodsItsErrorOutputIsKeptToItsFirstLines) {
+    const std::vector<StandIn> stand_ins = {
+        {"yes \"Error while encoding a frame\" | head -c 33554432 >&2\nfor last; do :; done\n"
+         "stat -L -c %s /proc/self/fd/2 >\"$last\"\ncat >/dev/null\n",
+         10, "[capture] ffmpeg reported errors for VIDEO; the video may be cut\n"
+             "  ffmpeg: Error while encoding a frame\n  ffmpeg: Error while encoding a frame\n"},
+    };
+    const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 90);
+    const zt::RunResult& r = runs[0].result;
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 2) << r.err.substr(0, 2000);
+    EXPECT_TRUE(has(r.out, "\"frames\":10,")) << r.out;
+    EXPECT_TRUE(has(r.err, runs[0].report)) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once";
+    ASSERT_FALSE(runs[0].video.empty());
+    EXPECT_LE(std::stoull(runs[0].video), 16384u) << "the error output the encoder could write";
 }
 
 TEST_F(CaptureVideo, AnEncoderThatCannotStartOrACanvasThatCannotBeEndsTheRun) {
