@@ -148,6 +148,7 @@ void harness_write_file(const std::string& path, const void* data, size_t length
 
 void harness_outputs_flush() {
     for (FILE* f : {run_sync_csv_file, run_game_rows_file, run_digest_file, run_probe_file, run_probe_snap_file,
-                    run_hash_out_file, run_frame_times_file, run_flip_scan_file})
+                    run_hash_out_file, present_log_file(), run_present_log_held, run_frame_times_file,
+                    run_flip_scan_file})
         harness_flush(f);
 }

@@ -42,8 +42,8 @@ void harness_write(FILE* file, const std::string& text);
 // ends the run.
 void harness_write_file(const std::string& path, const void* data, size_t length);
 // Flushes every open harness output file (the row files, the hash file, the
-// frame times and the flip-scan file); a failure ends the run.  The run's
-// successful ends call it before they declare success.
+// present log, the frame times and the flip-scan file); a failure ends the
+// run.  The run's successful ends call it before they declare success.
 void harness_outputs_flush();
 // Flushes one file the same way (nothing for none).
 void harness_flush(FILE* file);
