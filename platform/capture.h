@@ -85,8 +85,10 @@ bool capture_close_pipe();
 //               act on the music become stops in the main mailbox
 //   ZARN2_SND_LOG  a CSV row per play, stop and stop-all command, and a summary
 //   ZARN2_STEM_DEBUG  counts of what the stem filter decided, at exit
-// A bad ZARN2_STEM or ZARN2_SOLO, or a song log that cannot be written, ends
-// the program with code 2.
+// A bad ZARN2_STEM or ZARN2_SOLO, or a song log that cannot be opened, ends
+// the program with code 2.  A song log whose rows cannot be written is
+// reported once ("[capture] cannot write PATH: REASON") and closed; the game
+// goes on and the run's successful ends exit with 2 (capture_finish_song_log).
 
 // Reads ZARN2_STEM and opens ZARN2_SND_LOG (once).
 void capture_init();
@@ -120,7 +122,13 @@ void capture_solo_channel(uint8_t* z80_ram, uint16_t address);
 // (music and the players' parts) are left out of the mix.
 bool capture_stem_is_sfx();
 
-// Exit work: the song log's summary, and the stem counters.
+// The run's end writes the song log's summary and closes the log before it
+// chooses its code (once; later calls answer as the first did): false when
+// the log could not be written, now or earlier in the run (reported once).
+// True without a song log.
+bool capture_finish_song_log();
+// Exit work: the song log's summary (unless the run's end has written it),
+// and the stem counters.
 void capture_write_song_log();
 void capture_stem_report();
 

@@ -1,8 +1,10 @@
 // The song classes and the sound tools built on them: the stem, solo and
 // bed filters and the song log.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
@@ -53,6 +55,8 @@ struct Stem {
     int last_song = -1;            // found by the last channel lookup
     uint64_t heard[256] = {};      // FM key-ons let through, per song
     FILE* song_log = nullptr;
+    std::string song_log_path;
+    bool song_log_failed = false;  // a write failed (reported); the log was closed then
 };
 Stem stem;
 
@@ -81,9 +85,26 @@ struct Bed {
 };
 Bed bed;
 
+// A song log that cannot be written is reported once and closed: no more
+// rows are written, and the run's end answers 2 (capture_finish_song_log).
+void song_log_failed(int error) {
+    std::fprintf(stderr, "[capture] cannot write %s: %s\n", stem.song_log_path.c_str(),
+                 error ? std::strerror(error) : "the write failed");
+    std::fflush(stderr);
+    stem.song_log_failed = true;
+}
+
 void song_log_row(uint64_t frame, uint8_t command, uint8_t song, const char* cls) {
-    if (stem.song_log)
-        std::fprintf(stem.song_log, "%llu,%02X,%02X,%s\n", (unsigned long long)frame, command, song, cls);
+    FILE* f = stem.song_log;
+    if (!f) return;
+    errno = 0;
+    if (std::fprintf(f, "%llu,%02X,%02X,%s\n", (unsigned long long)frame, command, song, cls) < 0 ||
+        std::ferror(f)) {
+        const int error = errno;
+        stem.song_log = nullptr;
+        std::fclose(f);
+        song_log_failed(error);
+    }
 }
 
 // The remembered class of a channel when the lookup finds none.
@@ -111,6 +132,7 @@ void capture_init() {
             std::fprintf(stderr, "[capture] cannot write %s\n", path);
             std::exit(2);
         }
+        stem.song_log_path = path;
         std::fputs("frame,command,song,class\n", stem.song_log);
         std::atexit(capture_write_song_log);
     }
@@ -289,9 +311,11 @@ void capture_bed_filter(uint8_t* z80_ram, uint16_t address, uint8_t value) {
 
 // --- Exit work ------------------------------------------------------------------------------
 
-void capture_write_song_log() {
+bool capture_finish_song_log() {
     FILE* f = stem.song_log;
-    if (!f) return;
+    if (!f) return !stem.song_log_failed;
+    stem.song_log = nullptr;
+    errno = 0;
     std::fputs("# song,class,plays,first_frame\n", f);
     for (int s = 0; s < 256; ++s) {
         if (!songs.plays[s]) continue;
@@ -302,9 +326,17 @@ void capture_write_song_log() {
     std::fputs("# keyons song,fm_keyons_heard (with ZARN2_STEM)\n", f);
     for (int s = 0; s < 256; ++s)
         if (stem.heard[s]) std::fprintf(f, "# keyons %02X,%llu\n", s, (unsigned long long)stem.heard[s]);
-    std::fclose(f);
-    stem.song_log = nullptr;
+    bool written = !std::ferror(f);
+    int error = errno;
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) song_log_failed(error);
+    return written;
 }
+
+void capture_write_song_log() { capture_finish_song_log(); }
 
 void capture_stem_report() {
     static const char* const kKinds[3] = {"fm key-on", "dac sample", "psg volume"};

@@ -44,6 +44,8 @@ void present_tween_frame(uint64_t frame, bool window, Framebuffer* picture, int 
 void present_add_render_us(double microseconds);
 // A present log is attached.
 bool present_log_active();
+// The attached present log (null: none), for the harness's checked flush.
+FILE* present_log_file();
 // Attaches `file` (or none) as the present log and returns the one attached before.
 FILE* present_swap_log(FILE* file);
 // The presenter's statistics as one JSON object (flushes the present log first).

@@ -12,6 +12,7 @@
 
 #include "platform/present.h"
 #include "platform/present_internal.h"
+#include "runner/harness/output_files.h"
 #include "runner/options/options.h"
 
 PresentState present_live;
@@ -98,10 +99,12 @@ void present_open_log(const char* path) {
     }
     if (!present_log_buffer) present_log_buffer.reset(new (std::nothrow) char[kLogBuffer]);
     if (present_log_buffer) std::setvbuf(present_log, present_log_buffer.get(), _IOFBF, kLogBuffer);
-    std::fputs("sync,t_us,whole,gameplay,fb_fnv1a64\n", present_log);
+    harness_write(present_log, "sync,t_us,whole,gameplay,fb_fnv1a64\n");
 }
 
 bool present_log_active() { return present_log != nullptr; }
+
+FILE* present_log_file() { return present_log; }
 
 FILE* present_swap_log(FILE* file) {
     FILE* before = present_log;
@@ -121,9 +124,15 @@ void present_log_row(uint64_t frame, double t_us, int whole, int gameplay, uint6
     PresentCounters& c = present_live.counters;
     ++c.frames;
     c.whole += static_cast<uint64_t>(whole);
-    if (present_log)
-        std::fprintf(present_log, "%llu,%.1f,%d,%d,%016llX\n", static_cast<unsigned long long>(frame), t_us, whole,
-                     gameplay, static_cast<unsigned long long>(hash));
+    if (present_log) {
+        // Checked as every row file is: one that cannot be written ends the
+        // run.  Any row fits (a double's %.1f is at most 311 characters).
+        char row[512];
+        const int n = std::snprintf(row, sizeof row, "%llu,%.1f,%d,%d,%016llX\n",
+                                    static_cast<unsigned long long>(frame), t_us, whole, gameplay,
+                                    static_cast<unsigned long long>(hash));
+        harness_write(present_log, row, n > 0 && size_t(n) < sizeof row ? size_t(n) : 0);
+    }
     if (scan.first_diff && scan.result == 0) {
         scan.baseline[frame] = {hash, static_cast<uint8_t>(gameplay != 0)};
         present_scan_compare(frame);

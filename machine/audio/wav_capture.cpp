@@ -18,6 +18,7 @@ struct WavCapture {
     std::string path;             // the open file's name
     unsigned part = 1;            // 1 for the first file, then 2, 3, ...
     uint32_t limit = kWavMaxDataBytes;
+    bool failed = false;          // a file of this recording was cut or left unfinished
 };
 
 WavCapture wav;
@@ -31,20 +32,24 @@ void put_u32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Rewrites the header with the final size and closes the file; a file
-// whose header or last bytes cannot be written is said to be unfinished.
-uint32_t finish_file() {
+// Rewrites the header with the final size and closes the file, giving its
+// data bytes; a file whose header or last bytes cannot be written is said
+// to be unfinished, and the recording has failed.
+uint32_t finish_file(bool* finished = nullptr) {
     uint32_t bytes = wav.data_bytes;
     bool ok = std::fflush(wav.file) == 0 && std::fseek(wav.file, 0, SEEK_SET) == 0;
     if (ok) audio_wav_header(wav.file, kAudioInternalRate, bytes);
     ok = ok && !std::ferror(wav.file);
     int error = errno;
     ok = (std::fclose(wav.file) == 0) && ok;
-    if (!ok)
+    if (!ok) {
         std::fprintf(stderr, "[audio] WAV capture: cannot finish %s: %s\n", wav.path.c_str(),
                      std::strerror(error ? error : errno));
+        wav.failed = true;
+    }
     wav.file = nullptr;
     wav.data_bytes = 0;
+    if (finished) *finished = ok;
     return bytes;
 }
 
@@ -108,14 +113,22 @@ int audio_wav_start(const char* path) {
     wav.first_path = path;
     wav.path = path;
     wav.part = 1;
+    wav.failed = false;
     std::fprintf(stderr, "[audio] WAV capture started: %s\n", path);
     return 0;
 }
 
 void audio_wav_stop() {
     if (!wav.file) return;
-    uint32_t bytes = finish_file();
-    std::fprintf(stderr, "[audio] WAV capture stopped: %u bytes\n", bytes);
+    bool finished = false;
+    uint32_t bytes = finish_file(&finished);
+    // An unfinished file has been reported as such.
+    if (finished) std::fprintf(stderr, "[audio] WAV capture stopped: %u bytes\n", bytes);
+}
+
+bool audio_wav_finish() {
+    audio_wav_stop();
+    return !wav.failed;
 }
 
 bool audio_wav_active() { return wav.file != nullptr; }
@@ -138,6 +151,7 @@ void audio_wav_append(const int16_t* frames, uint64_t count) {
             if (!f) {
                 std::fprintf(stderr, "[audio] WAV capture stopped: %s is full at %u bytes and %s cannot be written\n",
                              done.c_str(), bytes, next.c_str());
+                wav.failed = true;
                 return;
             }
             wav.file = f;
@@ -158,6 +172,7 @@ void audio_wav_append(const int16_t* frames, uint64_t count) {
             uint32_t bytes = finish_file();
             std::fprintf(stderr, "[audio] WAV capture stopped: cannot write %s (%s) after %u bytes\n", path.c_str(),
                          std::strerror(error), bytes);
+            wav.failed = true;
             return;
         }
         frames += n * 2;

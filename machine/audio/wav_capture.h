@@ -18,6 +18,11 @@ constexpr uint32_t kWavMaxDataBytes = (0xFFFFFFFFu - 36u) & ~3u;
 int audio_wav_start(const char* path);
 // Finishes the open file's header and closes it.
 void audio_wav_stop();
+// Finishes the capture as audio_wav_stop does and tells whether the whole
+// recording is in its files: false when, since the capture started, a write
+// failed, a numbered file could not be made or a file's header could not be
+// finished (each reported once, where it happened).  True without a capture.
+bool audio_wav_finish();
 bool audio_wav_active();
 // Appends whole stereo frames, moving on to the next numbered file when the
 // current one is full.

@@ -1,8 +1,10 @@
 #include "machine/extra_sound/snd_analysis.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "machine/extra_sound/sound_machines.h"
 #include "machine/machine_block.h"
@@ -28,8 +30,19 @@ inline int slot_song(const uint8_t* ram, uint8_t slot) { return ram[kSlotSongs +
 struct KeyonLog {
     bool decided = false;
     FILE* file = nullptr;
+    std::string path;
+    bool failed = false;  // a write failed (reported); the log was closed then
 };
 KeyonLog keyon_log;
+
+// A key-on log that cannot be written is reported once; the run's end then
+// answers 2 (snd_keyon_log_finish).
+void keyon_log_failed(int error) {
+    std::fprintf(stderr, "[sound] cannot write %s: %s\n", keyon_log.path.c_str(),
+                 error ? std::strerror(error) : "the write failed");
+    std::fflush(stderr);
+    keyon_log.failed = true;
+}
 
 }  // namespace
 
@@ -173,10 +186,35 @@ void snd_keyon_log(const char* name, const char* kind, int song) {
                 std::fprintf(stderr, "[sound] cannot write %s\n", path);
                 std::exit(2);
             }
+            keyon_log.path = path;
         }
     }
-    if (keyon_log.file)
-        std::fprintf(keyon_log.file, "%s,%llu,%s,%d\n", name, (unsigned long long)machine_frame(), kind, song);
+    FILE* f = keyon_log.file;
+    if (!f) return;
+    errno = 0;
+    if (std::fprintf(f, "%s,%llu,%s,%d\n", name, (unsigned long long)machine_frame(), kind, song) < 0 ||
+        std::ferror(f)) {
+        // No more rows: the log is closed, and the game goes on.
+        const int error = errno;
+        keyon_log.file = nullptr;
+        std::fclose(f);
+        keyon_log_failed(error);
+    }
+}
+
+bool snd_keyon_log_finish() {
+    FILE* f = keyon_log.file;
+    if (!f) return !keyon_log.failed;
+    keyon_log.file = nullptr;
+    errno = 0;
+    bool written = std::fflush(f) == 0 && !std::ferror(f);
+    int error = errno;
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) keyon_log_failed(error);
+    return written;
 }
 
 // --- Reports ------------------------------------------------------------------------------

@@ -89,8 +89,14 @@ void snd_analysis_time(SndAnalysis& r, int channel, uint64_t now, bool on, int s
 // under the machine's base song.
 void snd_keyon_count(SoundMachine& m, int song);
 // One row of ZARN2_KEYON_LOG (opened on the first call; a file that cannot
-// be opened ends the program with code 2).
+// be opened ends the program with code 2).  A row that cannot be written is
+// reported once ("[sound] cannot write PATH: REASON") and closes the log;
+// the game goes on.
 void snd_keyon_log(const char* name, const char* kind, int song);
+// The run's end flushes and closes the key-on log before it chooses its
+// code: false when the log could not be written, now or earlier in the run
+// (reported once); later calls answer the same.  True without a log.
+bool snd_keyon_log_finish();
 
 // {"frames": N, "songs": {...}}: the songs with any count or time.
 std::string snd_analysis_json(const SndAnalysis& r);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "machine/extra_sound/snd_analysis.h"
+#include "platform/audio_pump.h"
 #include "platform/capture.h"
 #include "platform/present.h"
 #include "runner/frames/run_state.h"
@@ -80,12 +82,16 @@ void harness_output_failed_later() { failed_later = true; }
 
 int harness_exit_code() {
     harness_outputs_ending();
-    // The video is whole only once its encoder has finished, and the row
-    // files and the input recording once they are flushed and written: a
-    // failure there is known before the code is.
+    // The video is whole only once its encoder has finished, the row files
+    // and the input recording once they are flushed and written, and the
+    // WAV recording and the song and key-on logs once they are finished and
+    // closed: a failure there is known before the code is.
     capture_close_pipe();
     harness_outputs_flush();
     if (!capture_finish_recording()) failed_later = true;
+    if (!audio_pump_wav_finish()) failed_later = true;
+    if (!capture_finish_song_log()) failed_later = true;
+    if (!snd_keyon_log_finish()) failed_later = true;
     return failed_later ? 2 : 0;
 }
 
@@ -148,6 +154,7 @@ void harness_write_file(const std::string& path, const void* data, size_t length
 
 void harness_outputs_flush() {
     for (FILE* f : {run_sync_csv_file, run_game_rows_file, run_digest_file, run_probe_file, run_probe_snap_file,
-                    run_hash_out_file, run_frame_times_file, run_flip_scan_file})
+                    run_hash_out_file, present_log_file(), run_present_log_held, run_frame_times_file,
+                    run_flip_scan_file})
         harness_flush(f);
 }

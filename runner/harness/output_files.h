@@ -42,8 +42,8 @@ void harness_write(FILE* file, const std::string& text);
 // ends the run.
 void harness_write_file(const std::string& path, const void* data, size_t length);
 // Flushes every open harness output file (the row files, the hash file, the
-// frame times and the flip-scan file); a failure ends the run.  The run's
-// successful ends call it before they declare success.
+// present log, the frame times and the flip-scan file); a failure ends the
+// run.  The run's successful ends call it before they declare success.
 void harness_outputs_flush();
 // Flushes one file the same way (nothing for none).
 void harness_flush(FILE* file);
@@ -72,6 +72,7 @@ void harness_outputs_ending();
 void harness_output_failed_later();
 // The code a successful end of the run exits with: 0, or 2 after such a
 // failure.  The outputs that finish only with the run (the video capture's
-// encoder, the harness files' last rows, the input recording) are finished
-// first, so that their failure counts too; the run is ending from here on.
+// encoder, the harness files' last rows, the input recording, the WAV
+// recording, the song log and the key-on log) are finished first, so that
+// their failure counts too; the run is ending from here on.
 int harness_exit_code();

@@ -258,6 +258,46 @@ TEST_F(DeviceTest, LongWavRecordingGoesOnInNumberedFilesWithCorrectHeaders) {
     EXPECT_NE(err.find("cut.2.wav cannot be written"), std::string::npos) << err;
 }
 
+// The run's end asks whether the whole recording is in its files: not
+// when a write failed, a numbered file could not be made or a header could
+// not be finished, however long before; a new capture starts whole.  The
+// end reports only what it finds itself.
+TEST_F(DeviceTest, FinishingTellsWhetherTheRecordingIsWhole) {
+    open_device();
+    zt::TempDir dir;
+    std::filesystem::create_directory(dir / "cut.2.wav");
+    struct Case {
+        const char* name;
+        std::string path;
+        uint32_t limit;       // per file (0: the real one)
+        uint64_t frames;      // per delivery, three deliveries
+        bool whole;
+        std::string at_end;   // what finishing prints
+    };
+    const Case cases[] = {
+        {"full disk", "/dev/full", 0, 700, false, ""},
+        {"writable", (dir / "rec.wav").string(), 0, 700, true, "[audio] WAV capture stopped: 8400 bytes\n"},
+        {"full disk at the end", "/dev/full", 0, 10, false,
+         "[audio] WAV capture: cannot finish /dev/full: No space left on device\n"},
+        {"numbered files", (dir / "parts.wav").string(), 4000, 700, true, "[audio] WAV capture stopped: 400 bytes\n"},
+        {"next file refused", (dir / "cut.wav").string(), 4000, 700, false, ""},
+    };
+    std::vector<int16_t> psg(700, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio_wav_set_limit(c.limit);
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(audio_wav_start(c.path.c_str()), 0);
+        for (uint32_t f = 1; f <= 3; f++) audio_deliver(f, nullptr, 0, psg.data(), c.frames);
+        ::testing::internal::GetCapturedStderr();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(audio_wav_finish(), c.whole);
+        EXPECT_FALSE(audio_wav_active());
+        EXPECT_EQ(audio_wav_finish(), c.whole) << "asked again";
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.at_end);
+    }
+}
+
 TEST(WavPartName, NumbersBeforeTheExtension) {
     struct Case {
         const char* path;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -73,6 +74,18 @@ TEST_F(PresentTest, LogRowsCountersAndFlipScanRows) {
 TEST_F(PresentTest, AnUnwritablePresentLogEndsTheProgramWithTwo) {
     EXPECT_EXIT(present_open_log("/nonexistent-folder/present.csv"), ::testing::ExitedWithCode(2),
                 "\\[native\\] cannot write the present log /nonexistent-folder/present.csv");
+}
+
+// Its rows are checked as every row file's are: once the buffer has to go
+// to a full disk, the run ends with 2 and says which file.
+TEST_F(PresentTest, APresentLogRowThatCannotBeWrittenEndsTheProgramWithTwo) {
+    EXPECT_EXIT(
+        {
+            present_open_log("/dev/full");
+            for (uint64_t f = 1; f <= 100000; ++f) present_log_row(f, double(f) * 16688.9, 1, 1, f);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(2), ::testing::Eq("[native] cannot write /dev/full: No space left on device\n"));
 }
 
 TEST_F(PresentTest, OpenedLogStartsWithItsHeader) {

@@ -106,6 +106,22 @@ TEST_F(FixtureProgram, UnwritableHashFileEndsWithTwoInsteadOfTheBenchmarkLine) {
     EXPECT_TRUE(has(r.err, "[native] cannot write /dev/full: ")) << r.err;
 }
 
+// The present log is a row file like the others: one that cannot be written
+// is reported once and the run ends with 2, at a --benchmark end (before
+// its line) and at a --quit-after end.
+TEST_F(FixtureProgram, UnwritablePresentLogEndsWithTwo) {
+    const std::vector<std::string> ends[] = {{"--benchmark", "2000"}, {"--benchmark", "20", "--quit-after", "10"}};
+    for (const std::vector<std::string>& end : ends) {
+        SCOPED_TRACE(end[end.size() - 2]);
+        std::vector<std::string> words = {"--present-log", "/dev/full"};
+        words.insert(words.end(), end.begin(), end.end());
+        zt::RunResult r = run(words);
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_EQ(count_lines(r.err, "[native] cannot write /dev/full: No space left on device"), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 // The input recording is written before the run's code is chosen: one that
 // cannot be written ends the run with 2, reported once, after the
 // benchmark line.

@@ -3,6 +3,7 @@
 // the song log, the variables' errors and the table's state-file form.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -192,6 +193,47 @@ TEST_F(CaptureSound, SongLog) {
               "# 81,music,1,9\n"
               "# keyons song,fm_keyons_heard (with ZARN2_STEM)\n"
               "# keyons 25,2\n");
+}
+
+// A song log that cannot be written (a full disk) is reported once: when
+// its rows fail, while the game goes on, else at the end's summary and
+// flush ("[end]" marks where the end begins); the end then answers that
+// the log is not whole, however often it is asked.  A writable log keeps
+// every row and its summary.
+TEST_F(CaptureSound, AnUnwritableSongLogIsReportedOnceAndFailsTheEnd) {
+    zt::TempDir dir;
+    const std::string writable = (dir / "songs.csv").string();
+    const std::string report = "[capture] cannot write /dev/full: No space left on device\n";
+    struct Case {
+        const char* name;
+        std::string path;
+        int plays;
+        bool whole;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"rows fail in the run", "/dev/full", 1000, false, report + "[end]\n"},
+        {"the end fails", "/dev/full", 3, false, "[end]\n" + report},
+        {"writable", writable, 1000, true, "[end]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                setenv("ZARN2_SND_LOG", c.path.c_str(), 1);
+                frame_counter = 5;
+                const uint8_t song = 0x25;
+                for (int i = 0; i < c.plays; ++i) capture_song_command(0x10, &song);
+                std::fputs("[end]\n", stderr);
+                const bool first = capture_finish_song_log();
+                std::exit(first == c.whole && capture_finish_song_log() == c.whole ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), testing::Eq(c.err));
+    }
+    std::string expected = "frame,command,song,class\n";
+    for (int i = 0; i < 1000; ++i) expected += "5,10,25,music\n";
+    expected += "# song,class,plays,first_frame\n# 25,music,1000,5\n# keyons song,fm_keyons_heard (with ZARN2_STEM)\n";
+    EXPECT_EQ(zt::read_file(writable), expected);
 }
 
 TEST_F(CaptureSound, StemDebugCountsTheDecisions) {

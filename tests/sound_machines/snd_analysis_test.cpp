@@ -247,4 +247,44 @@ TEST(SndAnalysis, KeyOnLog) {
         testing::ExitedWithCode(2), zt::literal("[sound] cannot write " + bad + "\n"));
 }
 
+// A key-on log that cannot be written (a full disk) is reported once: when
+// its rows fail, while the game goes on, else at the end's flush ("[end]"
+// marks where the end begins); the end then answers that the log is not
+// whole, however often it is asked.  A writable log keeps every row.  Each
+// case in a fresh copy of the program, as above, which checks the file
+// itself: its folder is its own.
+TEST(SndAnalysis, AnUnwritableKeyOnLogIsReportedOnceAndFailsTheEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    zt::TempDir dir;
+    const std::string report = "[sound] cannot write /dev/full: No space left on device\n";
+    struct Case {
+        const char* name;
+        std::string path;
+        int rows;
+        bool whole;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"rows fail in the run", "/dev/full", 1000, false, report + "[end]\n"},
+        {"the end fails", "/dev/full", 3, false, "[end]\n" + report},
+        {"writable", (dir / "keyons.csv").string(), 1000, true, "[end]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                setenv("ZARN2_KEYON_LOG", c.path.c_str(), 1);
+                frame_counter = 7;
+                for (int i = 0; i < c.rows; ++i) snd_keyon_log("m1", "fm", 1);
+                std::fputs("[end]\n", stderr);
+                const bool first = snd_keyon_log_finish();
+                std::string rows;
+                for (int i = 0; i < c.rows; ++i) rows += "m1,7,fm,1\n";
+                const bool kept = !c.whole || zt::read_file(c.path) == rows;
+                std::exit(first == c.whole && snd_keyon_log_finish() == c.whole && kept ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), testing::Eq(c.err));
+    }
+}
+
 }  // namespace
