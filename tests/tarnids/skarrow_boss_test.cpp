@@ -13,6 +13,7 @@
 #include "game/engine/sprite_data.h"
 #include "game/tarnids/space_a1_data.h"
 #include "game/tarnids/space_a1_routines.h"
+#include "tests/effects/stage_runner.h"
 #include "tests/hornet/hornet_fixture.h"
 #include "tests/support/segment_list.h"
 #include "tests/support/sprite_art.h"
