@@ -1,6 +1,7 @@
-// The thrown bomb (the angles, the map test one frame late, the touch, the
-// shakes, the priority of its thrower, the background map) and the thrown
-// object (the drop window, the slide, the plain touch).
+// The thrown bomb (the angles, the map test one frame late and the tile-hook
+// class it asks for, the touch, the shakes, the priority of its thrower, the
+// background map) and the thrown object (the drop window, the slide, the
+// plain touch).
 #include <gtest/gtest.h>
 
 #include <vector>

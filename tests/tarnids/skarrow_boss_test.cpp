@@ -1,5 +1,5 @@
 // The Skarrow boss on synthetic memory: its create, poses, motion kinds,
-// hover physics, body box and wing flap, and the fight's states (the
+// hover physics, body box, wing flap and drawing, and the fight's states (the
 // hornet waves, the choice of attack, the attack windows, the lever
 // attack, the blink after a hit and the death fall with its palette
 // noise).  The Hornet records are the Hornet tests' fixture, the elevator

@@ -4,7 +4,7 @@
 // its real hurt routine to that parent): the first form's entry, bob,
 // hits, knockback, collapse, landings, explosions, release and burst; the
 // second form's leap, landing, shots and defeat; the third form's set-up,
-// start and defeat; the bio gunner's arming, walk, shots, defeat and
+// start and defeat; the bio gunner's arming, walk, turn, shots, defeat and
 // burst; and a full object table, which gives no next form.
 #include <gtest/gtest.h>
 
