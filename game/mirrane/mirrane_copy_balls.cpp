@@ -16,6 +16,7 @@
 #include "game/enemies/bigbio_part_routines.h"
 #include "game/enemies/bio_routines.h"
 #include "game/enemies/debris_routines.h"
+#include "game/engine/frame_routines.h"
 #include "game/mirrane/mirrane_copies_calls.h"
 #include "game/mirrane/mirrane_copy_states_data.h"
 #include "game/mirrane/mirrane_copy_states_routines.h"

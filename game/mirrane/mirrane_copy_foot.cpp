@@ -5,6 +5,7 @@
 // touch, and to the keep-off distance from the players.
 #include <cstdlib>
 
+#include "game/engine/frame_routines.h"
 #include "game/mirrane/mirrane_copies_calls.h"
 #include "game/mirrane/mirrane_copy_states_data.h"
 #include "game/mirrane/mirrane_copy_states_routines.h"

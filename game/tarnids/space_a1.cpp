@@ -3,6 +3,9 @@
 // elevator's mover routines, the lever, and the stage's camera routines:
 // the frame routine scrolls the background with the elevator and ends the
 // ride at its top or bottom, the apply routine places the view.
+#include <algorithm>
+#include <cstdint>
+
 #include "extensions/players34.h"
 #include "game/enemies/effects_routines.h"
 #include "game/engine/engine_routines.h"

@@ -10,6 +10,8 @@
 
 #include "game/enemies/containers_data.h"
 #include "game/enemies/containers_routines.h"
+#include "game/enemies/debris_routines.h"
+#include "game/enemies/effects_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"

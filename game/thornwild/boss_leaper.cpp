@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "game/enemies/effects_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_routines.h"
 #include "game/kit/calls.h"

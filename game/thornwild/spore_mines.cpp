@@ -14,6 +14,7 @@
 #include "game/enemies/direct_sprite.h"
 #include "game/enemies/pool_slot_animation.h"
 #include "game/enemies/effects_routines.h"
+#include "game/engine/engine_routines.h"
 #include "game/engine/frame_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/object_calls.h"

@@ -12,6 +12,7 @@
 #include "game/enemies/bio_data.h"
 #include "game/enemies/bio_routines.h"
 #include "game/enemies/containers_data.h"
+#include "game/enemies/debris_routines.h"
 #include "game/engine/level_objects_data.h"
 #include "game/engine/levels_routines.h"
 #include "game/engine/object_routines.h"

@@ -1,6 +1,7 @@
-// The thrown bomb (the angles, the map test one frame late, the touch, the
-// shakes, the priority of its thrower, the background map) and the thrown
-// object (the drop window, the slide, the plain touch).
+// The thrown bomb (the angles, the map test one frame late and the tile-hook
+// class it asks for, the touch, the shakes, the priority of its thrower, the
+// background map) and the thrown object (the drop window, the slide, the
+// plain touch).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,6 +18,7 @@ using ft::play;
 using ft::stop;
 
 constexpr uint32_t kTouchedHurt = fixture(10);
+constexpr uint32_t kBlockHook = fixture(11);
 constexpr uint32_t kTouchedClass = 0x200000;
 constexpr int32_t kX = 100, kY = 100;
 
@@ -24,7 +26,7 @@ class Thrown : public SmallObjectTest {
 protected:
     void SetUp() override {
         SmallObjectTest::SetUp();
-        fx.add(kTouchedHurt, 6);
+        fx.add(kTouchedHurt, 6).add(kBlockHook, 5);
         install();
         common(zt::ClassRecord().parent(kRoot))
             .slot(kClassCreate, ThrownBomb_Create_addr)
@@ -141,6 +143,26 @@ TEST_F(Thrown, BackgroundMapAndAHangingBomb) {
     frame(obj);
     EXPECT_EQ(expired(), 1u);
     EXPECT_EQ(u32(g_CamShake), kRomShakeMap);
+}
+
+// The bomb's map test asks for tile-hook class 1 alone: a block of class 3
+// (which shares its bit) lets it hang on though every class has a hook; a
+// block of class 1 runs its hook with the bomb and the bomb explodes.
+TEST_F(Thrown, BombRunsOnlyClassOneHooks) {
+    for (uint32_t k = 1; k < 8; ++k) et::set32(g_TileHooks + 4 * k, kBlockHook);
+    const uint32_t block = kFgBlocks + 2 * (kMapW * 3 + 3);  // under the hanging bomb
+    et::set16(block, 0x1800);
+    uint8_t* obj = thrown(kRomThrownBombClass, 30);
+    fx.clear();
+    for (int i = 0; i < 4; ++i) frame(obj);
+    EXPECT_EQ(calls(kBlockHook), 0u);
+    EXPECT_EQ(expired(), 0u);
+    et::set16(block, 0x0800);
+    frame(obj);
+    ASSERT_EQ(calls(kBlockHook), 1u);
+    const std::vector<uint32_t> args = fx.calls_to(kBlockHook)[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(args.begin(), args.begin() + 3), (std::vector<uint32_t>{3, 3, zn::addr(obj)}));
+    EXPECT_EQ(expired(), 1u);
 }
 
 // A touch hurts the body with (touched, bomb, code, power, x, y) and shakes

@@ -303,6 +303,33 @@ TEST_F(TileHooks, TestBlockAtAPoint) {
     EXPECT_EQ(Map_TestBlockAt(zn::host(kObject), 40, 40, 0, 0x1000, 0), 0);
 }
 
+// A block matches when its class lies within the mask's class bits: a
+// class that shares only some bits with the mask (3 or 5 under the bomb's
+// class 1) does not, even with hooks for every class; it answers its test
+// flag when the mask asks for it.
+TEST_F(TileHooks, AClassOutsideTheMaskDoesNotMatch) {
+    // One row: classes 1, 3, 5, and 3 with the test flag.
+    zt::PlaneMap fg{4, 1, {0x0800, 0x1800, 0x2800, 0x5800}, std::vector<uint16_t>(4, 0), 0};
+    zt::install_plane_map(false, fg, kFgAt);
+    for (uint32_t k = 1; k < 8; ++k) set32(g_TileHooks + 4 * k, kHook);
+    struct Case {
+        uint16_t mask;
+        int16_t x;
+        uint8_t want;
+        bool called;
+    };
+    const Case cases[] = {
+        {0x4800, 10, 1, true}, {0x4800, 40, 0, false}, {0x4800, 70, 0, false}, {0x4800, 100, 1, false},
+        {0x2800, 10, 1, true}, {0x2800, 40, 0, false}, {0x2800, 70, 1, true},  {0x2800, 100, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " mask " << std::hex << c.mask);
+        hook_calls.clear();
+        EXPECT_EQ(Map_TestBlockAt(zn::host(kObject), c.x, 10, 1, c.mask, 1), c.want);
+        EXPECT_EQ(hook_calls.size(), c.called ? 1u : 0u);
+    }
+}
+
 // Over a box, a class's hook runs until it returns 0; over a point list it
 // runs at every point, with the point's (mirrored) offsets.
 TEST_F(TileHooks, ObjectHooksOverABoxOrAPointList) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/engine/object_routines.h"
+#include "game/players/character_kit.h"
 #include "runner/options/options.h"
 #include "tests/players/ferrox_fixture.h"
 

@@ -1,5 +1,5 @@
 // The Skarrow boss on synthetic memory: its create, poses, motion kinds,
-// hover physics, body box and wing flap, and the fight's states (the
+// hover physics, body box, wing flap and drawing, and the fight's states (the
 // hornet waves, the choice of attack, the attack windows, the lever
 // attack, the blink after a hit and the death fall with its palette
 // noise).  The Hornet records are the Hornet tests' fixture, the elevator
@@ -13,6 +13,7 @@
 #include "game/engine/sprite_data.h"
 #include "game/tarnids/space_a1_data.h"
 #include "game/tarnids/space_a1_routines.h"
+#include "tests/effects/stage_runner.h"
 #include "tests/hornet/hornet_fixture.h"
 #include "tests/support/segment_list.h"
 #include "tests/support/sprite_art.h"
@@ -342,6 +343,64 @@ TEST_F(Skarrow, TickFollowsTheBigFrameAndFlaps) {
     for (int f = 0; f < 20; ++f) SkarrowBoss_Tick(boss);
     EXPECT_EQ(u16(kSkarrowFlapTimer), 0u) << "not below 0";
     EXPECT_EQ(songs().size(), before + 6) << "no flap on another frame";
+}
+
+// The drawing: a blinking boss shows on odd level frames only; a running
+// script whose first byte has both bits $30 draws it +74 (a signed word,
+// pixels x 256) higher, bit $20 alone that far to the left; the big sprite
+// while it stands for the boss with a frame, else the own sprite.
+TEST_F(Skarrow, DrawBlinksShiftsByTheScriptAndPicksTheSprite) {
+    constexpr uint32_t kOwnFrames = 0x3F0000, kScript = 0x3F1000;
+    constexpr uint16_t kOwnTile = 0x100, kBigTile = 0x200;
+    // One 2 x 2-cell piece at (-8, -16) in both tables, its tiles in VRAM.
+    zt::box_frames(1, {-8, -16, 8, 0}).place(kOwnFrames);
+    zt::box_frames(1, {-8, -16, 8, 0}).place(kRomSkarrowBigFrames);
+    zn::store8(boss + kObjSpriteFlags, kFlagLoaded | 1);
+    zn::store8(boss + kObjFrame, 0);
+    zn::store32(boss + kObjFrameTable, kOwnFrames);
+    zn::store16(boss + kObjTile, kOwnTile);
+    zn::store8(boss + kObjLoadedFrame, 0);
+    zn::store8(boss + kObjFirstChild, kNoObject);
+    zt::SpriteRecord{.flags = kFlagLoaded | 1, .frame = 0, .table = kRomSkarrowBigFrames, .tile = kBigTile, .loaded = 0}
+        .place(kBig);
+    constexpr int kNone = -1;
+    struct Case {
+        bool blink;
+        uint16_t level_frame;
+        int script;  // its first byte; kNone: no script runs
+        uint8_t shown, big_frame;
+        int drawn_tile;  // kNone: nothing drawn
+        int16_t x, y;    // the piece's place in the sprite list
+    } cases[] = {
+        {false, 2, kNone, 0, kNoFrame, kOwnTile, 280, 242},  {true, 2, kNone, 0, kNoFrame, kNone, 0, 0},
+        {true, 3, kNone, 0, kNoFrame, kOwnTile, 280, 242},   {false, 2, 0x30, 0, kNoFrame, kOwnTile, 280, 245},
+        {false, 2, 0xB0, 0, kNoFrame, kOwnTile, 280, 245},   {false, 2, 0x20, 0, kNoFrame, kOwnTile, 283, 242},
+        {false, 2, 0x10, 0, kNoFrame, kOwnTile, 280, 242},   {false, 2, 0x30, 1, 0, kBigTile, 280, 245},
+        {false, 2, kNone, 1, kNoFrame, kOwnTile, 280, 242},  {false, 2, kNone, 0, 0, kOwnTile, 280, 242},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.blink << " " << c.level_frame << " " << c.script << " "
+                                        << int(c.shown) << " " << int(c.big_frame));
+        at(260, 330);  // (160, 130) in the view
+        zn::store16(boss + kObjKind, kSkarrowKind | (c.blink ? kKindBlink : 0));
+        zn::store16(g_LevelFrame, c.level_frame);
+        if (c.script != kNone) et::rom_put(kScript, {static_cast<uint8_t>(c.script), 0});
+        zn::store32(boss + kObjScript, c.script == kNone ? 0 : kScript);
+        zn::store16(boss + kObjScriptOffset, static_cast<uint16_t>(-0x300));  // 3 px down or right
+        zn::store8(boss + kSkBigShown, c.shown);
+        zn::store8(big() + kRecFrame, c.big_frame);
+        open_frame(1);  // a frame's first sprite is the level loop's
+        SkarrowBoss_Draw(boss);
+        const auto e = written();
+        if (c.drawn_tile == kNone) {
+            EXPECT_EQ(e.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(e.size(), 2u);
+        EXPECT_EQ(e[1].attr & 0x7FF, c.drawn_tile);
+        EXPECT_EQ(e[1].x, c.x);
+        EXPECT_EQ(e[1].y, c.y);
+    }
 }
 
 // Phase 1: a wave when its timer runs out and fewer than two hornets are

@@ -4,7 +4,7 @@
 // its real hurt routine to that parent): the first form's entry, bob,
 // hits, knockback, collapse, landings, explosions, release and burst; the
 // second form's leap, landing, shots and defeat; the third form's set-up,
-// start and defeat; the bio gunner's arming, walk, shots, defeat and
+// start and defeat; the bio gunner's arming, walk, turn, shots, defeat and
 // burst; and a full object table, which gives no next form.
 #include <gtest/gtest.h>
 
@@ -684,6 +684,33 @@ TEST_F(Forms, GunnerFiresFromItsMouth) {
                                                    {-54, 52, -54, 52, 0xA | 0x800},
                                                    {54, 52, 54, 52, 0xA | 0x8000}}));
     EXPECT_TRUE(heard(238));
+}
+
+// It turns to the nearest player (either player, on either side) and goes
+// on with its list at once; its next shot goes that way.
+TEST_F(Forms, GunnerTurnsToTheNearestPlayerAndFiresThatWay) {
+    struct Case {
+        int16_t p1_x, p2_x;
+        bool left_before, left_after;
+    } cases[] = {{100, 550, false, true}, {700, 150, false, true}, {100, 450, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p1_x << " " << c.p2_x);
+        uint8_t* gunner = spawn(kRomGunnerClass, 300, 320);
+        player(1, c.p1_x, 320);
+        player(2, c.p2_x, 320);
+        set8(gunner + kObjSpriteFlags, 3 | (c.left_before ? kSpriteFacingLeft : 0));
+        set16(gunner + kObjStateDelay, 7);
+        BioGunner_FaceNearest(gunner);
+        EXPECT_EQ(left(gunner), c.left_after);
+        EXPECT_EQ(state(gunner), wk::JumpLists::entry(kRomGunnerList, 1)) << "the list's entry after its start";
+        EXPECT_EQ(s16(gunner + kObjStateDelay), 0);
+        const size_t before = shots().size();
+        BioGunner_Fire(gunner);
+        ASSERT_EQ(shots().size(), before + 1);
+        const int16_t dx = c.left_after ? -54 : 54;
+        EXPECT_EQ(shots().back(), (ek::GaussShot{dx, -52, dx, -52, c.left_after ? 0xAu | 0x800u : 0xAu}));
+        Obj_Delete(gunner);
+    }
 }
 
 // Hits through the grip target's record reach the parent; the fourth point

@@ -2,6 +2,7 @@
 // breakable floors with the dust, the shake and the sound, the speed cap
 // and the two-step frame, the held boulder and its release, the shatter
 // into three pieces and the ways the object ends.
+#include "game/kit/calls.h"
 #include "game/umbrasi/boulder_routines.h"
 #include "extensions/widescreen.h"
 #include "tests/effects/enemy_kit.h"
