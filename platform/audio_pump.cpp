@@ -54,6 +54,4 @@ void audio_pump_frame(uint64_t frame, bool mute) {
         audio_pump_steps.deliver(static_cast<uint32_t>(frame), g_fm, fm_frames, g_psg, psg_samples);
 }
 
-bool audio_pump_wav_finish() { return audio_wav_finish(); }
-
 void audio_pump_wav_exit() { audio_wav_stop(); }

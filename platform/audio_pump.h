@@ -11,11 +11,6 @@
 // sound is made, so the chips stay in step, but neither delivered nor
 // recorded, and the extra machines are left out of it.
 void audio_pump_frame(uint64_t frame, bool mute);
-// The run's end finishes the WAV recording before it chooses its code:
-// false when the recording is not whole in its files (a write, a numbered
-// file or a header that failed; reported once, where it failed), and the
-// run then ends with 2.  True without a recording.
-bool audio_pump_wav_finish();
 // Exit work: finishes the WAV file (nothing once the run's end has).
 void audio_pump_wav_exit();
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "machine/audio/wav_capture.h"
 #include "machine/extra_sound/snd_analysis.h"
-#include "platform/audio_pump.h"
 #include "platform/capture.h"
 #include "platform/present.h"
 #include "runner/frames/run_state.h"
@@ -89,7 +89,7 @@ int harness_exit_code() {
     capture_close_pipe();
     harness_outputs_flush();
     if (!capture_finish_recording()) failed_later = true;
-    if (!audio_pump_wav_finish()) failed_later = true;
+    if (!audio_wav_finish()) failed_later = true;
     if (!capture_finish_song_log()) failed_later = true;
     if (!snd_keyon_log_finish()) failed_later = true;
     return failed_later ? 2 : 0;
