@@ -149,4 +149,55 @@ TEST_F(HdCompose, SpriteArtIsBlendedOverTheArtOfThePlaneBeneath) {
     EXPECT_TRUE(block_is(99, 52, 0xFF00FF00u));
 }
 
+TEST_F(HdCompose, OnStageSiberiaBPlaneAShowsThePlaneBeneathIt) {
+    // Plane B: tile 1 (pen 2, with art) everywhere, tile 5 (pen 6, no art)
+    // in cell (10, 2).  Plane A's tile 2 (pen 4, with its own art) over
+    // both, in cells (3, 2) and (10, 2).
+    vt::fill_tile(1, 2);
+    vt::fill_tile(2, 4);
+    vt::fill_tile(5, 6);
+    plane_b_everywhere(1, 0);
+    vt::put_name(ht::kPlaneB, kCells, 10, 2, name(5, 0));
+    vt::put_name(kPlaneA, kCells, 3, 2, name(2, 0));
+    vt::put_name(kPlaneA, kCells, 10, 2, name(2, 0));
+    const std::vector<uint32_t> art_b = ht::numbered_art(16, 16), art_a = ht::numbered_art(16, 16, 0xFF000080u);
+    ht::write_art(art, art_name(ht::vram_tile_key(1)), art_b, 16, 16);
+    ht::write_art(art, art_name(ht::vram_tile_key(2)), art_a, 16, 16);
+    machine_render_frame();
+
+    // Source pixels (25, 17) and (81, 17): pattern column 1, row 1; their
+    // blocks show art pixels (2 + j, 2 + i).
+    auto art_block = [](int x, const std::vector<uint32_t>& a) {
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                if (hd_pixel(2 * x + j, 34 + i) != a[size_t(2 + i) * 16 + 2 + j]) return false;
+        return true;
+    };
+    // Line 17 composed again on the stage, in a pose sweep, and elsewhere.
+    const struct {
+        const char* what;
+        bool siberia;
+        int sweep;
+        bool art_b_at_25;  // else plane A's art
+        bool plain_b_at_81;
+    } cases[] = {
+        {"elsewhere", false, -1, false, false},
+        {"Siberia B", true, -1, true, true},
+        {"a pose sweep", false, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        hd_siberia_b = c.siberia;
+        hd_pose_sweep_bank = c.sweep;
+        hd_compose_line(17);
+        EXPECT_TRUE(art_block(25, c.art_b_at_25 ? art_b : art_a)) << c.what;
+        if (c.plain_b_at_81) {
+            EXPECT_TRUE(block_is(81, 17, vt::colour(6))) << c.what;
+        } else {
+            EXPECT_TRUE(art_block(81, art_a)) << c.what;
+        }
+    }
+    hd_siberia_b = false;
+    hd_pose_sweep_bank = -1;
+}
+
 }  // namespace

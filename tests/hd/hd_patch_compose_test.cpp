@@ -1,6 +1,7 @@
 // Drawing plane pixels from position art: which map pixel a screen pixel
 // shows, when the plane really shows it, and what the block becomes.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,53 @@ TEST_F(HdPatchCompose, BeneathASpriteThePlanesArtIsDrawn) {
         return uint32_t(std::clamp(int((art >> shift) & 0xFF) - int((kGround >> shift) & 0xFF), 0, 255));
     };
     EXPECT_EQ(block[0], 0xFF000000u | down(a, 16) << 16 | down(a, 8) << 8 | down(a, 0));
+}
+
+TEST_F(HdPatchCompose, PlaneBCheckerboardOverPlaneAArtIsBlendedOverThatArt) {
+    ht::StageMap m;
+    stage(m, ground(128, 64));
+    // The 16 tiles of map block 1 (screen 0..31, 0..31) become checkerboards
+    // of pen 3, and plane B shows the same names there with high priority,
+    // over plane A's (the patch step still checks the pixel's tag against
+    // the map).  The same checkerboard on plane B right of the map (cells
+    // 20..23) has no plane-A art beneath it.
+    const char* checker[8] = {"30303030", "03030303", "30303030", "03030303",
+                              "30303030", "03030303", "30303030", "03030303"};
+    for (int t = 16; t < 32; ++t) vt::put_tile(t, checker);
+    for (int cy = 0; cy < 4; ++cy) {
+        for (int cx = 0; cx < 4; ++cx) {
+            vt::put_name(ht::kPlaneB, ht::kCells, cx, cy, uint16_t(m.name_at(cx, cy) | 0x8000));
+            vt::put_name(ht::kPlaneB, ht::kCells, 20 + cx, cy, vt::name(16, 1, true));
+        }
+    }
+    machine_render_frame();
+    ASSERT_EQ(hd_dither_tile_colour[16], 3);
+
+    // A checkerboard pixel shows plane A's art, and the glow lays the
+    // pixel's own colour over it at 60 % inside the area.
+    const uint32_t C = vt::colour(16 + 3);
+    auto blend = [&](uint32_t art, int shift) {
+        return int(0.6f * float((C >> shift) & 0xFF) + 0.4f * float((art >> shift) & 0xFF));
+    };
+    int wrong = 0;
+    for (int y = 8; y < 24; ++y) {
+        for (int x = 8; x < 24; ++x) {
+            if ((x + y) % 2) continue;
+            for (int i = 0; i < 4; ++i) {
+                const uint32_t got = ht::hd_pixel(2 * x + i % 2, 2 * y + i / 2), a = art_at(x, y, i / 2, i % 2);
+                for (int shift : {16, 8, 0}) wrong += std::abs(int((got >> shift) & 0xFF) - blend(a, shift)) > 1;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Right of the map: ordinary pixels, nothing taken out for the glow (its
+    // gaps keep the backdrop).
+    const uint32_t backdrop = frame_picture.row(10)[171];
+    ASSERT_NE(backdrop, C);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ht::hd_pixel(2 * 170 + i % 2, 2 * 10 + i / 2), C) << i;
+        EXPECT_EQ(ht::hd_pixel(2 * 171 + i % 2, 2 * 10 + i / 2), backdrop) << i;
+    }
 }
 
 TEST(HdPatchIndex, FindsTheSamePatchAsAScanOfTheList) {

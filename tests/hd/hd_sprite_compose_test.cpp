@@ -1,12 +1,16 @@
 // Whole-sprite pictures over the composed HD lines: the noted sprites and
-// the player drawn from their art, the list kept from frame to frame, the
-// soft coverage mask, flips and the brightness factor.
+// the player drawn from their art, the list kept from frame to frame and
+// the tiles it leaves to the pictures, the soft coverage mask, flips,
+// lighting, the brightness factor and the coverage bytes the snow reads.
+#include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "hd/hd_hooks.h"
+#include "hd/hd_light.h"
 #include "hd/hd_sprite_art.h"
 #include "hd/hd_state.h"
 #include "hd/hd_steps.h"
@@ -120,6 +124,92 @@ TEST_F(HdSpriteCompose, ANotedSpriteStaysListedTwelveFramesAfterItsLastNote) {
     EXPECT_NE(hd_pixel(210, 110), kRed);
 }
 
+TEST_F(HdSpriteCompose, ATableKeepsTheTilesItsPictureHadAFrameAgo) {
+    HdSpriteArt shown = picture(1, 1, {kRed});
+    auto swap = [&](uint64_t frame, std::vector<HdSpriteNote> notes) {
+        frame_counter = frame;
+        hd_sprite_notes_pending = std::move(notes);
+        hd_sprite_list_swap();
+    };
+    auto marked = [](int first, int last) {
+        int count = 0;
+        for (int t = first; t <= last; ++t) count += hd_sprite_art_tiles[t] != 0;
+        return count;
+    };
+    // Frame tables 0x100000 and 0x110000 with pictures; 0x120000 without.
+    auto sprite = [&](uint32_t def, int first, int last, bool with_art = true) {
+        HdSpriteNote n;
+        n.def = def;
+        n.first_tile = first;
+        n.last_tile = last;
+        n.art = with_art ? &shown : nullptr;
+        return n;
+    };
+    swap(1, {sprite(0x100000, 40, 43), sprite(0x110000, 100, 101), sprite(0x120000, 300, 301, false)});
+    EXPECT_EQ(marked(40, 43), 4);
+    EXPECT_EQ(marked(100, 101), 2);
+    EXPECT_EQ(marked(300, 301), 0);
+
+    // The next frame the first table shows other tiles: its old ones stay
+    // marked.  The second table is gone, and the third had no picture a
+    // frame ago: neither marks its old tiles.
+    swap(2, {sprite(0x100000, 50, 53), sprite(0x120000, 80, 81)});
+    EXPECT_EQ(marked(50, 53), 4);
+    EXPECT_EQ(marked(40, 43), 4);
+    EXPECT_EQ(marked(80, 81), 2);
+    EXPECT_EQ(marked(100, 101), 0);
+    EXPECT_EQ(marked(300, 301), 0);
+    EXPECT_EQ(marked(0, 2047), 10);
+
+    // One frame back only.
+    swap(3, {sprite(0x100000, 60, 63)});
+    EXPECT_EQ(marked(60, 63), 4);
+    EXPECT_EQ(marked(50, 53), 4);
+    EXPECT_EQ(marked(0, 2047), 8);
+}
+
+TEST_F(HdSpriteCompose, TheCoverageOfAPlanePixelFollowsItsPriorityDitherAndStage) {
+    constexpr HdTag kPriority = 1u << 23;
+    constexpr HdTag kB = 1u << 21 | 7, kA = 2u << 21 | 7;  // tile 7 on plane B or plane A
+    const struct Case {
+        const char* what;
+        HdTag tag;
+        bool dither_tile;
+        bool siberia;
+        HdTag under;  // layer 2
+        bool over_priority;
+        bool covered;
+    } cases[] = {
+        {"plane B high, dither tile", kB | kPriority, true, false, 0, false, true},
+        {"plane B high, dither tile, Siberia B", kB | kPriority, true, true, 0, false, false},
+        {"plane B high, plain tile", kB | kPriority, false, false, 0, false, false},
+        {"plane B low, Siberia B", kB, true, true, 0, false, true},
+        {"plane B high, Siberia B, over priority", kB | kPriority, true, true, 0, true, true},
+        {"plane A high", kA | kPriority, false, false, 0, false, false},
+        {"plane A high, Siberia B", kA | kPriority, false, true, 0, false, true},
+        {"plane A low", kA, false, false, 0, false, true},
+        {"plane A low over plane B high, Siberia B", kA, false, true, kB | kPriority, false, false},
+        {"plane A high over plane B low, Siberia B", kA | kPriority, false, true, kB, false, true},
+        {"plane A low over plane B high", kA, false, false, kB | kPriority, false, true},
+    };
+    hd_lines.assign(kHdLines, HdLine{});
+    // Line 40 alone (line 39 is not valid): the mask of a line of one kind
+    // of pixel is 255 where the sprite may show, else 0.
+    HdLine& L = hd_lines[40];
+    L.valid = 1;
+    L.width = 320;
+    L.has_layer2 = 1;
+    for (const Case& c : cases) {
+        std::fill_n(L.tag, 320, c.tag);
+        std::fill_n(L.layer2_tag, 320, c.under);
+        hd_dither_tile_colour[7] = int8_t(c.dither_tile ? 3 : -1);
+        hd_siberia_b = c.siberia;
+        uint16_t mask[320];
+        Hd_CoverageMask(40, 320, mask, c.over_priority);
+        EXPECT_EQ(mask[100], c.covered ? 255 : 0) << c.what;
+    }
+}
+
 TEST_F(HdSpriteCompose, PicturesFadeOutBehindHighPriorityPlanesUnlessOverPriority) {
     screen();
     // Plane A, high priority, over x 104..119 of lines 48..63.
@@ -206,6 +296,44 @@ TEST_F(HdSpriteCompose, TheBrightnessFactorScalesWithSaturation) {
     draw(picture(1, 1, {0x80FFFFFF}), x, 30, 0x100, 30);
     const uint32_t r = (old >> 16) & 0xFF;
     EXPECT_EQ((hd_pixel(2 * x, 60) >> 16) & 0xFF, (r * 127 + 255 * 128) / 255);
+}
+
+TEST_F(HdSpriteCompose, LightingScalesEachChannelByTheTintAndAddsTheAmbientAtTheRim) {
+    machine_render_frame();  // an empty screen: everything is covered
+    hd_fx_on = true;
+    const float tint[3] = {1.35f, 0.7f, 1.2f}, ambient[3] = {30.0f, 40.0f, 8.0f};
+    std::copy_n(tint, 3, hd_tint);
+    std::copy_n(ambient, 3, hd_ambient);
+    // One column of four HD rows: the line of the sprite origin gets rows 0
+    // and 1 (nothing above them: rim light), the next line rows 2 and 3.
+    const HdSpriteArt a = picture(1, 4, ht::solid(1, 4, 0xFF80F050u));
+    draw(a, 10, 30, 0, 30);
+    draw(a, 10, 30, 0, 31);
+    // Each channel times (tint x 0.22 + 0.78): red 128 x 1.077 = 137.9,
+    // green 240 x 0.934 = 224.2, blue 80 x 1.044 = 83.5; with the rim the
+    // ambient levels on top (green saturates).
+    EXPECT_EQ(hd_pixel(20, 60), 0xFFA7FF5Bu);  // 167, 255, 91
+    EXPECT_EQ(hd_pixel(20, 61), 0xFFA7FF5Bu);
+    EXPECT_EQ(hd_pixel(20, 62), 0xFF89E053u);  // 137, 224, 83
+    EXPECT_EQ(hd_pixel(20, 63), 0xFF89E053u);
+}
+
+TEST_F(HdSpriteCompose, TheCoverageBytesKeepTheStrongestPictureOnEachPixel) {
+    machine_render_frame();
+    std::vector<uint8_t>& coverage = hd_line_context().coverage;
+    coverage.assign(320 * 2 * 2, 0);  // as on stage Siberia B
+    const HdSpriteArt strong = picture(2, 2, ht::solid(2, 2, 0xC8FFFFFFu));
+    const HdSpriteArt faint = picture(2, 2, ht::solid(2, 2, 0x64FFFFFFu));
+    // At x 50 the strong picture first, at x 60 last.
+    draw(strong, 50, 20, 0x100, 20);
+    draw(faint, 50, 20, 0x100, 20);
+    draw(faint, 60, 20, 0x100, 20);
+    draw(strong, 60, 20, 0x100, 20);
+    for (int k = 0; k < 2; ++k) {
+        for (int X : {100, 101, 120, 121}) EXPECT_EQ(coverage[size_t(k) * 640 + X], 200) << k << ", " << X;
+        EXPECT_EQ(coverage[size_t(k) * 640 + 102], 0);
+    }
+    coverage.clear();
 }
 
 }  // namespace hd_sprite_compose_test
