@@ -1,7 +1,9 @@
 #include "platform/capture.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "machine/machine_block.h"
 #include "runner/options/options_shared.h"
@@ -53,16 +55,21 @@ int recorded_scene() {
     return options_debug_scene();
 }
 
+// Reports a recording that cannot be written, with the system's reason.
+bool recording_failed(const std::string& path, int error) {
+    std::fprintf(stderr, "[capture] cannot write %s: %s\n", path.c_str(),
+                 error ? std::strerror(error) : "the write failed");
+    return false;
+}
+
 }  // namespace
 
 bool capture_write_recording() {
     const InputRecording& r = input_recording;
     if (r.path.empty() || r.frames.empty()) return true;
+    errno = 0;
     std::FILE* f = std::fopen(r.path.c_str(), "w");
-    if (!f) {
-        std::fprintf(stderr, "[capture] cannot write %s\n", r.path.c_str());
-        return false;
-    }
+    if (!f) return recording_failed(r.path, errno);
     const size_t n = r.frames.size() - 1;
     std::fprintf(f, "# zarn2 input recording: %zu runner frames\n", n);
     std::fprintf(f, "# session %llu\n", static_cast<unsigned long long>(session_seed));
@@ -77,12 +84,15 @@ bool capture_write_recording() {
             run = 0;
         }
     }
+    // A write that failed left its reason in errno; else the closing flush
+    // is the one that fails.
     bool ok = std::ferror(f) == 0;
-    ok &= std::fclose(f) == 0;
-    if (!ok) {
-        std::fprintf(stderr, "[capture] cannot write %s\n", r.path.c_str());
-        return false;
+    int error = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        error = errno;
     }
+    if (!ok) return recording_failed(r.path, error);
     std::fprintf(stderr, "[capture] wrote %s (%zu frames)\n", r.path.c_str(), n);
     return true;
 }

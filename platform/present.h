@@ -23,6 +23,7 @@ void present_mark_object(const void* owner);
 // or 4 that player's): the owner marks recorded next go to that list.
 void present_select_marks(int player);
 // Opens the present log (null: none); a file that cannot be written ends the program with 2.
+// The log has the row files' buffer (harness_row_buffer): close it with harness_close.
 void present_open_log(const char* path);
 // Searches the first sync point whose picture differs in a flip scan of length `length`.
 void present_flip_scan_first(uint64_t length);

@@ -21,8 +21,6 @@ PresentState present_saved;
 namespace {
 
 FILE* present_log = nullptr;
-std::unique_ptr<char[]> present_log_buffer;
-constexpr size_t kLogBuffer = 1 << 20;
 
 // One flip run's rows, kept for the first-difference search.
 struct FlipScanRun {
@@ -97,8 +95,9 @@ void present_open_log(const char* path) {
         std::fprintf(stderr, "[native] cannot write the present log %s\n", path);
         std::exit(2);
     }
-    if (!present_log_buffer) present_log_buffer.reset(new (std::nothrow) char[kLogBuffer]);
-    if (present_log_buffer) std::setvbuf(present_log, present_log_buffer.get(), _IOFBF, kLogBuffer);
+    // The row files' buffer, which stays the log's until harness_close: the
+    // C library's last flush at exit may still write from it.
+    harness_row_buffer(present_log);
     harness_write(present_log, "sync,t_us,whole,gameplay,fb_fnv1a64\n");
 }
 

@@ -28,8 +28,9 @@
 #include "runner/state/exe_identity.h"
 
 // Writes a state file of the current moment through path + ".tmp" and an
-// atomic rename over any older file; a failure ends the program with 2 and
-// leaves an older file at path as it was.
+// atomic rename over any older file; a failure ("[state] cannot write PATH:
+// REASON") ends the program with 2, leaves an older file at path as it was
+// and removes the temporary file the save made.
 void state_file_save(const std::string& path);
 // Loads a state file into this process (called once, at start-up, with the
 // game fiber made and the machine reset): sets the frame counter,

@@ -65,7 +65,7 @@ TEST(OutputFiles, PresentLogIsHeldUntilHandedBack) {
 
     present_swap_log(*list[6].slot);
     EXPECT_TRUE(present_log_active());
-    std::fclose(present_swap_log(nullptr));
+    harness_close(present_swap_log(nullptr));
     run_present_log_path.clear();
 }
 

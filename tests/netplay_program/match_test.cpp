@@ -328,7 +328,7 @@ TEST(NetplayProgram, AFileThatCannotBeWrittenEndsTheSeatWithCode2) {
     run_matches(dir.path(), {&digest, &recording, &quit});
 
     const std::string full_digest = "[native] cannot write /dev/full: No space left on device\n";
-    const std::string full_recording = "[capture] cannot write /dev/full\n";
+    const std::string full_recording = "[capture] cannot write /dev/full: No space left on device\n";
     struct Failed {
         const char* what;
         const np::SeatRun& seat;

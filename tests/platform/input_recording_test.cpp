@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "machine/machine_block.h"
 #include "platform/capture.h"
@@ -98,10 +99,20 @@ TEST_F(InputRecordingTest, TheSceneHeaderTakesOnlyASceneOfTheGame) {
     unsetenv("ZARN2_DEBUG_SCENE");
 }
 
-TEST_F(InputRecordingTest, AnUnwritablePathIsReported) {
-    input_recording.path = (dir / "no-such-folder" / "rec.txt").string();
-    written();
-    EXPECT_NE(last_err.find("[capture] cannot write " + input_recording.path), std::string::npos);
+// A recording that cannot be opened, or whose writing fails (a full disk),
+// is reported with the system's reason.
+TEST_F(InputRecordingTest, AnUnwritablePathIsReportedWithItsReason) {
+    const std::pair<std::string, const char*> cases[] = {
+        {(dir / "no-such-folder" / "rec.txt").string(), "No such file or directory"},
+        {"/dev/full", "No space left on device"},
+    };
+    capture_record_pads(3, pad1(0x80));
+    for (const auto& [where, reason] : cases) {
+        input_recording.path = where;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(capture_write_recording());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "[capture] cannot write " + where + ": " + reason + "\n");
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/present.h"
+#include "runner/harness/output_files.h"
 #include "runner/options/options.h"
 #include "tests/present/present_fixture.h"
 #include "tests/support/json.h"
@@ -93,7 +94,7 @@ TEST_F(PresentTest, OpenedLogStartsWithItsHeader) {
     const std::string path = (dir / "present.csv").string();
     present_open_log(path.c_str());
     present_log_row(1, 16688.9, 1, 0, 0);
-    std::fclose(present_swap_log(nullptr));
+    harness_close(present_swap_log(nullptr));
     EXPECT_EQ(zt::read_file(path), "sync,t_us,whole,gameplay,fb_fnv1a64\n1,16688.9,1,0,0000000000000000\n");
 }
 

@@ -6,6 +6,7 @@
 #include "machine/machine_block.h"
 #include "platform/present.h"
 #include "runner/frames/framebuffer.h"
+#include "runner/harness/output_files.h"
 #include "runner/options/options.h"
 #include "runtime/arena.h"
 #include "runtime/memory.h"
@@ -86,7 +87,7 @@ void PresentTest::SetUp() {
 }
 
 void PresentTest::TearDown() {
-    if (FILE* log = present_swap_log(nullptr)) std::fclose(log);
+    harness_close(present_swap_log(nullptr));
     clear_presenter();
     opt_high_fps = 0;
     opt_players = 2;

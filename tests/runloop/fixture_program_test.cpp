@@ -128,7 +128,7 @@ TEST_F(FixtureProgram, UnwritablePresentLogEndsWithTwo) {
 TEST_F(FixtureProgram, UnwritableInputRecordingEndsWithTwo) {
     zt::RunResult r = run({"--benchmark", "10", "--record-inputs", "/dev/full"});
     EXPECT_EQ(r.exit_code, 2) << r.err;
-    EXPECT_EQ(count_lines(r.err, "[capture] cannot write /dev/full"), 1) << r.err;
+    EXPECT_EQ(count_lines(r.err, "[capture] cannot write /dev/full: No space left on device"), 1) << r.err;
     EXPECT_TRUE(has(r.out, "KESTRUM_BENCHMARK {")) << r.out;
 }
 

@@ -276,4 +276,26 @@ TEST_F(Startup, HarnessFilesGetTheirHeaders) {
     EXPECT_EQ(first_line("t.csv"), "frame,us\n");
 }
 
+// A start refused after the harness files are open (here --state-at without
+// --input-script) still ends through the C library's exit, whose last flush
+// writes each file's header from its buffer: every buffer must still be the
+// file's then.
+TEST_F(Startup, AStartRefusedLateLeavesTheOpenFilesWithTheirHeaders) {
+    folder.write("none.txt", "");
+    zt::RunResult r = run({rom, "--benchmark", "20", "--present-log", "p.csv", "--digest", "d.csv", "--game-rows",
+                           "g.csv", "--state-at", "none.txt"},
+                          {{"ZARN2_SYNC_CSV", "s.csv"}});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err,
+              "[native] --state-at and --state-load need --benchmark and --input-script, --hash-out with "
+              "--hash-frames, and no --netplay; --state-at no --flip or --flip-scan\n");
+    const std::pair<const char*, const char*> files[] = {
+        {"p.csv", "sync,t_us,whole,gameplay,fb_fnv1a64\n"},
+        {"d.csv", "sync,digest\n"},
+        {"g.csv", "sync,game_crc32\n"},
+        {"s.csv", "sync,frame,ram_crc32,vram_crc32,cram_crc32,vsram_crc32\n"},
+    };
+    for (const auto& [name, header] : files) EXPECT_EQ(zt::read_file(folder / name), header) << name;
+}
+
 }  // namespace

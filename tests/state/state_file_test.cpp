@@ -322,17 +322,36 @@ TEST_F(StateFiles, SectionsLineAndScanOnRequest) {
     EXPECT_TRUE(has(r.err, "[state-scan] stack: ")) << r.err;
 }
 
-// A save that cannot be written leaves an older file at the path whole.
-TEST_F(StateFiles, AFailedSaveKeepsTheOlderFile) {
+// A save that cannot be written says why, leaves an older file at the path
+// whole and removes the temporary file it made; a temporary it could not
+// make is not its own and stays.
+TEST_F(StateFiles, AFailedSaveKeepsTheOlderFileAndLeavesNoTemporary) {
     std::string older = p->write("keep/s10.zns", "an older state file");
-    std::filesystem::create_directories(p->folder() / "keep" / "s10.zns.tmp");  // the temporary cannot be made
     p->write("keep/list.txt", "10 keep/s10.zns\n");
-    zt::RunResult r = p->run({"--benchmark", "20", "--input-script", "script.txt", "--state-at", "keep/list.txt"});
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_TRUE(has(r.err, "[state] cannot write keep/s10.zns\n")) << r.err;
-    EXPECT_EQ(zt::read_file(older), "an older state file");
-    zt::JsonValue counters;
-    EXPECT_TRUE(zt::json_parse(zt::counters_json(r.err), &counters)) << r.err;
+    const std::filesystem::path temporary = p->folder() / "keep" / "s10.zns.tmp";
+    ASSERT_GT(state->size(), 65536u);
+    struct Case {
+        const char* what;
+        bool folder_at_temporary;
+        uint64_t file_size_limit;
+        const char* reason;
+    } cases[] = {
+        {"the temporary cannot be made", true, 0, "Is a directory"},
+        {"the disk fills while it is written", false, 65536, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folder_at_temporary) std::filesystem::create_directories(temporary);
+        zt::RunResult r = p->run({"--benchmark", "20", "--input-script", "script.txt", "--state-at", "keep/list.txt"},
+                                 {}, c.file_size_limit);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_TRUE(has(r.err, std::string("[state] cannot write keep/s10.zns: ") + c.reason + "\n")) << r.err;
+        EXPECT_EQ(zt::read_file(older), "an older state file");
+        EXPECT_EQ(std::filesystem::exists(temporary), c.folder_at_temporary);
+        zt::JsonValue counters;
+        EXPECT_TRUE(zt::json_parse(zt::counters_json(r.err), &counters)) << r.err;
+        std::filesystem::remove_all(temporary);
+    }
 }
 
 }  // namespace

@@ -42,8 +42,10 @@ StateProgram::StateProgram() {
     rom_ = rom.write(dir_ / "game.bin").string();
 }
 
-RunResult StateProgram::run(std::vector<std::string> words, std::map<std::string, std::string> env) const {
+RunResult StateProgram::run(std::vector<std::string> words, std::map<std::string, std::string> env,
+                            uint64_t file_size_limit) const {
     RunOptions o;
+    o.file_size_limit = file_size_limit;
     o.program = zarn2_fixture_path();
     o.cwd = dir_.path();
     o.env = std::move(env);

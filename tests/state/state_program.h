@@ -27,7 +27,9 @@ public:
     StateProgram();
 
     // Runs zarn2_fixture with the ROM first; the working folder is folder().
-    RunResult run(std::vector<std::string> words, std::map<std::string, std::string> env = {}) const;
+    // A file size limit (RunOptions::file_size_limit) stands for a disk that fills.
+    RunResult run(std::vector<std::string> words, std::map<std::string, std::string> env = {},
+                  uint64_t file_size_limit = 0) const;
     // Writes a file below the folder and returns its path as text.
     std::string write(const std::string& name, const std::string& text) const;
     std::string path(const std::string& name) const { return (dir_ / name).string(); }

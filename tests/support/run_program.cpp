@@ -63,12 +63,15 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
     if (pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC) || pipe2(in_pipe, O_CLOEXEC)) return r;
 
     std::vector<std::string> argv_s{program};
-    if (!o.ignored_signals.empty()) {
+    if (!o.ignored_signals.empty() || o.file_size_limit) {
         // A shell sets them ignored and becomes the program, which keeps
-        // them so (exec keeps an ignored signal ignored).
-        std::string traps;
-        for (int signal : o.ignored_signals) traps += "trap '' " + std::to_string(signal) + "; ";
-        argv_s = {"/bin/sh", "-c", traps + "exec \"$0\" \"$@\"", program};
+        // them so (exec keeps an ignored signal ignored), and so does the
+        // file size limit (ulimit -f counts blocks of 512 bytes).
+        std::string setup;
+        for (int signal : o.ignored_signals) setup += "trap '' " + std::to_string(signal) + "; ";
+        if (o.file_size_limit)
+            setup += "trap '' XFSZ; ulimit -f " + std::to_string(o.file_size_limit / 512) + " || exit 125; ";
+        argv_s = {"/bin/sh", "-c", setup + "exec \"$0\" \"$@\"", program};
         program = "/bin/sh";
     }
     argv_s.insert(argv_s.end(), words.begin(), words.end());

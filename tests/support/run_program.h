@@ -2,6 +2,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -34,6 +35,10 @@ struct RunOptions {
     // it starts; SIGINT and SIGTERM are otherwise at their defaults, however
     // this process was started.
     std::vector<int> ignored_signals;
+    // The largest file the child may make, in bytes, a multiple of 512 (0:
+    // no limit); with SIGXFSZ ignored a write past it fails ("File too
+    // large"), as one onto a disk that has filled does.
+    uint64_t file_size_limit = 0;
 };
 
 // The path of the zarn2 program this test build made.
