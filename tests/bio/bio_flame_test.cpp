@@ -142,6 +142,26 @@ TEST_F(Flame, EveryPlayerOnTheLineIsHit) {
     EXPECT_EQ(fx.calls_to(kHit)[0].value(3), -2);
 }
 
+// While an extra player is switched in, the other one is skipped: players
+// 1 and 2 and the one switched in are hit, all in that player's context.
+TEST_F(Flame, WhileAnExtraPlayerIsSwitchedInTheOtherIsSkipped) {
+    opt_players = 4;
+    const std::array<int16_t, 4> box = {90, 120, 110, 130};
+    uint8_t* p[5] = {nullptr, player(1, 11, 0, box), player(2, 22, 0, box), player(3, 33, 0, box), player(4, 44, 0, box)};
+    for (const int in : {3, 4}) {
+        SCOPED_TRACE(in);
+        fx.clear();
+        hit_context.clear();
+        uint8_t* f = flame(100, 100, false);
+        P34_Enter(in);
+        BioFlame_Update(f);
+        P34_Leave(in);
+        EXPECT_EQ(hits(), (std::vector<Hit>{{p[1], 0, 100}, {p[2], 22, 100}, {p[in], 11 * in, 100}}));
+        EXPECT_EQ(hit_context, (std::vector<uint32_t>(3, static_cast<uint32_t>(in))));
+        Obj_Delete(f);
+    }
+}
+
 // Three one-tile sprites 4 px left of and 8 px above the puffs' points:
 // the tile after the art's frame tile for a puff 73 to 87 px out, the one
 // after that and a pixel lower from 88 px, palette and priority from the

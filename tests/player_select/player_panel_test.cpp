@@ -156,6 +156,38 @@ TEST_F(Panel, StartConfirmsAHeldCharacterAndKeepsTheTextWindow) {
     EXPECT_EQ(u16(g_SceneVar3B06), 22u);
 }
 
+// Each player's own text, printed from its cursor in a window whose right
+// edge is column 34 (a span that would end past it starts again at column
+// 5 without its blanks; the bottom row, 22, stays).  The cartridge's two
+// texts lie 12 bytes apart; a 12-character text for player 2 ends on
+// player 1's first byte.
+TEST_F(Panel, StartPrintsThePlayersOwnTextWithinTheWindow) {
+    struct Case {
+        int player;
+        const char* p1_text;
+        const char* p2_text;
+        int end_column;
+    };
+    const Case cases[] = {
+        {1, "AB CDEFG", "ABCDEFGHIJK", 13},  // 5 + 8
+        {2, "AB CDEFG", "ABCDEFGHIJK", 35},  // columns 24 to 34: fits
+        {2, "", "ABCDEFGHIJ K", 6},          // " K" would end at 35: "K" at column 5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("player " + std::to_string(c.player) + ", player 2's text " + c.p2_text);
+        put_text(kRomReadyP1, c.p1_text);
+        put_text(kRomReadyP2, c.p2_text);
+        hold(1, kNoChar);
+        hold(2, kNoChar);
+        hold(c.player, 4);
+        uint8_t* p = panel(c.player);
+        press(p, c.player, kPadStart, 0);
+        EXPECT_EQ(u8(cursor(c.player) + kCurReady), 1u);
+        EXPECT_EQ(u16(g_SceneVar3B04), static_cast<uint32_t>(c.end_column));
+        EXPECT_EQ(u16(g_SceneVar3B06), 22u);
+    }
+}
+
 TEST_F(Panel, AnExtraPlayersStartWaitsForBusyCursorsAndIsDroppedOnceReady) {
     opt_players = 4;
     selecting(true);

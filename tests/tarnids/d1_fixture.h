@@ -129,6 +129,17 @@ protected:
     }
     uint32_t hurt_ = 0;
     std::vector<int> hurt_levels;  // the level frame of each recorded hurt
+    // The level frames of the runner's shocks of player 1: its recorded
+    // hurts of hit kind 7 (the contact's hurt has the touch's values).
+    std::vector<int> shock_levels(const uint8_t* runner) const {
+        std::vector<int> out;
+        const std::vector<zt::RoutineCall> hurts = fx.calls_to(kHurtRecorder);
+        for (size_t i = 0; i < hurts.size(); ++i)
+            if (hurts[i].ptr(0) == g_Player1.host() && hurts[i].ptr(1) == runner &&
+                static_cast<int8_t>(hurts[i].args[2]) == kShockKind)
+                out.push_back(hurt_levels[i]);
+        return out;
+    }
 
     void SetUp() override {
         EntryRunner::SetUp();

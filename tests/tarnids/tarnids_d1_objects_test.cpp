@@ -164,6 +164,41 @@ TEST_F(TarnidsD1Stage, GrabShocksThePlayerUntilHisHealthRunsOut) {
     EXPECT_EQ(word_of(6), 0u);                       // a runner that grabbed never posts
 }
 
+// A player whose health outlasts the grab: 30 shocks, 4 updates apart; the
+// 30th stops sound 213 and hands the runner to its expire state, which
+// removes it on the next update.  No shock follows.
+TEST_F(TarnidsD1Stage, AGrabEndsAfterThirtyShocks) {
+    wk::Stage s = stage();
+    put_hurt_recorder(s.player1);
+    start(s);
+    uint8_t* runner = nullptr;
+    std::vector<int> stops;  // the level frames whose sounds hold a stop of 213
+    size_t heard_before = 0;
+    int gone_at = -1;
+    play(230, 170, [&](int level) {
+        if (level == 5) runner = LinkRunner_Spawn(runner_record(160, 6, 256, 0, 1));
+        if (level == 20) {
+            ASSERT_NE(runner, nullptr);
+            zn::store16(g_Player1 + kObjHealth, 0x700);
+            LinkRunner_Touch(runner, g_Player1, 0, 0, 0, 0);
+        }
+        if (heard.find("stop 213", heard_before) != std::string::npos) stops.push_back(level);
+        heard_before = heard.size();
+        if (level > 20 && gone_at < 0 && objects_of(kRomRunnerClass).empty()) gone_at = level;
+    });
+    const std::vector<int> shocks = shock_levels(runner);
+    ASSERT_EQ(shocks.size(), 30u);
+    for (size_t i = 1; i < shocks.size(); ++i) EXPECT_EQ(shocks[i] - shocks[i - 1], 4) << i;
+    EXPECT_GT(s16(g_Player1 + kObjHealth), 0);
+    // The grab's own stop before its play, then the end's.
+    EXPECT_EQ(heard_count("stop 213"), 2u) << heard;
+    EXPECT_EQ(heard_count("play 213"), 1u) << heard;
+    ASSERT_EQ(stops.size(), 2u) << heard;
+    EXPECT_EQ(stops[1], shocks.back());
+    EXPECT_EQ(gone_at, shocks.back() + 1);
+    EXPECT_EQ(word_of(6), 0u);  // nor did it post, though it carried the post flag
+}
+
 // A runner holding a player draws the player's frame again in the blast
 // tiles instead of its own picture: palette line 1, each size's tile from
 // the table at $15B210, every fourth piece by the V-blank count (piece n of
@@ -269,10 +304,7 @@ TEST_F(TarnidsD1Stage, AtHalfRateShocksComeTwiceAsOftenAndRunnersAtTheirPeriod) 
             waits.emplace_back(level, s16(wreck + kPanelRunnerWait));
     });
     EXPECT_TRUE(half_rate);
-    std::vector<int> shocks;  // the levels of the runner's hurts, after the contact's
-    const std::vector<zt::RoutineCall> hurts = fx.calls_to(kHurtRecorder);
-    for (size_t i = 1; i < hurts.size(); ++i)
-        if (hurts[i].ptr(0) == g_Player1.host() && hurts[i].ptr(1) == runner) shocks.push_back(hurt_levels[i]);
+    const std::vector<int> shocks = shock_levels(runner);
     ASSERT_GE(shocks.size(), 3u);
     for (size_t i = 1; i < shocks.size(); ++i) EXPECT_EQ(shocks[i] - shocks[i - 1], 2) << i;
     std::vector<int> sent;  // the levels at which the countdown started again
