@@ -168,13 +168,15 @@ bool menu_wanted(int argc, char** argv, bool dryrun_set) {
     return !dryrun_set;
 }
 
-void menu_rewrite_words(int& argc, char**& argv, const std::string& options) {
+void menu_rewrite_words(int& argc, char**& argv, const std::string* options) {
     std::vector<std::string> words;
     for (int i = 0; i < argc; ++i)
         if (std::strcmp(argv[i], "--mobile-menu")) words.emplace_back(argv[i]);
-    words.emplace_back("--no-launcher");
-    words.emplace_back("--options");
-    words.push_back(options);
+    if (options) {
+        words.emplace_back("--no-launcher");
+        words.emplace_back("--options");
+        words.push_back(*options);
+    }
     menu_words = std::move(words);
     menu_word_pointers.clear();
     for (std::string& word : menu_words) menu_word_pointers.push_back(word.data());
@@ -279,11 +281,12 @@ bool menu_gate(int& argc, char**& argv) {
     switch (menu_run(options)) {
     case MenuRunResult::closed: return false;
     // Without its pictures, a display or a window the menu steps aside and
-    // start-up goes on as if it had been skipped.
-    case MenuRunResult::unavailable: return true;
+    // start-up goes on as if it had been skipped: a "--mobile-menu" that
+    // asked for it has had its turn.
+    case MenuRunResult::unavailable: menu_rewrite_words(argc, argv, nullptr); return true;
     case MenuRunResult::play: break;
     }
     std::fprintf(stderr, "[menu] play %s\n", options.c_str());
-    menu_rewrite_words(argc, argv, options);
+    menu_rewrite_words(argc, argv, &options);
     return true;
 }

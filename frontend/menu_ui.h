@@ -193,8 +193,9 @@ void menu_window_size(bool known, int usable_w, int usable_h, int* w, int* h);
 // Whether the gate shows the menu for these words and environment.
 bool menu_wanted(int argc, char** argv, bool dryrun_set);
 // The words after PLAY: the old ones less every "--mobile-menu", then
-// "--no-launcher", "--options" and the option string.
-void menu_rewrite_words(int& argc, char**& argv, const std::string& options);
+// "--no-launcher", "--options" and the option string.  Without an option
+// string (the menu stepped aside) only the "--mobile-menu" words go.
+void menu_rewrite_words(int& argc, char**& argv, const std::string* options);
 // The pack folder the check works on: ZARN2_HD_DIR when set and not empty,
 // else "hdtex" in the program's folder; none when that folder is unknown.
 std::optional<std::string> menu_pack_folder(const char* hd_dir, const char* base_path);

@@ -63,7 +63,8 @@ TEST(MenuGate, PlayRewritesTheWordsEveryTime) {
     Words w({"/opt/zarn2/zarn2", "--mobile-menu", "--benchmark", "5", "--mobile-menu", "rom.bin"});
     int argc = w.argc();
     char** argv = w.argv();
-    menu_rewrite_words(argc, argv, "start_char=varko,lives=0");
+    const std::string options = "start_char=varko,lives=0";
+    menu_rewrite_words(argc, argv, &options);
     const std::vector<std::string> expected = {"/opt/zarn2/zarn2", "--benchmark", "5",  "rom.bin",
                                                "--no-launcher",    "--options",   "start_char=varko,lives=0"};
     ASSERT_EQ(argc, int(expected.size()));
@@ -71,7 +72,8 @@ TEST(MenuGate, PlayRewritesTheWordsEveryTime) {
     EXPECT_EQ(argv[argc], nullptr);
 
     // A second rewrite starts again from the words it is given.
-    menu_rewrite_words(argc, argv, "x=1");
+    const std::string other = "x=1";
+    menu_rewrite_words(argc, argv, &other);
     EXPECT_EQ(argc, int(expected.size()) + 3);
     EXPECT_STREQ(argv[argc - 1], "x=1");
     EXPECT_STREQ(argv[0], "/opt/zarn2/zarn2");

@@ -154,6 +154,18 @@ TEST_F(Startup, AcceptedRomGoesOnPastTheCheck) {
     EXPECT_FALSE(r.timed_out);
 }
 
+// The picture menu asked for by --mobile-menu cannot run here (no pictures,
+// no display): start-up goes on as if it had been skipped, the word gone.
+TEST_F(Startup, AMenuThatStepsAsideLeavesNoWordBehind) {
+    const std::string menu = "[menu] no ui/ folder: the mobile menu needs its pictures\n";
+    const zt::RunResult skipped = run({rom, "--benchmark", "1", "--no-render"});
+    const zt::RunResult r = run({rom, "--mobile-menu", "--benchmark", "1", "--no-render", "--mobile-menu"});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_FALSE(has(r.err, "unknown option")) << r.err;
+    EXPECT_EQ(r.err, menu + skipped.err);
+    EXPECT_EQ(r.exit_code, skipped.exit_code);
+}
+
 TEST_F(Startup, RomBesideTheProgramIsFoundUnderAnyName) {
     folder.write("My Copy.gen", std::string(image.begin(), image.end()));
     zt::RunResult r = run({"--benchmark", "1", "--no-render"});
