@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include "runner/harness/output_files.h"
 #include "runner/options/options_display.h"
 #include "runner/options/options_startup.h"
+#include "runner/startup/quit_signals.h"
 
 // ---- Pacing arithmetic ----------------------------------------------------------------
 
@@ -254,31 +254,6 @@ uint32_t seats_left(const RnetSession* session) {
     std::exit(kNetplaySeatGoneExit);
 }
 
-// SIGINT or SIGTERM taken while the match runs (0: none yet).  The handler
-// only notes it; the loop ends the match in order on its next pass.
-volatile std::sig_atomic_t quit_signal = 0;
-
-void note_quit_signal(int signal) { quit_signal = signal; }
-
-// From here on SIGINT and SIGTERM end the match in order, with or without a
-// window (the window's own handling of them, which the loop may never poll
-// for, is replaced).  Each is caught once: a second one ends the program
-// at once, should the first not be heeded.  A signal this program was
-// started with ignored (SIGINT in a script's background job, or after a
-// `trap '' INT` or `trap '' TERM` of the shell that started it) stays
-// ignored: it was never meant for this seat.
-void catch_quit_signals() {
-    struct sigaction action {};
-    action.sa_handler = note_quit_signal;
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM}) {
-        struct sigaction inherited {};
-        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
-        sigaction(signal, &action, nullptr);
-    }
-}
-
 // A seat that leaves a running match of its own accord (its window closed,
 // Esc, SIGINT, SIGTERM or --quit-after) says goodbye first, so that the
 // others end the match at once, saying this seat left, instead of waiting
@@ -308,11 +283,9 @@ void leave_in_order() {
 // A seat held inside a frame by the wait for a stage's art reads nothing
 // (the rollback driver may be mid-tick), but still says it is here: the
 // others would otherwise end the match on its silence.  A quit signal ends
-// the wait and the match.
-void keep_heard_while_held() {
-    if (quit_signal) leave_match();
-    rnet_keep_heard(g_NetplayRun.session);
-}
+// the wait and the match there (pad_wait_for_art's pad_quit, which leaves
+// in order through pad_before_quit).
+void keep_heard_while_held() { rnet_keep_heard(g_NetplayRun.session); }
 
 void start_match() {
     NetplayOptions& o = g_NetplayOptions;
@@ -395,7 +368,9 @@ void start_match() {
     pad_art_wait_pass = keep_heard_while_held;
     pad_before_quit = leave_in_order;
     runner_before_quit_after = leave_in_order;
-    catch_quit_signals();
+    // From here on SIGINT and SIGTERM end the match in order, with or
+    // without a window: the loop leaves at its next pass.
+    quit_signals_catch();
 }
 
 }  // namespace
@@ -414,7 +389,7 @@ void netplay_run(uint64_t limit) {
     uint32_t replays_before = 0;
     bool quiesce_asked = false;
     for (;;) {
-        if (quit_signal) leave_match();
+        if (quit_signal_noted()) leave_match();
         ice_signal_read(&g_IceSignalFiles, r.session);
         rnet_pump(r.session);
         drop_finished_blobs(r.session);

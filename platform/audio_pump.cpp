@@ -26,6 +26,9 @@ bool g_wav_decided = false;
 void start_wav(const char* path) {
     if (!host_window.audio_ready) {
         SDL_SetMainReady();
+        // SIGINT and SIGTERM are the run's own (quit_signals_catch): SDL is
+        // not to turn them into quit events, which no window would read.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && audio_open(kAudioInternalRate) == 0) {
             host_window.audio_ready = 1;
             audio_set_running(1);

@@ -139,7 +139,17 @@ void start_encoder(const char* path) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
         if (capture.errors_fd >= 0) posix_spawn_file_actions_adddup2(&actions, capture.errors_fd, 2);
-        rc = posix_spawnp(&capture.pid, "ffmpeg", &actions, nullptr, const_cast<char* const*>(argv), environ);
+        // A process group of its own: a terminal's Ctrl+C or GNU timeout,
+        // which signal the whole group, reach this program alone, and its
+        // end closes the encoder's input in order rather than cutting the
+        // video short.  When this program is killed outright, its end still
+        // closes the pipe, and a healthy encoder ends at its input's end.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        rc = posix_spawnp(&capture.pid, "ffmpeg", &actions, &attributes, const_cast<char* const*>(argv), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[0]);
         if (rc == 0) {
@@ -398,3 +408,24 @@ bool capture_close_pipe() {
     }
     return true;
 }
+
+// --- The encoder when the program ends at once -------------------------------------
+
+#include "runner/startup/quit_signals.h"
+
+void capture_end_encoder_at_once() {
+    if (capture.fd >= 0) close_input();
+    if (capture.pid <= 0) return;
+    int status = 0;
+    bool killed;
+    wait_for_encoder(&status, &killed);
+    capture.pid = -1;
+}
+
+namespace {
+
+// Set before main, so that a crash or a second quit signal at any time
+// finds it.
+const bool sudden_end_set = (runner_before_sudden_end = capture_end_encoder_at_once, true);
+
+}  // namespace

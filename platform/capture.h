@@ -143,3 +143,12 @@ bool capture_load_song_classes(const uint8_t* bytes, size_t length);
 // Tests only: forgets the variables read, the song classes and the filters'
 // state (an open song log is closed first).
 void capture_sound_reset();
+
+// --- The encoder when the program ends at once -------------------------------------
+// A second SIGINT or SIGTERM, or a crash the program reports, ends the
+// program without its exit work (runner_before_sudden_end, which this sets
+// before main): the encoder's input is closed, and an encoder still running
+// 10 s after that is killed, so that it never outlives the program past that
+// bound, nor holds its standard output.  Async-signal-safe: it closes,
+// waits, sleeps and kills only.
+void capture_end_encoder_at_once();

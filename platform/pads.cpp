@@ -15,6 +15,7 @@
 #include "runner/harness/output_files.h"
 #include "runner/options/options.h"
 #include "runner/options/options_display.h"
+#include "runner/startup/quit_signals.h"
 
 SDL_GameController* pad_slots[kPadSlots] = {};
 const uint8_t* (*pad_keyboard_state)(int*) = SDL_GetKeyboardState;
@@ -233,10 +234,12 @@ void pad_wait_for_art(bool (*loading)()) {
     while (loading()) {
         uint64_t e = platform_clock.ticks_ms() - start;
         if (e >= kArtWaitLimitMs) break;
-        // Only a quit matters while waiting; every other event is dropped.
+        // Only a quit matters while waiting, the window's or a quit signal
+        // noted for the run; every other event is dropped.
         SDL_Event ev;
         while (SDL_PollEvent(&ev))
             if (ev.type == SDL_QUIT) pad_quit();
+        if (quit_signal_noted()) pad_quit();
         if (e < 200) {
             present_redraw_last();
         } else {

@@ -66,7 +66,9 @@ int pad_slot_instance(int slot);
 void pad_close_controllers();
 // Holds the game while `loading` says the stage's art is still loading: the
 // last picture, then the loading screen; at most 60 s.  Calls
-// `pad_art_wait_pass` (when set) on each pass of the wait.
+// `pad_art_wait_pass` (when set) on each pass of the wait.  A closed window
+// or a quit signal the run noted (quit_signal_noted) ends the wait and the
+// program (pad_quit).
 void pad_wait_for_art(bool (*loading)());
 // Called on each pass of the art wait (null: nothing): a layer above that
 // must keep talking to others while the game is held sets it.  It runs
@@ -77,6 +79,8 @@ extern void (*pad_art_wait_pass)();
 // it leaves sets it.  It may run inside a frame.
 extern void (*pad_before_quit)();
 // Ends the program as a closed window does: pad_before_quit, the audio
-// device closed, SDL shut down, then the exit work and the run's code (0
-// unless a capture failed).
+// device closed, SDL shut down, then the run's code (harness_exit_code: 0,
+// or 2 when an output that finishes with the run failed, each finished
+// first) and the exit work.  A quit signal ends a run, with a window or
+// without, through it too.
 [[noreturn]] void pad_quit();

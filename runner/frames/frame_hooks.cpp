@@ -26,9 +26,14 @@
 #include "runner/harness/sync_rows.h"
 #include "runner/options/options.h"
 #include "runner/startup/crash.h"
+#include "runner/startup/quit_signals.h"
 
 
 namespace {
+
+// A single-player run ends at a frame's end on SIGINT or SIGTERM
+// (runner_end_on_quit_signals); a netplay seat ends between its ticks.
+bool quit_signals_end_run = false;
 
 // The retimer's output list, reused from frame to frame.
 std::vector<TimedWrite> retimed_writes;
@@ -129,13 +134,17 @@ void benchmark_end(uint64_t frame) {
     }
     state_list_step();
     if (run_branch_next < branch_plan.size()) branch_run_all();
-    if (!runner_write_render_times()) std::exit(2);
     std::exit(harness_exit_code());
 }
 
 }  // namespace
 
 void (*runner_before_quit_after)() = nullptr;
+
+void runner_end_on_quit_signals() {
+    quit_signals_end_run = true;
+    quit_signals_catch();
+}
 
 void runner_frame_input(uint64_t frame) {
     PadWords pads{};
@@ -252,10 +261,13 @@ void runner_frame_end(uint64_t frame) {
         if (!run_screenshot_path.empty() &&
             !present_save_bmp(run_screenshot_path.c_str(), frame_picture.pixels, Framebuffer::kWidth, width, height))
             std::exit(2);
-        if (!runner_write_render_times()) std::exit(2);
         std::exit(harness_exit_code());
     }
     if (run_benchmark_frames != 0 && frame >= run_benchmark_frames) benchmark_end(frame);
+    // A quit signal ends a single-player run here, with or without a window,
+    // as closing its window does.  Not inside a branch run, whose files
+    // stand in for the run's own: the run ends at its next frame.
+    if (quit_signals_end_run && !run_in_branch && quit_signal_noted()) pad_quit();
 }
 
 void runner_after_frame(uint64_t sync) {

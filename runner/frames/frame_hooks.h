@@ -30,11 +30,17 @@ void runner_after_picture();
 void runner_lag_frame();
 void runner_sync_point(uint64_t sync, uint64_t frame);
 // End of frame: crash-frame test, shots, HD captures, capture, frame times,
-// FBHASH line, presentation, then the --quit-after and --benchmark ends.
+// FBHASH line, presentation, then the --quit-after and --benchmark ends and
+// the end by a quit signal.
 void runner_frame_end(uint64_t frame);
 // Called as the --quit-after end begins, before it writes or checks anything
 // (null: nothing): a layer above that must tell others it leaves sets it.
 extern void (*runner_before_quit_after)();
+// A single-player run from here on: SIGINT and SIGTERM are noted
+// (quit_signals_catch), and the end of the next frame that can end the run
+// ends it as a closed window does (pad_quit), as does the wait for a
+// stage's art.  Before the first frame.
+void runner_end_on_quit_signals();
 // Plain run loop only: state-list saves, branch runs, probes, flip scans.
 void runner_after_frame(uint64_t sync);
 int runner_has_window();

@@ -15,9 +15,10 @@
 // ZARN2_RENDER_US.
 void runner_exit_report();
 // Writes the render-time file of ZARN2_RENDER_US once (later calls do
-// nothing); false when it could not be written.  The run's successful ends
-// call it before they exit, so that a file that cannot be written ends the
-// run with code 2; the exit work calls it for every other end.
+// nothing); false when it could not be written.  Every end that can end
+// with 0 writes it before it chooses its code (harness_exit_code), so that
+// a file that cannot be written ends the run with code 2; the exit work
+// writes it for every other end.
 bool runner_write_render_times();
 // Flushes the per-sync row files and writes the counters line to a file.
 void runner_write_counters(FILE* file);

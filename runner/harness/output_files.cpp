@@ -12,6 +12,7 @@
 #include "platform/capture.h"
 #include "platform/present.h"
 #include "runner/frames/run_state.h"
+#include "runner/harness/exit_report.h"
 
 FILE* run_present_log_held = nullptr;
 
@@ -82,13 +83,14 @@ void harness_output_failed_later() { failed_later = true; }
 
 int harness_exit_code() {
     harness_outputs_ending();
-    // The video is whole only once its encoder has finished, the row files
-    // and the input recording once they are flushed and written, and the
-    // WAV recording and the song and key-on logs once they are finished and
-    // closed: a failure there is known before the code is.
+    // The video is whole only once its encoder has finished, the row files,
+    // the input recording and the render times once they are flushed and
+    // written, and the WAV recording and the song and key-on logs once they
+    // are finished and closed: a failure there is known before the code is.
     capture_close_pipe();
     harness_outputs_flush();
     if (!capture_finish_recording()) failed_later = true;
+    if (!runner_write_render_times()) failed_later = true;
     if (!audio_wav_finish()) failed_later = true;
     if (!capture_finish_song_log()) failed_later = true;
     if (!snd_keyon_log_finish()) failed_later = true;

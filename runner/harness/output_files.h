@@ -72,7 +72,8 @@ void harness_outputs_ending();
 void harness_output_failed_later();
 // The code a successful end of the run exits with: 0, or 2 after such a
 // failure.  The outputs that finish only with the run (the video capture's
-// encoder, the harness files' last rows, the input recording, the WAV
-// recording, the song log and the key-on log) are finished first, so that
-// their failure counts too; the run is ending from here on.
+// encoder, the harness files' last rows, the input recording, the render
+// times, the WAV recording, the song log and the key-on log) are finished
+// first, so that their failure counts too; the run is ending from here on.
+// Every end that can end with 0 exits with it.
 int harness_exit_code();

@@ -3,6 +3,7 @@
 #include "oslayer/guarded_memory.h"
 #include "oslayer/modules.h"
 #include "oslayer/signal_stack.h"
+#include "runner/startup/quit_signals.h"
 
 #include <algorithm>
 #include <atomic>
@@ -253,6 +254,9 @@ void crash_signal(int signal, siginfo_t* info, void* context) {
     line.write_out();
     crash_walk_guarded(uc);
     reported.store(2);
+    // The process ends without its exit work: what must not outlive it (the
+    // video encoder) is ended first.
+    if (runner_before_sudden_end) runner_before_sudden_end();
     leave_to_system(signal, info);
 }
 

@@ -8,8 +8,9 @@
 //   [crash]  #1 zarn2+0x5678 (machine_run+0x12)
 //   ...                                            (at most 31 caller lines)
 //
-// Then the signal's default action ends the process, as it would have done
-// without the handler.  The handler runs on an alternate signal stack, so a
+// Then runner_before_sudden_end (quit_signals.h) ends what must not outlive
+// the program, and the signal's default action ends the process, as it
+// would have done without the handler.  The handler runs on an alternate signal stack, so a
 // fiber or thread that ran out of stack is still reported.
 //
 // Exception codes: the report keeps the Windows-style codes that tools and

@@ -19,6 +19,7 @@
 #include "netplay/netplay_options.h"
 #include "platform/pad_selftest.h"
 #include "platform/present.h"
+#include "runner/frames/frame_hooks.h"
 #include "runner/frames/framebuffer.h"
 #include "runner/frames/run_state.h"
 #include "runner/harness/exit_report.h"
@@ -291,6 +292,10 @@ int startup_main(int argc, char** argv) {
         run_sync_rows_buffered = true;
         netplay_run(limit);
     }
+
+    // A single-player run: SIGINT and SIGTERM end it in order, as its
+    // window's close does.
+    runner_end_on_quit_signals();
 
     // 24: start from a state file.
     if (cl.state_load) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/pad_selftest.h"
 #include "platform/pads.h"
 #include "runner/options/options.h"
+#include "runner/startup/quit_signals.h"
 #include "tests/platform/fake_clock.h"
 
 namespace {
@@ -329,29 +331,37 @@ TEST_F(Pads, ClosingTheWindowDuringTheArtWaitEndsTheProgram) {
         testing::ExitedWithCode(0), "");
 }
 
-// A layer above hears of every quit of the window before the program ends:
-// Esc, a closed window, and a closed window while the game waits for art.
+// A layer above hears of every quit before the program ends: Esc, a closed
+// window, and a closed window or a quit signal the run noted while the game
+// waits for art.
 void say_farewell() { std::fputs("farewell from the layer above\n", stderr); }
 
-TEST_F(Pads, EveryQuitOfTheWindowCallsTheQuitHookFirst) {
+TEST_F(Pads, EveryQuitCallsTheQuitHookFirst) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Quit { escape, closed_window, signal };
     struct Case {
         const char* name;
-        bool escape;     // else a closed window
+        Quit quit;
         bool art_wait;   // while the stage's art loads
     };
-    const Case cases[] = {{"Esc", true, false}, {"closed window", false, false}, {"closed during the art wait", false, true}};
+    const Case cases[] = {{"Esc", Quit::escape, false},
+                          {"closed window", Quit::closed_window, false},
+                          {"closed during the art wait", Quit::closed_window, true},
+                          {"SIGTERM during the art wait", Quit::signal, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(
             {
                 pad_before_quit = say_farewell;
-                if (c.escape) {
+                if (c.quit == Quit::escape) {
                     key(SDL_SCANCODE_ESCAPE);
-                } else {
+                } else if (c.quit == Quit::closed_window) {
                     SDL_Event e{};
                     e.type = SDL_QUIT;
                     SDL_PushEvent(&e);
+                } else {
+                    quit_signals_catch();
+                    raise(SIGTERM);
                 }
                 if (c.art_wait) {
                     fake_clock::Use clock{0};

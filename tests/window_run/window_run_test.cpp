@@ -11,53 +11,29 @@
 #include <string>
 #include <vector>
 
-#include "runner/startup/sha1.h"
 #include "tests/fixture_game/fixture_game.h"
 #include "tests/support/json.h"
-#include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
+#include "tests/window_run/fixture_program.h"
 
 namespace {
 
 class FixtureRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        zt::RomBuilder rom;
-        rom.game_vectors().stack_pointer(0xFFFFFE00);
-        uint8_t d[20];
-        sha1_digest(rom.image().data(), rom.image().size(), d);
-        digest_ = sha1_hex(d);
-        rom_ = rom.write(dir_ / "game.bin").string();
-    }
-
     // Runs the fixture program; `display` empty means no display at all.
     zt::RunResult run(std::vector<std::string> words, const std::string& display = "",
                       const char* audio_driver = "dummy") {
-        zt::RunOptions o;
-        o.program = zt::zarn2_fixture_path();
-        o.cwd = dir_.path();
-        o.env = {{"ZARN2_TEST_ROM_SHA1", digest_}, {"SDL_AUDIODRIVER", audio_driver}};
-        if (display.empty()) {
-            o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
-        } else {
-            // A plain 60 Hz 5:4 display: no high-fps or 16:9 "auto" choices,
-            // and pictures read back through the software renderer.
-            o.env["DISPLAY"] = display;
-            o.env["SDL_RENDER_DRIVER"] = "software";
-            o.env["ZARN2_DISPLAY_TEST"] = "1280,1024,60";
-            o.unset_env = {"WAYLAND_DISPLAY"};
-        }
+        zt::RunOptions o = game_.options(display, audio_driver);
         for (const auto& [name, value] : extra_env_) o.env[name] = value;
-        words.insert(words.begin(), {rom_, "--no-launcher", "--options", options_});
+        words.insert(words.begin(), {game_.rom_path, "--no-launcher", "--options", options_});
         return zt::run_program(words, o);
     }
 
-    std::string path(const char* name) const { return (dir_ / name).string(); }
+    std::string path(const char* name) const { return game_.path(name); }
 
-    zt::TempDir dir_;
-    std::string rom_, digest_;
+    window_run::FixtureProgram game_;
     std::string options_ = "high_fps=0,widescreen=0";
     std::map<std::string, std::string> extra_env_;
 };
@@ -152,10 +128,10 @@ TEST_F(FixtureRun, HighFpsWindowedRunLogsAndShowsEveryInBetweenPicture) {
 // written ends the run with code 2; otherwise it holds one word per render.
 TEST_F(FixtureRun, RenderTimeFileThatCannotBeWrittenEndsTheRunWithTwo) {
     options_ = "high_fps=144,widescreen=0";
-    extra_env_["ZARN2_RENDER_US"] = dir_.path().string();  // a folder
+    extra_env_["ZARN2_RENDER_US"] = game_.dir.path().string();  // a folder
     zt::RunResult bad = run({"--benchmark", "10"});
     EXPECT_EQ(bad.exit_code, 2);
-    EXPECT_NE(bad.err.find("[native] cannot write ZARN2_RENDER_US " + dir_.path().string() + "\n"),
+    EXPECT_NE(bad.err.find("[native] cannot write ZARN2_RENDER_US " + game_.dir.path().string() + "\n"),
               std::string::npos) << bad.err;
 
     extra_env_["ZARN2_RENDER_US"] = path("render.bin");
@@ -225,7 +201,7 @@ TEST_F(FixtureRun, FourPlayersPlayInAWideWindowWithTheirSoundMachines) {
     options_ = "high_fps=0,widescreen=16:9,players=4,music_voices=full";
     extra_env_["ZARN2_FIXTURE_PLAYERS"] = "4";
     // Pad 3 holds right and pad 4 left for 20 frames.
-    dir_.write("script.txt", "PADS 0 0 8 4\nWAIT 20\nPADS 0\nWAIT 100\n");
+    game_.dir.write("script.txt", "PADS 0 0 8 4\nWAIT 20\nPADS 0\nWAIT 100\n");
     zt::RunResult r = run({"--quit-after", "60", "--input-script", path("script.txt"), "--screenshot",
                            path("four.bmp")},
                           display);
@@ -273,7 +249,7 @@ TEST_F(FixtureRun, FourPlayersPlayInAWideWindowWithTheirSoundMachines) {
 }
 
 TEST_F(FixtureRun, RecordedInputsReplayToTheSameDigests) {
-    dir_.write("script.txt", "PADS 0001\nWAIT 10\nPADS 0080 0002\nWAIT 5\nPADS 0040\nWAIT 3\nPADS 0\nWAIT 30\n");
+    game_.dir.write("script.txt", "PADS 0001\nWAIT 10\nPADS 0080 0002\nWAIT 5\nPADS 0040\nWAIT 3\nPADS 0\nWAIT 30\n");
 
     // The recording is made by a windowed run (pads from the script, events
     // still pumped), then played back without a window.
@@ -298,7 +274,7 @@ TEST_F(FixtureRun, RecordedInputsReplayToTheSameDigests) {
 
     // A different input gives a different digest row somewhere: the digests
     // really follow the pads.
-    dir_.write("other.txt", "PADS 0002\nWAIT 48\n");
+    game_.dir.write("other.txt", "PADS 0002\nWAIT 48\n");
     zt::RunResult other =
         run({"--benchmark", "48", "--input-script", path("other.txt"), "--digest", path("c.csv")});
     ASSERT_EQ(other.exit_code, 0) << other.err;

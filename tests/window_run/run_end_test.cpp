@@ -1,0 +1,269 @@
+// The ends of a single-player run of the fixture game other than its limit:
+// SIGINT and SIGTERM end it, with a window or without, as closing its window
+// does (its files finished, code 0 or 2), a signal it was started with
+// ignored stays ignored, and Esc in its window writes the render times
+// before the code.  The video encoder never outlives the program past its
+// bound: not when a signal ends the run in order, a second signal ends it at
+// once or a crash report does, and a group's Ctrl+C reaches the program
+// alone, which ends the encoder in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/shell.h"
+#include "tests/support/slowdown.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
+#include "tests/window_run/fixture_program.h"
+
+namespace {
+namespace run_end_test {
+
+namespace fs = std::filesystem;
+
+// A run that never reaches its limit: only its end by a signal ends it.
+const std::vector<std::string> kEndless = {"--benchmark", "1000000000"};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+uint32_t le32(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
+           uint32_t(uint8_t(s[at + 3])) << 24;
+}
+
+// The rows of a row file below its header; -1 for a last row cut short.
+long rows_of(const std::string& file) {
+    if (file.empty() || file.back() != '\n') return -1;
+    return long(std::count(file.begin(), file.end(), '\n')) - 1;
+}
+
+// The fixture game's program; its runs add to their words the frame hash
+// every 30 frames on stderr (the run's progress, for the end to wait for).
+struct FixtureGame : window_run::FixtureProgram {
+    zt::RunOptions run_options(const std::map<std::string, std::string>& env, const std::string& display = "") const {
+        zt::RunOptions o = options(display);
+        for (const auto& [name, value] : env) o.env[name] = value;
+        o.timeout_seconds = 90 * zt::kSlowdown;
+        return o;
+    }
+
+    zt::RunResult run(std::vector<std::string> words, const zt::RunOptions& o) const {
+        words.insert(words.begin(), {rom_path, "--no-launcher", "--hash-frames", "30"});
+        return zt::run_program(words, o);
+    }
+};
+
+// SIGINT or SIGTERM, sent to the run's process group at frame 60 (as a
+// terminal's Ctrl+C or GNU timeout sends it), ends a windowless run in
+// order: no benchmark line, code 0 (2 when a file cannot be written, each
+// failure said once), its row file flushed whole and the WAV recording's
+// header counting every byte of the file.  A live run has the audio device
+// open for the recording, whose own handling of the signals must not keep
+// them from the run.  A run started with SIGINT ignored plays to its limit,
+// far enough beyond frame 60 that the signal comes while it runs.
+TEST(RunEnd, ASignalEndsAWindowlessRunInOrder) {
+    constexpr long kIgnoredLimit = 6000;
+    struct Case {
+        const char* name;
+        int signal;
+        std::vector<std::string> words;   // after kEndless or the limit
+        bool ignored;                     // started with the signal ignored: runs to kIgnoredLimit
+        const char* render_us;            // ZARN2_RENDER_US: "" none, "DIR" the folder (cannot be written)
+        int code;
+    };
+    const Case cases[] = {
+        {"live, ZARN2_WAV, SIGINT", SIGINT, {"--session", "5"}, false, "", 0},
+        {"not live, SIGTERM", SIGTERM, {}, false, "", 0},
+        {"render times cannot be written, SIGTERM", SIGTERM, {}, false, "DIR", 2},
+        {"started with SIGINT ignored", SIGINT, {"--session", "5"}, true, "", 0},
+    };
+    std::vector<FixtureGame> games(std::size(cases));
+    std::vector<zt::RunResult> results(std::size(cases));
+    std::vector<std::thread> runs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        runs.emplace_back([&, i] {
+            const Case& c = cases[i];
+            const FixtureGame& g = games[i];
+            std::map<std::string, std::string> env = {{"ZARN2_WAV", g.path("rec.wav")}};
+            if (std::string(c.render_us) == "DIR") env["ZARN2_RENDER_US"] = g.dir.path().string();
+            zt::RunOptions o = g.run_options(env);
+            o.kill_on_err = "[FBHASH] frame=60 ";
+            o.kill_signal = c.signal;
+            if (c.ignored) o.ignored_signals = {c.signal};
+            std::vector<std::string> words = kEndless;
+            if (c.ignored) words.back() = std::to_string(kIgnoredLimit);
+            words.insert(words.end(), c.words.begin(), c.words.end());
+            words.insert(words.end(), {"--digest", g.path("digest.csv")});
+            results[i] = g.run(words, o);
+        });
+    }
+    for (std::thread& t : runs) t.join();
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const FixtureGame& g = games[i];
+        const zt::RunResult& r = results[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(r.timed_out) << r.err.substr(0, 2000);
+        EXPECT_EQ(r.term_signal, 0);
+        EXPECT_EQ(r.exit_code, c.code) << r.err.substr(0, 2000);
+        EXPECT_EQ(has(r.out, "KESTRUM_BENCHMARK"), c.ignored) << r.out;
+        const long rows = rows_of(zt::read_file(g.path("digest.csv")));
+        if (c.ignored) {
+            EXPECT_EQ(rows, kIgnoredLimit);
+        } else {
+            EXPECT_GE(rows, 60) << "the rows up to the signal, flushed";
+        }
+        if (c.code == 2) {
+            EXPECT_EQ(count_of(r.err, "[native] cannot write ZARN2_RENDER_US " + g.dir.path().string() + "\n"), 1u)
+                << r.err;
+        }
+        if (c.words.empty()) continue;  // not live: no sound is recorded
+        const std::string wav = zt::read_file(g.path("rec.wav"));
+        EXPECT_GT(wav.size(), 44u) << r.err.substr(0, 2000);
+        if (wav.size() <= 44) continue;
+        EXPECT_EQ(le32(wav, 4), wav.size() - 8) << "RIFF size";
+        EXPECT_EQ(le32(wav, 40), wav.size() - 44) << "data size";
+    }
+}
+
+// A windowed run closed by Esc writes its render times before it chooses
+// its code: a file that cannot be written ends it with 2, said once.  A
+// windowed run that SIGINT ends (the window's events are read, but the
+// signal no longer becomes one of them) writes them too, and ends with 0.
+// Both flush their row file.
+TEST(RunEnd, EscAndASignalEndAWindowedRunWithItsRenderTimesWritten) {
+    const std::string display = zt::use_xvfb();
+    ASSERT_FALSE(display.empty()) << "no virtual display could be started";
+    const FixtureGame g;
+    struct Case {
+        const char* name;
+        bool esc;
+        bool writable;
+    };
+    for (const Case& c : {Case{"SIGINT", false, true}, Case{"Esc", true, false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(g.path("render.bin"));
+        const std::string render_us = c.writable ? g.path("render.bin") : g.dir.path().string();
+        zt::RunOptions o = g.run_options({{"ZARN2_RENDER_US", render_us}}, display);
+        o.kill_on_err = "[FBHASH] frame=60 ";
+        o.kill_signal = SIGINT;
+        if (c.esc) {
+            o.err_action = [display] {
+                zt::shell("DISPLAY=" + display +
+                          " xdotool search --name '^Zarn 2: Vorthane$' windowfocus --sync key --delay 50 Escape");
+            };
+        }
+        const zt::RunResult r = g.run({"--options", "high_fps=144,widescreen=0", "--digest", g.path("digest.csv")}, o);
+        // The program may end before xdotool lets go of the key: on the
+        // server it would stay down and repeat into the next window.
+        if (c.esc) zt::shell("DISPLAY=" + display + " xdotool keyup Escape");
+        ASSERT_FALSE(r.timed_out) << r.err.substr(0, 2000);
+        EXPECT_EQ(r.term_signal, 0);
+        EXPECT_EQ(r.exit_code, c.writable ? 0 : 2) << r.err.substr(0, 2000);
+        EXPECT_EQ(count_of(r.err, "[native] cannot write ZARN2_RENDER_US " + render_us + "\n"), c.writable ? 0u : 1u)
+            << r.err;
+        if (c.writable) {
+            const std::string times = zt::read_file(render_us);
+            EXPECT_GT(times.size(), 0u);
+            EXPECT_EQ(times.size() % 4, 0u);
+        }
+        EXPECT_GE(rows_of(zt::read_file(g.path("digest.csv"))), 60) << r.err.substr(0, 3000);
+    }
+}
+
+// Stand-ins for the encoder (shell scripts named ffmpeg, first on the search
+// path) that signal or kill the program themselves, or are signalled with
+// it.  The sleepers hold the program's standard output, so a run that is
+// not timed out left none of them behind.  The runs go side by side, each
+// with its own folder; every script is written before the first run
+// starts.
+TEST(RunEnd, NoEncoderOutlivesTheProgramPastItsBound) {
+    struct Case {
+        const char* name;
+        const char* encoder;       // after "#!/bin/sh"
+        std::vector<std::string> words;
+        std::map<std::string, std::string> env;
+        int group_signal;          // sent to the run's process group at frame 60 (0: none)
+        int code;                  // the program's exit code, or -1
+        int term_signal;           // the signal that ended it, or 0
+        const char* video;         // what the encoder left at its output path
+        const char* report;        // a line the run said (null: none expected)
+    };
+    const Case cases[] = {
+        // SIGTERM to the program alone: it ends in order, its frame's wait
+        // for the encoder first, then the wait at its end, and it stops the
+        // encoder that never read.
+        {"SIGTERM, an encoder that never reads", "kill -TERM $PPID\nexec sleep 1000\n", kEndless, {}, 0, 2, 0, "",
+         "ffmpeg took no data for 10 s; capture stopped\n"},
+        // A second SIGTERM ends the program at once, without its files, but
+        // not before its encoder is stopped.
+        {"a second SIGTERM", "kill -TERM $PPID\nsleep 1\nkill -TERM $PPID\nexec sleep 1000\n", kEndless, {}, 0, -1,
+         SIGTERM, "", nullptr},
+        // A crash report, then the encoder's input closed: it reads to the
+        // end and never finishes, and is stopped.
+        {"a crash", "cat >/dev/null\nexec sleep 1000\n", kEndless, {{"ZARN2_CRASH_FRAME", "5"}}, 0, -1, SIGSEGV, "",
+         "[crash] exception C0000005 at "},
+        // A group's Ctrl+C reaches the program alone: the encoder takes every
+        // frame to its input's end and finishes its file.
+        {"SIGINT to the group", "for last; do :; done\ncat >/dev/null\necho whole >\"$last\"\n", kEndless, {}, SIGINT,
+         0, 0, "whole\n", nullptr},
+        // The program killed outright: a healthy encoder ends at its input's
+        // end.
+        {"SIGKILL", "kill -KILL $PPID\ncat >/dev/null\n", kEndless, {}, 0, -1, SIGKILL, "", nullptr},
+    };
+    std::vector<FixtureGame> games(std::size(cases));
+    std::vector<zt::RunOptions> options;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const FixtureGame& g = games[i];
+        fs::create_directories(g.dir / "bin");
+        std::ofstream(g.dir / "bin" / "ffmpeg") << "#!/bin/sh\n" << cases[i].encoder;
+        fs::permissions(g.dir / "bin" / "ffmpeg", fs::perms::owner_all);
+        std::map<std::string, std::string> env = cases[i].env;
+        env["ZARN2_CAPTURE"] = g.path("out.avi");
+        env["PATH"] = (g.dir / "bin").string() + ":" + std::getenv("PATH");
+        options.push_back(g.run_options(env));
+        if (cases[i].group_signal) {
+            options.back().kill_on_err = "[FBHASH] frame=60 ";
+            options.back().kill_signal = cases[i].group_signal;
+        }
+    }
+    std::vector<zt::RunResult> results(std::size(cases));
+    std::vector<std::thread> runs;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        runs.emplace_back([&, i] { results[i] = games[i].run(cases[i].words, options[i]); });
+    for (std::thread& t : runs) t.join();
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const zt::RunResult& r = results[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(r.timed_out) << "an encoder outlived the program\n" << r.err.substr(0, 2000);
+        EXPECT_EQ(r.exit_code, c.code) << r.err.substr(0, 2000);
+        EXPECT_EQ(r.term_signal, c.term_signal) << r.err.substr(0, 2000);
+        EXPECT_FALSE(has(r.out, "KESTRUM_BENCHMARK")) << r.out;
+        EXPECT_EQ(zt::read_file(games[i].path("out.avi")), c.video);
+        if (c.report) {
+            EXPECT_TRUE(has(r.err, c.report)) << r.err.substr(0, 2000);
+        }
+    }
+}
+
+}  // namespace run_end_test
+}  // namespace
