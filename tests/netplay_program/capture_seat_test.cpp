@@ -165,8 +165,8 @@ TEST(NetplayCapture, TheEncoderStartsWhileTheSeatsMeet) {
             std::filesystem::create_directories(dir / c.name / "first");
             std::filesystem::create_directories(dir / c.name / "second");
             std::thread first([&] { np::run_seats(dir / c.name / "first", {alone}, kSeatTimeout); });
-            // Only a hang would make this wait long: the other seat would
-            // otherwise give up on the match after a minute.
+            // Only a fault makes this wait long; the seat started alone
+            // gives up on the match when nobody comes within a minute.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (!std::filesystem::exists(dir / c.name / "video.avi.words") &&
                    std::chrono::steady_clock::now() < deadline)

@@ -1,10 +1,11 @@
 // The video capture with the real encoder (ffmpeg and ffprobe from the
 // system): the picture's place on the canvas, a windowless run of the
 // fixture game captured whole, an encoder that stops taking frames (and
-// what it said of why), one that does not end, one that is slow to start,
-// one that takes nothing while keeping its input open and a slow one, one
-// that cannot be started, and a canvas width that cannot be.  Also a live
-// run with music_voices: the extra machine's notes reach the recording.
+// what it said of why, however it wrote it), one that does not end, one
+// that is slow to start, one that takes nothing while keeping its input
+// open and a slow one (also at the run's end), one that cannot be started,
+// and a canvas width that cannot be.  Also a live run with music_voices:
+// the extra machine's notes reach the recording.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
