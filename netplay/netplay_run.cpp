@@ -284,8 +284,12 @@ void leave_in_order() {
 // (the rollback driver may be mid-tick), but still says it is here: the
 // others would otherwise end the match on its silence.  A quit signal ends
 // the wait and the match there (pad_wait_for_art's pad_quit, which leaves
-// in order through pad_before_quit).
-void keep_heard_while_held() { rnet_keep_heard(g_NetplayRun.session); }
+// in order through pad_before_quit).  Each pass lets the video capture wait
+// afresh.
+void keep_heard_while_held() {
+    rnet_keep_heard(g_NetplayRun.session);
+    capture_seat_answered();
+}
 
 void start_match() {
     NetplayOptions& o = g_NetplayOptions;
@@ -301,9 +305,15 @@ void start_match() {
         std::exit(2);
     }
 
-    // The others give up on a seat that answers nothing for 5 s: a frame
-    // waits for the video encoder 2 s at most, its start-up included.
+    // The others give up on a seat that answers nothing for 5 s: the video
+    // capture waits for its encoder 2 s at most between two of the seat's
+    // network passes.  The encoder starts while the seats meet, so that its
+    // start-up is not waited for within a frame: here on the host, and on
+    // any seat whose canvas width ZARN2_CAPTURE_W sets; on a guest whose
+    // 16:9 view may come with the host's configuration, once that has been
+    // taken.
     capture_in_match();
+    capture_start_early(o.seat == 0);
     machine_make_fiber();
     if (!machine_session_live()) {
         machine_start_session(0);
@@ -337,6 +347,7 @@ void start_match() {
     r.input_delay = static_cast<uint32_t>(o.input_delay);
     o.sealed = sealed_config_build();
     sealed_config_exchange();
+    capture_start_early(true);
     std::fprintf(stderr, "[netplay] seat %d of %d (%s), sealed: %s\n", o.seat, o.seats, o.transport.c_str(),
                  o.sealed.c_str());
     std::fflush(stderr);
@@ -392,6 +403,7 @@ void netplay_run(uint64_t limit) {
         if (quit_signal_noted()) leave_match();
         ice_signal_read(&g_IceSignalFiles, r.session);
         rnet_pump(r.session);
+        capture_seat_answered();
         drop_finished_blobs(r.session);
         // A seat gone while the match runs ends it (a drain under way ends
         // by itself, by its own time-out at the latest).

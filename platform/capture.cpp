@@ -5,7 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mman.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -23,6 +23,7 @@
 #include "platform/capture.h"
 #include "runner/options/options.h"
 #include "runner/harness/output_files.h"
+#include "runner/startup/quit_signals.h"
 
 extern char** environ;
 
@@ -36,7 +37,11 @@ constexpr uint32_t kBlack = 0xFF000000u;
 constexpr int kEncoderEndSeconds = 10;
 // The most of the encoder's error output that is kept: its first lines are
 // the ones that tell why it failed.
-constexpr off_t kEncoderErrorBytes = 16384;
+constexpr size_t kEncoderErrorBytes = 16384;
+// The most one look at the encoder's error output reads (what a full pipe
+// holds), so that an encoder that prints without end never keeps the
+// program reading.
+constexpr size_t kErrorDrainBytes = 65536;
 // How long a frame of a single-player run waits for the encoder to free
 // room in the full pipe (a whole page, 4 KiB: a full pipe has room again
 // only then) before the encoder is taken as stopped: as long as its end is
@@ -44,20 +49,24 @@ constexpr off_t kEncoderErrorBytes = 16384;
 // then sets up its encoder before it reads on: that pause, like its start,
 // lasted a fraction of a second on an idle machine and passed 3 s on two
 // cores shared with sixteen busy processes.  A slow encoder that frees a
-// page within this time is waited for however long a frame takes.
+// page within this time is waited for however long a frame takes, and so
+// is the rest of the pipe at the run's end.
 constexpr int kEncoderIdleSeconds = kEncoderEndSeconds;
-// How long in all a frame of a netplay seat waits for the encoder, counted
-// from the frame's first wait and not restarted by what the encoder takes,
-// its start-up included: the other seats give up on a seat that answers
-// nothing for 5 s, and their game comes first.
-constexpr int kSeatFrameWaitSeconds = 2;
+// How long in all a netplay seat waits for the encoder between two of its
+// network passes, however many frames it writes meanwhile (a tick writes
+// one at each frame-tick wait and one at its end) and however much the
+// encoder takes: the other seats give up on a seat that answers nothing
+// for 5 s, and their game comes first.
+constexpr int kSeatPassWaitSeconds = 2;
 
 struct CapturePipe {
     bool decided = false;
     int fd = -1;                  // the pipe's write end; -1 none
     pid_t pid = -1;
-    int errors_fd = -1;           // the encoder's error output, read back at its end
-    bool in_match = false;        // a seat of a netplay match: kSeatFrameWaitSeconds a frame
+    int errors_fd = -1;           // our end of the encoder's error output (not blocking); -1 none
+    std::string errors;           // the first kEncoderErrorBytes the encoder printed
+    bool in_match = false;        // a seat of a netplay match: kSeatPassWaitSeconds a pass
+    double seat_waited = 0;       // on a seat: seconds waited for the encoder since the last pass
     double input_closed_at = 0;   // when the pipe was closed (monotonic seconds)
     std::string path;
     int width = 0;
@@ -89,21 +98,47 @@ double monotonic_seconds() {
 // The output path as one argument the encoder cannot take for an option.
 std::string output_argument(const std::string& path) { return path[0] == '-' ? "./" + path : path; }
 
-// A file in memory for the encoder's error output that keeps its first
-// kEncoderErrorBytes and no more: it is sealed at that size, so that the
-// encoder's later writes to it fail (ffmpeg goes on without printing) and,
-// whatever it prints, it takes no more memory.  The encoder writes at the
-// offset it shares with our descriptor, which tells how much it wrote.
-// -1 when none can be made (the encoder then prints to our stderr).
-int make_error_file() {
-    const int fd = memfd_create("ffmpeg-errors", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0) return -1;
-    if (ftruncate(fd, kEncoderErrorBytes) != 0 ||
-        fcntl(fd, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
-        close(fd);
+// A pipe for the encoder's error output, which this process drains
+// (drain_errors) whenever it writes to the encoder or waits for it: the
+// first kEncoderErrorBytes are kept and the rest is read and dropped, so
+// that whatever the encoder prints takes no more memory and holds it no
+// longer than until our next look.  A pipe takes its writes however they
+// are made: a descriptor set to append, or the pipe opened again for
+// appending (a wrapper script's "2>>"), writes as any other.  The write
+// end, for the encoder, is the answer; our end, which does not block, goes
+// to *read_end.  -1 (and *read_end -1) when none can be made: the encoder
+// then prints to our stderr.
+int make_error_pipe(int* read_end) {
+    int ends[2];
+    *read_end = -1;
+    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+    if (fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK) != 0) {
+        close(ends[0]);
+        close(ends[1]);
         return -1;
     }
-    return fd;
+    *read_end = ends[0];
+    return ends[1];
+}
+
+// Reads what the encoder has printed since the last look, without waiting,
+// at most kErrorDrainBytes: the first kEncoderErrorBytes in all are kept.
+// Our end is closed once every writer has closed theirs.
+void drain_errors() {
+    char buffer[4096];
+    size_t budget = kErrorDrainBytes;
+    while (capture.errors_fd >= 0 && budget > 0) {
+        const ssize_t n = read(capture.errors_fd, buffer, std::min(sizeof buffer, budget));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return;  // nothing more for now
+        if (n == 0) {
+            close(capture.errors_fd);
+            capture.errors_fd = -1;
+            return;
+        }
+        capture.errors.append(buffer, std::min(size_t(n), kEncoderErrorBytes - capture.errors.size()));
+        budget -= size_t(n);
+    }
 }
 
 void start_encoder(const char* path) {
@@ -119,11 +154,13 @@ void start_encoder(const char* path) {
                           "1",           "-pix_fmt",     "bgr0",      output.c_str(), nullptr};
 
     // The write end stays in this process only, so the encoder sees the end
-    // of its input when the pipe is closed.  Its error output goes to a file
-    // of its own (it only prints errors), read when it has ended: an encoder
-    // that ends with 0 after an error (a trailer it could not write to a
-    // full disk) has still failed.
-    capture.errors_fd = make_error_file();
+    // of its input when the pipe is closed.  Its error output goes to a pipe
+    // of its own (it only prints errors), whose first lines are shown when
+    // it has ended: an encoder that ends with 0 after an error (a trailer it
+    // could not write to a full disk) has still failed.  Until the encoder
+    // has been started errors_fd is its end of that pipe, then ours.
+    int errors_read_end;
+    capture.errors_fd = make_error_pipe(&errors_read_end);
     int fds[2];
     int rc = pipe2(fds, O_CLOEXEC);
     // Our end alone does not block, so that a frame waits for the encoder
@@ -158,6 +195,8 @@ void start_encoder(const char* path) {
             close(fds[1]);
         }
     }
+    if (capture.errors_fd >= 0) close(capture.errors_fd);
+    capture.errors_fd = errors_read_end;
     if (capture.fd < 0) {
         std::fprintf(stderr, "[capture] cannot start ffmpeg for %s\n", capture.path.c_str());
         std::exit(2);
@@ -199,8 +238,9 @@ pid_t wait_for_encoder(int* status, bool* killed) {
         done = waitpid(capture.pid, status, WNOHANG);
         if (done > 0 || (done < 0 && errno != EINTR)) return done;
         if (done == 0 && monotonic_seconds() >= deadline) break;
-        const timespec pause = {0, 5 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
+        // A pause of 5 ms, in which its error output is read as it comes.
+        pollfd errors = {capture.errors_fd, POLLIN, 0};
+        if (poll(&errors, 1, 5) > 0) drain_errors();
     }
     kill(capture.pid, SIGKILL);
     *killed = true;
@@ -211,21 +251,16 @@ pid_t wait_for_encoder(int* status, bool* killed) {
 }
 
 // What the encoder printed, its lines indented under the capture's one
-// report; empty when it printed nothing.
+// report; empty when it printed nothing.  The encoder has ended: what it
+// printed last is still in the pipe (a full pipe held it back, so there is
+// no more than one look reads).  Our end is closed then, whoever else may
+// still hold the pipe (a child of the encoder's that outlived it).
 std::string encoder_errors() {
-    if (capture.errors_fd < 0) return {};
-    const off_t written = lseek(capture.errors_fd, 0, SEEK_CUR);
-    std::string text(size_t(std::clamp<off_t>(written, 0, kEncoderErrorBytes)), '\0');
-    size_t at = 0;
-    while (at < text.size()) {
-        const ssize_t n = pread(capture.errors_fd, &text[at], text.size() - at, off_t(at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        at += size_t(n);
-    }
-    text.resize(at);
-    close(capture.errors_fd);
+    drain_errors();
+    if (capture.errors_fd >= 0) close(capture.errors_fd);
     capture.errors_fd = -1;
+    const std::string text = std::move(capture.errors);
+    capture.errors.clear();
     std::string lines;
     size_t start = 0;
     while (start < text.size()) {
@@ -245,6 +280,7 @@ std::string encoder_errors() {
 // wait_for_encoder does (one still running at the bound is killed).
 void print_lines_of_stopped_encoder(bool wait) {
     if (!capture.write_failed || capture.pid <= 0) return;
+    drain_errors();
     int status = 0;
     if (wait) {
         bool killed;
@@ -262,17 +298,43 @@ void print_lines_of_stopped_encoder(bool wait) {
 
 // Waits until the full pipe has room again, that is until the encoder
 // takes some of its bytes (or has gone away, which the next write tells),
-// up to `deadline`.  0 then, ETIMEDOUT once the deadline has passed, else
-// poll's error.  A signal only shortens the wait: the time left is waited
-// again.
+// up to `deadline`, reading its error output as it comes.  0 then,
+// ETIMEDOUT once the deadline has passed, else poll's error.  A signal
+// only shortens the wait: the time left is waited again.
 int wait_for_room(double deadline) {
     for (;;) {
         const double left = deadline - monotonic_seconds();
         if (left <= 0) return ETIMEDOUT;
-        pollfd pipe_end = {capture.fd, POLLOUT, 0};
-        const int ready = poll(&pipe_end, 1, int(std::ceil(left * 1000)));
-        if (ready > 0) return 0;
+        pollfd ends[2] = {{capture.fd, POLLOUT, 0}, {capture.errors_fd, POLLIN, 0}};
+        const int ready = poll(ends, 2, int(std::ceil(left * 1000)));
         if (ready < 0 && errno != EINTR) return errno;
+        if (ready > 0 && ends[1].revents != 0) drain_errors();
+        if (ready > 0 && ends[0].revents != 0) return 0;
+    }
+}
+
+// The run's end, before the encoder's input is closed: the encoder is
+// given what the pipe still holds (its write end tells how much, FIONREAD)
+// for as long as it keeps taking it, as a frame waits for it, until it
+// has taken nothing for kEncoderIdleSeconds.  One that has closed its
+// input takes nothing more.  Its error output is read meanwhile.
+void wait_for_pipe_to_empty() {
+    int before = -1;
+    double taken_at = 0;
+    for (;;) {
+        int held = 0;
+        if (ioctl(capture.fd, FIONREAD, &held) != 0 || held <= 0) return;
+        const double now = monotonic_seconds();
+        if (before < 0 || held < before) {
+            taken_at = now;
+        } else if (now - taken_at >= kEncoderIdleSeconds) {
+            return;
+        }
+        before = held;
+        pollfd ends[2] = {{capture.fd, 0, 0}, {capture.errors_fd, POLLIN, 0}};
+        const int ready = poll(ends, 2, 5);
+        if (ready > 0 && ends[1].revents != 0) drain_errors();
+        if (ready > 0 && (ends[0].revents & POLLERR) != 0) return;  // nobody reads the pipe now
     }
 }
 
@@ -282,12 +344,13 @@ int wait_for_room(double deadline) {
 // a single-player run until it has freed no room for kEncoderIdleSeconds
 // (the time counts from the last bytes the pipe took, so a slow encoder is
 // waited for as long as it keeps freeing room), on a seat of a netplay
-// match for kSeatFrameWaitSeconds in all from the frame's first wait.  An
-// encoder that has not taken the frame by then has stopped (or, on a seat,
-// is too slow to keep the seat heard).  The first failure closes the pipe
-// and is reported at once (the frame does not wait for the encoder to
-// end); capture stops and the run ends with code 2.  The encoder's lines
-// follow when it has ended.
+// match while the seat's waits since its last network pass stay within
+// kSeatPassWaitSeconds in all (the frames of one tick share them, and what
+// the encoder takes restarts nothing).  An encoder that has not taken the
+// frame by then has stopped (or, on a seat, is too slow to keep the seat
+// heard).  The first failure closes the pipe and is reported at once (the
+// frame does not wait for the encoder to end); capture stops and the run
+// ends with code 2.  The encoder's lines follow when it has ended.
 void write_canvas() {
     const auto* bytes = reinterpret_cast<const uint8_t*>(capture.canvas.data());
     size_t left = capture.canvas.size() * sizeof(uint32_t);
@@ -295,21 +358,28 @@ void write_canvas() {
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
-    const int wait_seconds = capture.in_match ? kSeatFrameWaitSeconds : kEncoderIdleSeconds;
+    const int wait_seconds = capture.in_match ? kSeatPassWaitSeconds : kEncoderIdleSeconds;
+    drain_errors();
     int error = 0;
-    double deadline = 0;  // while the pipe is full: when the encoder is taken as stopped
+    double deadline = 0;  // single-player, while the pipe is full: when the encoder is taken as stopped
     while (left > 0) {
         ssize_t n = write(capture.fd, bytes, left);
         if (n > 0) {
             bytes += n;
             left -= size_t(n);
-            if (!capture.in_match) deadline = 0;
+            deadline = 0;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
-            if (deadline == 0) deadline = monotonic_seconds() + wait_seconds;
-            error = wait_for_room(deadline);
+            const double now = monotonic_seconds();
+            if (capture.in_match) {
+                error = wait_for_room(now + kSeatPassWaitSeconds - capture.seat_waited);
+                capture.seat_waited += monotonic_seconds() - now;
+            } else {
+                if (deadline == 0) deadline = now + kEncoderIdleSeconds;
+                error = wait_for_room(deadline);
+            }
             if (error) break;
             continue;
         }
@@ -357,13 +427,23 @@ void capture_frame(const uint32_t* pixels, int pitch, int width, int height) {
 
 void capture_in_match() { capture.in_match = true; }
 
+void capture_start_early(bool view_settled) {
+    const char* width = std::getenv("ZARN2_CAPTURE_W");
+    if (view_settled || (width && *width)) capturing();
+}
+
+void capture_seat_answered() { capture.seat_waited = 0; }
+
 void capture_repeat_frame() {
     if (capturing()) write_canvas();
     else print_lines_of_stopped_encoder(false);
 }
 
 bool capture_close_pipe() {
-    if (capture.fd >= 0) close_input();
+    if (capture.fd >= 0) {
+        wait_for_pipe_to_empty();
+        close_input();
+    }
     // A failed write has reported itself: only the encoder's lines may be
     // left to print, and the first close still answers false.
     if (capture.write_failed) {
@@ -411,14 +491,32 @@ bool capture_close_pipe() {
 
 // --- The encoder when the program ends at once -------------------------------------
 
-#include "runner/startup/quit_signals.h"
-
+// Runs inside a signal handler: closes, polls, reads, waits, sleeps and
+// kills only.  What the encoder prints meanwhile is read and dropped, so
+// that a full error pipe cannot hold it back from its end.
 void capture_end_encoder_at_once() {
     if (capture.fd >= 0) close_input();
     if (capture.pid <= 0) return;
+    const double deadline = capture.input_closed_at + kEncoderEndSeconds;
     int status = 0;
-    bool killed;
-    wait_for_encoder(&status, &killed);
+    for (;;) {
+        const pid_t done = waitpid(capture.pid, &status, WNOHANG);
+        if (done > 0 || (done < 0 && errno != EINTR)) break;
+        if (done == 0 && monotonic_seconds() >= deadline) {
+            kill(capture.pid, SIGKILL);
+            while (waitpid(capture.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        pollfd errors = {capture.errors_fd, POLLIN, 0};
+        if (poll(&errors, 1, 5) > 0) {
+            char dropped[512];
+            if (read(capture.errors_fd, dropped, sizeof dropped) == 0) {
+                close(capture.errors_fd);
+                capture.errors_fd = -1;
+            }
+        }
+    }
     capture.pid = -1;
 }
 

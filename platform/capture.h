@@ -44,25 +44,40 @@ void InputRec_Write();
 // captured.  An encoder that cannot be started ends the program with code
 // 2.  While the pipe is full a frame waits for the encoder: in a
 // single-player run as long as it frees room within every 10 s (its
-// start-up as well), on a seat of a netplay match 2 s in all
-// (capture_in_match).  One that stops taking frames (it has gone away, or
-// has not taken the frame in that time) is reported once at the failed
-// write, which does not wait for it to end: capture stops, the game goes on
-// and the run ends with code 2, as it does when the encoder fails at the
-// end (capture_close_pipe).  Its error lines (the first 16 KiB of what it
-// printed) follow the report, indented, once it has ended: a later frame
-// looks without waiting, the run's end waits as capture_close_pipe does.
+// start-up as well), on a seat of a netplay match 2 s in all between two
+// of the seat's network passes (capture_in_match).  One that stops taking
+// frames (it has gone away, or has not taken the frame in that time) is
+// reported once at the failed write, which does not wait for it to end:
+// capture stops, the game goes on and the run ends with code 2, as it does
+// when the encoder fails at the end (capture_close_pipe).  Its error lines
+// (the first 16 KiB of what it printed, however it wrote them; the rest is
+// read and dropped) follow the report, indented, once it has ended: a
+// later frame looks without waiting, the run's end waits as
+// capture_close_pipe does.
 void capture_frame(const uint32_t* pixels, int pitch, int width, int height);
 // This run is a seat of a netplay match, whose other seats give up on one
-// that answers nothing for 5 s: a frame waits for the encoder 2 s at most,
-// counted from its first wait.  Before the first frame.
+// that answers nothing for 5 s: the capture waits for the encoder 2 s in
+// all between two of the seat's network passes (capture_seat_answered),
+// however many frames it writes meanwhile.  Before the first frame.
 void capture_in_match();
+// Starts the encoder now rather than at the first frame (once; nothing
+// without ZARN2_CAPTURE), when the canvas's width is known for good: set
+// by ZARN2_CAPTURE_W, or `view_settled` (the 16:9 view of the first frame
+// is the one set now).  A seat calls it while its match is being set up,
+// so that the encoder's start-up passes while the seats meet instead of
+// within a frame's wait.
+void capture_start_early(bool view_settled);
+// The seat has just been through a network pass (it pumped its session,
+// or said it is here while held): the capture's waits count afresh.
+void capture_seat_answered();
 // Writes the capture's last canvas again (a frame tick's repeated frame), so
 // that the video keeps one picture per frame period.
 void capture_repeat_frame();
-// Closes the pipe and waits for the encoder to finish the file (once; later
-// calls and a run without capture give true), for 10 s at most after its
-// input was closed: one still running then is killed.  An encoder that was
+// Lets the encoder take what the pipe still holds, for as long as it takes
+// some of it within every 10 s (as a frame waits), closes the pipe and
+// waits for the encoder to finish the file (once; later calls and a run
+// without capture give true), for 10 s at most after its input was closed:
+// one still running then is killed.  An encoder that was
 // killed so, ends with another code than 0, prints an error (it ends with 0
 // when only its trailer could not be written), or leaves no file or an
 // empty one, is reported ("[capture] ...", its error lines indented below)
@@ -150,5 +165,5 @@ void capture_sound_reset();
 // before main): the encoder's input is closed, and an encoder still running
 // 10 s after that is killed, so that it never outlives the program past that
 // bound, nor holds its standard output.  Async-signal-safe: it closes,
-// waits, sleeps and kills only.
+// polls, reads (and drops what the encoder prints), waits and kills only.
 void capture_end_encoder_at_once();

@@ -1,10 +1,11 @@
 // The video capture with the real encoder (ffmpeg and ffprobe from the
 // system): the picture's place on the canvas, a windowless run of the
 // fixture game captured whole, an encoder that stops taking frames (and
-// what it said of why), one that does not end, one that is slow to start,
-// one that takes nothing while keeping its input open and a slow one, one
-// that cannot be started, and a canvas width that cannot be.  Also a live
-// run with music_voices: the extra machine's notes reach the recording.
+// what it said of why, however it wrote it), one that does not end, one
+// that is slow to start, one that takes nothing while keeping its input
+// open and a slow one (also at the run's end), one that cannot be started,
+// and a canvas width that cannot be.  Also a live run with music_voices:
+// the extra machine's notes reach the recording.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -168,6 +169,7 @@ struct StandIn {
     const char* encoder;  // the script after its "#!/bin/sh" line
     int frames;           // --benchmark
     std::string report;   // the "[capture]" report expected, with VIDEO for the video's path ("" none)
+    std::map<std::string, std::string> env = {};  // more of the run's environment
 };
 struct StandInRun {
     zt::RunResult result;
@@ -191,7 +193,9 @@ std::vector<StandInRun> run_with_stand_ins(const std::vector<StandIn>& stand_ins
         const std::string video = (fixtures[i].dir / "out.avi").string();
         runs[i].report = stand_ins[i].report;
         if (!runs[i].report.empty()) runs[i].report.replace(runs[i].report.find("VIDEO"), 5, video);
-        envs.push_back({{"ZARN2_CAPTURE", video}, {"PATH", bin.string() + ":" + std::getenv("PATH")}});
+        envs.push_back(stand_ins[i].env);
+        envs.back()["ZARN2_CAPTURE"] = video;
+        envs.back()["PATH"] = bin.string() + ":" + std::getenv("PATH");
     }
     std::vector<std::thread> threads;
     for (size_t i = 0; i < stand_ins.size(); ++i) {
@@ -209,6 +213,16 @@ std::vector<StandInRun> run_with_stand_ins(const std::vector<StandIn>& stand_ins
     }
     for (std::thread& t : threads) t.join();
     return runs;
+}
+
+// A run that ended by itself with code 2 and the one "[capture]" report
+// expected.
+void expect_one_report(const StandInRun& run) {
+    const zt::RunResult& r = run.result;
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_TRUE(has(r.err, run.report)) << r.err;
+    EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
 }
 
 // The exit report's members.
@@ -394,10 +408,7 @@ TEST_F(CaptureVideo, AnEncoderThatNeverEndsIsKilledAndTheRunEndsWithCode2) {
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(stand_ins[i].encoder);
         const zt::RunResult& r = runs[i].result;
-        EXPECT_FALSE(r.timed_out);
-        EXPECT_EQ(r.exit_code, 2) << r.err;
-        EXPECT_TRUE(has(r.err, runs[i].report)) << r.err;
-        EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once: " << r.err;
+        expect_one_report(runs[i]);
         EXPECT_EQ(r.err.find("  ffmpeg: "), r.err.rfind("  ffmpeg: ")) << "its lines once: " << r.err;
         EXPECT_TRUE(has(r.out, "\"frames\":" + std::to_string(stand_ins[i].frames) + ","))
             << "the game went on to its end: " << r.out;
@@ -416,9 +427,11 @@ TEST_F(CaptureVideo, AnEncoderThatNeverEndsIsKilledAndTheRunEndsWithCode2) {
 // nothing, are taken as stopped 10 s after the pipe was found full: the
 // report says why, the game plays to its end, and the run ends with code 2
 // (the encoder's line follows once it has ended).  The runs go side by
-// side; none takes longer than the frames, a wait of 10 s in the run and
-// the wait of 10 s at its end, three times over, so a frame is never held
-// twice.
+// side with a reference run whose encoder takes every frame at once: none
+// takes longer than the reference three times over and a wait of 10 s in
+// the run and one at its end, so a frame is never held twice, whatever the
+// load of the machine (the deadline of each run is only there to end one
+// that hangs).
 TEST_F(CaptureVideo, AnEncoderIsWaitedForWhileItFreesRoomWithin10s) {
     const size_t frame_bytes = 320 * kCanvasHeight * 4;
     const size_t setup_bytes = 320 * 1024;
@@ -437,15 +450,23 @@ TEST_F(CaptureVideo, AnEncoderIsWaitedForWhileItFreesRoomWithin10s) {
         {"dd bs=4096 count=1 of=/dev/null 2>/dev/null\necho \"Waiting for the output device\" >&2\nsleep 15\n"
          "cat >/dev/null\n",
          30, stopped},
+        {"cat >/dev/null\nfor last; do :; done\necho video >\"$last\"\n", 30, ""},
     };
-    const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 90);
+    const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 240);
+    const double reference = runs.back().seconds;
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(stand_ins[i].encoder);
         const zt::RunResult& r = runs[i].result;
         EXPECT_FALSE(r.timed_out);
         EXPECT_TRUE(has(r.out, "\"frames\":" + std::to_string(stand_ins[i].frames) + ","))
             << "the game went on to its end: " << r.out;
-        EXPECT_LT(runs[i].seconds, 60) << r.err;
+        EXPECT_LT(runs[i].seconds, 3 * reference + 2 * 10) << "the reference run took " << reference << " s\n"
+                                                           << r.err;
+        if (i + 1 == runs.size()) {
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_EQ(runs[i].video, "video\n");
+            continue;
+        }
         if (runs[i].report.empty()) {
             EXPECT_EQ(r.exit_code, 0) << r.err;
             EXPECT_FALSE(has(r.err, "[capture]")) << r.err;
@@ -466,25 +487,85 @@ TEST_F(CaptureVideo, AnEncoderIsWaitedForWhileItFreesRoomWithin10s) {
 }
 
 // An encoder that floods its error output is kept to its first 16 KiB: the
-// stand-in writes 32 MiB of errors while reading nothing, then tells how
-// large its error output grew, and takes its frames.  The report is the one
-// of an encoder that printed errors, with its first lines.
+// stand-in writes 32 MiB of errors while reading nothing, telling how much
+// memory the program held (its resident kilobytes) before and after, and
+// then takes its frames.  The report is the one of an encoder that printed
+// errors, with its first lines.
 TEST_F(CaptureVideo, AnEncoderThatFloodsItsErrorOutputIsKeptToItsFirstLines) {
     const std::vector<StandIn> stand_ins = {
-        {"yes \"Error while encoding a frame\" | head -c 33554432 >&2\nfor last; do :; done\n"
-         "stat -L -c %s /proc/self/fd/2 >\"$last\"\ncat >/dev/null\n",
+        {"for last; do :; done\nresident() { awk '/^VmRSS:/ { print $2 }' /proc/$PPID/status; }\n"
+         "before=$(resident)\nyes \"Error while encoding a frame\" | head -c 33554432 >&2\n"
+         "echo \"$before $(resident)\" >\"$last\"\ncat >/dev/null\n",
          10, "[capture] ffmpeg reported errors for VIDEO; the video may be cut\n"
              "  ffmpeg: Error while encoding a frame\n  ffmpeg: Error while encoding a frame\n"},
     };
-    const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 90);
+    const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 240);
     const zt::RunResult& r = runs[0].result;
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 2) << r.err.substr(0, 2000);
     EXPECT_TRUE(has(r.out, "\"frames\":10,")) << r.out;
     EXPECT_TRUE(has(r.err, runs[0].report)) << r.err.substr(0, 2000);
     EXPECT_EQ(r.err.find("[capture]"), r.err.rfind("[capture]")) << "reported once";
-    ASSERT_FALSE(runs[0].video.empty());
-    EXPECT_LE(std::stoull(runs[0].video), 16384u) << "the error output the encoder could write";
+    std::istringstream resident(runs[0].video);
+    long before = -1, after = -1;
+    ASSERT_TRUE(resident >> before >> after) << runs[0].video;
+    EXPECT_LT(after - before, 8192) << "kilobytes the program took on while the encoder printed 32 MiB";
+}
+
+// The encoder's lines are kept however it writes them: with its error
+// output opened again for appending (a wrapper script's "2>>"), or set to
+// append.  Each stand-in prints a line, takes every frame and ends with 0:
+// the run reports the line and ends with code 2.
+TEST_F(CaptureVideo, TheEncodersLinesAreKeptHoweverItWritesThem) {
+    const std::string takes_every_frame = "cat >/dev/null\nfor last; do :; done\necho video >\"$last\"\n";
+    const std::string report =
+        "[capture] ffmpeg reported errors for VIDEO; the video may be cut\n  ffmpeg: Error while encoding a frame\n";
+    const std::string reopened =
+        "exec 2>>/proc/self/fd/2\necho \"Error while encoding a frame\" >&2\n" + takes_every_frame;
+    const std::string set_to_append =
+        "perl -MFcntl -e 'fcntl(STDERR, F_SETFL, fcntl(STDERR, F_GETFL, 0) | O_APPEND) or exit 1' || exit 3\n"
+        "echo \"Error while encoding a frame\" >&2\n" + takes_every_frame;
+    const std::vector<StandIn> stand_ins = {{reopened.c_str(), 10, report}, {set_to_append.c_str(), 10, report}};
+    const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 240);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(stand_ins[i].encoder);
+        expect_one_report(runs[i]);
+        EXPECT_EQ(runs[i].video, "video\n");
+    }
+}
+
+// The run's end gives the encoder what the pipe still holds for as long
+// as it keeps taking it, then 10 s to finish.  A frame of a canvas 73
+// pixels wide (65,408 bytes) fits in the pipe whole; an encoder taking a
+// page of it a second needs 16 s for it, and ends with 0 having taken every
+// byte.  One that takes a page and then nothing more, and never ends, is
+// given 10 s without taking anything, then 10 s after its input was
+// closed, and is stopped.
+TEST_F(CaptureVideo, TheRunsEndWaitsForAnEncoderThatKeepsTakingWhatThePipeHolds) {
+    const std::map<std::string, std::string> narrow = {{"ZARN2_CAPTURE_W", "73"}};
+    const std::vector<StandIn> stand_ins = {
+        {"total=0\nwhile :; do\n  n=$(dd bs=4096 count=1 2>/dev/null | wc -c)\n  [ \"$n\" -eq 0 ] && break\n"
+         "  total=$((total + n))\n  sleep 1\ndone\nfor last; do :; done\necho $total >\"$last\"\n",
+         1, "", narrow},
+        {"dd bs=4096 count=1 of=/dev/null 2>/dev/null\nexec sleep 1000\n", 1,
+         "[capture] ffmpeg did not finish VIDEO (still running 10 s after its input ended; stopped)\n", narrow},
+    };
+    const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 240);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(stand_ins[i].encoder);
+        const zt::RunResult& r = runs[i].result;
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_TRUE(has(r.out, "\"frames\":1,")) << r.out;
+        if (runs[i].report.empty()) {
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_FALSE(has(r.err, "[capture]")) << r.err;
+            continue;
+        }
+        expect_one_report(runs[i]);
+        // Held for 10 s with the pipe untouched, then 10 s after the close.
+        EXPECT_GE(runs[i].report_seconds, 20) << r.err;
+    }
+    EXPECT_EQ(runs[0].video, std::to_string(73 * kCanvasHeight * 4) + "\n") << "every byte of the frame";
 }
 
 TEST_F(CaptureVideo, AnEncoderThatCannotStartOrACanvasThatCannotBeEndsTheRun) {
