@@ -125,7 +125,7 @@ protected:
             watch_ = std::make_unique<FrameWatch>(display_, std::stoul(window_));
             return watch_->ok() && watch_->wait(2, [this] { return bool(done_); }, 2s);
         }, 30s);
-        ASSERT_FALSE(window_.empty()) << "the menu's window did not appear: " << (done_ ? result_.err : "");
+        ASSERT_FALSE(window_.empty()) << "the menu's window did not appear; its stderr: " << err_text();
         ASSERT_TRUE(watch_ && watch_->ok()) << "the display cannot report redraws";
         shell(xdo() + "windowfocus --sync " + window_);
         frames(4);
@@ -208,11 +208,12 @@ protected:
                 {"ZARN2_PACK_URL", server_.url("/pack")},
                 {"ZARN2_HD_DIR", (dir_ / "hdtex").string()}};
     }
-    // The running program has said `text` on its stderr.
-    bool said(const std::string& text) const {
+    // What the running program has said on its stderr so far.
+    std::string err_text() const {
         std::lock_guard lock(err_mutex_);
-        return err_so_far_.find(text) != std::string::npos;
+        return err_so_far_;
     }
+    bool said(const std::string& text) const { return err_text().find(text) != std::string::npos; }
     // Waits until the pack worker has said `text` (its phase changes right
     // after) and the menu has drawn a few frames since.
     void wait_for_worker(const std::string& text) {
