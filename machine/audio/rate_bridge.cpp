@@ -192,7 +192,10 @@ double rab_fill_ms(const RabState* st) {
 
 void rab_push(RabState* st, const int16_t* frames, uint64_t n) {
     const int channels = st->cfg.channels;
-    const double full = static_cast<double>(st->capacity - 1);
+    // The filter also reads the half - 1 frames behind the read position:
+    // the ring is full once it holds capacity - half frames ahead of it, so
+    // that no new frame takes the slot of one the filter still reads.
+    const double full = static_cast<double>(st->capacity - static_cast<uint64_t>(st->half));
     for (uint64_t i = 0; i < n; i++) {
         if (static_cast<double>(st->write_count) - st->read_pos >= full) {
             st->read_pos += 1.0;

@@ -77,7 +77,9 @@ void rab_reset(RabState* st);
 // Frees the filter bank and the ring (the state can be initialised again).
 void rab_free(RabState* st);
 // Appends n frames of interleaved s16 (channels values each).  A full ring
-// gives up its oldest frame for each new one (counted in overflow_drops).
+// (capacity - half frames ahead of the read position, so that the frames the
+// filter reads behind it stay in place) gives up its oldest frame for each
+// new one (counted in overflow_drops).
 void rab_push(RabState* st, const int16_t* frames, uint64_t n);
 // Fills `out` with `frames` interleaved output frames; returns `frames`.
 int rab_pull(RabState* st, int16_t* out, int frames);

@@ -1,5 +1,6 @@
 // Art by map: the key of a plane's map, its folder, the copy of the map,
 // changes in play, and the background loading task.
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "tests/hd/hd_fixture.h"
 #include "tests/hd/hd_position_fixture.h"
 #include "tests/support/thread_stacks.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 namespace hd_art_by_map_test {
@@ -164,8 +166,7 @@ TEST_F(HdArtByMap, ArtLoadsInTheBackgroundWhileTheLoadingScreenHolds) {
     EXPECT_TRUE(hd_art_loading());
 
     hd_position_hold_loading(false);
-    for (int i = 0; i < 500 && hd_art_loading(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_FALSE(hd_art_loading());
+    EXPECT_TRUE(zt::wait_until([] { return !hd_art_loading(); }));
     EXPECT_TRUE(hd_plane_art(1).patches.empty()) << "taken at the next frame begin";
     step();
     EXPECT_EQ(hd_plane_art(1).patches.size(), 1u);
@@ -192,24 +193,28 @@ TEST_F(HdArtByMap, ArtLoadsInTheBackgroundWhileTheLoadingScreenHolds) {
     step();
     EXPECT_FALSE(hd_art_loading()) << "the task no longer belongs to the plane's art";
     hd_position_hold_loading(false);
-    for (int i = 0; i < 500 && !hd_plane_art(1).task->ready(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(hd_plane_art(1).task->ready());
+    ASSERT_TRUE(zt::wait_until([] { return hd_plane_art(1).task->ready(); }));
     step();
     EXPECT_FALSE(hd_plane_art(1).task) << "the finished task was taken";
     EXPECT_TRUE(hd_plane_art(1).patches.empty());
 
-    // Replacing a task that is still held stops it between files.
+    // Replacing a task that is still held stops it between files: the step
+    // ends while the hold is on (were the task waited for, it would end only
+    // once the hold is let go, after the deadline).
     map.set_word(0, first);
     scene(0);
     hd_position_hold_loading(true);
     step();
     scene(1);
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_EQ(hd_plane_art(1).pending_key, "SiberiaB2" + ht::map_suffix(map.words, 1));
+    std::atomic<bool> replaced{false};
+    std::thread replacing([&] {
+        step();
+        replaced = true;
+    });
+    EXPECT_TRUE(zt::wait_until([&] { return replaced.load(); }, std::chrono::seconds(30)));
     hd_position_hold_loading(false);
+    replacing.join();
+    EXPECT_EQ(hd_plane_art(1).pending_key, "SiberiaB2" + ht::map_suffix(map.words, 1));
 }
 
 }  // namespace hd_art_by_map_test

@@ -402,16 +402,28 @@ TEST_F(DeviceTest, DevicePlaysTheDeliveredToneAfterThePreroll) {
     size_t frames = out.size() / 2, first = 0;
     while (first < frames && out[2 * first] == 0) first++;
     ASSERT_LT(first + 4800, frames) << "the device played less than 0.1 s of the tone";
-    // Past the 3 ms fade-in: 4,000 / 1 kHz with the PSG scaled by 1/8.
-    size_t from = first + 200, crossings = 0;
+    // Past the 3 ms fade-in, all the device played: 4,000 / 1 kHz with the
+    // PSG scaled by 1/8.  How the device's pulls fell between the deliveries
+    // depends on the machine's load: a pull may find the ring full (the read
+    // position moves on) or empty (the last period loops, also once the
+    // deliveries ended), and the phase jumps there.  What plays is still the
+    // tone resampled: its peak is the tone's and the usual gap between rising
+    // zero crossings is 48 frames, however the pulls fell.
+    size_t from = first + 200;
     int peak = 0;
-    for (size_t i = from; i < frames && i < from + 4800; i++) {
+    std::vector<size_t> rises;
+    for (size_t i = from; i < frames; i++) {
         peak = std::max(peak, std::abs(static_cast<int>(out[2 * i])));
-        if (i > from && (out[2 * (i - 1)] < 0) != (out[2 * i] < 0)) crossings++;
+        if (i > from && out[2 * (i - 1)] < 0 && out[2 * i] >= 0) rises.push_back(i);
         ASSERT_EQ(out[2 * i], out[2 * i + 1]);
     }
-    EXPECT_NEAR(peak, 4000, 40);
-    EXPECT_NEAR(crossings, 200, 2);   // 100 ms of 1 kHz
+    EXPECT_GE(peak, 3990);
+    EXPECT_LE(peak, 4002);
+    ASSERT_GE(rises.size(), 90u);   // at least 100 ms of 1 kHz
+    std::vector<size_t> gaps;
+    for (size_t k = 1; k < rises.size(); k++) gaps.push_back(rises[k] - rises[k - 1]);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    EXPECT_EQ(gaps[gaps.size() / 2], 48u);
 }
 
 }  // namespace

@@ -111,17 +111,34 @@ TEST(RateBridgeOutput, SilentUntilPrerollThenFadesInOver3ms) {
     }
 }
 
-TEST(RateBridgeOutput, FullRingDropsOldestFrames) {
+TEST(RateBridgeOutput, FullRingDropsOldestFramesButKeepsThoseTheFilterReads) {
+    {
+        Bridge b;
+        const uint64_t cap = b.st.capacity;
+        b.push(cap + 100, [](uint64_t n) { return std::pair<int16_t, int16_t>{s16(n % 1000), 0}; });
+        // The ring holds capacity - 16 frames ahead of the read position,
+        // which started at frame 15; the first drop came at frame cap - 1.
+        EXPECT_EQ(b.st.overflow_drops, 101u);
+        EXPECT_DOUBLE_EQ(static_cast<double>(b.st.write_count) - b.st.read_pos, static_cast<double>(cap - 16));
+        // Every frame the filter takes at the read position, the newest
+        // frame too, is still in its slot.
+        const int64_t a = static_cast<int64_t>(b.st.read_pos);
+        for (int64_t k = a - b.st.half + 1; k <= a + b.st.half; k++)
+            ASSERT_FLOAT_EQ(b.st.ring[(k % cap) * 2], static_cast<float>(k % 1000) / 32768.0f) << "frame " << k;
+        uint64_t last = b.st.write_count - 1;
+        EXPECT_FLOAT_EQ(b.st.ring[(last % cap) * 2], static_cast<float>(last % 1000) / 32768.0f);
+    }
+
+    // A playing bridge whose device stalled: the ring fills with 8,000 and
+    // then takes 1,000 frames of -8,000 into the slots of the oldest.  The
+    // frames at the read position are all 8,000, and so is what plays next.
     Bridge b;
-    const uint64_t cap = b.st.capacity;
-    b.push(cap + 100, [](uint64_t n) { return std::pair<int16_t, int16_t>{s16(n % 1000), 0}; });
-    // The ring holds capacity - 1 frames ahead of the read position, which
-    // started at frame 15.
-    EXPECT_EQ(b.st.overflow_drops, 100u - 14u);
-    EXPECT_DOUBLE_EQ(static_cast<double>(b.st.write_count) - b.st.read_pos, static_cast<double>(cap - 1));
-    // The newest frame is in its slot.
-    uint64_t last = b.st.write_count - 1;
-    EXPECT_FLOAT_EQ(b.st.ring[(last % cap) * 2], static_cast<float>(last % 1000) / 32768.0f);
+    auto level = [](int16_t v) { return [v](uint64_t) { return std::pair<int16_t, int16_t>{v, v}; }; };
+    b.push(static_cast<uint64_t>(0.21 * kInRate), level(8000));
+    b.pull(1024);  // started, past the fade-in
+    b.push(b.st.capacity, level(8000));
+    b.push(1000, level(-8000));
+    for (int16_t v : b.pull(1024)) ASSERT_NEAR(v, 8000, 1);
 }
 
 // Plays a tone through the bridge at nominal clocks and fits the output of

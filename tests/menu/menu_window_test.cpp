@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +97,10 @@ protected:
         for (const auto& [k, v] : env) o.env[k] = v;
         o.unset_env = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "LANGUAGE", "LC_ALL", "LC_MESSAGES"};
         o.timeout_seconds = 150;  // a busy machine draws slowly; the waits follow its frames
+        o.on_err = [this](const std::string& err) {
+            std::lock_guard lock(err_mutex_);
+            err_so_far_ = err;
+        };
         return o;
     }
 
@@ -104,6 +109,10 @@ protected:
                const fs::path& program = MENU_PROBE) {
         done_ = false;
         window_.clear();
+        {
+            std::lock_guard lock(err_mutex_);
+            err_so_far_.clear();
+        }
         runner_ = std::thread([this, words, o = options(env, program)] {
             result_ = zt::run_program(words, o);
             done_ = true;
@@ -116,7 +125,7 @@ protected:
             watch_ = std::make_unique<FrameWatch>(display_, std::stoul(window_));
             return watch_->ok() && watch_->wait(2, [this] { return bool(done_); }, 2s);
         }, 30s);
-        ASSERT_FALSE(window_.empty()) << "the menu's window did not appear: " << (done_ ? result_.err : "");
+        ASSERT_FALSE(window_.empty()) << "the menu's window did not appear; its stderr: " << err_text();
         ASSERT_TRUE(watch_ && watch_->ok()) << "the display cannot report redraws";
         shell(xdo() + "windowfocus --sync " + window_);
         frames(4);
@@ -199,13 +208,20 @@ protected:
                 {"ZARN2_PACK_URL", server_.url("/pack")},
                 {"ZARN2_HD_DIR", (dir_ / "hdtex").string()}};
     }
-    // Waits until the pack card can be up (the check has its part list).
-    void wait_for_offer() {
-        ASSERT_TRUE(wait_for([&] { return server_.requests("/pack/manifest.json") > 0; }));
-        std::this_thread::sleep_for(300ms);
-    frames(4);
+    // What the running program has said on its stderr so far.
+    std::string err_text() const {
+        std::lock_guard lock(err_mutex_);
+        return err_so_far_;
+    }
+    bool said(const std::string& text) const { return err_text().find(text) != std::string::npos; }
+    // Waits until the pack worker has said `text` (its phase changes right
+    // after) and the menu has drawn a few frames since.
+    void wait_for_worker(const std::string& text) {
+        ASSERT_TRUE(wait_for([&] { return said(text); })) << "the pack worker never said " << text;
         frames(4);
     }
+    // Waits until the pack card is up (the check has its part list).
+    void wait_for_offer() { wait_for_worker(" to download ("); }
     bool installed() const { return fs::exists(dir_ / "hdtex/index.tsv") && fs::exists(dir_ / "hdtex/tiles/s1.png"); }
 
     zt::TempDir dir_;
@@ -216,6 +232,8 @@ protected:
     std::atomic<bool> done_{false};
     std::unique_ptr<FrameWatch> watch_;
     const mt::Places places_{kW, kH};
+    mutable std::mutex err_mutex_;
+    mutable std::string err_so_far_;  // the running program's stderr so far
 };
 
 TEST_F(MenuWindow, ReturnPlaysWithTheDefaultsAndKeepsTheOtherWords) {
@@ -359,9 +377,8 @@ TEST_F(MenuWindow, PackCardDownloadsThenTheMainScreenPlays) {
     click(places_.pill(f));
     click(places_.lang_row(f, 3));
     click(card_button(0, 0, 3));
-    ASSERT_TRUE(wait_for([&] { return installed(); }));
-    std::this_thread::sleep_for(300ms);
-    frames(4);
+    ASSERT_NO_FATAL_FAILURE(wait_for_worker("[hdpack] stage1 installed\n"));
+    EXPECT_TRUE(installed());
     key("Return");
     const zt::RunResult& r = finish();
     EXPECT_EQ(r.out, "[probe] go --no-launcher --options " + kDefaults + "\n[probe] phase 5\n");
@@ -374,9 +391,8 @@ TEST_F(MenuWindow, AutomaticDownload) {
     std::map<std::string, std::string> env = pack_env();
     env["ZARN2_PACK_AUTO"] = "";
     ASSERT_NO_FATAL_FAILURE(start({"--mobile-menu"}, env));
-    ASSERT_TRUE(wait_for([&] { return installed(); }));
-    std::this_thread::sleep_for(300ms);
-    frames(4);
+    ASSERT_NO_FATAL_FAILURE(wait_for_worker("[hdpack] stage1 installed\n"));
+    EXPECT_TRUE(installed());
     key("Return");
     const zt::RunResult& r = finish();
     EXPECT_EQ(r.out.substr(r.out.size() - 16), "[probe] phase 5\n");
@@ -388,9 +404,7 @@ TEST_F(MenuWindow, FailedPartThenSkip) {
     ASSERT_NO_FATAL_FAILURE(start({"--mobile-menu"}, pack_env()));
     ASSERT_NO_FATAL_FAILURE(wait_for_offer());
     click(card_button(0, 0, 1));
-    ASSERT_TRUE(wait_for([&] { return server_.requests("/pack/stage1.zip") > 0; }));
-    std::this_thread::sleep_for(300ms);
-    frames(4);
+    ASSERT_NO_FATAL_FAILURE(wait_for_worker("[hdpack] download stage1.zip ("));
     key("Return");  // the failed card is up
     EXPECT_TRUE(running());
     click(card_button(1, 2, 1));  // "Play without HD"

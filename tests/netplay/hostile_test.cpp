@@ -418,7 +418,11 @@ TEST(NetplayHostile, AStrangerCannotTakeOverASeatOfARunningMatch) {
             }
         });
         std::string problem;
-        const int missing = match.run(0, 150, 16, 10, &problem);
+        int missing = match.run(0, 150, 16, 10, &problem);
+        // A busy machine runs the forger less often than each millisecond:
+        // the match goes on until it has sent its 500 claims.
+        for (uint32_t t = 150; missing == 0 && sent < 500 && t < 15000; t += 50)
+            missing = match.run(t, 50, 16, 10, &problem);
         stop = true;
         forger.join();
         EXPECT_EQ(missing, 0) << problem;

@@ -17,6 +17,7 @@
 #include "tests/netplay/netplay_fixture.h"
 #include "tests/netplay/sim_env.h"
 #include "tests/support/thread_stacks.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -78,15 +79,13 @@ bool connect(Agent& a, Agent& b, int timeout_ms = 10000) {
     return false;
 }
 
-// The next datagram that reaches `to`, waiting up to a second.
+// The next datagram that reaches `to`, waiting up to 10 s (the agents'
+// threads run late on a busy machine).
 std::vector<uint8_t> next_datagram(RNetIce* to) {
     uint8_t buffer[RNET_ICE_DATAGRAM_MAX];
     int length = 0;
-    for (int i = 0; i < 1000; ++i) {
-        if (rnet_ice_recv(to, buffer, sizeof buffer, &length) == 0) return {buffer, buffer + length};
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return {};
+    if (!zt::wait_until([&] { return rnet_ice_recv(to, buffer, sizeof buffer, &length) == 0; })) return {};
+    return {buffer, buffer + length};
 }
 
 TEST(NetplayIce, TwoAgentsSwapSignalsConnectAndCarryDatagrams) {
@@ -324,18 +323,26 @@ TEST(NetplayIceSession, TwoSessionsMeetThroughSignalFilesAndCarryRowsAndABlob) {
     EXPECT_EQ(stats.ice_state, RNET_ICE_COMPLETED);
     EXPECT_EQ(std::string(stats.remote_candidate).rfind("127.0.0.1:", 0), 0u);
 
-    // Rows both ways.
+    // Rows both ways.  They pass through each agent's thread, which a busy
+    // machine runs late: at each tick the seats are pumped until each holds
+    // the other's row of that tick (sent five ticks before).
+    const auto both_hold = [&](uint32_t tick) {
+        RnetRow row{};
+        return rnet_get_row(pair.seats[0].session, 1, tick, &row) == 1 &&
+               rnet_get_row(pair.seats[1].session, 0, tick, &row) == 1;
+    };
     for (uint32_t tick = 0; tick < 60; ++tick) {
         for (nt::Seat& seat : pair.seats) {
             rnet_note_tick(seat.session, tick);
             rnet_prime_rows(seat.session, tick);
         }
-        for (int i = 0; i < 4; ++i) {
+        pair.pump();
+        if (tick < 5) continue;
+        ASSERT_TRUE(zt::wait_until([&] {
             pair.pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return both_hold(tick);
+        })) << "tick " << tick;
     }
-    for (int i = 0; i < 50; ++i) pair.pump();
     for (int seat = 0; seat < 2; ++seat) {
         RnetRow row{};
         ASSERT_EQ(rnet_get_row(pair.seats[seat].session, 1 - seat, 40, &row), 1) << seat;

@@ -24,6 +24,14 @@ struct Socket : nt::LoopbackSocket {
             if (d.size() == 4) got.insert(d[0] | d[1] << 8 | d[2] << 16 | static_cast<uint32_t>(d[3]) << 24);
         return got;
     }
+    // The numbers that have come once the first one came: a busy machine
+    // may run the relay late, so this waits up to 10 s.
+    std::set<uint32_t> first_numbers() {
+        std::set<uint32_t> got;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (got.empty() && std::chrono::steady_clock::now() < deadline) got = numbers(10);
+        return got;
+    }
 };
 
 // Which of 200 numbered datagrams a relay with this seed lets through.
@@ -90,10 +98,10 @@ TEST(NetplayRelay, RunsAsAProgram) {
 
     uint32_t n = 7;
     rnet_udp_sendto(client.fd, &n, 4, &leg_address);
-    EXPECT_EQ(target.numbers(200), std::set<uint32_t>{7});
+    EXPECT_EQ(target.first_numbers(), std::set<uint32_t>{7});
     n = 8;  // the answer goes back to the client
     rnet_udp_sendto(target.fd, &n, 4, &leg_address);
-    EXPECT_EQ(client.numbers(200), std::set<uint32_t>{8});
+    EXPECT_EQ(client.first_numbers(), std::set<uint32_t>{8});
 
     close(to_child[1]);  // standard input closes: the relay stops
     ASSERT_TRUE(fgets(line, sizeof line, out));

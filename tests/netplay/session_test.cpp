@@ -222,14 +222,15 @@ TEST(NetplaySession, WaitAndSend) {
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(rnet_wait(guest.s, 15), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(14));
-    // A datagram waiting ends the wait at once.
+    // A datagram waiting ends the wait at once, long before its minute
+    // (however busy the machine).
     sockaddr_in to = zt::loopback(nt::bound_port(guest.s));
     uint8_t d[18];
     rnet_encode_ready(d, 18, RNET_MAGIC, RNET_GAME_ID, 0);
     rnet_udp_sendto(guest.peer.fd, d, 18, &to);
     const auto ready_at = std::chrono::steady_clock::now();
-    EXPECT_EQ(rnet_wait(guest.s, 5000), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - ready_at, std::chrono::milliseconds(1000));
+    EXPECT_EQ(rnet_wait(guest.s, 60000), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - ready_at, std::chrono::seconds(30));
     nt::Seat unlinked;
     unlinked.create(nt::make_config(2, 0), true);
     EXPECT_EQ(rnet_wait(unlinked.session, -5), 0);

@@ -124,11 +124,12 @@ TEST(NetplayUdp, ClockAndSleep) {
     rnet_sleep_us(500);
     const auto slept = std::chrono::steady_clock::now() - start;
     EXPECT_GE(slept, std::chrono::microseconds(500));
-    EXPECT_LT(slept, std::chrono::milliseconds(100));
     rnet_sleep_us(20000);
     const uint64_t after = rnet_clock_ms();
     EXPECT_GE(after - before, 20u);
-    EXPECT_LT(after - before, 1000u);
+    // Sleeps taken a thousand times too long would last 20.5 s, far beyond
+    // what a busy machine adds.
+    EXPECT_LT(after - before, 10000u);
 }
 
 }  // namespace

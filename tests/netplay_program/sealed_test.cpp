@@ -17,6 +17,7 @@
 #include "runner/options/options.h"
 #include "runner/options/options_shared.h"
 #include "tests/netplay/netplay_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -107,14 +108,14 @@ TEST_F(Sealed, TheHostWaitsUntilTheGuestAcknowledgedTheWholeText) {
         done = true;
     });
     RnetMessage begin{};
-    bool seen = false;
-    for (int i = 0; i < 200 && !seen; ++i)
+    ASSERT_TRUE(zt::wait_until([&] {
         for (const RnetMessage& m : host.seat.peer.take_messages(5))
             if (m.kind == RNET_BLOB_BEGIN) {
                 begin = m;
-                seen = true;
+                return true;
             }
-    ASSERT_TRUE(seen);
+        return false;
+    }));
     EXPECT_EQ(begin.blob_kind, 2);
     EXPECT_EQ(begin.blob_size, g_NetplayOptions.sealed.size() + 1);
     uint8_t buffer[RNET_DATAGRAM_MAX];
@@ -130,8 +131,7 @@ TEST_F(Sealed, TheHostWaitsUntilTheGuestAcknowledgedTheWholeText) {
                                                                                     RNET_GAME_ID, 1, begin.blob_id,
                                                                                     begin.blob_size)),
                         to);
-    for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(zt::wait_until([&] { return done.load(); }));
     exchange.join();
     EXPECT_EQ(host.seat.s->blob_out.active, 0);  // released
 }

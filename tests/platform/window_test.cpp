@@ -21,6 +21,7 @@
 #include "runner/frames/framebuffer.h"
 #include "runner/options/options.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -69,6 +70,19 @@ protected:
             SDL_Delay(10);
         }
     }
+    // Sizes the window and takes its events until the renderer draws at that
+    // size (the X server may answer late on a busy machine).
+    static void resize(int w, int h) {
+        SDL_SetWindowSize(host_window.window, w, h);
+        EXPECT_TRUE(zt::wait_until([&] {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
+            int now_w = 0, now_h = 0;
+            SDL_GetRendererOutputSize(host_window.renderer, &now_w, &now_h);
+            return now_w == w && now_h == h;
+        })) << w << " x " << h;
+    }
 };
 
 TEST_F(Window, OpensAtTheLargestScaleThatFitsTheDisplay) {
@@ -94,8 +108,7 @@ TEST_F(Window, ThePresentedPictureIsTheFramebufferScaledAndLetterboxed) {
     EXPECT_EQ(wrong, 0);
 
     // A wider window: the picture keeps its shape between black bars.
-    SDL_SetWindowSize(host_window.window, 700, 448);
-    pump();
+    resize(700, 448);
     show();
     px = screen(&w, &h);
     ASSERT_EQ(w, 700);
@@ -109,8 +122,7 @@ TEST_F(Window, ThePresentedPictureIsTheFramebufferScaledAndLetterboxed) {
             wrong += px[y * w + x] != (inside ? pattern((x - 30) / 2, y / 2) : 0xFF000000u);
         }
     EXPECT_EQ(wrong, 0);
-    SDL_SetWindowSize(host_window.window, 640, 448);
-    pump();
+    resize(640, 448);
 }
 
 TEST_F(Window, TheMessageIsDrawnIntoThePresentedPicture) {
@@ -178,8 +190,7 @@ TEST_F(Window, F11SwitchesFullScreenAndSaysSo) {
     press();
     EXPECT_STREQ(osd_message.text, "WINDOWED");
     EXPECT_FALSE(SDL_GetWindowFlags(host_window.window) & SDL_WINDOW_FULLSCREEN);
-    SDL_SetWindowSize(host_window.window, 640, 448);
-    pump();
+    resize(640, 448);
 }
 
 TEST_F(Window, TheRendererIsRemadeAfterThirtyFailuresOrADeviceReset) {
@@ -273,14 +284,14 @@ TEST_F(Window, RealKeyPressesReachPadOne) {
     XSync(d, False);
     pump();
 
-    // Polls until pad 1 reads `want` (the key's events take a moment).
+    // Polls until pad 1 reads `want` (the key's events take a moment, and
+    // longer on a busy machine).
     auto pad1_becomes = [](uint16_t want) {
         PadWords p{};
-        for (int i = 0; i < 100; ++i) {
+        zt::wait_until([&] {
             pad_poll_input(&p);
-            if (p.pad[0] == want) break;
-            SDL_Delay(5);
-        }
+            return p.pad[0] == want;
+        });
         return p.pad[0];
     };
     const struct {

@@ -147,6 +147,7 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
             ssize_t got = read(fds[i].fd, buf, sizeof buf);
             if (got > 0) {
                 sinks[i]->append(buf, static_cast<size_t>(got));
+                if (i == 1 && o.on_err) o.on_err(r.err);
                 if (i == 1 && !killed && !o.kill_on_err.empty() && r.err.find(o.kill_on_err) != std::string::npos) {
                     killed = true;
                     if (o.err_action) o.err_action();

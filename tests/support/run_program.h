@@ -30,6 +30,9 @@ struct RunOptions {
     std::string kill_on_err;                      // once the child's stderr holds this text:
     int kill_signal = SIGKILL;                    //   this signal to its process group,
     std::function<void()> err_action;             //   or this called instead when set
+    // Called with all of the child's stderr so far whenever more comes (on
+    // the thread that runs the child), so that a test can wait for a line.
+    std::function<void(const std::string&)> on_err;
     // The child starts with these signals ignored, as a script starts its
     // background jobs (SIGINT and SIGQUIT) or `trap '' INT` leaves a program
     // it starts; SIGINT and SIGTERM are otherwise at their defaults, however

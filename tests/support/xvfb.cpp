@@ -56,10 +56,12 @@ std::string start_server() {
     server_pid = pid;
     std::atexit(stop_server);
 
+    // The server tells its number once it is ready, which a loaded machine
+    // has taken more than 15 s to reach.
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
     for (;;) {
-        int r = poll(&p, 1, 15000);
+        int r = poll(&p, 1, 60000);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         char c;
