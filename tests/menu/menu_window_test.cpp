@@ -254,14 +254,15 @@ TEST_F(MenuWindow, SkipWordsDryRunAndNoDisplayNeverOpenTheWindow) {
     EXPECT_EQ(r.err, "");
 
     // Without a display SDL would open an offscreen window nobody sees: the
-    // menu steps aside instead of waiting there for ever.
+    // menu steps aside instead of waiting there for ever, and start-up goes
+    // on without the word that asked for it.
     zt::RunOptions o = options({}, MENU_PROBE);
     o.env.erase("DISPLAY");
     o.unset_env.push_back("DISPLAY");
     o.timeout_seconds = 30;
-    r = zt::run_program({"--mobile-menu"}, o);
+    r = zt::run_program({"--mobile-menu", "--benchmark", "5", "--mobile-menu"}, o);
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out, "[probe] go --mobile-menu\n[probe] phase 0\n");
+    EXPECT_EQ(r.out, "[probe] go --benchmark 5\n[probe] phase 0\n");
 }
 
 TEST_F(MenuWindow, ClicksAndSwipesChooseEveryOption) {
