@@ -104,21 +104,17 @@ std::string output_argument(const std::string& path) { return path[0] == '-' ? "
 // that whatever the encoder prints takes no more memory and holds it no
 // longer than until our next look.  A pipe takes its writes however they
 // are made: a descriptor set to append, or the pipe opened again for
-// appending (a wrapper script's "2>>"), writes as any other.  The write
-// end, for the encoder, is the answer; our end, which does not block, goes
-// to *read_end.  -1 (and *read_end -1) when none can be made: the encoder
-// then prints to our stderr.
-int make_error_pipe(int* read_end) {
-    int ends[2];
-    *read_end = -1;
-    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+// appending (a wrapper script's "2>>"), writes as any other.  ends[0] is
+// ours and does not block, ends[1] the encoder's.  False when none can be
+// made: the encoder then prints to our stderr.
+bool make_error_pipe(int ends[2]) {
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
     if (fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK) != 0) {
         close(ends[0]);
         close(ends[1]);
-        return -1;
+        return false;
     }
-    *read_end = ends[0];
-    return ends[1];
+    return true;
 }
 
 // Reads what the encoder has printed since the last look, without waiting,
@@ -157,10 +153,9 @@ void start_encoder(const char* path) {
     // of its input when the pipe is closed.  Its error output goes to a pipe
     // of its own (it only prints errors), whose first lines are shown when
     // it has ended: an encoder that ends with 0 after an error (a trailer it
-    // could not write to a full disk) has still failed.  Until the encoder
-    // has been started errors_fd is its end of that pipe, then ours.
-    int errors_read_end;
-    capture.errors_fd = make_error_pipe(&errors_read_end);
+    // could not write to a full disk) has still failed.
+    int errors[2] = {-1, -1};
+    make_error_pipe(errors);
     int fds[2];
     int rc = pipe2(fds, O_CLOEXEC);
     // Our end alone does not block, so that a frame waits for the encoder
@@ -175,7 +170,7 @@ void start_encoder(const char* path) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-        if (capture.errors_fd >= 0) posix_spawn_file_actions_adddup2(&actions, capture.errors_fd, 2);
+        if (errors[1] >= 0) posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
         // A process group of its own: a terminal's Ctrl+C or GNU timeout,
         // which signal the whole group, reach this program alone, and its
         // end closes the encoder's input in order rather than cutting the
@@ -195,8 +190,8 @@ void start_encoder(const char* path) {
             close(fds[1]);
         }
     }
-    if (capture.errors_fd >= 0) close(capture.errors_fd);
-    capture.errors_fd = errors_read_end;
+    if (errors[1] >= 0) close(errors[1]);
+    capture.errors_fd = errors[0];
     if (capture.fd < 0) {
         std::fprintf(stderr, "[capture] cannot start ffmpeg for %s\n", capture.path.c_str());
         std::exit(2);
@@ -226,11 +221,24 @@ void close_input() {
     capture.input_closed_at = monotonic_seconds();
 }
 
+// Reads what the encoder has printed and drops it, without waiting: inside
+// a signal handler, where nothing may be kept.  Our end is closed once
+// every writer has closed theirs.
+void drop_errors() {
+    char dropped[512];
+    if (capture.errors_fd >= 0 && read(capture.errors_fd, dropped, sizeof dropped) == 0) {
+        close(capture.errors_fd);
+        capture.errors_fd = -1;
+    }
+}
+
 // Waits for the encoder, whose input has been closed, to end, up to
 // kEncoderEndSeconds after the close; one still running then is killed and
-// reaped.  waitpid's answer, the status in *status; *killed tells whether
-// it had to be killed.
-pid_t wait_for_encoder(int* status, bool* killed) {
+// reaped.  Its error output is read as it comes (kept by drain_errors, or
+// dropped by drop_errors when `keep` is false), so that a full pipe cannot
+// hold it back.  waitpid's answer, the status in *status; *killed tells
+// whether it had to be killed.  Async-signal-safe without `keep`.
+pid_t wait_for_encoder(int* status, bool* killed, bool keep = true) {
     *killed = false;
     const double deadline = capture.input_closed_at + kEncoderEndSeconds;
     pid_t done;
@@ -240,7 +248,7 @@ pid_t wait_for_encoder(int* status, bool* killed) {
         if (done == 0 && monotonic_seconds() >= deadline) break;
         // A pause of 5 ms, in which its error output is read as it comes.
         pollfd errors = {capture.errors_fd, POLLIN, 0};
-        if (poll(&errors, 1, 5) > 0) drain_errors();
+        if (poll(&errors, 1, 5) > 0) keep ? drain_errors() : drop_errors();
     }
     kill(capture.pid, SIGKILL);
     *killed = true;
@@ -491,32 +499,14 @@ bool capture_close_pipe() {
 
 // --- The encoder when the program ends at once -------------------------------------
 
-// Runs inside a signal handler: closes, polls, reads, waits, sleeps and
-// kills only.  What the encoder prints meanwhile is read and dropped, so
-// that a full error pipe cannot hold it back from its end.
+// Runs inside a signal handler: closes, polls, reads (and drops), waits
+// and kills only.
 void capture_end_encoder_at_once() {
     if (capture.fd >= 0) close_input();
     if (capture.pid <= 0) return;
-    const double deadline = capture.input_closed_at + kEncoderEndSeconds;
     int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(capture.pid, &status, WNOHANG);
-        if (done > 0 || (done < 0 && errno != EINTR)) break;
-        if (done == 0 && monotonic_seconds() >= deadline) {
-            kill(capture.pid, SIGKILL);
-            while (waitpid(capture.pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            break;
-        }
-        pollfd errors = {capture.errors_fd, POLLIN, 0};
-        if (poll(&errors, 1, 5) > 0) {
-            char dropped[512];
-            if (read(capture.errors_fd, dropped, sizeof dropped) == 0) {
-                close(capture.errors_fd);
-                capture.errors_fd = -1;
-            }
-        }
-    }
+    bool killed;
+    wait_for_encoder(&status, &killed, false);
     capture.pid = -1;
 }
 

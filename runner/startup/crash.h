@@ -10,8 +10,9 @@
 //
 // Then runner_before_sudden_end (quit_signals.h) ends what must not outlive
 // the program, and the signal's default action ends the process, as it
-// would have done without the handler.  The handler runs on an alternate signal stack, so a
-// fiber or thread that ran out of stack is still reported.
+// would have done without the handler.  The handler runs on an alternate
+// signal stack, so a fiber or thread that ran out of stack is still
+// reported.
 //
 // Exception codes: the report keeps the Windows-style codes that tools and
 // people already read, chosen from the signal and its si_code:
