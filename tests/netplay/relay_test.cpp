@@ -14,6 +14,7 @@
 #include "oslayer/rnet_udp.h"
 #include "tests/netplay/netplay_fixture.h"
 #include "tests/support/udp_relay.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -28,8 +29,10 @@ struct Socket : nt::LoopbackSocket {
     // may run the relay late, so this waits up to 10 s.
     std::set<uint32_t> first_numbers() {
         std::set<uint32_t> got;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (got.empty() && std::chrono::steady_clock::now() < deadline) got = numbers(10);
+        zt::wait_until([&] {
+            got = numbers(10);
+            return !got.empty();
+        });
         return got;
     }
 };

@@ -19,6 +19,7 @@
 
 #include "tests/netplay_program/seat_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 // Named: the test target is built as one unit with the other match tests.
 namespace capture_seat {
@@ -167,11 +168,8 @@ TEST(NetplayCapture, TheEncoderStartsWhileTheSeatsMeet) {
             std::thread first([&] { np::run_seats(dir / c.name / "first", {alone}, kSeatTimeout); });
             // Only a fault makes this wait long; the seat started alone
             // gives up on the match when nobody comes within a minute.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!std::filesystem::exists(dir / c.name / "video.avi.words") &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            EXPECT_TRUE(std::filesystem::exists(dir / c.name / "video.avi.words"))
+            EXPECT_TRUE(zt::wait_until([&] { return std::filesystem::exists(dir / c.name / "video.avi.words"); },
+                                       std::chrono::seconds(30)))
                 << c.name << ": the encoder did not start before the other seat came";
             np::run_seats(dir / c.name / "second", {other}, kSeatTimeout);
             first.join();
