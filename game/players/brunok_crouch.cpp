@@ -53,7 +53,7 @@ uint16_t Brunok_CrouchStart_body(uint8_t* b) {
 
 uint16_t Brunok_Crouch_body(uint8_t* b) {
     crouch_look(b);
-    switch (crouch_pads(b)) {
+    switch (crouch_pads(b, CrouchTurn::both_sides_without_c)) {
     case Crouch::leave: return leave_crouch(b);
     case Crouch::direction:
         clear_flags(b, kPFlagLowAttack);

@@ -88,11 +88,28 @@ void crouch_look(uint8_t* object) {
     call_routine(class_routine(camera, kCamClassLookDown), camera);
 }
 
-Crouch crouch_pads(uint8_t* object) {
+namespace {
+
+void turn_by_latched_side(uint8_t* object, bool both) {
+    const bool right = latched(object, g_PadMaskRight);
+    if (right) {
+        face_right(object);
+        consume(object, g_PadMaskRight);
+    }
+    if ((both || !right) && latched(object, g_PadMaskLeft)) {
+        face_left(object);
+        consume(object, g_PadMaskLeft);
+    }
+}
+
+}  // namespace
+
+Crouch crouch_pads(uint8_t* object, CrouchTurn turn) {
     if (airborne(object) || !held(object, g_PadMaskDown) || latched(object, g_PadMaskB) ||
         latched(object, g_PadMaskA))
         return Crouch::leave;
-    if (latched(object, g_PadMaskC)) {
+    const bool c = latched(object, g_PadMaskC);
+    if (c) {
         if (held(object, g_PadMaskLeftRight)) return Crouch::direction;
         const uint8_t* segment = zn::load_ptr(object + kObjSegment);
         const int32_t layer = segment ? m68k::sx8(zn::load8(segment + kSegLayerByte)) : kNoSegmentLayer;
@@ -104,12 +121,11 @@ Crouch crouch_pads(uint8_t* object) {
             set_state(object, default_state(object));
             return Crouch::dropped;
         }
-    } else if (latched(object, g_PadMaskRight)) {
-        face_right(object);
-        consume(object, g_PadMaskRight);
-    } else if (latched(object, g_PadMaskLeft)) {
-        face_left(object);
-        consume(object, g_PadMaskLeft);
+    }
+    if (turn == CrouchTurn::both_sides_without_c) {
+        if (!c) turn_by_latched_side(object, true);
+    } else {
+        turn_by_latched_side(object, false);
     }
     Obj_SetAnimIfNew(object, par_anim(object, kParAnimCrouch));
     zn::store16(object + kObjStateDelay, 0);

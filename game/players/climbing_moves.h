@@ -48,9 +48,14 @@ void crouch_look(uint8_t* object);
 // B or A latched).  Direction: C latched with Left or Right held (the
 // caller's move).  Dropped: C without a direction dropped through the
 // segment ridden (the default state is stored).  Stay: turned by a latched
-// side, the crouch animation kept.
+// side (as the character's own turn says), the crouch animation kept.
 enum class Crouch { leave, direction, dropped, stay };
-Crouch crouch_pads(uint8_t* object);
+// How a crouching character is turned by a latched side.  Mindra turns one
+// way (Right before Left), also after a C that dropped nothing; Brunok
+// takes both sides in turn (Right, then Left: Left wins), and only when C
+// is not latched.
+enum class CrouchTurn { one_side_after_c_too, both_sides_without_c };
+Crouch crouch_pads(uint8_t* object, CrouchTurn turn);
 // Leaving the crouch: +144 bit 21 cleared, the default state run now.
 uint16_t leave_crouch(uint8_t* object);
 

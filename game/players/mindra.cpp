@@ -206,7 +206,7 @@ uint16_t Mindra_CrouchStart_body(uint8_t* m) {
 
 uint16_t Mindra_Crouch_body(uint8_t* m) {
     crouch_look(m);
-    switch (crouch_pads(m)) {
+    switch (crouch_pads(m, CrouchTurn::one_side_after_c_too)) {
     case Crouch::leave: return leave_crouch(m);
     case Crouch::direction: {
         // C with a direction: a low slide that way, braking as it goes.

@@ -122,6 +122,43 @@ TEST_F(Crouch, PadsTurnPounceDropOrLeave) {
     }
 }
 
+// A latched side turns each character by its own rule: Brunok takes Right
+// then Left (Left wins, both consumed) and only without C; Mindra turns one
+// way, Right first, also after a C that dropped through nothing.
+TEST_F(Crouch, EachCharacterTurnsByItsOwnRule) {
+    install();
+    struct Case {
+        const char* what;
+        uint32_t cls;
+        uint16_t latch;
+        bool left;
+        uint16_t latch_after;
+    };
+    const uint16_t sides = kPadRight | kPadLeft;
+    const Case cases[] = {
+        {"Brunok, both sides", kBrunokClass, sides, true, 0},
+        {"Mindra, both sides", kMindraClass, sides, false, kPadLeft},
+        {"Brunok, C on layer 0 and Left", kBrunokClass, kPadC | kPadLeft, false, kPadC | kPadLeft},
+        {"Mindra, C on layer 0 and Left", kMindraClass, kPadC | kPadLeft, true, kPadC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t* p = character(c.cls);
+        const bool brunok = c.cls == kBrunokClass;
+        et::set32(p + kObjStateRoutine, brunok ? Brunok_Crouch_addr : Mindra_Crouch_addr);
+        et::set8(kRidden + kSegLayerByte, 0);
+        et::set32(p + kObjSegment, kRidden);
+        et::set16(p + kPlayerCount166, 30);
+        zt::set_pads(1, {.held = static_cast<uint16_t>(kPadDown | (c.latch & kPadC)), .latch = c.latch});
+        fx.clear();
+        (brunok ? Brunok_Crouch : Mindra_Crouch)(p);
+        EXPECT_EQ(u32(p + kObjStateRoutine), brunok ? Brunok_Crouch_addr : Mindra_Crouch_addr);
+        EXPECT_EQ(fx.calls_to(ctl::slot_fx(kSlotDropThrough)).size(), 0u);
+        EXPECT_EQ((u8(p + kObjSpriteFlags) & kSpriteFacingLeft) != 0, c.left);
+        EXPECT_EQ(zt::pads_of(1).latch, c.latch_after);
+    }
+}
+
 // The pounce's pose, 12 pixels ahead, must touch no segment.
 TEST_F(Crouch, PounceOnlyWhenThePoseFitsAhead) {
     install();
