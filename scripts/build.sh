@@ -13,6 +13,7 @@ if [ "$step" = program ]; then
   targets=(--target zarn2)
 fi
 if [ "$step" != compile ]; then
+  "$root/scripts/check-cmake-args.sh"
   if [ ! -f "$build/build.ninja" ] || [ -n "${ZARN2_CMAKE_ARGS:-}" ]; then
     # shellcheck disable=SC2086  # the arguments are split on purpose
     cmake -S "$root" -B "$build" -G Ninja ${ZARN2_CMAKE_ARGS:-}

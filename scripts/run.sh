@@ -3,6 +3,7 @@
 # with the words given.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/check-cmake-args.sh"
 # Their output goes to stderr: the program's stdout (the options schema, the
 # benchmark line) stays its own.
 "$root/scripts/install-deps.sh" >&2

@@ -45,6 +45,7 @@ summary() {
 }
 trap summary EXIT
 
+"$root/scripts/check-cmake-args.sh"
 stage "package check" "$root/scripts/install-deps.sh"
 stage "configure" "$root/scripts/build.sh" configure
 stage "build" "$root/scripts/build.sh" compile
