@@ -105,21 +105,33 @@ TEST_F(Sprites, ListOrderLimitsMaskingAndDots) {
     EXPECT_EQ(vdp().sprite_overflow, 0);
 }
 
+// A sprite just off either end of the line marks its positions occupied;
+// the next line starts with them occupied, so the same sprite meets itself.
+// Plane B's fine scroll s first clears the carried positions -16 + s .. -1
+// and W .. W + s - 1 (W = 256 here).
 TEST_F(Sprites, OffscreenOccupancyCarriesToTheNextLine) {
-    // A sprite just left of the line marks positions -8..-1 occupied; the
-    // next line starts with them occupied, so the same sprite meets itself.
-    for (int fine_scroll : {0, 8}) {
+    struct Case {
+        int x, fine_scroll;
+        bool meets;
+    };
+    const Case cases[] = {
+        {-8, 0, true},  {-8, 8, false},
+        {-8, 9, true},                    // -7 .. -1 cleared: -8 still carried
+        {256, 0, true}, {256, 8, false},  // W .. W + 7 cleared
+        {256, 7, true},                   // W .. W + 6 cleared: W + 7 still carried
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << " fine scroll " << c.fine_scroll);
         vt::reset_machine();
         vt::standard_mode(false);
         vt::fill_tile(1, 1);
-        vt::put_sprite(0, -8, 0, 1, 1, 0, name(1, 1));
-        vt::put_hscroll(0, 0, fine_scroll);
+        vt::put_sprite(0, c.x, 0, 1, 1, 0, name(1, 1));
+        vt::put_hscroll(0, 0, c.fine_scroll);
         uint8_t line[512];
-        vdp_render_line(&vdp(), 0, line);
+        ASSERT_EQ(vdp_render_line(&vdp(), 0, line), 256);
         EXPECT_EQ(vdp().sprite_collision, 0);
         vdp_render_line(&vdp(), 1, line);
-        // Plane B's fine scroll of 8 clears the carried positions -8..-1.
-        EXPECT_EQ(vdp().sprite_collision, fine_scroll == 0 ? 1 : 0) << fine_scroll;
+        EXPECT_EQ(vdp().sprite_collision, c.meets ? 1 : 0);
     }
 }
 

@@ -1,7 +1,8 @@
 // The Skrith claw's stride: the reach-out and pull-back arithmetic with its
 // thresholds and clamps, the arm frames of the driving claw, the drag of the
-// body or the stage, the partner's mirror, the end of the stage scroll, the
-// four pieces and the pair's expiry.
+// body or the stage, the partner's mirror, the end of the stage scroll and
+// the camera's apply step with its shake script after it, the four pieces
+// and the pair's expiry.
 #include "game/kit/camera_record.h"
 #include "game/enemies/sentries_data.h"
 #include "game/enemies/sentries_routines.h"
@@ -193,6 +194,42 @@ TEST_F(SkrithClaw, TheStageScrollEndsOnce) {
     EXPECT_EQ(u8(d + kClawMode), 1u);
     EXPECT_EQ(calls_to(kRelease).size(), 1u);
     EXPECT_EQ(umt::expired.size(), 1u);
+}
+
+// The apply step after the scroll: the held position (x +48 + +44, y +92
+// + +50 + +46) plus one command of the shake script a frame: $64 ends it,
+// $65 moves the pointer back by the signed byte after it, $66 skips itself
+// and its byte, any other byte is dx and the next dy, both signed.
+TEST_F(SkrithClaw, TheApplyStepRunsTheShakeScript) {
+    constexpr uint32_t kScript = 0xFF9400;
+    const std::vector<uint8_t> script = {
+        0xFD, 0x05,  // +0: dx -3, dy 5
+        0x65, 0xFC,  // +2: back by -4, that is on to +6
+        0x64, 0x00,  // +4: the end
+        0x66, 0x07,  // +6: skipped
+        0x65, 0x04,  // +8: back to +4
+    };
+    for (size_t i = 0; i < script.size(); ++i) set8(zn::host(kScript + i), script[i]);
+    set16(g_CamMinX, 0), set16(g_CamMaxX, 3000), set16(g_CamMinY, 0), set16(g_CamMaxY, 2000);
+    uint8_t* cam = zn::host(zt::kKitCameraObject);
+    set16(cam + kCamX, 1500), set16(cam + kCamSettleX, 10);
+    set16(cam + kCamPendingShiftY, 2), set16(cam + kCamY, 1400), set16(cam + kCamSettleY, 4);
+    set32(g_CamShake, kScript);
+    struct Frame {
+        uint32_t next;  // the script pointer after the frame, 0 = ended
+        int16_t x, y;
+    };
+    const Frame frames[] = {
+        {kScript + 2, 1507, 1411}, {kScript + 6, 1510, 1406}, {kScript + 8, 1510, 1406},
+        {kScript + 4, 1510, 1406}, {0, 1510, 1406},           {0, 1510, 1406},
+    };
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE(i);
+        SkrithClaw_CamApply(cam);
+        EXPECT_EQ(u32(g_CamShake), frames[i].next);
+        EXPECT_EQ(s16(g_CameraX), frames[i].x);
+        EXPECT_EQ(s16(g_CameraY), frames[i].y);
+    }
 }
 
 // Four pieces (sizes 1, 15, 15, 15; tiles t, t+2, t+18, t+34) only while

@@ -159,26 +159,40 @@ TEST_F(Crouch, EachCharacterTurnsByItsOwnRule) {
     }
 }
 
-// The pounce's pose, 12 pixels ahead, must touch no segment.
+// The pounce's pose, 12 pixels ahead on the side held, must touch no
+// segment; a wall behind him does not count.
 TEST_F(Crouch, PounceOnlyWhenThePoseFitsAhead) {
     install();
-    for (const bool wall : {false, true}) {
-        SCOPED_TRACE(wall);
+    struct Case {
+        uint16_t held;
+        uint8_t wall;  // the wall's type
+        int16_t wall_x;
+        bool pounces;
+    };
+    const Case cases[] = {
+        {kPadRight, zt::kWallLeft, 130, true},
+        {kPadRight, zt::kWallLeft, 124, false},
+        {kPadLeft, zt::kWallRight, 70, true},
+        {kPadLeft, zt::kWallRight, 76, false},
+        {kPadLeft, zt::kWallLeft, 124, true},  // behind him
+    };
+    for (const Case& c : cases) {
+        const bool left = c.held == kPadLeft;
+        SCOPED_TRACE(testing::Message() << (left ? "left" : "right") << " wall at " << c.wall_x);
         zt::SegmentList list;
-        if (wall) list.wall(zt::kWallLeft, 124, 40, 100);
-        else list.wall(zt::kWallLeft, 130, 40, 100);
+        list.wall(c.wall, c.wall_x, 40, 100);
         zt::SegmentLevel{.first = list.place(0x237000)}.load();
         uint8_t* b = brunok();
         et::set8(b + kObjLayer, 0);
-        et::set8(b + kObjSpriteFlags, kSpriteFacingLeft);
+        et::set8(b + kObjSpriteFlags, left ? 0 : kSpriteFacingLeft);  // he turns to the side held
         et::set32(b + kObjScript, kRomBrunokDiveAnim);
-        zt::set_pads(1, {.held = kPadDown | kPadRight});
+        zt::set_pads(1, {.held = static_cast<uint16_t>(kPadDown | c.held)});
         sounds->take();
         Brunok_PounceStart(b);
         EXPECT_EQ(u32(g_SegResolveHook), 0x1F7628u);  // restored
         EXPECT_EQ(u32(b + kObjX), 100u << 8);
-        EXPECT_EQ(u8(b + kObjSpriteFlags) & kSpriteFacingLeft, 0);
-        if (wall) {
+        EXPECT_EQ((u8(b + kObjSpriteFlags) & kSpriteFacingLeft) != 0, left);
+        if (!c.pounces) {
             EXPECT_EQ(u32(b + kObjStateRoutine), Brunok_Crouch_addr);
             EXPECT_EQ(sounds->take(), "");
             continue;
@@ -189,7 +203,7 @@ TEST_F(Crouch, PounceOnlyWhenThePoseFitsAhead) {
         EXPECT_EQ(u8(b + kObjFrame), kBrunokPosePounce - 128);
         EXPECT_TRUE(u16(b + kObjStateWord) & kStateAirborne);
         EXPECT_EQ(s16(b + kObjSpeedY), -524);
-        EXPECT_EQ(s16(b + kObjSpeedX), 1536);
+        EXPECT_EQ(s16(b + kObjSpeedX), left ? -1536 : 1536);
         EXPECT_EQ(s16(b + kObjAccelY), 30);
         EXPECT_EQ(s16(b + kObjMaxSpeedX), 1536);
         EXPECT_EQ(s16(b + kObjCountdown), 38);

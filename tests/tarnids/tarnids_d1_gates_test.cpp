@@ -173,6 +173,46 @@ void put_player_n(int n, int16_t cx, int16_t cy, uint16_t state) {
     put_box(P34_PlayerRecord(n), cx, cy);
 }
 
+// A gate armed from the right closes only once every player in play is at
+// or left of its x - 64; one player short of that holds it open.
+TEST_F(TarnidsD1Stage, GateArmedFromTheRightClosesAt64PastOnTheLeft) {
+    start(stage());
+    play(60, 20, [&](int level) {
+        if (level != 5) return;
+        uint16_t saved[3];
+        for (int n = 1; n <= 2; ++n) saved[n] = u16(P34_PlayerRecord(n) + kObjStateWord);
+        struct Case {
+            int16_t p1, p2;  // the players' centre x; p2 0 = player 2 out of play
+            bool closes;
+        };
+        const Case cases[] = {
+            {kGateX - 63, 0, false},
+            {kGateX - 64, 0, true},
+            {kGateX - 200, 0, true},
+            {kGateX - 64, kGateX - 63, false},  // player 2 not yet past
+            {kGateX - 64, kGateX + 30, false},  // player 2 still on the near side
+            {kGateX - 64, kGateX - 64, true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "p1 " << c.p1 << " p2 " << c.p2);
+            put_player_n(2, kGateX + 500, kGateY + 500, 0);
+            uint8_t* gate = spawn(kRomBarrierGateClass, gate_record(1, 0));
+            ASSERT_NE(gate, nullptr);
+            BarrierGate_Start(gate);
+            put_player_n(1, kGateX + 10, kGateY - 50, kStateInPlay);  // arms it from the right
+            BarrierGate_Watch(gate);
+            ASSERT_EQ(s16(gate + kGateSide), kFromRight);
+            put_player_n(1, c.p1, kGateY - 50, kStateInPlay);
+            if (c.p2) put_player_n(2, c.p2, kGateY - 50, kStateInPlay);
+            BarrierGate_Watch(gate);
+            EXPECT_EQ(u8(gate + kGateClosed), c.closes ? 1u : 0u);
+            EXPECT_EQ(u32(gate + kObjStateRoutine), c.closes ? BarrierGate_Closed_addr : BarrierGate_Watch_addr);
+            zn::store16(gate + kObjStateWord, 0);
+        }
+        for (int n = 1; n <= 2; ++n) zn::store16(P34_PlayerRecord(n) + kObjStateWord, saved[n]);
+    });
+}
+
 // Players 3 and 4 in play hold an armed gate open like players 1 and 2, up
 // to the option `players` (each read in its own context); a gate made
 // while players 1 and 2 are out of play takes its priority bit from the
