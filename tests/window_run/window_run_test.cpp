@@ -153,10 +153,9 @@ TEST_F(FixtureRun, RenderTimeFileThatCannotBeWrittenEndsTheRunWithTwo) {
         file_size_limit_ = c.file_size_limit;
         const zt::RunResult bad = run({"--benchmark", c.file_size_limit ? "10000" : "100"});
         EXPECT_EQ(bad.exit_code, 2) << bad.err;
-        const std::string said = "[native] cannot write ZARN2_RENDER_US " + c.path + ": " + c.reason + "\n";
-        const size_t at = bad.err.find(said);
-        EXPECT_NE(at, std::string::npos) << bad.err;
-        EXPECT_EQ(bad.err.find("[native] cannot write ZARN2_RENDER_US", at + 1), std::string::npos) << bad.err;
+        const std::string message = "[native] cannot write ZARN2_RENDER_US ";
+        EXPECT_NE(bad.err.find(message + c.path + ": " + c.reason + "\n"), std::string::npos) << bad.err;
+        EXPECT_EQ(bad.err.find(message), bad.err.rfind(message)) << "said once\n" << bad.err;
     }
     file_size_limit_ = 0;
     EXPECT_FALSE(std::filesystem::exists(path("cut.bin")));
