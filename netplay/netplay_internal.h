@@ -32,6 +32,11 @@ inline constexpr const char* kNetplayProtocol = "zarn2-native-netplay-6";
 
 // "[netplay] MESSAGE" on stderr and exit code 6.
 [[noreturn]] void netplay_fail(const char* message);
+// The seat leaves on a quit signal (SIGINT or SIGTERM, noted from start-up
+// on): its farewell to the seats met and the rows every seat's rows
+// confirm, then code 0, or 2 when a file, the capture or the input
+// recording failed.
+[[noreturn]] void netplay_leave_match();
 void netplay_print_capabilities();
 
 // ---- Clocks ---------------------------------------------------------------------
@@ -124,7 +129,8 @@ std::string sealed_config_build();
 bool sealed_config_adopt(const std::string& text);
 int sealed_config_check(const char* text, char* reason, int size);
 // Runs until the text was delivered (host) or taken (guest); ends the
-// process with code 6 on failure.
+// process with code 6 on failure, and as a quit signal ends a match
+// (netplay_leave_match) once one was noted: the other seats may never come.
 void sealed_config_exchange();
 // The clock the exchange measures its 60 s with (tests replace it).
 extern double (*g_SealedClockUs)();

@@ -271,14 +271,18 @@ void leave_in_order() {
     if (r.driver) keep_confirmed_rows(rnet_rb_tick(r.driver));
 }
 
-// A quit signal ends the match as a closed window does: the farewell and
-// the rows first, then code 0 (2 when the capture, a row file or the input
-// recording failed) and the exit work; no result JSON.
-[[noreturn]] void leave_match() {
-    if (runner_has_window()) pad_quit();  // leaves in order first, through pad_before_quit
+}  // namespace
+
+// As a closed window ends the match: the farewell and the rows first, then
+// the code and the exit work; no result JSON.  Before the rollback driver
+// starts there are no rows yet.
+[[noreturn]] void netplay_leave_match() {
     leave_in_order();
+    if (runner_has_window()) pad_quit();
     std::exit(harness_exit_code());
 }
+
+namespace {
 
 // A seat held inside a frame by the wait for a stage's art reads nothing
 // (the rollback driver may be mid-tick), but still says it is here: the
@@ -379,9 +383,9 @@ void start_match() {
     pad_art_wait_pass = keep_heard_while_held;
     pad_before_quit = leave_in_order;
     runner_before_quit_after = leave_in_order;
-    // From here on SIGINT and SIGTERM end the match in order, with or
-    // without a window: the loop leaves at its next pass.
-    quit_signals_catch();
+    // SIGINT and SIGTERM, noted since start-up opened its first file, end
+    // the match in order, with or without a window: the loop leaves at its
+    // next pass.
 }
 
 }  // namespace
@@ -400,7 +404,7 @@ void netplay_run(uint64_t limit) {
     uint32_t replays_before = 0;
     bool quiesce_asked = false;
     for (;;) {
-        if (quit_signal_noted()) leave_match();
+        if (quit_signal_noted()) netplay_leave_match();
         ice_signal_read(&g_IceSignalFiles, r.session);
         rnet_pump(r.session);
         capture_seat_answered();

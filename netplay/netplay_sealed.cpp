@@ -15,6 +15,7 @@
 #include "netplay/rnet_ice_signal.h"
 #include "netplay/rnet_services.h"
 #include "runner/options/options_shared.h"
+#include "runner/startup/quit_signals.h"
 
 #ifndef ZARN2_STUN_SERVER
 #define ZARN2_STUN_SERVER ""
@@ -82,6 +83,7 @@ void sealed_config_exchange() {
     const double start = g_SealedClockUs();
     bool sent = false;
     for (;;) {
+        if (quit_signal_noted()) netplay_leave_match();
         ice_signal_read(&g_IceSignalFiles, session);
         rnet_pump(session);
         if (rnet_session_running(session)) {

@@ -67,8 +67,15 @@ void present_set_scan(FILE* file, uint64_t flip_frame);
 // run's; 0 while none is known.
 uint64_t present_first_diff_sync();
 // Writes the render times as raw 32-bit little-endian microsecond counts; a
-// file that cannot be written prints its message and gives false.
+// file that cannot be written prints its message with the reason
+// ("[native] cannot write ZARN2_RENDER_US PATH: REASON") and gives false,
+// leaving no cut file.
 bool present_write_render_us(const char* path);
+// Writes `length` bytes as the whole file at path: 0, or the reason (an
+// errno value) the open, a write or the close failed with.  A regular file
+// it opened but could not finish (a full disk) is removed, so that no cut
+// file is left; a device or a pipe is only written to.
+int present_write_file(const char* path, const void* data, size_t length);
 // The first-difference search's step after a main-run row of `frame`:
 // compares the flip runs whose frames the main run has passed.
 void present_scan_compare(uint64_t frame);

@@ -2,7 +2,10 @@
 // flip-scan runs and the search for the first flip that changes a gameplay
 // picture, the counters, render times and lag frames, and the presenter's
 // whole state as the "present" part of the runner's state files.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -192,17 +195,25 @@ void present_add_render_us(double microseconds) {
     present_live.render_us.push_back(v >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(v));
 }
 
-bool present_write_render_us(const char* path) {
+int present_write_file(const char* path, const void* data, size_t length) {
+    errno = 0;
     FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        std::fprintf(stderr, "[native] cannot write ZARN2_RENDER_US %s\n", path);
-        return false;
-    }
+    if (!f) return errno ? errno : EIO;
+    struct stat made {};
+    const bool regular = fstat(fileno(f), &made) == 0 && S_ISREG(made.st_mode);
+    errno = 0;
+    int error = length == 0 || std::fwrite(data, 1, length, f) == length ? 0 : (errno ? errno : EIO);
+    errno = 0;
+    if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
+    if (error && regular) std::remove(path);
+    return error;
+}
+
+bool present_write_render_us(const char* path) {
     const std::vector<uint32_t>& v = present_live.render_us;
-    bool ok = v.empty() || std::fwrite(v.data(), sizeof(uint32_t), v.size(), f) == v.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "[native] cannot write ZARN2_RENDER_US %s\n", path);
-    return ok;
+    const int error = present_write_file(path, v.data(), v.size() * sizeof(uint32_t));
+    if (error) std::fprintf(stderr, "[native] cannot write ZARN2_RENDER_US %s: %s\n", path, std::strerror(error));
+    return error == 0;
 }
 
 uint32_t present_render_p99() {

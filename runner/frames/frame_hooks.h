@@ -37,9 +37,11 @@ void runner_frame_end(uint64_t frame);
 // (null: nothing): a layer above that must tell others it leaves sets it.
 extern void (*runner_before_quit_after)();
 // A single-player run from here on: SIGINT and SIGTERM are noted
-// (quit_signals_catch), and the end of the next frame that can end the run
-// ends it as a closed window does (pad_quit), as does the wait for a
-// stage's art.  Before the first frame.
+// (quit_signals_catch; start-up catches them from its first output file
+// on), and the end of the next frame that can end the run ends it as a
+// closed window does (pad_quit), as does the wait for a stage's art; a
+// signal noted before the first frame ends the run at the first frame's
+// end that can end it.  Before the first frame.
 void runner_end_on_quit_signals();
 // Plain run loop only: state-list saves, branch runs, probes, flip scans.
 void runner_after_frame(uint64_t sync);

@@ -33,6 +33,7 @@
 #include "runner/options/settings_file.h"
 #include "runner/startup/command_line.h"
 #include "runner/startup/crash.h"
+#include "runner/startup/quit_signals.h"
 #include "runner/startup/rom.h"
 #include "runner/state/state_file.h"
 #include "runner/state/state_registry.h"
@@ -226,6 +227,14 @@ int startup_main(int argc, char** argv) {
         if (std::string clash = state_file_output_clash(*cl.state_load, outputs); !clash.empty())
             state_file_refuse(*cl.state_load, clash);
     }
+    // From the first output file on, SIGINT and SIGTERM are noted instead of
+    // ending the program with its files cut: a single-player run ends at the
+    // end of its first frame that can end it (runner_end_on_quit_signals
+    // below), a netplay seat leaves while its match is set up or at its
+    // loop's next pass.  Before this point nothing of the run's is open, and
+    // a signal ends the program at once (the launcher, a file picker and the
+    // ROM's load come before).
+    quit_signals_catch();
     if (int code = open_harness(cl, hc); code >= 0) return code;
 
     // 12-13: CRC table, game-stack bound, sync CSV and hash-out files.
@@ -294,7 +303,8 @@ int startup_main(int argc, char** argv) {
     }
 
     // A single-player run: SIGINT and SIGTERM end it in order, as its
-    // window's close does.
+    // window's close does, a signal noted since step 11 at its first frame's
+    // end.
     runner_end_on_quit_signals();
 
     // 24: start from a state file.

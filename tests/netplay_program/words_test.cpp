@@ -1,10 +1,20 @@
-// The netplay words of the program's command line and the checks at the
-// start of a match, on the fixture game's program.
+// The netplay words of the program's command line, the checks at the start
+// of a match and a quit signal while it is set up, on the fixture game's
+// program.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/netplay_program/seat_process.h"
+#include "tests/support/slowdown.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -67,6 +77,47 @@ TEST(NetplayWords, BadWordsEndWithTwoAndBadSeatsWithSixAtTheStart) {
         EXPECT_FALSE(has(r.err, "sealed:")) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+// SIGTERM to a seat while its match is set up (a host whose guest never
+// comes) ends it in order at once: code 0, its digest file whole, no result
+// JSON.  It neither dies with its files empty nor waits out the set-up's
+// 60 s.  The signal is sent once the seat has opened its digest file.
+TEST(NetplayWords, ASignalWhileTheMatchIsSetUpEndsTheSeatInOrder) {
+    zt::TempDir dir;
+    std::string rom;
+    const std::string sha1 = np::write_fixture_rom(dir.path(), &rom);
+    const std::filesystem::path digest = dir / "seat.digest", json = dir / "seat.json";
+    zt::RunOptions o;
+    o.program = zt::zarn2_fixture_path();
+    o.cwd = dir.path();
+    o.env["ZARN2_TEST_ROM_SHA1"] = sha1;
+    o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+    // Long enough for the set-up's own 60 s, which a seat that let the
+    // signal wait would run into.
+    o.timeout_seconds = 120 * zt::kSlowdown;
+    std::atomic<pid_t> pid{0};
+    std::atomic<bool> ended{false};
+    o.on_start = [&pid](pid_t started) { pid = started; };
+    const std::vector<std::string> words = {rom, "--netplay", "lan", "--seat", "0", "--seats", "2", "--bind",
+                                            np::loopback(np::free_port()), "--benchmark", "600", "--digest",
+                                            digest.string(), "--netplay-json", json.string()};
+    zt::RunResult r;
+    std::thread run([&] {
+        r = zt::run_program(words, o);
+        ended = true;
+    });
+    const bool opened = zt::wait_until([&] { return (pid != 0 && std::filesystem::exists(digest)) || ended; },
+                                       std::chrono::seconds(60 * zt::kSlowdown));
+    if (opened && !ended) kill(pid, SIGTERM);
+    run.join();
+    ASSERT_TRUE(opened) << r.err;
+    EXPECT_FALSE(r.timed_out) << r.err;
+    EXPECT_EQ(r.term_signal, 0) << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(has(r.err, "no session after 60 s")) << r.err;
+    EXPECT_EQ(zt::read_file(digest), "sync,digest\n");
+    EXPECT_FALSE(std::filesystem::exists(json));
 }
 
 }  // namespace

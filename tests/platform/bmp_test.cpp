@@ -34,14 +34,20 @@ TEST(Screenshot, SavesThePictureAsABmpThatReadsBackTheSame) {
     SDL_FreeSurface(loaded);
 }
 
-TEST(Screenshot, AnUnwritablePathIsReported) {
+// The reason is the system's: of the open, or of the write on a full disk.
+TEST(Screenshot, AnUnwritablePathIsReportedWithTheReason) {
     zt::TempDir dir;
-    std::string path = (dir / "missing" / "shot.bmp").string();
-    uint32_t px[4] = {};
-    testing::internal::CaptureStderr();
-    present_save_bmp(path.c_str(), px, 2, 2, 2);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("[native] screenshot " + path + ": "), std::string::npos) << err;
+    const std::string missing = (dir / "missing" / "shot.bmp").string();
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {{missing, "No such file or directory"}, {"/dev/full", "No space left on device"}};
+    for (const auto& c : cases) {
+        uint32_t px[4] = {};
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(present_save_bmp(c.path.c_str(), px, 2, 2, 2));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "[native] screenshot " + c.path + ": " + c.reason + "\n");
+    }
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST_F(PresentTest, RenderTimeFileIsRawWordsAndAFailureIsReported) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(present_write_render_us(dir.path().c_str()));  // a folder
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[native] cannot write ZARN2_RENDER_US " + dir.path().string() + "\n");
+              "[native] cannot write ZARN2_RENDER_US " + dir.path().string() + ": Is a directory\n");
 }
 
 // A presenter state with something in every part.

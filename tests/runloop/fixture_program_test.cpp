@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -52,12 +54,14 @@ protected:
         o.env["ZARN2_TEST_ROM_SHA1"] = digest;
         o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
         o.timeout_seconds = 60;
+        o.file_size_limit = file_size_limit;
         words.insert(words.begin(), rom);
         return zt::run_program(words, o);
     }
 
     zt::TempDir dir;
     std::string digest, rom;
+    uint64_t file_size_limit = 0;  // RunOptions::file_size_limit: a disk that fills
 };
 
 TEST_F(FixtureProgram, BenchmarkPrintsOneLineAndEndsWithZero) {
@@ -139,11 +143,32 @@ TEST_F(FixtureProgram, QuitAfterWritesTheScreenshotAndComesBeforeTheBenchmarkEnd
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(zt::read_file(shot).substr(0, 2), "BM");
 
-    // A screenshot that cannot be written is no success.
-    std::string lost = (dir / "no" / "shot.bmp").string();
-    r = run({"--benchmark", "10", "--quit-after", "5", "--screenshot", lost});
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_TRUE(has(r.err, "[native] screenshot " + lost + ": ")) << r.err;
+    // A screenshot that cannot be written is no success: it is said once
+    // with the system's reason, and a picture cut short by a disk that
+    // fills is removed (a device is only written to).
+    struct Case {
+        const char* name;
+        std::string path;
+        uint64_t file_size_limit;
+        const char* reason;
+    };
+    const std::string cut = (dir / "cut.bmp").string();
+    const Case cases[] = {
+        {"no folder", (dir / "no" / "shot.bmp").string(), 0, "No such file or directory"},
+        {"a full device", "/dev/full", 0, "No space left on device"},
+        {"a disk that fills", cut, 64 * 1024, "File too large"},  // the picture takes some 280 KiB
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        file_size_limit = c.file_size_limit;
+        r = run({"--benchmark", "10", "--quit-after", "5", "--screenshot", c.path});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(count_lines(r.err, "[native] screenshot "), 1) << r.err;
+        EXPECT_TRUE(has(r.err, "[native] screenshot " + c.path + ": " + c.reason + "\n")) << r.err;
+    }
+    file_size_limit = 0;
+    EXPECT_FALSE(std::filesystem::exists(cut));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST_F(FixtureProgram, WindowedRunQuitsWithTheLastPicture) {

@@ -119,6 +119,8 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
         return r;
     }
 
+    if (o.on_start) o.on_start(pid);
+
     if (!o.stdin_text.empty()) {
         // Small inputs only; a test that needs more writes a file instead.
         ssize_t ignored = write(in_pipe[1], o.stdin_text.data(), o.stdin_text.size());

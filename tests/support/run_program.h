@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace zt {
@@ -33,6 +34,10 @@ struct RunOptions {
     // Called with all of the child's stderr so far whenever more comes (on
     // the thread that runs the child), so that a test can wait for a line.
     std::function<void(const std::string&)> on_err;
+    // Called with the child's process id as soon as it has started (on the
+    // thread that runs the child), so that a test can signal it at a moment
+    // of its own choosing.
+    std::function<void(pid_t)> on_start;
     // The child starts with these signals ignored, as a script starts its
     // background jobs (SIGINT and SIGQUIT) or `trap '' INT` leaves a program
     // it starts; SIGINT and SIGTERM are otherwise at their defaults, however

@@ -8,10 +8,18 @@
 // alone, which ends the encoder in order.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +31,7 @@
 #include "tests/support/shell.h"
 #include "tests/support/slowdown.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/xvfb.h"
 #include "tests/window_run/fixture_program.h"
 
@@ -131,7 +140,9 @@ TEST(RunEnd, ASignalEndsAWindowlessRunInOrder) {
             EXPECT_GE(rows, 60) << "the rows up to the signal, flushed";
         }
         if (c.code == 2) {
-            EXPECT_EQ(count_of(r.err, "[native] cannot write ZARN2_RENDER_US " + g.dir.path().string() + "\n"), 1u)
+            EXPECT_EQ(count_of(r.err, "[native] cannot write ZARN2_RENDER_US " + g.dir.path().string() +
+                                          ": Is a directory\n"),
+                      1u)
                 << r.err;
         }
         if (c.words.empty()) continue;  // not live: no sound is recorded
@@ -140,6 +151,78 @@ TEST(RunEnd, ASignalEndsAWindowlessRunInOrder) {
         if (wav.size() <= 44) continue;
         EXPECT_EQ(le32(wav, 4), wav.size() - 8) << "RIFF size";
         EXPECT_EQ(le32(wav, 40), wav.size() - 44) << "data size";
+    }
+}
+
+// SIGTERM while start-up holds its row files open ends the run in order at
+// its first frame's end: code 0, no benchmark line, the row files and the
+// present log whole, with a window or without.  Start-up is held there by
+// its input script, a pipe it reads after opening --digest and --game-rows
+// and before the present log: the signal is sent once the pipe has its
+// reader, then the pipe is closed empty.  A run started with the signal
+// ignored plays to its limit.
+TEST(RunEnd, ASignalWhileStartUpHoldsItsFilesEndsTheRunAtItsFirstFrame) {
+    constexpr long kLimit = 120;
+    struct Case {
+        const char* name;
+        bool window;
+        bool ignored;  // started with SIGTERM ignored: runs to kLimit
+    };
+    for (const Case& c : {Case{"without a window", false, false}, Case{"in a window", true, false},
+                          Case{"started with SIGTERM ignored", false, true}}) {
+        SCOPED_TRACE(c.name);
+        std::string display;
+        if (c.window) {
+            display = zt::use_xvfb();
+            ASSERT_FALSE(display.empty()) << "no virtual display could be started";
+        }
+        const FixtureGame g;
+        const std::string script = g.path("script.pipe");
+        ASSERT_EQ(mkfifo(script.c_str(), 0600), 0) << std::strerror(errno);
+        zt::RunOptions o = g.run_options({}, display);
+        if (c.ignored) o.ignored_signals = {SIGTERM};
+        std::atomic<pid_t> pid{0};
+        std::atomic<bool> ended{false};
+        o.on_start = [&pid](pid_t started) { pid = started; };
+        std::vector<std::string> words = {g.rom_path, "--no-launcher", "--hash-frames", "1", "--input-script", script,
+                                          "--digest", g.path("digest.csv"), "--game-rows", g.path("game.csv"),
+                                          "--present-log", g.path("present.csv")};
+        if (!c.window) words.insert(words.end(), {"--benchmark", c.ignored ? std::to_string(kLimit) : kEndless[1]});
+        zt::RunResult r;
+        std::thread run([&] {
+            r = zt::run_program(words, o);
+            ended = true;
+        });
+        // The pipe takes a writer once the program has opened it to read.
+        int writer = -1;
+        const bool held = zt::wait_until(
+            [&] {
+                if (pid != 0) writer = open(script.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                return writer >= 0 || ended;
+            },
+            std::chrono::seconds(60 * zt::kSlowdown));
+        if (writer >= 0) {
+            EXPECT_TRUE(fs::exists(g.path("digest.csv")) && fs::exists(g.path("game.csv")));
+            kill(pid, SIGTERM);
+            close(writer);
+        }
+        run.join();
+        ASSERT_TRUE(held && writer >= 0) << "start-up never read its script\n" << r.err.substr(0, 2000);
+
+        EXPECT_FALSE(r.timed_out) << r.err.substr(0, 2000);
+        EXPECT_EQ(r.term_signal, 0);
+        EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 2000);
+        EXPECT_EQ(has(r.out, "KESTRUM_BENCHMARK"), c.ignored) << r.out;
+        EXPECT_EQ(count_of(r.err, "[FBHASH] frame="), c.ignored ? size_t(kLimit) : 1u) << r.err.substr(0, 2000);
+        const std::string digest = zt::read_file(g.path("digest.csv"));
+        const std::string game = zt::read_file(g.path("game.csv"));
+        const std::string present = zt::read_file(g.path("present.csv"));
+        EXPECT_EQ(digest.rfind("sync,digest\n", 0), 0u) << digest;
+        EXPECT_EQ(game.rfind("sync,game_crc32\n", 0), 0u) << game;
+        EXPECT_EQ(present.rfind("sync,t_us,whole,gameplay,fb_fnv1a64\n", 0), 0u) << present;
+        EXPECT_GE(rows_of(digest), c.ignored ? kLimit : 0);
+        EXPECT_GE(rows_of(game), 0);
+        EXPECT_GE(rows_of(present), 0);
     }
 }
 
@@ -177,7 +260,8 @@ TEST(RunEnd, EscAndASignalEndAWindowedRunWithItsRenderTimesWritten) {
         ASSERT_FALSE(r.timed_out) << r.err.substr(0, 2000);
         EXPECT_EQ(r.term_signal, 0);
         EXPECT_EQ(r.exit_code, c.writable ? 0 : 2) << r.err.substr(0, 2000);
-        EXPECT_EQ(count_of(r.err, "[native] cannot write ZARN2_RENDER_US " + render_us + "\n"), c.writable ? 0u : 1u)
+        EXPECT_EQ(count_of(r.err, "[native] cannot write ZARN2_RENDER_US " + render_us + ": Is a directory\n"),
+                  c.writable ? 0u : 1u)
             << r.err;
         if (c.writable) {
             const std::string times = zt::read_file(render_us);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ protected:
                       const char* audio_driver = "dummy") {
         zt::RunOptions o = game_.options(display, audio_driver);
         for (const auto& [name, value] : extra_env_) o.env[name] = value;
+        o.file_size_limit = file_size_limit_;
         words.insert(words.begin(), {game_.rom_path, "--no-launcher", "--options", options_});
         return zt::run_program(words, o);
     }
@@ -36,6 +39,7 @@ protected:
     window_run::FixtureProgram game_;
     std::string options_ = "high_fps=0,widescreen=0";
     std::map<std::string, std::string> extra_env_;
+    uint64_t file_size_limit_ = 0;  // RunOptions::file_size_limit: a disk that fills
 };
 
 // A 32-bit BMP as the program saves its screenshots.
@@ -125,14 +129,37 @@ TEST_F(FixtureRun, HighFpsWindowedRunLogsAndShowsEveryInBetweenPicture) {
 }
 
 // The render-time file is one of the run's outputs: one that cannot be
-// written ends the run with code 2; otherwise it holds one word per render.
+// written ends the run with code 2, said once with the system's reason, and
+// leaves no file cut short (a device is only written to); otherwise it
+// holds one word per render.
 TEST_F(FixtureRun, RenderTimeFileThatCannotBeWrittenEndsTheRunWithTwo) {
     options_ = "high_fps=144,widescreen=0";
-    extra_env_["ZARN2_RENDER_US"] = game_.dir.path().string();  // a folder
-    zt::RunResult bad = run({"--benchmark", "10"});
-    EXPECT_EQ(bad.exit_code, 2);
-    EXPECT_NE(bad.err.find("[native] cannot write ZARN2_RENDER_US " + game_.dir.path().string() + "\n"),
-              std::string::npos) << bad.err;
+    struct Case {
+        const char* name;
+        std::string path;
+        uint64_t file_size_limit;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", game_.dir.path().string(), 0, "Is a directory"},
+        {"a full device", "/dev/full", 0, "No space left on device"},
+        // 10,000 frames time about 19,000 renders, some 75 KiB: the disk
+        // fills at 64 KiB (the least the game memory's own file needs).
+        {"a disk that fills", path("cut.bin"), 65536, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        extra_env_["ZARN2_RENDER_US"] = c.path;
+        file_size_limit_ = c.file_size_limit;
+        const zt::RunResult bad = run({"--benchmark", c.file_size_limit ? "10000" : "100"});
+        EXPECT_EQ(bad.exit_code, 2) << bad.err;
+        const std::string message = "[native] cannot write ZARN2_RENDER_US ";
+        EXPECT_NE(bad.err.find(message + c.path + ": " + c.reason + "\n"), std::string::npos) << bad.err;
+        EXPECT_EQ(bad.err.find(message), bad.err.rfind(message)) << "said once\n" << bad.err;
+    }
+    file_size_limit_ = 0;
+    EXPECT_FALSE(std::filesystem::exists(path("cut.bin")));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 
     extra_env_["ZARN2_RENDER_US"] = path("render.bin");
     zt::RunResult good = run({"--benchmark", "10"});
