@@ -5,7 +5,8 @@
 // before the code.  The video encoder never outlives the program past its
 // bound: not when a signal ends the run in order, a second signal ends it at
 // once or a crash report does, and a group's Ctrl+C reaches the program
-// alone, which ends the encoder in order.
+// alone, which ends the encoder in order; nor does it outlive a program
+// that is killed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -305,7 +306,7 @@ struct StandInPid {
 TEST(RunEnd, NoEncoderOutlivesAProgramThatIsKilled) {
     struct Case {
         const char* name;
-        int signal;              // to the run's process group once the stand-in is ready
+        int signal;                // to the run's process group once the stand-in is ready
         std::vector<int> ignored;  // the program starts with these ignored
     };
     const Case cases[] = {
@@ -345,8 +346,10 @@ TEST(RunEnd, NoEncoderOutlivesAProgramThatIsKilled) {
         const StandInPid stand_in(games[i].path("encoder.pid"));
         EXPECT_FALSE(r.timed_out) << "the encoder outlived the program\n" << r.err.substr(0, 2000);
         EXPECT_EQ(r.term_signal, cases[i].signal) << r.err.substr(0, 2000);
-        ASSERT_GT(stand_in.pid, 0) << r.err.substr(0, 2000);
-        EXPECT_TRUE(zt::wait_until([&] { return gone(stand_in.pid); }, std::chrono::seconds(30)));
+        EXPECT_GT(stand_in.pid, 0) << r.err.substr(0, 2000);
+        if (stand_in.pid > 0) {
+            EXPECT_TRUE(zt::wait_until([&] { return gone(stand_in.pid); }, std::chrono::seconds(30)));
+        }
     }
     const zt::RunResult& r = results.back();
     EXPECT_FALSE(r.timed_out) << r.err.substr(0, 2000);
