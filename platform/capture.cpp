@@ -3,9 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -25,8 +26,6 @@
 #include "runner/harness/output_files.h"
 #include "runner/startup/quit_signals.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kCanvasHeight = 224;
@@ -35,6 +34,7 @@ constexpr uint32_t kBlack = 0xFF000000u;
 // How long the encoder may go on once its input has been closed (at the
 // run's end, or by a failed write) before it is killed.
 constexpr int kEncoderEndSeconds = 10;
+static_assert(kEncoderEndSeconds <= kSuddenEndSeconds, "the sudden end waits for the encoder within its bound");
 // The most of the encoder's error output that is kept: its first lines are
 // the ones that tell why it failed.
 constexpr size_t kEncoderErrorBytes = 16384;
@@ -52,6 +52,9 @@ constexpr size_t kErrorDrainBytes = 65536;
 // page within this time is waited for however long a frame takes, and so
 // is the rest of the pipe at the run's end.
 constexpr int kEncoderIdleSeconds = kEncoderEndSeconds;
+// A page of the pipe: what the encoder must take for the wait at the run's
+// end to restart, as a frame's wait restarts only once a page is free.
+constexpr int kPipePageBytes = 4096;
 // How long in all a netplay seat waits for the encoder between two of its
 // network passes, however many frames it writes meanwhile (a tick writes
 // one at each frame-tick wait and one at its end) and however much the
@@ -106,12 +109,16 @@ std::string output_argument(const std::string& path) { return path[0] == '-' ? "
 // are made: a descriptor set to append, or the pipe opened again for
 // appending (a wrapper script's "2>>"), writes as any other.  ends[0] is
 // ours and does not block, ends[1] the encoder's.  False when none can be
-// made: the encoder then prints to our stderr.
+// made (both ends -1 then): the encoder then prints to our stderr.
 bool make_error_pipe(int ends[2]) {
-    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        ends[0] = ends[1] = -1;
+        return false;
+    }
     if (fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK) != 0) {
         close(ends[0]);
         close(ends[1]);
+        ends[0] = ends[1] = -1;
         return false;
     }
     return true;
@@ -135,6 +142,131 @@ void drain_errors() {
         capture.errors.append(buffer, std::min(size_t(n), kEncoderErrorBytes - capture.errors.size()));
         budget -= size_t(n);
     }
+}
+
+// --- Starting the encoder ---------------------------------------------------------
+
+// What the encoder gets when this program ends, however it ends (killed
+// too): its parent-death signal.  On it ffmpeg stops reading and finishes
+// its file, as it does at its input's end.
+constexpr int kEncoderEndSignal = SIGTERM;
+
+// One start of the encoder, handed to the thread that starts it.
+struct EncoderStart {
+    char* const* argv = nullptr;
+    int input = -1;     // becomes its standard input
+    int errors = -1;    // becomes its error output; -1: ours
+    sigset_t mask{};    // the signal mask it starts with (the asking thread's)
+    pid_t pid = -1;     // the encoder; -1 when it could not be started
+    sem_t done{};       // posted once pid is known
+};
+// Static: the thread that starts the encoder touches it until it posts.
+EncoderStart encoder_start;
+
+// `descriptor` as `target` in this process, kept across exec.
+bool move_descriptor(int descriptor, int target) {
+    if (descriptor == target) return fcntl(target, F_SETFD, 0) == 0;
+    int rc;
+    do {
+        rc = dup2(descriptor, target);
+    } while (rc < 0 && errno == EINTR);
+    return rc >= 0;
+}
+
+// The child between fork and exec: async-signal-safe calls only (glibc's
+// execvp allocates nothing, as posix_spawnp's search relies on too).  Every
+// signal is blocked (the starting thread blocks them all): the program's
+// handlers are set back to their defaults before the encoder's mask is
+// set, and the parent-death signal to its default even when this program
+// was started with it ignored.  A process group of its own: a terminal's
+// Ctrl+C or GNU timeout, which signal the whole group, reach this program
+// alone, and its end closes the encoder's input in order rather than
+// cutting the video short.  `parent` already gone: no encoder.  Why exec
+// failed goes to `report`.
+[[noreturn]] void become_encoder(const EncoderStart& start, pid_t parent, int report) {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action {};
+        if (signal == SIGKILL || signal == SIGSTOP || sigaction(signal, nullptr, &action) != 0) continue;
+        if (action.sa_handler == SIG_DFL || (action.sa_handler == SIG_IGN && signal != kEncoderEndSignal)) continue;
+        action = {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+    setpgid(0, 0);
+    if (prctl(PR_SET_PDEATHSIG, kEncoderEndSignal) == 0 && getppid() != parent) _exit(127);
+    if (move_descriptor(start.input, 0) && (start.errors < 0 || move_descriptor(start.errors, 2))) {
+        pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
+        execvp(start.argv[0], start.argv);
+    }
+    const int error = errno;
+    ssize_t ignored = write(report, &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+}
+
+// Starts the encoder (start->pid, -1 when it cannot be started).  The
+// parent-death signal comes when the thread that started the child ends,
+// so the thread that calls this must live as long as the program.
+void fork_encoder(EncoderStart* start) {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) become_encoder(*start, parent, report[1]);
+    close(report[1]);
+    if (pid > 0) {
+        // Here too, so that the group is the encoder's whichever goes first.
+        setpgid(pid, pid);
+        int error = 0;
+        ssize_t n;
+        do {
+            n = read(report[0], &error, sizeof error);
+        } while (n < 0 && errno == EINTR);
+        if (n == 0) {
+            start->pid = pid;  // exec closed the report's end
+        } else {
+            int status;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    close(report[0]);
+}
+
+// The thread that starts the encoder and then lives on, its signals
+// blocked, as long as the program, so that the encoder learns of the
+// program's end only when the program ends.
+void* encoder_starter(void* start) {
+    fork_encoder(static_cast<EncoderStart*>(start));
+    sem_post(&static_cast<EncoderStart*>(start)->done);
+    for (;;) pause();
+}
+
+// Starts the encoder with `argv`, `input` as its standard input and
+// `errors` (-1: ours) as its error output, from a thread of its own (once):
+// its pid, or -1.
+pid_t spawn_encoder(char* const* argv, int input, int errors) {
+    EncoderStart& start = encoder_start;
+    start.argv = argv;
+    start.input = input;
+    start.errors = errors;
+    pthread_sigmask(SIG_SETMASK, nullptr, &start.mask);
+    if (sem_init(&start.done, 0, 0) != 0) return -1;
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const int rc = pthread_create(&thread, &attributes, encoder_starter, &start);
+    pthread_attr_destroy(&attributes);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (rc != 0) return -1;
+    while (sem_wait(&start.done) != 0 && errno == EINTR) {
+    }
+    return start.pid;
 }
 
 void start_encoder(const char* path) {
@@ -167,24 +299,13 @@ void start_encoder(const char* path) {
         rc = -1;
     }
     if (rc == 0) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-        if (errors[1] >= 0) posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
-        // A process group of its own: a terminal's Ctrl+C or GNU timeout,
-        // which signal the whole group, reach this program alone, and its
-        // end closes the encoder's input in order rather than cutting the
-        // video short.  When this program is killed outright, its end still
-        // closes the pipe, and a healthy encoder ends at its input's end.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        rc = posix_spawnp(&capture.pid, "ffmpeg", &actions, &attributes, const_cast<char* const*>(argv), environ);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
+        // In a process group of its own (become_encoder).  When this
+        // program is killed outright, its end still closes the pipe, and a
+        // healthy encoder ends at its input's end; one that takes nothing
+        // more is ended by its parent-death signal.
+        capture.pid = spawn_encoder(const_cast<char* const*>(argv), fds[0], errors[1]);
         close(fds[0]);
-        if (rc == 0) {
+        if (capture.pid > 0) {
             capture.fd = fds[1];
         } else {
             close(fds[1]);
@@ -323,22 +444,26 @@ int wait_for_room(double deadline) {
 
 // The run's end, before the encoder's input is closed: the encoder is
 // given what the pipe still holds (its write end tells how much, FIONREAD)
-// for as long as it keeps taking it, as a frame waits for it, until it
-// has taken nothing for kEncoderIdleSeconds.  One that has closed its
-// input takes nothing more.  Its error output is read meanwhile.
+// for as long as it keeps taking it, as a frame waits for it: the time
+// restarts each time it has taken a page (kPipePageBytes) since the last
+// restart, and it is done once it has emptied the pipe or has taken less
+// than a page in kEncoderIdleSeconds (an encoder taking a byte at a time
+// would otherwise hold the end for as many restarts as the pipe holds
+// bytes).  One that has closed its input takes nothing more.  Its error
+// output is read meanwhile.
 void wait_for_pipe_to_empty() {
-    int before = -1;
-    double taken_at = 0;
+    int held_at_restart = -1;
+    double restarted_at = 0;
     for (;;) {
         int held = 0;
         if (ioctl(capture.fd, FIONREAD, &held) != 0 || held <= 0) return;
         const double now = monotonic_seconds();
-        if (before < 0 || held < before) {
-            taken_at = now;
-        } else if (now - taken_at >= kEncoderIdleSeconds) {
+        if (held_at_restart < 0 || held_at_restart - held >= kPipePageBytes) {
+            held_at_restart = held;
+            restarted_at = now;
+        } else if (now - restarted_at >= kEncoderIdleSeconds) {
             return;
         }
-        before = held;
         pollfd ends[2] = {{capture.fd, 0, 0}, {capture.errors_fd, POLLIN, 0}};
         const int ready = poll(ends, 2, 5);
         if (ready > 0 && ends[1].revents != 0) drain_errors();

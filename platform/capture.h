@@ -42,11 +42,14 @@ void InputRec_Write();
 // outside encoder ffmpeg, which writes an FFV1 video (bgr0) at the console's
 // frame rate.  The first call decides: without ZARN2_CAPTURE nothing is
 // captured.  An encoder that cannot be started ends the program with code
-// 2.  While the pipe is full a frame waits for the encoder: in a
-// single-player run as long as it frees room within every 10 s (its
-// start-up as well), on a seat of a netplay match 2 s in all between two
-// of the seat's network passes (capture_in_match).  One that stops taking
-// frames (it has gone away, or has not taken the frame in that time) is
+// 2.  The encoder runs in a process group of its own and is sent SIGTERM
+// (on which ffmpeg stops and finishes its file) when the program ends,
+// however it ends, killed too.  While the pipe is full a frame waits for
+// the encoder: in a single-player run as long as it frees room within
+// every 10 s (its start-up as well), on a seat of a netplay match 2 s in
+// all between two of the seat's network passes (capture_in_match).  One
+// that stops taking frames (it has gone away, or has not taken the frame
+// in that time) is
 // reported once at the failed write, which does not wait for it to end:
 // capture stops, the game goes on and the run ends with code 2, as it does
 // when the encoder fails at the end (capture_close_pipe).  Its error lines
@@ -74,13 +77,13 @@ void capture_seat_answered();
 // that the video keeps one picture per frame period.
 void capture_repeat_frame();
 // Lets the encoder take what the pipe still holds, for as long as it takes
-// some of it within every 10 s (as a frame waits), closes the pipe and
-// waits for the encoder to finish the file (once; later calls and a run
-// without capture give true), for 10 s at most after its input was closed:
-// one still running then is killed.  An encoder that was
-// killed so, ends with another code than 0, prints an error (it ends with 0
-// when only its trailer could not be written), or leaves no file or an
-// empty one, is reported ("[capture] ...", its error lines indented below)
+// a page (4 KiB) of it within every 10 s (as a frame waits), closes the
+// pipe and waits for the encoder to finish the file (once; later calls and
+// a run without capture give true), for 10 s at most after its input was
+// closed: one still running then is killed.  An encoder that was killed
+// so, ends with another code than 0, prints an error (it ends with 0 when
+// only its trailer could not be written), or leaves no file or an empty
+// one, is reported ("[capture] ...", its error lines indented below)
 // and the run's successful ends exit with 2; false then.  After a failed
 // write (reported already) only the encoder's lines are left to print, once
 // it has ended or been killed; false too.

@@ -29,8 +29,14 @@ constexpr size_t kMapLineBytes = 2048;    // a longer line is read as several
 constexpr size_t kMapPathChars = 519;
 
 bool installed = false;
-// 0 until a report begins; 1 while it runs; 2 once it is written.
+// 0 until a report begins; 1 while it runs, the work before the sudden end
+// (runner_before_sudden_end) included; 2 once that is done.
 std::atomic<int> reported{0};
+std::atomic<pid_t> reporter{0};  // the thread that reports
+// How long another thread that faults meanwhile lets the report finish
+// before the system ends the process: the report itself (2 s) and the work
+// before the sudden end (within its bound), with room to spare.
+constexpr int kReportWaitSeconds = 2 + kSuddenEndSeconds + 3;
 
 // The symbol table, sorted by offset then name (unsigned bytes).  Built at
 // install time; the handler only reads it.
@@ -233,13 +239,22 @@ void crash_signal(int signal, siginfo_t* info, void* context) {
     if (walk_thread.load() == gettid()) siglongjmp(walk_jump, 1);
     int expected = 0;
     if (!reported.compare_exchange_strong(expected, 1)) {
-        // Another thread reports: let it finish (for up to two seconds)
-        // before the system ends the process.
-        timespec pause{0, 10 * 1000 * 1000};
-        for (int i = 0; i < 200 && reported.load() != 2; ++i) nanosleep(&pause, nullptr);
+        // Another thread reports: let it finish, the end of the encoder
+        // included, before the system ends the process (a fault of the
+        // reporting thread itself, past its walk, ends it at once).
+        if (reporter.load() != gettid()) {
+            timespec now, pause{0, 10 * 1000 * 1000};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const time_t deadline = now.tv_sec + kReportWaitSeconds;
+            while (reported.load() != 2 && now.tv_sec < deadline) {
+                nanosleep(&pause, nullptr);
+                clock_gettime(CLOCK_MONOTONIC, &now);
+            }
+        }
         leave_to_system(signal, info);
         return;
     }
+    reporter.store(gettid());
     const auto* uc = static_cast<const ucontext_t*>(context);
     auto ip = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
     char place[kAddressChars];
@@ -253,10 +268,10 @@ void crash_signal(int signal, siginfo_t* info, void* context) {
     line.add("\n");
     line.write_out();
     crash_walk_guarded(uc);
-    reported.store(2);
     // The process ends without its exit work: what must not outlive it (the
-    // video encoder) is ended first.
+    // video encoder) is ended first, within its bound.
     if (runner_before_sudden_end) runner_before_sudden_end();
+    reported.store(2);
     leave_to_system(signal, info);
 }
 

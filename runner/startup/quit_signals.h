@@ -23,6 +23,8 @@ int quit_signal_noted();
 // Called, when set, as the program ends at once without its exit work: on a
 // second SIGINT or SIGTERM, and after the crash handler's report, before the
 // signal's own action ends the process.  It runs inside a signal handler, on
-// whichever thread took the signal, so it must be async-signal-safe.  The
-// platform sets it to end the video encoder within its bound.
+// whichever thread took the signal, so it must be async-signal-safe, and
+// it ends within kSuddenEndSeconds (besides the moment a killed child takes
+// to go).  The platform sets it to end the video encoder within its bound.
 extern void (*runner_before_sudden_end)();
+inline constexpr int kSuddenEndSeconds = 10;

@@ -6,16 +6,21 @@
 //   fiber-overflow  endless recursion on a guarded fiber stack
 //   bad-stack       a fault with the stack pointer thrown away
 //   two-threads     two threads fault at the same moment
+//   two-threads-slow-end  the same, with work before the sudden end that
+//                   takes 6 s and then says so
 //   thread-overflow endless recursion on a thread the program started
 //   frames          runs crash_frame_check for frames 1 to 10
 #include "runner/startup/crash.h"
+#include "runner/startup/quit_signals.h"
 #include "runtime/fiber.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <pthread.h>
+#include <unistd.h>
 
 // Keeps a call from becoming a jump, so every frame stays on the stack.
 #define KEEP_FRAME() asm volatile("" ::: "memory")
@@ -72,6 +77,17 @@ void* probe_thread(void*) {
     return nullptr;
 }
 
+// Work before the sudden end that takes 6 s (within its bound, longer
+// than the report) and then says it is done.
+void probe_slow_end() {
+    timespec left{6, 0};
+    while (nanosleep(&left, &left) != 0) {
+    }
+    const char done[] = "[probe] the work before the end is done\n";
+    ssize_t ignored = write(STDERR_FILENO, done, sizeof done - 1);
+    (void)ignored;
+}
+
 // A thread the program starts takes its own signal stack first, as the
 // audio device's thread does.
 void* probe_overflow_thread(void*) {
@@ -95,7 +111,8 @@ int main(int argc, char** argv) {
         if (!f) return 3;
         fiber_switch(f);
     }
-    if (!std::strcmp(mode, "two-threads")) {
+    if (!std::strcmp(mode, "two-threads-slow-end")) runner_before_sudden_end = probe_slow_end;
+    if (!std::strcmp(mode, "two-threads") || !std::strcmp(mode, "two-threads-slow-end")) {
         pthread_t a, b;
         pthread_create(&a, nullptr, probe_thread, nullptr);
         pthread_create(&b, nullptr, probe_thread, nullptr);

@@ -100,6 +100,17 @@ TEST(CrashReport, EachKindOfFaultGetsItsCodeAndItsCaller) {
     }
 }
 
+// A second thread that faults while the first reports waits for the
+// report and the work before the sudden end (the encoder's end, up to
+// 10 s), here 6 s, rather than ending the process in the middle of it.
+TEST(CrashReport, ASecondFaultingThreadLetsTheWorkBeforeTheEndFinish) {
+    zt::RunResult r = run_probe("two-threads-slow-end");
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.term_signal, SIGSEGV) << r.err;
+    EXPECT_EQ(count_of(r.err, "[crash] exception C0000005 at "), 1) << r.err;
+    EXPECT_EQ(count_of(r.err, "[probe] the work before the end is done\n"), 1) << r.err;
+}
+
 TEST(CrashReport, ADeepStackPrintsExactly31Callers) {
     for (const char* mode : {"deep", "fiber-overflow"}) {
         zt::RunResult r = run_probe(mode);

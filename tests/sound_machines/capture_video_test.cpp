@@ -535,20 +535,24 @@ TEST_F(CaptureVideo, TheEncodersLinesAreKeptHoweverItWritesThem) {
 }
 
 // The run's end gives the encoder what the pipe still holds for as long
-// as it keeps taking it, then 10 s to finish.  A frame of a canvas 73
-// pixels wide (65,408 bytes) fits in the pipe whole; an encoder taking a
-// page of it a second needs 16 s for it, and ends with 0 having taken every
-// byte.  One that takes a page and then nothing more, and never ends, is
-// given 10 s without taking anything, then 10 s after its input was
-// closed, and is stopped.
+// as it keeps taking a page of it within every 10 s, then 10 s to finish.
+// A frame of a canvas 73 pixels wide (65,408 bytes) fits in the pipe
+// whole; an encoder taking a page of it a second needs 16 s for it, and
+// ends with 0 having taken every byte.  One that takes a page and then
+// nothing more, and never ends, and one that takes a byte every 2 s (which
+// would need 36 hours for the frame), are given 10 s without a page taken,
+// then 10 s after their input was closed, and are stopped: the runs' time
+// limit is far below what a wait restarted by each byte would take.
 TEST_F(CaptureVideo, TheRunsEndWaitsForAnEncoderThatKeepsTakingWhatThePipeHolds) {
     const std::map<std::string, std::string> narrow = {{"ZARN2_CAPTURE_W", "73"}};
+    const std::string stopped =
+        "[capture] ffmpeg did not finish VIDEO (still running 10 s after its input ended; stopped)\n";
     const std::vector<StandIn> stand_ins = {
         {"total=0\nwhile :; do\n  n=$(dd bs=4096 count=1 2>/dev/null | wc -c)\n  [ \"$n\" -eq 0 ] && break\n"
          "  total=$((total + n))\n  sleep 1\ndone\nfor last; do :; done\necho $total >\"$last\"\n",
          1, "", narrow},
-        {"dd bs=4096 count=1 of=/dev/null 2>/dev/null\nexec sleep 1000\n", 1,
-         "[capture] ffmpeg did not finish VIDEO (still running 10 s after its input ended; stopped)\n", narrow},
+        {"dd bs=4096 count=1 of=/dev/null 2>/dev/null\nexec sleep 1000\n", 1, stopped, narrow},
+        {"while :; do dd bs=1 count=1 of=/dev/null 2>/dev/null; sleep 2; done\n", 1, stopped, narrow},
     };
     const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 240);
     for (size_t i = 0; i < runs.size(); ++i) {

@@ -5,7 +5,8 @@
 // before the code.  The video encoder never outlives the program past its
 // bound: not when a signal ends the run in order, a second signal ends it at
 // once or a crash report does, and a group's Ctrl+C reaches the program
-// alone, which ends the encoder in order.
+// alone, which ends the encoder in order; nor does it outlive a program
+// that is killed.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -347,6 +348,102 @@ TEST(RunEnd, NoEncoderOutlivesTheProgramPastItsBound) {
             EXPECT_TRUE(has(r.err, c.report)) << r.err.substr(0, 2000);
         }
     }
+}
+
+// Whether process `pid` has ended (a zombie that nobody has reaped yet has).
+bool gone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t name_end = line.rfind(')');
+    return name_end == std::string::npos || name_end + 2 >= line.size() || line[name_end + 2] == 'Z' ||
+           line[name_end + 2] == 'X';
+}
+
+// A stand-in's pid, read from the file it wrote (-1 none), and killed when
+// the test leaves, whatever it found, should it still be running.
+struct StandInPid {
+    pid_t pid = -1;
+    explicit StandInPid(const std::string& file) {
+        std::ifstream in(file);
+        if (!(in >> pid)) pid = -1;
+    }
+    ~StandInPid() {
+        if (pid <= 0 || gone(pid)) return;
+        // Still the stand-in (its script, or the sleeper it became)?
+        const std::string command = zt::read_file("/proc/" + std::to_string(pid) + "/cmdline");
+        if (has(command, "ffmpeg") || has(command, "1021")) kill(pid, SIGKILL);
+    }
+};
+
+// However the program ends, killed too, its encoder does not outlive it:
+// the encoder (here a stand-in that never reads and keeps the program's
+// standard output) is told of the program's end.  The program is killed
+// while its first frame waits for the stand-in, which has said it is ready:
+// with SIGKILL to its group, with SIGHUP to its group (a closed terminal;
+// the program leaves it at its default), and with SIGKILL when the program
+// was started with SIGTERM ignored.  The run's output ends only when the
+// stand-in has gone; its pid is gone then too.  With the real ffmpeg,
+// killed at frame 60, the video holds what the encoder was given.
+TEST(RunEnd, NoEncoderOutlivesAProgramThatIsKilled) {
+    struct Case {
+        const char* name;
+        int signal;                // to the run's process group once the stand-in is ready
+        std::vector<int> ignored;  // the program starts with these ignored
+    };
+    const Case cases[] = {
+        {"SIGKILL", SIGKILL, {}},
+        {"SIGHUP", SIGHUP, {}},
+        {"SIGKILL, started with SIGTERM ignored", SIGKILL, {SIGTERM}},
+    };
+    std::vector<FixtureGame> games(std::size(cases) + 1);
+    std::vector<zt::RunOptions> options;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const FixtureGame& g = games[i];
+        fs::create_directories(g.dir / "bin");
+        std::ofstream(g.dir / "bin" / "ffmpeg") << "#!/bin/sh\necho $$ >\"" << g.path("encoder.pid")
+                                                << "\"\necho \"[stand-in] ready\" >/proc/$PPID/fd/2\n"
+                                                << "exec sleep 1021\n";
+        fs::permissions(g.dir / "bin" / "ffmpeg", fs::perms::owner_all);
+        options.push_back(g.run_options({{"ZARN2_CAPTURE", g.path("out.avi")},
+                                         {"PATH", (g.dir / "bin").string() + ":" + std::getenv("PATH")}}));
+        options.back().kill_on_err = "[stand-in] ready\n";
+        options.back().kill_signal = cases[i].signal;
+        options.back().ignored_signals = cases[i].ignored;
+    }
+    const FixtureGame& real = games.back();
+    options.push_back(real.run_options({{"ZARN2_CAPTURE", real.path("out.avi")}}));
+    options.back().kill_on_err = "[FBHASH] frame=60 ";
+    options.back().kill_signal = SIGKILL;
+
+    std::vector<zt::RunResult> results(games.size());
+    std::vector<std::thread> runs;
+    for (size_t i = 0; i < games.size(); ++i)
+        runs.emplace_back([&, i] { results[i] = games[i].run(kEndless, options[i]); });
+    for (std::thread& t : runs) t.join();
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const zt::RunResult& r = results[i];
+        const StandInPid stand_in(games[i].path("encoder.pid"));
+        EXPECT_FALSE(r.timed_out) << "the encoder outlived the program\n" << r.err.substr(0, 2000);
+        EXPECT_EQ(r.term_signal, cases[i].signal) << r.err.substr(0, 2000);
+        EXPECT_GT(stand_in.pid, 0) << r.err.substr(0, 2000);
+        if (stand_in.pid > 0) {
+            EXPECT_TRUE(zt::wait_until([&] { return gone(stand_in.pid); }, std::chrono::seconds(30)));
+        }
+    }
+    const zt::RunResult& r = results.back();
+    EXPECT_FALSE(r.timed_out) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.term_signal, SIGKILL) << r.err.substr(0, 2000);
+    const std::string video = zt::shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                        "stream=codec_name,nb_read_frames -of default=noprint_wrappers=1 '" +
+                                        real.path("out.avi") + "' && echo readable");
+    EXPECT_TRUE(has(video, "codec_name=ffv1\n")) << video;
+    EXPECT_TRUE(has(video, "\nreadable")) << video;
+    const size_t at = video.find("nb_read_frames=");
+    ASSERT_NE(at, std::string::npos) << video;
+    EXPECT_GE(std::stoi(video.substr(at + 15)), 59) << "the frames before the kill, but the one in the pipe";
 }
 
 }  // namespace run_end_test
