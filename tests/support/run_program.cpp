@@ -118,6 +118,7 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
         r.err = std::string("spawn failed: ") + strerror(rc);
         return r;
     }
+    if (o.on_pid) o.on_pid(pid);
 
     if (!o.stdin_text.empty()) {
         // Small inputs only; a test that needs more writes a file instead.
@@ -163,6 +164,12 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
     for (auto& f : fds)
         if (f.fd >= 0) close(f.fd);
 
+    if (o.on_pid) {
+        // Ended, still unreaped: its id cannot have gone to another process.
+        siginfo_t ended{};
+        while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
+        o.on_pid(0);
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);

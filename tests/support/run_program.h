@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace zt {
@@ -33,6 +34,11 @@ struct RunOptions {
     // Called with all of the child's stderr so far whenever more comes (on
     // the thread that runs the child), so that a test can wait for a line.
     std::function<void(const std::string&)> on_err;
+    // Called with the child's process id (its process group's too) once it
+    // runs, and with 0 once it has ended but before it is reaped (on the
+    // thread that runs the child): between the two calls a signal sent to
+    // that id reaches the child's group and no other process.
+    std::function<void(pid_t)> on_pid;
     // The child starts with these signals ignored, as a script starts its
     // background jobs (SIGINT and SIGQUIT) or `trap '' INT` leaves a program
     // it starts; SIGINT and SIGTERM are otherwise at their defaults, however
