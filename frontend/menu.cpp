@@ -114,6 +114,20 @@ void save_language(int language) {
     std::fclose(f);
 }
 
+// Whether the renderer SDL picks for `flags` is its OpenGL one: the driver
+// the SDL_RENDER_DRIVER hint names, else the first one listed that offers
+// them.
+bool gl_renderer_chosen(Uint32 flags) {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) != 0) continue;
+        if (hint && *hint ? SDL_strcasecmp(hint, info.name) == 0 : (info.flags & flags) == flags)
+            return std::strcmp(info.name, "opengl") == 0;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string menu_option_string(const MenuState& s) {
@@ -209,10 +223,20 @@ MenuRunResult menu_run(std::string& options) {
     SDL_Rect usable;
     const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
     menu_window_size(known, known ? usable.w : 0, known ? usable.h : 0, &w, &h);
-    SDL_Window* window = SDL_CreateWindow("Zarn 2 HD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // A window made for OpenGL from the start: the OpenGL renderer would
+    // otherwise hide it, destroy it and make it again while GL starts, which
+    // a slow machine shows as a window that appears, vanishes and comes
+    // back.  Where GL cannot be loaded the window is made without it.
+    const Uint32 renderer_flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    const Uint32 window_flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* window = nullptr;
+    if (gl_renderer_chosen(renderer_flags))
+        window = SDL_CreateWindow("Zarn 2 HD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  window_flags | SDL_WINDOW_OPENGL);
+    if (!window)
+        window = SDL_CreateWindow("Zarn 2 HD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, window_flags);
     if (!window) return MenuRunResult::unavailable;
-    menu_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    menu_renderer = SDL_CreateRenderer(window, -1, renderer_flags);
     if (!menu_renderer) {
         SDL_DestroyWindow(window);
         return MenuRunResult::unavailable;

@@ -74,3 +74,44 @@ bool FrameWatch::wait(int count, const std::function<bool()>& stop, std::chrono:
     }
     return true;
 }
+
+struct TopWindowLog::State {
+    Display* display = nullptr;
+    int mapped = 0, unmapped = 0;
+};
+
+TopWindowLog::TopWindowLog(const std::string& display) : state_(new State) {
+    State& s = *state_;
+    s.display = XOpenDisplay(display.c_str());
+    if (!s.display) return;
+    XSelectInput(s.display, DefaultRootWindow(s.display), SubstructureNotifyMask);
+    XSync(s.display, False);
+}
+
+TopWindowLog::~TopWindowLog() {
+    if (state_->display) XCloseDisplay(state_->display);
+}
+
+bool TopWindowLog::ok() const { return state_->display != nullptr; }
+
+void TopWindowLog::read() {
+    State& s = *state_;
+    if (!s.display) return;
+    XSync(s.display, False);
+    while (XPending(s.display)) {
+        XEvent e;
+        XNextEvent(s.display, &e);
+        if (e.type == MapNotify && e.xmap.event == DefaultRootWindow(s.display)) ++s.mapped;
+        if (e.type == UnmapNotify && e.xunmap.event == DefaultRootWindow(s.display)) ++s.unmapped;
+    }
+}
+
+int TopWindowLog::mapped() {
+    read();
+    return state_->mapped;
+}
+
+int TopWindowLog::unmapped() {
+    read();
+    return state_->unmapped;
+}

@@ -23,3 +23,21 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Counts the windows shown (mapped) and hidden or destroyed (unmapped) at
+// the top of an X display, the root window's children, from its making on:
+// a test can tell a window shown once from one that was made again.
+class TopWindowLog {
+public:
+    explicit TopWindowLog(const std::string& display);
+    ~TopWindowLog();
+    bool ok() const;
+    // The notices received so far.
+    int mapped();
+    int unmapped();
+
+private:
+    void read();
+    struct State;
+    std::unique_ptr<State> state_;
+};

@@ -8,6 +8,9 @@
 // the runs that show what start-up does next use zarn2_test.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +30,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/shell.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/xvfb.h"
 #include "tests/support/zip_builder.h"
 
@@ -40,16 +44,6 @@ constexpr int kW = 1191, kH = 670;
 const std::string kDefaults = "start_char=varko,start_stage=0,lives=0,hd_textures=4,widescreen=0,high_fps=0,ferrox=0";
 
 using zt::shell;
-
-template <typename Pred>
-bool wait_for(Pred pred, std::chrono::milliseconds limit = 15s) {
-    const auto give_up = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
 
 class MenuWindow : public ::testing::Test {
 protected:
@@ -74,7 +68,7 @@ protected:
     }
     void TearDown() override {
         if (runner_.joinable()) {
-            shell(xdo() + "search --name '^Zarn 2 HD$' windowkill");  // a test that failed half-way
+            end_program();  // a test that failed half-way
             runner_.join();
         }
     }
@@ -82,7 +76,7 @@ protected:
     std::string ui(const std::string& name) const { return (dir_ / "ui" / name).string(); }
     std::string lang_file() const { return (dir_ / "xdg/zarn2/Zarn2HD/lang.txt").string(); }
 
-    zt::RunOptions options(const std::map<std::string, std::string>& env, const fs::path& program) const {
+    zt::RunOptions options(const std::map<std::string, std::string>& env, const fs::path& program) {
         zt::RunOptions o;
         o.program = program;
         o.cwd = dir_.path();
@@ -101,7 +95,32 @@ protected:
             std::lock_guard lock(err_mutex_);
             err_so_far_ = err;
         };
+        o.on_pid = [this](pid_t pid) {
+            std::lock_guard lock(pid_mutex_);
+            pid_ = pid;
+            if (pid > 0 && end_asked_) kill(-pid, SIGKILL);
+        };
         return o;
+    }
+    // Ends the running program and all it started, if it has not ended
+    // (or as soon as it has started).
+    void end_program() {
+        std::lock_guard lock(pid_mutex_);
+        end_asked_ = true;
+        if (pid_ > 0) kill(-pid_, SIGKILL);
+    }
+    // What is left of the running program's time limit.
+    std::chrono::milliseconds time_left() const {
+        const auto left = run_ends_ - std::chrono::steady_clock::now();
+        return std::max(0ms, std::chrono::duration_cast<std::chrono::milliseconds>(left));
+    }
+    // Waits until `cond` holds, the program has ended or its time limit has
+    // passed: a busy machine makes the program slow, not the test wrong.
+    // Whether `cond` holds.
+    template <typename Cond>
+    bool while_running(Cond cond) {
+        zt::wait_until([&] { return cond() || done_; }, time_left());
+        return cond();
     }
 
     // Starts a program on a thread of its own and waits for the menu's window.
@@ -113,19 +132,46 @@ protected:
             std::lock_guard lock(err_mutex_);
             err_so_far_.clear();
         }
-        runner_ = std::thread([this, words, o = options(env, program)] {
+        watch_.reset();
+        {
+            std::lock_guard lock(pid_mutex_);
+            end_asked_ = false;
+        }
+        const zt::RunOptions o = options(env, program);
+        run_ends_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(o.timeout_seconds * 1000));
+        runner_ = std::thread([this, words, o] {
             result_ = zt::run_program(words, o);
             done_ = true;
         });
-        // SDL may make the window again for its renderer: the menu's window
-        // is the one that keeps being redrawn.
-        wait_for([&] {
+        // However long the machine takes to start the program and its GL,
+        // the wait goes on while the program lives: the menu's window is the
+        // one that is shown and redrawn twice (a window that SDL made again
+        // for its renderer would have gone).
+        unsigned long watched = 0;
+        int drawn = 0;
+        while (!done_ && time_left() > 0ms) {
             window_ = shell(xdo() + "search --onlyvisible --name '^Zarn 2 HD$' | tail -n 1");
-            if (window_.empty()) return bool(done_);
-            watch_ = std::make_unique<FrameWatch>(display_, std::stoul(window_));
-            return watch_->ok() && watch_->wait(2, [this] { return bool(done_); }, 2s);
-        }, 30s);
-        ASSERT_FALSE(window_.empty()) << "the menu's window did not appear; its stderr: " << err_text();
+            if (window_.empty()) {
+                std::this_thread::sleep_for(50ms);
+                continue;
+            }
+            if (std::stoul(window_) != watched) {
+                watched = std::stoul(window_);
+                watch_ = std::make_unique<FrameWatch>(display_, watched);
+                drawn = 0;
+            }
+            if (!watch_->ok()) {
+                watched = 0;  // gone before the watch began: look again
+                std::this_thread::sleep_for(50ms);
+            } else if (watch_->wait(1, [this] { return bool(done_); }, 1s) && !done_ && ++drawn == 2) {
+                break;
+            }
+        }
+        ASSERT_FALSE(done_) << "the program ended before its menu was drawn (exit code " << result_.exit_code
+                            << ", signal " << result_.term_signal << (result_.timed_out ? ", timed out" : "")
+                            << "); its stderr: " << result_.err;
+        ASSERT_FALSE(window_.empty()) << "the menu's window did not appear in the run's time; its stderr: "
+                                      << err_text();
         ASSERT_TRUE(watch_ && watch_->ok()) << "the display cannot report redraws";
         shell(xdo() + "windowfocus --sync " + window_);
         frames(4);
@@ -135,9 +181,10 @@ protected:
         return result_;
     }
     // Waits until the menu has drawn a few frames after what was just sent
-    // (or has ended).
+    // (or has ended, though not by its time limit).
     void frames(int count) {
-        EXPECT_TRUE(watch_->wait(count, [this] { return bool(done_); })) << "the menu stopped drawing";
+        const bool drawn = watch_->wait(count, [this] { return bool(done_); }, time_left());
+        EXPECT_TRUE(drawn && !(done_ && result_.timed_out)) << "the menu stopped drawing";
     }
     // The program is still in its menu after what was just sent.
     bool running() {
@@ -217,7 +264,7 @@ protected:
     // Waits until the pack worker has said `text` (its phase changes right
     // after) and the menu has drawn a few frames since.
     void wait_for_worker(const std::string& text) {
-        ASSERT_TRUE(wait_for([&] { return said(text); })) << "the pack worker never said " << text;
+        ASSERT_TRUE(while_running([&] { return said(text); })) << "the pack worker never said " << text;
         frames(4);
     }
     // Waits until the pack card is up (the check has its part list).
@@ -228,8 +275,12 @@ protected:
     zt::HttpsServer server_{dir_ / "www"};
     std::string display_, window_;
     std::thread runner_;
-    zt::RunResult result_;
+    zt::RunResult result_;  // read once done_ is set
     std::atomic<bool> done_{false};
+    std::chrono::steady_clock::time_point run_ends_;  // the running program's time limit
+    std::mutex pid_mutex_;
+    pid_t pid_ = 0;  // the running program's process (group) id, until it has ended
+    bool end_asked_ = false;
     std::unique_ptr<FrameWatch> watch_;
     const mt::Places places_{kW, kH};
     mutable std::mutex err_mutex_;
@@ -244,6 +295,19 @@ TEST_F(MenuWindow, ReturnPlaysWithTheDefaultsAndKeepsTheOtherWords) {
     EXPECT_EQ(r.out, "[probe] go --benchmark 5 rom.bin --no-launcher --options " + kDefaults + "\n[probe] phase 0\n");
     EXPECT_EQ(r.err, "[menu] play " + kDefaults + "\n");
     EXPECT_FALSE(fs::exists(lang_file()));
+}
+
+// The window is shown once and kept: a renderer that made it again would
+// show a slow machine's player a window that appears, vanishes and comes
+// back.
+TEST_F(MenuWindow, TheWindowIsMadeOnce) {
+    TopWindowLog log(display_);
+    ASSERT_TRUE(log.ok());
+    ASSERT_NO_FATAL_FAILURE(start({"--mobile-menu"}));
+    EXPECT_EQ(log.mapped(), 1);
+    EXPECT_EQ(log.unmapped(), 0);
+    key("Escape");
+    EXPECT_EQ(finish().exit_code, 0);
 }
 
 TEST_F(MenuWindow, SkipWordsDryRunAndNoDisplayNeverOpenTheWindow) {
@@ -416,11 +480,11 @@ TEST_F(MenuWindow, FailedPartThenSkip) {
 
 TEST_F(MenuWindow, ClosingDuringTheDownloadCancelsAndWaits) {
     publish(400000);
-    server_.set_rule("/pack/stage1.zip", {.slow_chunk = 4000, .slow_delay_ms = 50});
+    server_.set_rule("/pack/stage1.zip", {.hold_after = 4000});  // running when Escape comes
     ASSERT_NO_FATAL_FAILURE(start({"--mobile-menu"}, pack_env()));
     ASSERT_NO_FATAL_FAILURE(wait_for_offer());
     click(card_button(0, 0, 1));
-    ASSERT_TRUE(wait_for([&] { return server_.requests("/pack/stage1.zip") > 0; }));
+    ASSERT_TRUE(while_running([&] { return server_.requests("/pack/stage1.zip") > 0; }));
     key("Return");  // PLAY cannot be reached while the download card is up
     EXPECT_TRUE(running());
     key("Escape");
@@ -432,12 +496,13 @@ TEST_F(MenuWindow, ClosingDuringTheDownloadCancelsAndWaits) {
 
 TEST_F(MenuWindow, CancelReturnsToTheOffer) {
     publish(400000);
-    server_.set_rule("/pack/stage1.zip", {.slow_chunk = 4000, .slow_delay_ms = 50, .times = 1});
+    server_.set_rule("/pack/stage1.zip", {.hold_after = 4000, .times = 1});
     ASSERT_NO_FATAL_FAILURE(start({"--mobile-menu"}, pack_env()));
     ASSERT_NO_FATAL_FAILURE(wait_for_offer());
     click(card_button(0, 0, 1));
-    ASSERT_TRUE(wait_for([&] { return server_.requests("/pack/stage1.zip") > 0; }));
+    ASSERT_TRUE(while_running([&] { return server_.requests("/pack/stage1.zip") > 0; }));
     click(card_button(0, 1, 1));  // Cancel
+    server_.release_held();       // a transfer that went on would finish now
     frames(4);
     click(card_button(1, 0, 1));  // the offer again: skip it
     key("Return");
@@ -450,12 +515,15 @@ TEST_F(MenuWindow, CancelReturnsToTheOffer) {
 // back and stays, and no second transfer starts in that run.
 TEST_F(MenuWindow, CancelStopsTheAutomaticDownloadForTheRun) {
     publish(400000);
-    server_.set_rule("/pack/stage1.zip", {.slow_chunk = 4000, .slow_delay_ms = 50});
+    // The transfer is held after its first bytes: however slow the machine,
+    // the click comes while it runs.
+    server_.set_rule("/pack/stage1.zip", {.hold_after = 4000});
     std::map<std::string, std::string> env = pack_env();
     env["ZARN2_PACK_AUTO"] = "";
     ASSERT_NO_FATAL_FAILURE(start({"--mobile-menu"}, env));
-    ASSERT_TRUE(wait_for([&] { return server_.requests("/pack/stage1.zip") > 0; }));
+    ASSERT_TRUE(while_running([&] { return server_.requests("/pack/stage1.zip") > 0; }));
     click(card_button(0, 1, 1));  // Cancel
+    server_.release_held();       // a transfer that went on would finish now
     frames(4);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(server_.requests("/pack/stage1.zip"), 1);
@@ -477,7 +545,7 @@ TEST_F(MenuWindow, UpdateCardOpensTheReleasePage) {
     key("Return");
     EXPECT_TRUE(running());
     click(card_button(0, 0, 1, true));
-    ASSERT_TRUE(wait_for([&] { return fs::exists(dir_ / "opened.txt"); }, 5s));
+    ASSERT_TRUE(while_running([&] { return fs::exists(dir_ / "opened.txt"); }));
     key("Return");  // the offer is withdrawn: the main screen
     const zt::RunResult& r = finish();
     EXPECT_EQ(r.out.substr(0, 11), "[probe] go ");
@@ -537,10 +605,10 @@ TEST(MenuBackend, PressAndReleaseInOneFrameStillClick) {
     };
     // The pointer over the button, as the backend reads it each frame.
     SDL_WarpMouseInWindow(window, 200, 150);
-    EXPECT_TRUE(wait_for([&] {
+    EXPECT_TRUE(zt::wait_until([&] {
         pass(false);
         return ImGui::GetIO().MousePos.x == 200.0f && ImGui::GetIO().MousePos.y == 150.0f;
-    }, 5s));
+    }, 60s));
     EXPECT_FALSE(seen_down);
     pass(true);  // press and release in one batch
     EXPECT_TRUE(seen_down);

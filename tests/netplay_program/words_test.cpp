@@ -96,9 +96,9 @@ TEST(NetplayWords, ASignalWhileTheMatchIsSetUpEndsTheSeatInOrder) {
     // Long enough for the set-up's own 60 s, which a seat that let the
     // signal wait would run into.
     o.timeout_seconds = 120 * zt::kSlowdown;
-    std::atomic<pid_t> pid{0};
+    zt::RunningChild child;
     std::atomic<bool> ended{false};
-    o.on_start = [&pid](pid_t started) { pid = started; };
+    o.on_pid = child.watch();
     const std::vector<std::string> words = {rom, "--netplay", "lan", "--seat", "0", "--seats", "2", "--bind",
                                             np::loopback(np::free_port()), "--benchmark", "600", "--digest",
                                             digest.string(), "--netplay-json", json.string()};
@@ -107,9 +107,9 @@ TEST(NetplayWords, ASignalWhileTheMatchIsSetUpEndsTheSeatInOrder) {
         r = zt::run_program(words, o);
         ended = true;
     });
-    const bool opened = zt::wait_until([&] { return (pid != 0 && std::filesystem::exists(digest)) || ended; },
+    const bool opened = zt::wait_until([&] { return (child.started() && std::filesystem::exists(digest)) || ended; },
                                        std::chrono::seconds(60 * zt::kSlowdown));
-    if (opened && !ended) kill(pid, SIGTERM);
+    if (opened && !ended) child.signal(SIGTERM);
     run.join();
     ASSERT_TRUE(opened) << r.err;
     EXPECT_FALSE(r.timed_out) << r.err;

@@ -173,6 +173,8 @@ void HttpsServer::clear_rule(const std::string& path) {
     rules_.erase(path);
 }
 
+void HttpsServer::release_held() { released_ = true; }
+
 int HttpsServer::requests(const std::string& path) const {
     std::lock_guard lock(mutex_);
     int count = 0;
@@ -322,8 +324,14 @@ void HttpsServer::serve(int fd) {
             }
             const size_t chunk = rule.slow_chunk ? rule.slow_chunk : size_t(1) << 16;
             for (size_t sent = 0; sent < limit && !stopping_;) {
+                if (rule.hold_after >= 0 && sent >= static_cast<size_t>(rule.hold_after)) {
+                    while (!released_ && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    if (stopping_) break;
+                }
                 if (rule.slow_delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(rule.slow_delay_ms));
-                const size_t n = std::min(chunk, limit - sent);
+                size_t n = std::min(chunk, limit - sent);
+                if (rule.hold_after >= 0 && sent < static_cast<size_t>(rule.hold_after))
+                    n = std::min(n, static_cast<size_t>(rule.hold_after) - sent);
                 if (!write_all(ssl, body.data() + sent, n)) break;
                 sent += n;
             }

@@ -7,7 +7,7 @@
 // GET answers: the file (200), a byte range "bytes=N-" or "bytes=N-M" of it
 // (206), 416 for a range starting at or past the end, 404 for a missing
 // file, plus what a rule for the path asks for (a status, a redirect, a body
-// cut short or sent slowly, a range ignored).  Every request is logged.
+// cut short, sent slowly or held, a range ignored).  Every request is logged.
 #pragma once
 
 #include <atomic>
@@ -44,6 +44,7 @@ struct HttpsRule {
     int64_t cut_after = -1;     // announce the whole body, send this many bytes, close
     size_t slow_chunk = 0;      // send the body in chunks of this size ...
     int slow_delay_ms = 0;      // ... each after this pause
+    int64_t hold_after = -1;    // send this many bytes of the body, the rest after release_held()
     int times = -1;             // how many requests the rule answers (-1: all)
 };
 
@@ -63,6 +64,8 @@ public:
 
     void set_rule(const std::string& path, HttpsRule rule);
     void clear_rule(const std::string& path);
+    // Lets every body held by a rule's hold_after go on, now and from now on.
+    void release_held();
     // Requests received for a path so far, and every request in order.
     int requests(const std::string& path) const;
     std::vector<HttpsRequest> log() const;
@@ -78,6 +81,7 @@ private:
     int listen_fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> released_{false};
     std::thread acceptor_;
     mutable std::mutex mutex_;  // guards everything below
     std::vector<std::thread> connections_;

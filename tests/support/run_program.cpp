@@ -118,8 +118,7 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
         r.err = std::string("spawn failed: ") + strerror(rc);
         return r;
     }
-
-    if (o.on_start) o.on_start(pid);
+    if (o.on_pid) o.on_pid(pid);
 
     if (!o.stdin_text.empty()) {
         // Small inputs only; a test that needs more writes a file instead.
@@ -165,11 +164,36 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
     for (auto& f : fds)
         if (f.fd >= 0) close(f.fd);
 
+    if (o.on_pid) {
+        // Ended, still unreaped: its id cannot have gone to another process.
+        siginfo_t ended{};
+        while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
+        o.on_pid(0);
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) r.term_signal = WTERMSIG(status);
     return r;
+}
+
+std::function<void(pid_t)> RunningChild::watch() {
+    return [this](pid_t pid) {
+        std::lock_guard lock(mutex_);
+        pid_ = pid;
+        if (pid > 0) started_ = true;
+    };
+}
+
+bool RunningChild::signal(int signal, bool group) {
+    std::lock_guard lock(mutex_);
+    if (pid_ <= 0) return false;
+    return kill(group ? -pid_ : pid_, signal) == 0;
+}
+
+bool RunningChild::started() const {
+    std::lock_guard lock(mutex_);
+    return started_;
 }
 
 }  // namespace zt

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -34,10 +35,11 @@ struct RunOptions {
     // Called with all of the child's stderr so far whenever more comes (on
     // the thread that runs the child), so that a test can wait for a line.
     std::function<void(const std::string&)> on_err;
-    // Called with the child's process id as soon as it has started (on the
-    // thread that runs the child), so that a test can signal it at a moment
-    // of its own choosing.
-    std::function<void(pid_t)> on_start;
+    // Called with the child's process id (its process group's too) once it
+    // runs, and with 0 once it has ended but before it is reaped (on the
+    // thread that runs the child): between the two calls a signal sent to
+    // that id reaches the child's group and no other process.
+    std::function<void(pid_t)> on_pid;
     // The child starts with these signals ignored, as a script starts its
     // background jobs (SIGINT and SIGQUIT) or `trap '' INT` leaves a program
     // it starts; SIGINT and SIGTERM are otherwise at their defaults, however
@@ -47,6 +49,23 @@ struct RunOptions {
     // no limit); with SIGXFSZ ignored a write past it fails ("File too
     // large"), as one onto a disk that has filled does.
     uint64_t file_size_limit = 0;
+};
+
+// A child's process id for a test that signals it from another thread:
+// given to RunOptions::on_pid (watch()), signal() reaches the child while it
+// runs and nothing once it has ended.
+class RunningChild {
+public:
+    std::function<void(pid_t)> watch();
+    // Sends `signal` to the child (to its process group with `group`); false
+    // when it is not running.
+    bool signal(int signal, bool group = false);
+    bool started() const;
+
+private:
+    mutable std::mutex mutex_;
+    pid_t pid_ = 0;
+    bool started_ = false;
 };
 
 // The path of the zarn2 program this test build made.

@@ -182,9 +182,9 @@ TEST(RunEnd, ASignalWhileStartUpHoldsItsFilesEndsTheRunAtItsFirstFrame) {
         ASSERT_EQ(mkfifo(script.c_str(), 0600), 0) << std::strerror(errno);
         zt::RunOptions o = g.run_options({}, display);
         if (c.ignored) o.ignored_signals = {SIGTERM};
-        std::atomic<pid_t> pid{0};
+        zt::RunningChild child;
         std::atomic<bool> ended{false};
-        o.on_start = [&pid](pid_t started) { pid = started; };
+        o.on_pid = child.watch();
         std::vector<std::string> words = {g.rom_path, "--no-launcher", "--hash-frames", "1", "--input-script", script,
                                           "--digest", g.path("digest.csv"), "--game-rows", g.path("game.csv"),
                                           "--present-log", g.path("present.csv")};
@@ -198,13 +198,13 @@ TEST(RunEnd, ASignalWhileStartUpHoldsItsFilesEndsTheRunAtItsFirstFrame) {
         int writer = -1;
         const bool held = zt::wait_until(
             [&] {
-                if (pid != 0) writer = open(script.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (child.started()) writer = open(script.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 return writer >= 0 || ended;
             },
             std::chrono::seconds(60 * zt::kSlowdown));
         if (writer >= 0) {
             EXPECT_TRUE(fs::exists(g.path("digest.csv")) && fs::exists(g.path("game.csv")));
-            kill(pid, SIGTERM);
+            child.signal(SIGTERM);
             close(writer);
         }
         run.join();
