@@ -360,46 +360,6 @@ void present_close_trace() {
     host_window.trace = nullptr;
 }
 
-namespace {
-
-// The BMP file is made whole in memory by SDL, on a stream that grows as it
-// is written, and then written to its path by present_write_file, whose
-// failure gives the system's reason.
-struct BmpBytes {
-    std::vector<uint8_t> bytes;
-    size_t at = 0;
-};
-
-BmpBytes& bmp_bytes(SDL_RWops* stream) { return *static_cast<BmpBytes*>(stream->hidden.unknown.data1); }
-
-Sint64 SDLCALL bmp_size(SDL_RWops* stream) { return Sint64(bmp_bytes(stream).bytes.size()); }
-
-Sint64 SDLCALL bmp_seek(SDL_RWops* stream, Sint64 offset, int whence) {
-    BmpBytes& b = bmp_bytes(stream);
-    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(b.at) : Sint64(b.bytes.size());
-    if (base + offset < 0) return SDL_SetError("seek before the start of the picture");
-    b.at = size_t(base + offset);
-    return Sint64(b.at);
-}
-
-size_t SDLCALL bmp_read(SDL_RWops*, void*, size_t, size_t) { return 0; }
-
-size_t SDLCALL bmp_write(SDL_RWops* stream, const void* data, size_t size, size_t count) {
-    BmpBytes& b = bmp_bytes(stream);
-    const size_t length = size * count;
-    if (b.at + length > b.bytes.size()) b.bytes.resize(b.at + length);
-    if (length) std::memcpy(b.bytes.data() + b.at, data, length);
-    b.at += length;
-    return count;
-}
-
-int SDLCALL bmp_close(SDL_RWops* stream) {
-    SDL_FreeRW(stream);
-    return 0;
-}
-
-}  // namespace
-
 bool present_save_bmp(const char* path, const uint32_t* pixels, int stride, int width, int height) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
                                                         32, stride * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -407,25 +367,23 @@ bool present_save_bmp(const char* path, const uint32_t* pixels, int stride, int 
         std::fprintf(stderr, "[native] screenshot %s: %s\n", path, SDL_GetError());
         return false;
     }
-    BmpBytes picture;
-    SDL_RWops* stream = SDL_AllocRW();
-    bool made = false;
+    // The file is made whole in memory by SDL (its headers take at most
+    // 138 bytes before the pixels), then written to its path by
+    // present_write_file, whose failure gives the system's reason.
+    std::vector<uint8_t> picture(138 + size_t(width) * size_t(height) * 4);
+    SDL_RWops* stream = SDL_RWFromMem(picture.data(), int(picture.size()));
+    const bool made = stream && SDL_SaveBMP_RW(s, stream, 0) == 0;
     if (stream) {
-        stream->size = bmp_size;
-        stream->seek = bmp_seek;
-        stream->read = bmp_read;
-        stream->write = bmp_write;
-        stream->close = bmp_close;
-        stream->type = SDL_RWOPS_UNKNOWN;
-        stream->hidden.unknown.data1 = &picture;
-        made = SDL_SaveBMP_RW(s, stream, 1) == 0;
+        // SDL leaves the stream at the file's end.
+        if (made) picture.resize(size_t(SDL_RWtell(stream)));
+        SDL_RWclose(stream);
     }
     if (!made) std::fprintf(stderr, "[native] screenshot %s: %s\n", path, SDL_GetError());
     SDL_FreeSurface(s);
     if (!made) return false;
     // A picture cut short (a full disk) is removed: a BMP file is whole or
     // not there.
-    if (int error = present_write_file(path, picture.bytes.data(), picture.bytes.size())) {
+    if (int error = present_write_file(path, picture.data(), picture.size())) {
         std::fprintf(stderr, "[native] screenshot %s: %s\n", path, std::strerror(error));
         return false;
     }

@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override {
         if (runner_.joinable()) {
-            end_program();  // a test that failed half-way
+            child_->end();  // a test that failed half-way
             runner_.join();
         }
     }
@@ -95,19 +95,7 @@ protected:
             std::lock_guard lock(err_mutex_);
             err_so_far_ = err;
         };
-        o.on_pid = [this](pid_t pid) {
-            std::lock_guard lock(pid_mutex_);
-            pid_ = pid;
-            if (pid > 0 && end_asked_) kill(-pid, SIGKILL);
-        };
         return o;
-    }
-    // Ends the running program and all it started, if it has not ended
-    // (or as soon as it has started).
-    void end_program() {
-        std::lock_guard lock(pid_mutex_);
-        end_asked_ = true;
-        if (pid_ > 0) kill(-pid_, SIGKILL);
     }
     // What is left of the running program's time limit.
     std::chrono::milliseconds time_left() const {
@@ -133,11 +121,9 @@ protected:
             err_so_far_.clear();
         }
         watch_.reset();
-        {
-            std::lock_guard lock(pid_mutex_);
-            end_asked_ = false;
-        }
-        const zt::RunOptions o = options(env, program);
+        child_ = std::make_unique<zt::RunningChild>();  // the last run has been joined
+        zt::RunOptions o = options(env, program);
+        o.on_pid = child_->watch();
         run_ends_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(o.timeout_seconds * 1000));
         runner_ = std::thread([this, words, o] {
             result_ = zt::run_program(words, o);
@@ -278,9 +264,7 @@ protected:
     zt::RunResult result_;  // read once done_ is set
     std::atomic<bool> done_{false};
     std::chrono::steady_clock::time_point run_ends_;  // the running program's time limit
-    std::mutex pid_mutex_;
-    pid_t pid_ = 0;  // the running program's process (group) id, until it has ended
-    bool end_asked_ = false;
+    std::unique_ptr<zt::RunningChild> child_;  // the running program, until it has ended
     std::unique_ptr<FrameWatch> watch_;
     const mt::Places places_{kW, kH};
     mutable std::mutex err_mutex_;

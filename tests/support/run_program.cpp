@@ -182,7 +182,14 @@ std::function<void(pid_t)> RunningChild::watch() {
         std::lock_guard lock(mutex_);
         pid_ = pid;
         if (pid > 0) started_ = true;
+        if (pid > 0 && end_asked_) kill(-pid, SIGKILL);
     };
+}
+
+void RunningChild::end() {
+    std::lock_guard lock(mutex_);
+    end_asked_ = true;
+    if (pid_ > 0) kill(-pid_, SIGKILL);
 }
 
 bool RunningChild::signal(int signal, bool group) {

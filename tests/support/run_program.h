@@ -53,19 +53,23 @@ struct RunOptions {
 
 // A child's process id for a test that signals it from another thread:
 // given to RunOptions::on_pid (watch()), signal() reaches the child while it
-// runs and nothing once it has ended.
+// runs and nothing once it has ended.  One object for one run.
 class RunningChild {
 public:
     std::function<void(pid_t)> watch();
     // Sends `signal` to the child (to its process group with `group`); false
     // when it is not running.
     bool signal(int signal, bool group = false);
+    // Ends the child and all it started (SIGKILL to its group), now or, when
+    // it has not started yet, as soon as it starts.
+    void end();
     bool started() const;
 
 private:
     mutable std::mutex mutex_;
     pid_t pid_ = 0;
     bool started_ = false;
+    bool end_asked_ = false;
 };
 
 // The path of the zarn2 program this test build made.
