@@ -1,17 +1,21 @@
 // The draw list (key order, moves by Draw_SetLayer, removal while it runs,
 // the full list) and the engine timers (periods, hold and start, removal
-// during a pass, order, the full pool).
+// during a pass, order, the full pool, the owner's context a routine runs
+// in).
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
+#include "extensions/players34.h"
+#include "extensions/players34_window.h"
 #include "game/engine/object_routines.h"
 #include "tests/game_engine/object_fixture.h"
 
 namespace {
 
 using et::s16;
+using et::set16;
 using et::u16;
 using et::u32;
 
@@ -290,6 +294,29 @@ TEST_F(Timers, ThePoolHoldsThirty) {
     EXPECT_EQ(u32(g_TimerList), 0u);
     EXPECT_EQ(pass(), std::vector<uint32_t>{});
     EXPECT_NE(add(1, 1), nullptr);
+}
+
+// A timer of an extra player's object runs inside that player's context:
+// player 2's variables hold the owner's values while the routine runs and
+// their own again after it; an object of nobody's runs in none.
+TEST_F(Timers, ARoutineRunsInItsOwnersContext) {
+    set16(g_P2Health, 0x200);
+    set16(p34_context(3) + kCtxHealth, 0x300);
+    set16(p34_context(4) + kCtxHealth, 0x400);
+    zn::RoutineCell tick = cell(kTick);
+    for (uint8_t* argument : {g_Player3.host(), object(1), g_Player4.host()}) Timer_Start(Timer_Add(&tick, 1, argument, 0));
+    pass();
+    std::vector<std::vector<uint32_t>> seen;  // argument, active player, player 2's health
+    on_tick = [&](uint32_t, uint8_t* timer) {
+        seen.push_back({u32(timer + kTimerArgument) & 0xFFFFFF, u16(g_P34State.host() + kP34Active), u16(g_P2Health)});
+    };
+    pass();
+    EXPECT_EQ(seen, (std::vector<std::vector<uint32_t>>{{g_Player4.address & 0xFFFFFF, 4, 0x400},
+                                                        {zn::addr(object(1)) & 0xFFFFFF, 0, 0x200},
+                                                        {g_Player3.address & 0xFFFFFF, 3, 0x300}}));
+    EXPECT_EQ(u16(g_P34State.host() + kP34Active), 0u);
+    EXPECT_EQ(u16(g_P2Health), 0x200u);
+    EXPECT_EQ(u16(p34_context(3) + kCtxHealth), 0x300u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The sprite scaler: a job advanced frame by frame within its row budget,
-// the destination's band layout, mirroring and transposing, clearing, the
-// chunked mode's bands sent to VRAM, a pass suspended across a snapshot,
-// the image drawn from a sprite frame and the scaled image shown as sprites.
+// the destination's band layout (a shorter last band included), mirroring
+// and transposing, clearing, the chunked mode's bands sent to VRAM, a pass
+// suspended across a snapshot, the image drawn from a sprite frame and the
+// scaled image shown as sprites.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -187,6 +188,22 @@ TEST_F(Scaler, ClearModeTwoPadsRowsAndClearsTheRest) {
             ASSERT_EQ(dest(p, x, y), y < 12 && x < 21 ? colour(x, y) : 0u) << x << "," << y;
         }
     }
+}
+
+// A last band shorter than 4 tile rows has its own byte steps: 36 rows in
+// 2 x 5 tiles put rows 32-35 and the cleared rows 36-39 in a band one tile
+// tall, whose tile columns are 32 bytes apart, and nothing past the 10 tiles.
+TEST_F(Scaler, TheLastShorterBandStepsByItsOwnHeight) {
+    zt::ScalerParams p = zt::ScalerParams::same_size(16, 36);
+    p.src_width = 96;
+    p.clear_mode = 2;
+    ASSERT_EQ(p.tile_cols, 2u);
+    ASSERT_EQ(p.tile_rows, 5u);
+    start(p);
+    run_to_end();
+    for (uint32_t y = 0; y < 40; ++y)
+        for (uint32_t x = 0; x < 16; ++x) ASSERT_EQ(dest(p, x, y), y < 36 ? colour(x, y) : 0u) << x << "," << y;
+    for (uint32_t at = 10 * 32; at < 8192; ++at) ASSERT_EQ(u8(kDest + at), 0xEEu) << at;
 }
 
 // Chunked: every finished band goes to VRAM at once; 40 rows are rows 0-31

@@ -1,5 +1,5 @@
 // The segment eraser: its box, the segments it frees when expired, and the
-// expiry of every eraser at once.
+// expiry of every eraser at once (free slots left alone).
 #include "tests/sentries/sentries_fixture.h"
 
 namespace {
@@ -57,6 +57,25 @@ TEST_F(SegEraserTest, ExpireAllExpiresEveryEraserInOrOutOfPlayAndSkipsTheRest) {
     EXPECT_FALSE(seg_in_use(0));
     EXPECT_TRUE(seg_in_use(1));  // under the other class's object
     EXPECT_FALSE(seg_in_use(2));
+}
+
+// A freed eraser's slot keeps its class but is no eraser any more: a
+// second expiry of all leaves the segments in its box and its parent's
+// expiry alone.
+TEST_F(SegEraserTest, ExpireAllSkipsTheSlotsOfFreedErasers) {
+    zt::SegmentList list;
+    list.floor(10, 10, 50, 10);
+    segments(list);
+    uint8_t* eraser = spawn(kRomSegEraser, 0, 0);
+    SegEraser_ExpireAll();
+    ASSERT_EQ(fx.calls_to(kExpire).size(), 1u);
+    ASSERT_EQ(u16(eraser + kObjStateWord), 0u);
+    ASSERT_EQ(u32(eraser + kObjClass) & 0xFFFFFF, kRomSegEraser);
+    segments(list);  // the box's floor laid again
+    fx.clear();
+    SegEraser_ExpireAll();
+    EXPECT_TRUE(fx.calls_to(kExpire).empty());
+    EXPECT_TRUE(seg_in_use(0));
 }
 
 TEST_F(SegEraserTest, ExpireAllWithoutErasersChangesNothing) {

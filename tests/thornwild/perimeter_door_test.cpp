@@ -180,11 +180,19 @@ TEST_F(PerimeterDoor, TheLastTwoHitsOnlyCount) {
     EXPECT_EQ(songs_since(before).size(), 4u);
 }
 
-// Start drops the draw node and waits for 11 hits; the opening takes the
-// stage of the top-left block every 10 frames, the last leads to the wait
-// for players; a top-left block of no stage waits for ever.
+// Start drops the draw node the door came into play with and waits for 11
+// hits; the opening takes the stage of the top-left block every 10 frames,
+// the last leads to the wait for players; a top-left block of no stage
+// waits for ever.
 TEST_F(PerimeterDoor, OpensInFourStages) {
+    Obj_Activate(door);
+    const uint16_t node = u16(door + kObjDrawNode);
+    ASSERT_LT(node, kDrawNodeCount);
+    const uint8_t* drawn = g_DrawNodes + kDrawNodeBytes * node;
+    ASSERT_EQ(zn::load_ptr(drawn + kDrawObject), door);
+    ASSERT_NE(u16(drawn + kDrawFlags) & kDrawInUse, 0u);
     PerimeterDoor_Start(door);
+    EXPECT_EQ(u16(drawn + kDrawFlags), 0u);
     EXPECT_EQ(u32(door + kObjStateRoutine), PerimeterDoor_WaitHits_addr);
     break_all();
     hit(kCol, kRow);
