@@ -59,6 +59,11 @@ void hd_set_composing(bool on);
 bool hd_load_png_scaled(const std::string& path, int side, std::vector<uint32_t>& out);
 // Decodes a PNG at its own size into ARGB pixels; false on failure, silently.
 bool hd_load_png(const std::string& path, int* width, int* height, std::vector<uint32_t>& out);
+// The size a PNG declares in its header, read without decoding the picture
+// (a small file can declare a huge one); false when the file cannot be read
+// or is no PNG, silently.  The decoded picture has this size unless the
+// file changes in between.
+bool hd_png_size(const std::string& path, int* width, int* height);
 // Writes ARGB pixels (stride in pixels) as an RGBA PNG; on failure prints
 // "[hd] cannot write PATH" and carries on.  Creates no folders.  True when
 // the file was written whole.

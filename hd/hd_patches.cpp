@@ -260,16 +260,29 @@ void close_cognara_outline(PositionPatch& p, const std::vector<uint32_t>& colour
     for (size_t i = 0; i < n; ++i) p.fill[i] = outside[i] ? kPatchSky : int32_t(i);
 }
 
-// Reads one pair; false (and the message) when it breaks the rules.
+// The sizes a pair must have: the art whole cells inside the map, the
+// reference the art's size or its size in cells.
+bool art_fits(const HdPatchRequest& request, int x, int y, int s, int w, int h) {
+    return w % s == 0 && h % s == 0 && int64_t(x) + w / s <= int64_t(request.map_width) * 32 &&
+           int64_t(y) + h / s <= int64_t(request.map_height) * 32;
+}
+
+bool ref_fits(int s, int w, int h, int rw, int rh) {
+    return (rw == w && rh == h) || (rw * s == w && rh * s == h);
+}
+
+// Reads one pair; false (and the message) when it breaks the rules.  The
+// sizes are checked on the headers before anything is decoded, so a small
+// file declaring a picture too large for its place costs nothing, and again
+// on the decoded pictures.
 bool load_patch(const HdPatchRequest& request, const std::string& path, int x, int y, int s, PositionPatch& p) {
     const std::string ref_path =
         request.folder + "/" + std::to_string(x) + "_" + std::to_string(y) + "_" + std::to_string(s) + "_ref.png";
     int w = 0, h = 0, rw = 0, rh = 0;
-    bool ok = hd_load_png(path, &w, &h, p.pixels) && hd_load_png(ref_path, &rw, &rh, p.ref);
-    ok = ok && w % s == 0 && h % s == 0;
-    ok = ok && ((rw == w && rh == h) || (rw * s == w && rh * s == h));
-    ok = ok && int64_t(x) + w / s <= int64_t(request.map_width) * 32 &&
-         int64_t(y) + h / s <= int64_t(request.map_height) * 32;
+    bool ok = hd_png_size(path, &w, &h) && art_fits(request, x, y, s, w, h) && hd_png_size(ref_path, &rw, &rh) &&
+              ref_fits(s, w, h, rw, rh);
+    ok = ok && hd_load_png(path, &w, &h, p.pixels) && hd_load_png(ref_path, &rw, &rh, p.ref) &&
+         art_fits(request, x, y, s, w, h) && ref_fits(s, w, h, rw, rh);
     if (!ok) {
         std::fprintf(stderr, "[hd] invalid position patch %s\n", path.c_str());
         return false;

@@ -53,6 +53,14 @@ bool hd_load_png(const std::string& path, int* width, int* height, std::vector<u
     return true;
 }
 
+bool hd_png_size(const std::string& path, int* width, int* height) {
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info(path.c_str(), &w, &h, &channels) || w <= 0 || h <= 0) return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
 bool hd_write_png(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height,
                   int32_t stride) {
     unsigned char* png = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include "hd/hd_position.h"
 #include "tests/hd/hd_position_fixture.h"
@@ -101,6 +102,54 @@ TEST(HdPatches, PairsAreTakenByTheirNamesAndSizes) {
     // Sorted by y, then x.
     EXPECT_EQ(l.list[0].y, 0);
     EXPECT_EQ(l.list[1].y, 31);
+}
+
+// Rewrites the size a PNG's header declares, leaving its data as it is (the
+// decoder does not check the chunk sums).
+void declare_size(const zt::TempDir& dir, const std::string& file, uint32_t w, uint32_t h) {
+    std::string png = zt::read_file(dir / file);
+    ASSERT_GE(png.size(), 24u) << file;
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = char(w >> (24 - 8 * i));
+        png[20 + i] = char(h >> (24 - 8 * i));
+    }
+    dir.write(file, png);
+}
+
+TEST(HdPatches, APictureTooLargeForItsPlaceIsRefusedBeforeItIsDecoded) {
+    // An 8 x 8 art with its 4 x 4 reference, one of the two declaring
+    // another size in its header.  4,915,208 x 8 pixels (157 MB decoded)
+    // can be neither the art of a map 256 pixels wide nor the reference of
+    // an 8 x 8 art: refused on the header alone.  A size that fits is
+    // decoded, and its data, far too short, refused.  Whether the decoder
+    // ran shows in its last failure (kept per thread, and the loader runs
+    // on this one), seeded here with one of its own.
+    struct Case {
+        const char* folder;
+        const char* lying;
+        uint32_t w, h;
+        bool decoded;
+    } cases[] = {
+        {"art", "5_0_2.png", 4915208, 8, false},
+        {"ref", "5_0_2_ref.png", 4915208, 8, false},
+        {"fits", "5_0_2_ref.png", 8, 8, true},
+    };
+    zt::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = c.folder;
+        ht::write_pair(dir, folder, 5, 0, 2, ht::plain(8, 8, kGrass), 8, 8, ht::plain(4, 4, kGrass), 4, 4);
+        declare_size(dir, folder + "/" + c.lying, c.w, c.h);
+        int w = 0, h = 0, n = 0;
+        ASSERT_FALSE(stbi_info((dir / "none.png").string().c_str(), &w, &h, &n));
+        const std::string seeded = stbi_failure_reason();
+
+        const Loaded l = load(dir, folder);
+        EXPECT_TRUE(l.list.empty());
+        EXPECT_TRUE(refused(l, dir, folder + "/5_0_2.png")) << l.log;
+        EXPECT_EQ(stbi_failure_reason() != seeded, c.decoded) << "the decoder's last failure: "
+                                                              << stbi_failure_reason();
+    }
 }
 
 // The fill of cell (10, 20) of a 21 x 41 patch whose reference is clear but
