@@ -55,7 +55,8 @@ constexpr size_t kErrorDrainBytes = 65536;
 // is the rest of the pipe at the run's end.
 constexpr int kEncoderIdleSeconds = kEncoderEndSeconds;
 // A page of the pipe: what the encoder must take for the wait at the run's
-// end to restart, as a frame's wait restarts only once a page is free.
+// end to restart (CapturePageWait), as a frame's wait restarts only once a
+// page is free.
 constexpr int kPipePageBytes = 4096;
 // How long in all a netplay seat waits for the encoder between two of its
 // network passes, however many frames it writes meanwhile (a tick writes
@@ -70,6 +71,7 @@ struct CapturePipe {
     pid_t pid = -1;
     pid_t watcher = -1;           // the encoder's watcher (watch_encoder); -1 none
     int life_fd = -1;             // the write end of the watcher's life pipe; -1 none
+    uint64_t written = 0;         // the bytes the pipe has taken in all
     int errors_fd = -1;           // our end of the encoder's error output (not blocking); -1 none
     std::string errors;           // the first kEncoderErrorBytes the encoder printed
     bool in_match = false;        // a seat of a netplay match: kSeatPassWaitSeconds a pass
@@ -529,25 +531,18 @@ int wait_for_room(double deadline) {
 // The run's end, before the encoder's input is closed: the encoder is
 // given what the pipe still holds (its write end tells how much, FIONREAD)
 // for as long as it keeps taking it, as a frame waits for it: the time
-// restarts each time it has taken a page (kPipePageBytes) since the last
-// restart, and it is done once it has emptied the pipe or has taken less
-// than a page in kEncoderIdleSeconds (an encoder taking a byte at a time
-// would otherwise hold the end for as many restarts as the pipe holds
-// bytes).  One that has closed its input takes nothing more.  Its error
-// output is read meanwhile.
+// restarts each time it has finished another page (kPipePageBytes) of the
+// stream, and it is done once it has emptied the pipe or has finished no
+// page in kEncoderIdleSeconds (CapturePageWait; an encoder taking a byte at
+// a time would otherwise hold the end for as many restarts as the pipe
+// holds bytes).  One that has closed its input takes nothing more.  Its
+// error output is read meanwhile.
 void wait_for_pipe_to_empty() {
-    int held_at_restart = -1;
-    double restarted_at = 0;
+    CapturePageWait pages;
     for (;;) {
         int held = 0;
         if (ioctl(capture.fd, FIONREAD, &held) != 0 || held <= 0) return;
-        const double now = monotonic_seconds();
-        if (held_at_restart < 0 || held_at_restart - held >= kPipePageBytes) {
-            held_at_restart = held;
-            restarted_at = now;
-        } else if (now - restarted_at >= kEncoderIdleSeconds) {
-            return;
-        }
+        if (!pages.go_on(capture.written - uint64_t(held), monotonic_seconds())) return;
         pollfd ends[2] = {{capture.fd, 0, 0}, {capture.errors_fd, POLLIN, 0}};
         const int ready = poll(ends, 2, 5);
         if (ready > 0 && ends[1].revents != 0) drain_errors();
@@ -584,6 +579,7 @@ void write_canvas() {
         if (n > 0) {
             bytes += n;
             left -= size_t(n);
+            capture.written += uint64_t(n);
             deadline = 0;
             continue;
         }
@@ -640,6 +636,17 @@ void capture_frame(const uint32_t* pixels, int pitch, int width, int height) {
                         size_t(cw) * sizeof(uint32_t));
     }
     write_canvas();
+}
+
+bool CapturePageWait::go_on(uint64_t taken, double now) {
+    const uint64_t whole = taken / kPipePageBytes;
+    if (!started || whole > pages) {
+        started = true;
+        pages = whole;
+        restarted_at = now;
+        return true;
+    }
+    return now - restarted_at < kEncoderIdleSeconds;
 }
 
 void capture_in_match() { capture.in_match = true; }

@@ -94,6 +94,24 @@ void capture_repeat_frame();
 // also exit work for every other end.
 bool capture_close_pipe();
 
+// The run's end gives the encoder what the pipe still holds for as long as
+// it finishes another page (4 KiB) of the stream within every 10 s, as a
+// full pipe has room again for a frame only once a page is free: the wait
+// restarts each time the whole pages of all that was written which the
+// encoder has taken grow in number, so what it took beyond a page counts
+// towards the next, wherever within a page the end began.  One that takes
+// less than a page in 10 s is given no more.
+struct CapturePageWait {
+    // `taken`: the bytes the encoder has taken of all that was written;
+    // `now`: seconds on a steady clock.  False once 10 s have passed since
+    // the first look or the last restart.
+    bool go_on(uint64_t taken, double now);
+
+    bool started = false;
+    uint64_t pages = 0;       // whole pages taken at the last restart
+    double restarted_at = 0;  // when it was
+};
+
 // --- Song classes, stems, solo, bed and song log -------------------------------------
 // Every song id the game starts is classed as music (1) or sound effect (2)
 // from the driver commands it sends: the 26 songs of the music list are
