@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -279,8 +280,10 @@ pid_t spawn_encoder(char* const* argv, int input, int errors, pid_t* watcher, in
     start.argv = argv;
     start.input = input;
     start.errors = errors;
+    // `go` a socket, so that a byte sent to a child already gone raises no
+    // SIGPIPE.
     int go[2], report[2];
-    if (pipe2(go, O_CLOEXEC) != 0) return -1;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, go) != 0) return -1;
     if (pipe2(report, O_CLOEXEC) != 0) {
         close(go[0]);
         close(go[1]);
@@ -324,7 +327,7 @@ pid_t spawn_encoder(char* const* argv, int input, int errors, pid_t* watcher, in
     ssize_t sent = -1;
     if (watched) {
         do {
-            sent = write(go[1], &byte, 1);
+            sent = send(go[1], &byte, 1, MSG_NOSIGNAL);
         } while (sent < 0 && errno == EINTR);
     }
     close(go[1]);
