@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <semaphore.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+// glibc 2.36 declares these without C linkage for C++; later ones have it.
+extern "C" {
+#include <sys/pidfd.h>
+}
 
 #include <algorithm>
 #include <cerrno>
@@ -53,7 +56,8 @@ constexpr size_t kErrorDrainBytes = 65536;
 // is the rest of the pipe at the run's end.
 constexpr int kEncoderIdleSeconds = kEncoderEndSeconds;
 // A page of the pipe: what the encoder must take for the wait at the run's
-// end to restart, as a frame's wait restarts only once a page is free.
+// end to restart (CapturePageWait), as a frame's wait restarts only once a
+// page is free.
 constexpr int kPipePageBytes = 4096;
 // How long in all a netplay seat waits for the encoder between two of its
 // network passes, however many frames it writes meanwhile (a tick writes
@@ -66,6 +70,9 @@ struct CapturePipe {
     bool decided = false;
     int fd = -1;                  // the pipe's write end; -1 none
     pid_t pid = -1;
+    pid_t watcher = -1;           // the encoder's watcher (watch_encoder); -1 none
+    int life_fd = -1;             // the write end of the watcher's life pipe; -1 none
+    uint64_t written = 0;         // the bytes the pipe has taken in all
     int errors_fd = -1;           // our end of the encoder's error output (not blocking); -1 none
     std::string errors;           // the first kEncoderErrorBytes the encoder printed
     bool in_match = false;        // a seat of a netplay match: kSeatPassWaitSeconds a pass
@@ -146,22 +153,18 @@ void drain_errors() {
 
 // --- Starting the encoder ---------------------------------------------------------
 
-// What the encoder gets when this program ends, however it ends (killed
-// too): its parent-death signal.  On it ffmpeg stops reading and finishes
-// its file, as it does at its input's end.
+// What the encoder is sent, once, when this program ends without having
+// waited for it (killed, say): on it ffmpeg stops reading and finishes its
+// file, as it does at its input's end.
 constexpr int kEncoderEndSignal = SIGTERM;
 
-// One start of the encoder, handed to the thread that starts it.
+// One start of the encoder.
 struct EncoderStart {
     char* const* argv = nullptr;
-    int input = -1;     // becomes its standard input
-    int errors = -1;    // becomes its error output; -1: ours
-    sigset_t mask{};    // the signal mask it starts with (the asking thread's)
-    pid_t pid = -1;     // the encoder; -1 when it could not be started
-    sem_t done{};       // posted once pid is known
+    int input = -1;   // becomes its standard input
+    int errors = -1;  // becomes its error output; -1: ours
+    sigset_t mask{};  // the signal mask it starts with (the starting thread's)
 };
-// Static: the thread that starts the encoder touches it until it posts.
-EncoderStart encoder_start;
 
 // `descriptor` as `target` in this process, kept across exec.
 bool move_descriptor(int descriptor, int target) {
@@ -173,17 +176,29 @@ bool move_descriptor(int descriptor, int target) {
     return rc >= 0;
 }
 
+// Reads one byte from `descriptor`: false at its end or on an error.
+bool read_byte(int descriptor) {
+    char byte;
+    ssize_t n;
+    do {
+        n = read(descriptor, &byte, 1);
+    } while (n < 0 && errno == EINTR);
+    return n == 1;
+}
+
 // The child between fork and exec: async-signal-safe calls only (glibc's
 // execvp allocates nothing, as posix_spawnp's search relies on too).  Every
-// signal is blocked (the starting thread blocks them all): the program's
-// handlers are set back to their defaults before the encoder's mask is
-// set, and the parent-death signal to its default even when this program
-// was started with it ignored.  A process group of its own: a terminal's
-// Ctrl+C or GNU timeout, which signal the whole group, reach this program
-// alone, and its end closes the encoder's input in order rather than
-// cutting the video short.  `parent` already gone: no encoder.  Why exec
-// failed goes to `report`.
-[[noreturn]] void become_encoder(const EncoderStart& start, pid_t parent, int report) {
+// signal is blocked (the starting thread blocks them all around the fork):
+// the program's handlers are set back to their defaults before the
+// encoder's mask is set, and the end signal to its default even when this
+// program was started with it ignored.  A process group of its own: a
+// terminal's Ctrl+C or GNU timeout, which signal the whole group, reach
+// this program alone, and its end closes the encoder's input in order
+// rather than cutting the video short.  It goes on to exec only once `go`
+// gives it a byte (its watcher is in place); at go's end, the program has
+// gone or given up, and there is no encoder.  Why exec failed goes to
+// `report`.
+[[noreturn]] void become_encoder(const EncoderStart& start, int go, int report) {
     for (int signal = 1; signal < NSIG; ++signal) {
         struct sigaction action {};
         if (signal == SIGKILL || signal == SIGSTOP || sigaction(signal, nullptr, &action) != 0) continue;
@@ -194,7 +209,7 @@ bool move_descriptor(int descriptor, int target) {
         sigaction(signal, &action, nullptr);
     }
     setpgid(0, 0);
-    if (prctl(PR_SET_PDEATHSIG, kEncoderEndSignal) == 0 && getppid() != parent) _exit(127);
+    if (!read_byte(go)) _exit(127);
     if (move_descriptor(start.input, 0) && (start.errors < 0 || move_descriptor(start.errors, 2))) {
         pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
         execvp(start.argv[0], start.argv);
@@ -205,68 +220,134 @@ bool move_descriptor(int descriptor, int target) {
     _exit(127);
 }
 
-// Starts the encoder (start->pid, -1 when it cannot be started).  The
-// parent-death signal comes when the thread that started the child ends,
-// so the thread that calls this must live as long as the program.
-void fork_encoder(EncoderStart* start) {
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return;
-    const pid_t parent = getpid();
+// The encoder's watcher, a child of this program that learns of the
+// program's end once and tells the encoder once, however the program ends
+// (a killed program's threads end in any order, which a parent-death
+// signal would repeat at each of them).  Single-threaded, no exec,
+// async-signal-safe calls only.  It keeps no descriptor but `encoder` (a
+// pidfd) and `life`, the read end of a pipe whose write end this program
+// alone holds; it runs in a process group of its own (a signal to the
+// program's group does not reach it) with every signal blocked.  At life's
+// end it sends the encoder kEncoderEndSignal through the pidfd (nothing
+// when the program has reaped the encoder: the pidfd answers ESRCH), waits
+// kEncoderEndSeconds for it to end, kills one still running, and ends.
+[[noreturn]] void watch_encoder(int encoder, int life) {
+    const unsigned low = unsigned(std::min(encoder, life)), high = unsigned(std::max(encoder, life));
+    if (low > 0) close_range(0, low - 1, 0);
+    if (high > low + 1) close_range(low + 1, high - 1, 0);
+    close_range(high + 1, ~0u, 0);
+    setpgid(0, 0);
+    ssize_t n;
+    do {
+        char byte;
+        n = read(life, &byte, 1);
+    } while (n > 0 || (n < 0 && errno == EINTR));
+    if (pidfd_send_signal(encoder, kEncoderEndSignal, nullptr, 0) == 0) {
+        const double deadline = monotonic_seconds() + kEncoderEndSeconds;
+        pollfd ended = {encoder, POLLIN, 0};
+        for (double left; (left = deadline - monotonic_seconds()) > 0;)
+            if (poll(&ended, 1, int(std::ceil(left * 1000))) > 0) _exit(0);
+        pidfd_send_signal(encoder, SIGKILL, nullptr, 0);
+    }
+    _exit(0);
+}
+
+// Tells the watcher that the program is done with the encoder (the end of
+// its life pipe) and reaps it.  The encoder has been reaped, so the
+// watcher sends it nothing and ends at once.  Async-signal-safe.
+void end_watcher(pid_t* watcher, int* life) {
+    if (*life >= 0) close(*life);
+    *life = -1;
+    if (*watcher <= 0) return;
+    int status;
+    while (waitpid(*watcher, &status, 0) < 0 && errno == EINTR) {
+    }
+    *watcher = -1;
+}
+
+// Starts the encoder with `argv`, `input` as its standard input and
+// `errors` (-1: ours) as its error output, and its watcher: the encoder's
+// pid, -1 when it could not be started.  The encoder stays this program's
+// child (its end is waited for, its code read); it execs only once its
+// watcher runs, so that no encoder runs unwatched, and its pidfd is opened
+// before the program could reap it.  *watcher and *life are the watcher's
+// pid and the write end of its life pipe (close-on-exec, made after the
+// encoder was forked, so no exec'd child keeps it).
+pid_t spawn_encoder(char* const* argv, int input, int errors, pid_t* watcher, int* life) {
+    *watcher = -1;
+    *life = -1;
+    EncoderStart start;
+    start.argv = argv;
+    start.input = input;
+    start.errors = errors;
+    // `go` a socket, so that a byte sent to a child already gone raises no
+    // SIGPIPE.
+    int go[2], report[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, go) != 0) return -1;
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        close(go[0]);
+        close(go[1]);
+        return -1;
+    }
+    // No handler of this program runs in the children before they have
+    // set their own signals.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &start.mask);
     const pid_t pid = fork();
-    if (pid == 0) become_encoder(*start, parent, report[1]);
+    if (pid == 0) {
+        close(go[1]);
+        become_encoder(start, go[0], report[1]);
+    }
+    close(go[0]);
     close(report[1]);
+    bool watched = false;
     if (pid > 0) {
         // Here too, so that the group is the encoder's whichever goes first.
         setpgid(pid, pid);
+        const int pidfd = pidfd_open(pid, 0);
+        int ends[2] = {-1, -1};
+        if (pidfd >= 0 && pipe2(ends, O_CLOEXEC) == 0) {
+            const pid_t child = fork();
+            if (child == 0) watch_encoder(pidfd, ends[0]);
+            close(ends[0]);
+            if (child > 0) {
+                setpgid(child, child);
+                *watcher = child;
+                *life = ends[1];
+                watched = true;
+            } else {
+                close(ends[1]);
+            }
+        }
+        if (pidfd >= 0) close(pidfd);
+    }
+    pthread_sigmask(SIG_SETMASK, &start.mask, nullptr);
+    const char byte = 1;
+    ssize_t sent = -1;
+    if (watched) {
+        do {
+            sent = send(go[1], &byte, 1, MSG_NOSIGNAL);
+        } while (sent < 0 && errno == EINTR);
+    }
+    close(go[1]);
+    bool started = false;
+    if (pid > 0 && sent == 1) {
         int error = 0;
         ssize_t n;
         do {
             n = read(report[0], &error, sizeof error);
         } while (n < 0 && errno == EINTR);
-        if (n == 0) {
-            start->pid = pid;  // exec closed the report's end
-        } else {
-            int status;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
+        started = n == 0;  // exec closed the report's end
     }
     close(report[0]);
-}
-
-// The thread that starts the encoder and then lives on, its signals
-// blocked, as long as the program, so that the encoder learns of the
-// program's end only when the program ends.
-void* encoder_starter(void* start) {
-    fork_encoder(static_cast<EncoderStart*>(start));
-    sem_post(&static_cast<EncoderStart*>(start)->done);
-    for (;;) pause();
-}
-
-// Starts the encoder with `argv`, `input` as its standard input and
-// `errors` (-1: ours) as its error output, from a thread of its own (once):
-// its pid, or -1.
-pid_t spawn_encoder(char* const* argv, int input, int errors) {
-    EncoderStart& start = encoder_start;
-    start.argv = argv;
-    start.input = input;
-    start.errors = errors;
-    pthread_sigmask(SIG_SETMASK, nullptr, &start.mask);
-    if (sem_init(&start.done, 0, 0) != 0) return -1;
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    const int rc = pthread_create(&thread, &attributes, encoder_starter, &start);
-    pthread_attr_destroy(&attributes);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (rc != 0) return -1;
-    while (sem_wait(&start.done) != 0 && errno == EINTR) {
+    if (pid > 0 && !started) {
+        int status;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        end_watcher(watcher, life);
     }
-    return start.pid;
+    return started ? pid : -1;
 }
 
 void start_encoder(const char* path) {
@@ -300,10 +381,12 @@ void start_encoder(const char* path) {
     }
     if (rc == 0) {
         // In a process group of its own (become_encoder).  When this
-        // program is killed outright, its end still closes the pipe, and a
-        // healthy encoder ends at its input's end; one that takes nothing
-        // more is ended by its parent-death signal.
-        capture.pid = spawn_encoder(const_cast<char* const*>(argv), fds[0], errors[1]);
+        // program is killed outright, its end still closes the pipe, and
+        // its watcher (watch_encoder) sends the encoder SIGTERM once, on
+        // which ffmpeg finishes its file; one still running 10 s later is
+        // killed.
+        capture.pid = spawn_encoder(const_cast<char* const*>(argv), fds[0], errors[1], &capture.watcher,
+                                    &capture.life_fd);
         close(fds[0]);
         if (capture.pid > 0) {
             capture.fd = fds[1];
@@ -379,6 +462,12 @@ pid_t wait_for_encoder(int* status, bool* killed, bool keep = true) {
     return done;
 }
 
+// The encoder has been reaped: its watcher is ended too.  Async-signal-safe.
+void encoder_reaped() {
+    capture.pid = -1;
+    end_watcher(&capture.watcher, &capture.life_fd);
+}
+
 // What the encoder printed, its lines indented under the capture's one
 // report; empty when it printed nothing.  The encoder has ended: what it
 // printed last is still in the pipe (a full pipe held it back, so there is
@@ -421,7 +510,7 @@ void print_lines_of_stopped_encoder(bool wait) {
         } while (done < 0 && errno == EINTR);
         if (done == 0) return;  // still running
     }
-    capture.pid = -1;
+    encoder_reaped();
     std::fputs(encoder_errors().c_str(), stderr);
 }
 
@@ -445,25 +534,18 @@ int wait_for_room(double deadline) {
 // The run's end, before the encoder's input is closed: the encoder is
 // given what the pipe still holds (its write end tells how much, FIONREAD)
 // for as long as it keeps taking it, as a frame waits for it: the time
-// restarts each time it has taken a page (kPipePageBytes) since the last
-// restart, and it is done once it has emptied the pipe or has taken less
-// than a page in kEncoderIdleSeconds (an encoder taking a byte at a time
-// would otherwise hold the end for as many restarts as the pipe holds
-// bytes).  One that has closed its input takes nothing more.  Its error
-// output is read meanwhile.
+// restarts each time it has finished another page (kPipePageBytes) of the
+// stream, and it is done once it has emptied the pipe or has finished no
+// page in kEncoderIdleSeconds (CapturePageWait; an encoder taking a byte at
+// a time would otherwise hold the end for as many restarts as the pipe
+// holds bytes).  One that has closed its input takes nothing more.  Its
+// error output is read meanwhile.
 void wait_for_pipe_to_empty() {
-    int held_at_restart = -1;
-    double restarted_at = 0;
+    CapturePageWait pages;
     for (;;) {
         int held = 0;
         if (ioctl(capture.fd, FIONREAD, &held) != 0 || held <= 0) return;
-        const double now = monotonic_seconds();
-        if (held_at_restart < 0 || held_at_restart - held >= kPipePageBytes) {
-            held_at_restart = held;
-            restarted_at = now;
-        } else if (now - restarted_at >= kEncoderIdleSeconds) {
-            return;
-        }
+        if (!pages.go_on(capture.written - uint64_t(held), monotonic_seconds())) return;
         pollfd ends[2] = {{capture.fd, 0, 0}, {capture.errors_fd, POLLIN, 0}};
         const int ready = poll(ends, 2, 5);
         if (ready > 0 && ends[1].revents != 0) drain_errors();
@@ -500,6 +582,7 @@ void write_canvas() {
         if (n > 0) {
             bytes += n;
             left -= size_t(n);
+            capture.written += uint64_t(n);
             deadline = 0;
             continue;
         }
@@ -558,6 +641,17 @@ void capture_frame(const uint32_t* pixels, int pitch, int width, int height) {
     write_canvas();
 }
 
+bool CapturePageWait::go_on(uint64_t taken, double now) {
+    const uint64_t whole = taken / kPipePageBytes;
+    if (!started || whole > pages) {
+        started = true;
+        pages = whole;
+        restarted_at = now;
+        return true;
+    }
+    return now - restarted_at < kEncoderIdleSeconds;
+}
+
 void capture_in_match() { capture.in_match = true; }
 
 void capture_start_early(bool view_settled) {
@@ -588,7 +682,7 @@ bool capture_close_pipe() {
     int status = 0;
     bool killed;
     const pid_t done = wait_for_encoder(&status, &killed);
-    capture.pid = -1;
+    encoder_reaped();
     const std::string errors = encoder_errors();
     if (killed) {
         std::fprintf(stderr,
@@ -632,7 +726,7 @@ void capture_end_encoder_at_once() {
     int status = 0;
     bool killed;
     wait_for_encoder(&status, &killed, false);
-    capture.pid = -1;
+    encoder_reaped();
 }
 
 namespace {

@@ -42,9 +42,12 @@ void InputRec_Write();
 // outside encoder ffmpeg, which writes an FFV1 video (bgr0) at the console's
 // frame rate.  The first call decides: without ZARN2_CAPTURE nothing is
 // captured.  An encoder that cannot be started ends the program with code
-// 2.  The encoder runs in a process group of its own and is sent SIGTERM
-// (on which ffmpeg stops and finishes its file) when the program ends,
-// however it ends, killed too.  While the pipe is full a frame waits for
+// 2.  The encoder runs in a process group of its own.  When the program
+// ends without having waited for it (killed outright, say), the encoder is
+// sent SIGTERM once (on which ffmpeg stops and finishes its file) by a
+// watcher the program starts with it, and killed when it still runs 10 s
+// later; the program's own ends wait for it and then end the watcher, so
+// that it sends nothing.  While the pipe is full a frame waits for
 // the encoder: in a single-player run as long as it frees room within
 // every 10 s (its start-up as well), on a seat of a netplay match 2 s in
 // all between two of the seat's network passes (capture_in_match).  One
@@ -90,6 +93,24 @@ void capture_repeat_frame();
 // The run's successful ends call it before they decide their code; it is
 // also exit work for every other end.
 bool capture_close_pipe();
+
+// The run's end gives the encoder what the pipe still holds for as long as
+// it finishes another page (4 KiB) of the stream within every 10 s, as a
+// full pipe has room again for a frame only once a page is free: the wait
+// restarts each time the whole pages of all that was written which the
+// encoder has taken grow in number, so what it took beyond a page counts
+// towards the next, wherever within a page the end began.  One that takes
+// less than a page in 10 s is given no more.
+struct CapturePageWait {
+    // `taken`: the bytes the encoder has taken of all that was written;
+    // `now`: seconds on a steady clock.  False once 10 s have passed since
+    // the first look or the last restart.
+    bool go_on(uint64_t taken, double now);
+
+    bool started = false;
+    uint64_t pages = 0;       // whole pages taken at the last restart
+    double restarted_at = 0;  // when it was
+};
 
 // --- Song classes, stems, solo, bed and song log -------------------------------------
 // Every song id the game starts is classed as music (1) or sound effect (2)
@@ -167,6 +188,7 @@ void capture_sound_reset();
 // program without its exit work (runner_before_sudden_end, which this sets
 // before main): the encoder's input is closed, and an encoder still running
 // 10 s after that is killed, so that it never outlives the program past that
-// bound, nor holds its standard output.  Async-signal-safe: it closes,
-// polls, reads (and drops what the encoder prints), waits and kills only.
+// bound, nor holds its standard output; its watcher is ended after it.
+// Async-signal-safe: it closes, polls, reads (and drops what the encoder
+// prints), waits and kills only.
 void capture_end_encoder_at_once();

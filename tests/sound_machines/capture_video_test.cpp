@@ -542,9 +542,18 @@ TEST_F(CaptureVideo, TheEncodersLinesAreKeptHoweverItWritesThem) {
 // nothing more, and never ends, and one that takes a byte every 2 s (which
 // would need 36 hours for the frame), are given 10 s without a page taken,
 // then 10 s after their input was closed, and are stopped: the runs' time
-// limit is far below what a wait restarted by each byte would take.
+// limit is far below what a wait restarted by each byte would take.  What
+// is taken beyond a page counts towards the next: an encoder taking 8,190
+// bytes at once and then 4,095 every 5.5 s finishes a page of the stream
+// at each take, and takes all of a frame 20 pixels wide (17,920 bytes) and
+// ends with 0; a wait that dropped what it took beyond a page would see a
+// page in 11 s only, and stop it 10 s after its input was closed, before
+// its last look finds the input's end.
 TEST_F(CaptureVideo, TheRunsEndWaitsForAnEncoderThatKeepsTakingWhatThePipeHolds) {
     const std::map<std::string, std::string> narrow = {{"ZARN2_CAPTURE_W", "73"}};
+    const std::string takes_4095_bytes_every_5_5_s =
+        "total=0\nbs=8190\nwhile :; do\n  n=$(dd bs=$bs count=1 2>/dev/null | wc -c)\n  [ \"$n\" -eq 0 ] && break\n"
+        "  total=$((total + n))\n  bs=4095\n  sleep 5.5\ndone\nfor last; do :; done\necho $total >\"$last\"\n";
     const std::string stopped =
         "[capture] ffmpeg did not finish VIDEO (still running 10 s after its input ended; stopped)\n";
     const std::vector<StandIn> stand_ins = {
@@ -553,6 +562,7 @@ TEST_F(CaptureVideo, TheRunsEndWaitsForAnEncoderThatKeepsTakingWhatThePipeHolds)
          1, "", narrow},
         {"dd bs=4096 count=1 of=/dev/null 2>/dev/null\nexec sleep 1000\n", 1, stopped, narrow},
         {"while :; do dd bs=1 count=1 of=/dev/null 2>/dev/null; sleep 2; done\n", 1, stopped, narrow},
+        {takes_4095_bytes_every_5_5_s.c_str(), 1, "", {{"ZARN2_CAPTURE_W", "20"}}},
     };
     const std::vector<StandInRun> runs = run_with_stand_ins(stand_ins, 240);
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -570,6 +580,71 @@ TEST_F(CaptureVideo, TheRunsEndWaitsForAnEncoderThatKeepsTakingWhatThePipeHolds)
         EXPECT_GE(runs[i].report_seconds, 20) << r.err;
     }
     EXPECT_EQ(runs[0].video, std::to_string(73 * kCanvasHeight * 4) + "\n") << "every byte of the frame";
+    EXPECT_EQ(runs[3].video, std::to_string(20 * kCanvasHeight * 4) + "\n") << "every byte of the frame";
+}
+
+// The run's end on a simulated clock: an encoder takes `bytes` every
+// `period` seconds, its first take at `first` s, from a pipe that holds the
+// last `held` bytes of `written`; the end looks every 5 ms from 0 s on, as
+// the run's end does.  What the encoder took of the pipe, and when the
+// wait ended, the pipe emptied or the encoder given no more.
+struct EndWait {
+    uint64_t taken = 0;
+    double ended_at = 0;
+    bool emptied = false;
+};
+EndWait simulate_end(uint64_t written, uint64_t held, uint64_t bytes, double period, double first) {
+    CapturePageWait wait;
+    EndWait end;
+    const uint64_t held_at_start = held;
+    double next = first;
+    for (long ms = 0;; ms += 5) {
+        const double now = ms / 1000.0;
+        for (; next <= now && held > 0; next += period) held -= std::min(held, bytes);
+        end.taken = held_at_start - held;
+        end.ended_at = now;
+        end.emptied = held == 0;
+        if (end.emptied || !wait.go_on(written - held, now)) return end;
+    }
+}
+
+// The end waits while the encoder finishes another page of the stream
+// within every 10 s, what it took beyond a page counting towards the next
+// and wherever within a page the end began: an encoder taking 4,095 bytes
+// every 5.5 s, or 2,048 every 4.9 s, is given the whole frame of a canvas
+// 73 pixels wide (65,408 bytes), its first take just before the end began
+// or as it begins, or after frames it took whole.  One taking a byte every
+// 2 s, or a page and then nothing, is given no more 10 s after the end
+// began or after its page.
+TEST(CaptureEnd, TheWaitCountsWholePagesOfTheStream) {
+    constexpr uint64_t kFrame = 73 * kCanvasHeight * 4;
+    struct Case {
+        const char* name;
+        uint64_t written, held, bytes;
+        double period, first;
+        bool emptied;
+    };
+    const Case cases[] = {
+        {"4,095 bytes every 5.5 s, a take just before the end", kFrame, kFrame - 4095, 4095, 5.5, 5.499, true},
+        {"4,095 bytes every 5.5 s, a take as the end begins", kFrame, kFrame, 4095, 5.5, 0.001, true},
+        {"4,095 bytes every 5.5 s, after 3 frames", 4 * kFrame, kFrame, 4095, 5.5, 2.7, true},
+        {"2,048 bytes every 4.9 s, a take just before the end", kFrame, kFrame - 2048, 2048, 4.9, 4.899, true},
+        {"2,048 bytes every 4.9 s, a take as the end begins", kFrame, kFrame, 2048, 4.9, 0.001, true},
+        {"a page a second", kFrame, kFrame, 4096, 1, 0.5, true},
+        {"a byte every 2 s", kFrame, kFrame, 1, 2, 0.001, false},
+        {"a page, then nothing", kFrame, kFrame, 4096, 1e9, 0.001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EndWait end = simulate_end(c.written, c.held, c.bytes, c.period, c.first);
+        EXPECT_EQ(end.emptied, c.emptied) << "ended at " << end.ended_at << " s, " << end.taken << " bytes taken";
+        if (c.emptied) {
+            EXPECT_EQ(end.taken, c.held);
+        } else {
+            EXPECT_GE(end.ended_at, 10);
+            EXPECT_LT(end.ended_at, 10.1);
+        }
+    }
 }
 
 TEST_F(CaptureVideo, AnEncoderThatCannotStartOrACanvasThatCannotBeEndsTheRun) {

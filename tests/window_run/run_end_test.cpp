@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -444,6 +448,170 @@ TEST(RunEnd, NoEncoderOutlivesAProgramThatIsKilled) {
     const size_t at = video.find("nb_read_frames=");
     ASSERT_NE(at, std::string::npos) << video;
     EXPECT_GE(std::stoi(video.substr(at + 15)), 59) << "the frames before the kill, but the one in the pipe";
+}
+
+
+// A stand-in for the encoder that counts the SIGTERMs it is sent, a line
+// each in "terms" (Perl counts a signal that comes twice as two), and writes
+// its pid to "encoder.pid".  A child of its own takes every frame.  It ends
+// 2 s after its input's end, or, when `told` is set, once it has been sent
+// SIGTERM (up to 20 s after its input's end) and 1 s more, so that a
+// second SIGTERM would find it.  A healthy encoder's video: "video".
+void write_counting_stand_in(const FixtureGame& g, bool told) {
+    fs::create_directories(g.dir / "bin");
+    std::ofstream(g.dir / "bin" / "ffmpeg")
+        << "#!/usr/bin/perl\nuse POSIX ();\nmy $told = 0;\n"
+        << "$SIG{TERM} = sub { open(my $f, '>>', '" << g.path("terms") << "') or die; print $f \"SIGTERM\\n\"; "
+        << "close $f; $told = 1; };\n"
+        << "{ open(my $f, '>', '" << g.path("encoder.pid") << "') or die; print $f \"$$\\n\"; close $f; }\n"
+        << "my $reader = fork();\n"
+        << "if ($reader == 0) { open(STDOUT, '>', '/dev/null'); exec('cat') or POSIX::_exit(127); }\n"
+        << "close(STDIN);\nmy ($ended, $after_end, $after_told) = (0, 0, 0);\nwhile (1) {\n"
+        << "  select(undef, undef, undef, 0.05);\n"
+        << "  $ended = 1 if !$ended && waitpid($reader, POSIX::WNOHANG()) == $reader;\n"
+        << "  $after_end++ if $ended;\n  $after_told++ if $told;\n"
+        << (told ? "  last if $after_told >= 20 || $after_end >= 400;\n" : "  last if $after_end >= 40;\n")
+        << "}\nopen(my $f, '>', $ARGV[-1]) or die; print $f \"video\\n\"; close $f;\n";
+    fs::permissions(g.dir / "bin" / "ffmpeg", fs::perms::owner_all);
+}
+
+// However a capturing run ends, its encoder is sent SIGTERM once at most:
+// once when the program is killed, whatever order its threads end in (20
+// times SIGKILL to the windowless run's pid, 10 times to its group), and
+// never when the program has waited for the encoder to end (an end in
+// order, by SIGTERM, and a crash report's end at once).  The runs go a few
+// side by side; each is killed at frame 30, when the stand-in takes frames.
+TEST(RunEnd, TheEncoderIsSentOneSigtermAtMost) {
+    struct Case {
+        const char* name;
+        int signal;  // sent at frame 30
+        bool group;  // to the run's group, else to its pid
+        const char* crash_frame;
+        int code, term_signal, terms;
+    };
+    std::vector<Case> cases = {
+        {"SIGTERM: an end in order", SIGTERM, false, "", 0, 0, 0},
+        {"a crash", 0, false, "5", -1, SIGSEGV, 0},
+    };
+    for (int i = 0; i < 20; ++i) cases.push_back({"SIGKILL to the pid", SIGKILL, false, "", -1, SIGKILL, 1});
+    for (int i = 0; i < 10; ++i) cases.push_back({"SIGKILL to the group", SIGKILL, true, "", -1, SIGKILL, 1});
+
+    std::vector<FixtureGame> games(cases.size());
+    std::vector<zt::RunOptions> options;
+    std::vector<zt::RunningChild> children(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const FixtureGame& g = games[i];
+        write_counting_stand_in(g, c.terms > 0);
+        std::map<std::string, std::string> env = {{"ZARN2_CAPTURE", g.path("out.avi")},
+                                                  {"PATH", (g.dir / "bin").string() + ":" + std::getenv("PATH")}};
+        if (*c.crash_frame) env["ZARN2_CRASH_FRAME"] = c.crash_frame;
+        options.push_back(g.run_options(env));
+        options.back().on_pid = children[i].watch();
+        if (c.signal) {
+            options.back().kill_on_err = "[FBHASH] frame=30 ";
+            options.back().err_action = [&child = children[i], c] { child.signal(c.signal, c.group); };
+        }
+    }
+    std::vector<zt::RunResult> results(cases.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 6; ++w) {
+        workers.emplace_back([&] {
+            for (size_t i; (i = next++) < cases.size();) results[i] = games[i].run(kEndless, options[i]);
+        });
+    }
+    for (std::thread& t : workers) t.join();
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const zt::RunResult& r = results[i];
+        SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(i));
+        const StandInPid stand_in(games[i].path("encoder.pid"));
+        EXPECT_FALSE(r.timed_out) << r.err.substr(0, 2000);
+        EXPECT_EQ(r.exit_code, c.code) << r.err.substr(0, 2000);
+        EXPECT_EQ(r.term_signal, c.term_signal) << r.err.substr(0, 2000);
+        ASSERT_GT(stand_in.pid, 0) << r.err.substr(0, 2000);
+        EXPECT_TRUE(zt::wait_until([&] { return gone(stand_in.pid); }, std::chrono::seconds(60)));
+        const std::string terms = zt::read_file(games[i].path("terms"));
+        EXPECT_EQ(count_of(terms, "SIGTERM\n"), size_t(c.terms)) << terms;
+        EXPECT_EQ(zt::read_file(games[i].path("out.avi")), "video\n");
+    }
+}
+
+// What ffprobe reads of a video: the frames of its FFV1 stream, -1 when it
+// cannot read it whole or the stream is not FFV1.
+int ffv1_frames(const std::string& video) {
+    const std::string said = zt::shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                       "stream=codec_name,nb_read_frames -of default=noprint_wrappers=1 '" +
+                                       video + "' && echo readable");
+    const size_t at = said.find("nb_read_frames=");
+    if (!has(said, "codec_name=ffv1\n") || !has(said, "\nreadable") || at == std::string::npos) return -1;
+    return std::atoi(said.c_str() + at + 15);
+}
+
+// Processes that keep `cpus` busy until the test ends them.
+struct Spinners {
+    std::vector<pid_t> pids;
+    Spinners(int count, const cpu_set_t& cpus) {
+        const pid_t parent = getpid();
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                // Not one outlives the test, however it ends.
+                if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(0);
+                sched_setaffinity(0, sizeof cpus, &cpus);
+                volatile unsigned turns = 0;
+                for (;;) turns = turns + 1;
+            }
+            if (pid > 0) pids.push_back(pid);
+        }
+    }
+    ~Spinners() {
+        for (pid_t pid : pids) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+};
+
+// The real ffmpeg of a program killed outright at frame 60 finishes its
+// video: readable, with the frames before the kill (but the one in the
+// pipe), in each of 10 runs.  The runs go two at a time on two CPUs kept
+// busy by two spinning processes, the program and its encoder on them too.
+TEST(RunEnd, AKilledProgramsVideoIsFinished) {
+    cpu_set_t allowed, two;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    CPU_ZERO(&two);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &two);
+    const Spinners spinners(2, two);
+    constexpr size_t kRuns = 10;
+    std::vector<FixtureGame> games(kRuns);
+    std::vector<zt::RunResult> results(kRuns);
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 2; ++w) {
+        workers.emplace_back([&] {
+            pthread_setaffinity_np(pthread_self(), sizeof two, &two);  // the program starts with it
+            for (size_t i; (i = next++) < kRuns;) {
+                zt::RunOptions o = games[i].run_options({{"ZARN2_CAPTURE", games[i].path("out.avi")}});
+                o.kill_on_err = "[FBHASH] frame=60 ";
+                o.kill_signal = SIGKILL;
+                results[i] = games[i].run(kEndless, o);
+            }
+        });
+    }
+    for (std::thread& t : workers) t.join();
+    for (size_t i = 0; i < kRuns; ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        const zt::RunResult& r = results[i];
+        EXPECT_FALSE(r.timed_out) << r.err.substr(0, 2000);
+        EXPECT_EQ(r.term_signal, SIGKILL) << r.err.substr(0, 2000);
+        // The encoder holds the program's output: it has ended with it.
+        EXPECT_GE(ffv1_frames(games[i].path("out.avi")), 59) << "the frames before the kill, but the one in the pipe";
+    }
 }
 
 }  // namespace run_end_test
