@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "netplay/rnet_ice.h"
 #include "netplay/rnet_rb.h"
 #include "netplay/rnet_session.h"
 
@@ -136,9 +137,14 @@ void sealed_config_exchange();
 extern double (*g_SealedClockUs)();
 void netplay_start_transport();
 // The STUN server of the "ice" transport: ZARN2_STUN_SERVER of the
-// environment, else the build's setting; "HOST" or "HOST:PORT" (port 19302
-// when none).  Empty: host candidates only.
+// environment (set, even empty), else the build's setting (a public server
+// unless the build names another); "HOST" or "HOST:PORT" (port 19302 when
+// none).  Empty: host candidates only.
 std::string netplay_stun_server();
+// This seat's ICE configuration: that STUN server, no bind address or port,
+// gathering at once on seat 0.  Ends the process with code 6 when the
+// server is no HOST or HOST:PORT.
+RNetIceConfig netplay_ice_config();
 
 // ---- Run loop arithmetic --------------------------------------------------------------
 

@@ -121,6 +121,20 @@ std::string netplay_stun_server() {
     return env ? env : ZARN2_STUN_SERVER;
 }
 
+RNetIceConfig netplay_ice_config() {
+    RNetIceConfig config{};
+    const std::string stun = netplay_stun_server();
+    const size_t colon = stun.rfind(':');
+    const std::string host = colon == std::string::npos ? stun : stun.substr(0, colon);
+    const long port = colon == std::string::npos ? 19302 : std::strtol(stun.c_str() + colon + 1, nullptr, 10);
+    if (host.size() >= sizeof config.stun_host || port <= 0 || port > 65535)
+        netplay_fail("ZARN2_STUN_SERVER must be HOST or HOST:PORT");
+    std::snprintf(config.stun_host, sizeof config.stun_host, "%s", host.c_str());
+    config.stun_port = host.empty() ? 0 : static_cast<uint16_t>(port);
+    config.gather_at_once = g_NetplayOptions.seat == 0 ? 1 : 0;
+    return config;
+}
+
 void netplay_start_transport() {
     const NetplayOptions& o = g_NetplayOptions;
     RnetSession* session = g_NetplayRun.session;
@@ -133,16 +147,7 @@ void netplay_start_transport() {
         result = rnet_start_udp(session, bind, peer);
     } else {
         if (o.seats != 2 || o.ice_signal_dir.empty()) netplay_fail("ice: two seats and --ice-signal-dir DIR");
-        RNetIceConfig config{};
-        const std::string stun = netplay_stun_server();
-        const size_t colon = stun.rfind(':');
-        const std::string host = colon == std::string::npos ? stun : stun.substr(0, colon);
-        const long port = colon == std::string::npos ? 19302 : std::strtol(stun.c_str() + colon + 1, nullptr, 10);
-        if (host.size() >= sizeof config.stun_host || port <= 0 || port > 65535)
-            netplay_fail("ZARN2_STUN_SERVER must be HOST or HOST:PORT");
-        std::snprintf(config.stun_host, sizeof config.stun_host, "%s", host.c_str());
-        config.stun_port = host.empty() ? 0 : static_cast<uint16_t>(port);
-        config.gather_at_once = o.seat == 0 ? 1 : 0;
+        const RNetIceConfig config = netplay_ice_config();
         result = rnet_start_ice(session, &config);
     }
     if (result != 0) netplay_fail("the transport didn't start");

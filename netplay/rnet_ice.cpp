@@ -4,6 +4,12 @@
 // handlers below.  The handlers take the wrapper's lock, touch only the
 // queues, the flags and the state, and let go; the main thread drains the
 // queues.  The thread is ended and joined whenever the agent is destroyed.
+//
+// A STUN server named by its host name is looked up here, on a thread of
+// its own, and the agent is given its IPv4 address: a resolver that is slow
+// or never answers holds no seat.  The main thread only looks at the answer
+// on its pumps, and gathers without the server once the lookup failed or
+// took too long.
 
 #include "netplay/rnet_ice.h"
 
@@ -15,12 +21,18 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
 
 #include "netplay/rnet_util.h"
+#include "oslayer/rnet_udp.h"
 #include "oslayer/signal_stack.h"
+
+RnetIceLookupFn g_RnetIceLookup = rnet_ice_lookup_stun;
+uint64_t (*g_RnetIceClockMs)() = rnet_clock_ms;
 
 namespace {
 
@@ -29,6 +41,15 @@ constexpr guint kComponent = 1;
 struct QueuedDatagram {
     uint16_t length;
     uint8_t bytes[RNET_ICE_DATAGRAM_MAX];
+};
+
+// One lookup of the STUN server, shared by the agent and the thread that
+// asks the resolver: the thread keeps it alive when the agent is gone
+// before the answer came.
+struct StunLookup {
+    std::mutex lock;
+    bool done = false;  // under the lock, with the address
+    char address[INET_ADDRSTRLEN] = {};
 };
 
 }  // namespace
@@ -62,11 +83,17 @@ struct RNetIce {
     bool remote_taken = false;
     bool gathering_started = false;
     bool gathering_pending = false;
+    bool gathering_waits = false;  // asked for, waiting for the STUN server's lookup
 
-    // The configuration copied in; the STUN server as an IPv4 address.
+    // The configuration copied in; the STUN server as an IPv4 address once
+    // known.  The lookup runs until `stun_known`: the address came, or the
+    // agent goes on without one.
     char stun_host[128] = {};
     uint16_t stun_port = 0;
     char stun_address[INET_ADDRSTRLEN] = {};
+    bool stun_known = true;
+    std::shared_ptr<StunLookup> lookup;
+    uint64_t lookup_started_ms = 0;
     char bind_address[64] = {};
     uint16_t local_port = 0;
     bool gather_at_once = false;
@@ -180,6 +207,13 @@ void destroy_agent(RNetIce* ice) {
     }
 }
 
+// The STUN server's address, once known, to the agent (before it gathers).
+void give_stun_server(RNetIce* ice) {
+    if (ice->agent && ice->stun_address[0])
+        g_object_set(ice->agent, "stun-server", ice->stun_address, "stun-server-port",
+                     static_cast<guint>(ice->stun_port), nullptr);
+}
+
 bool has_property(NiceAgent* agent, const char* name) {
     return g_object_class_find_property(G_OBJECT_GET_CLASS(agent), name) != nullptr;
 }
@@ -212,9 +246,7 @@ bool make_agent(RNetIce* ice) {
     }
     g_object_set(ice->agent, "controlling-mode", ice->gather_at_once ? TRUE : FALSE, "ice-tcp", FALSE, nullptr);
     if (has_property(ice->agent, "upnp")) g_object_set(ice->agent, "upnp", FALSE, nullptr);
-    if (ice->stun_address[0])
-        g_object_set(ice->agent, "stun-server", ice->stun_address, "stun-server-port",
-                     static_cast<guint>(ice->stun_port), nullptr);
+    give_stun_server(ice);
     if (!add_local_addresses(ice)) {
         destroy_agent(ice);
         return false;
@@ -235,29 +267,62 @@ bool make_agent(RNetIce* ice) {
     return true;
 }
 
-// The STUN server's IPv4 address (the library takes no host names).  One
-// lookup when the agent is made; without an answer the agent gathers host
-// candidates only.
-void resolve_stun(RNetIce* ice) {
+// Starts looking up the STUN server: an IPv4 address is taken as it is, a
+// host name is given to the lookup function on a thread of its own.
+void start_stun_lookup(RNetIce* ice) {
     if (!ice->stun_host[0]) return;
     in_addr numeric;
     if (inet_pton(AF_INET, ice->stun_host, &numeric) == 1) {
         rnet_copy_text(ice->stun_address, sizeof ice->stun_address, ice->stun_host);
         return;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(ice->stun_host, nullptr, &hints, &found) == 0 && found) {
-        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, ice->stun_address,
-                  sizeof ice->stun_address);
-    } else {
-        std::fprintf(stderr, "rnet_ice: cannot resolve the STUN server %s; gathering host candidates only\n",
-                     ice->stun_host);
-        std::fflush(stderr);
+    auto lookup = std::make_shared<StunLookup>();
+    const RnetIceLookupFn find = g_RnetIceLookup;
+    // Never joined: a lookup may outlast the agent, and nobody waits for it.
+    std::thread([lookup, find, host = std::string(ice->stun_host)] {
+        os_thread_signal_stack(kSignalStackBytes);
+        char address[INET_ADDRSTRLEN] = {};
+        const bool found = find && find(host.c_str(), address, sizeof address);
+        std::lock_guard<std::mutex> guard(lookup->lock);
+        if (found) rnet_copy_text(lookup->address, sizeof lookup->address, address);
+        lookup->done = true;
+    }).detach();
+    ice->lookup = std::move(lookup);
+    ice->lookup_started_ms = g_RnetIceClockMs();
+    ice->stun_known = false;
+}
+
+// Takes the lookup's answer when it came (the address goes to the agent),
+// and gives up on it once it is RNET_ICE_STUN_LOOKUP_MS old.  True when the
+// agent may gather: the STUN server is known, or known to be none.
+bool stun_ready(RNetIce* ice) {
+    if (ice->stun_known) return true;
+    bool done;
+    {
+        std::lock_guard<std::mutex> guard(ice->lookup->lock);
+        done = ice->lookup->done;
+        if (done) rnet_copy_text(ice->stun_address, sizeof ice->stun_address, ice->lookup->address);
     }
-    if (found) freeaddrinfo(found);
+    if (done) {
+        if (ice->stun_address[0]) {
+            give_stun_server(ice);
+        } else {
+            std::fprintf(stderr, "rnet_ice: cannot resolve the STUN server %s; gathering host candidates only\n",
+                         ice->stun_host);
+            std::fflush(stderr);
+        }
+    } else if (g_RnetIceClockMs() - ice->lookup_started_ms >= RNET_ICE_STUN_LOOKUP_MS) {
+        // A late answer finds nobody waiting for it.
+        std::fprintf(stderr,
+                     "rnet_ice: no answer for the STUN server %s within %llu ms; gathering host candidates only\n",
+                     ice->stun_host, static_cast<unsigned long long>(RNET_ICE_STUN_LOOKUP_MS));
+        std::fflush(stderr);
+    } else {
+        return false;
+    }
+    ice->lookup.reset();
+    ice->stun_known = true;
+    return true;
 }
 
 void reset(RNetIce* ice) {
@@ -273,11 +338,16 @@ void reset(RNetIce* ice) {
     ice->remote_taken = false;
     ice->gathering_started = false;
     ice->gathering_pending = false;
+    ice->gathering_waits = false;
 }
 
 int start_gathering(RNetIce* ice) {
     if (!ice->agent) return -1;
     if (ice->gathering_started) return 0;
+    // Gathering starts with the STUN server or without: until the lookup
+    // has answered or given up, the pumps start it (rnet_ice_drain).
+    ice->gathering_waits = !stun_ready(ice);
+    if (ice->gathering_waits) return 0;
     if (!nice_agent_gather_candidates(ice->agent, ice->stream)) return -1;
     ice->gathering_started = true;
     ice->gathering_pending = false;
@@ -302,7 +372,7 @@ RNetIce* rnet_ice_create(const RNetIceConfig* config, RnetIceSignalFn on_signal,
         ice->local_port = config->local_port;
         ice->gather_at_once = config->gather_at_once != 0;
     }
-    resolve_stun(ice);
+    start_stun_lookup(ice);
     if (!make_agent(ice)) {
         delete ice;
         return nullptr;
@@ -360,6 +430,14 @@ void rnet_ice_take_signal(RNetIce* ice, const RNetIceSignal* signal) {
 
 void rnet_ice_drain(RNetIce* ice) {
     if (!ice) return;
+    if (ice->gathering_waits) {
+        if (start_gathering(ice) != 0) {
+            std::fputs("rnet_ice: cannot gather candidates\n", stderr);
+            std::fflush(stderr);
+        }
+    } else if (!ice->stun_known) {
+        stun_ready(ice);
+    }
     char taken[RNET_ICE_CANDIDATE_QUEUE][RNET_ICE_CANDIDATE_MAX + 1];
     int count = 0;
     bool done;
@@ -493,6 +571,38 @@ void rnet_ice_emit(RNetIce* ice, int32_t kind, const char* text) {
     signal.marker = 255;
     rnet_copy_text(signal.text, sizeof signal.text, text);
     ice->on_signal(&signal, ice->signal_context);
+}
+
+bool rnet_ice_stun_server(const RNetIce* ice, char* address, size_t room, unsigned* port) {
+    rnet_copy_text(address, room, "");
+    if (port) *port = 0;
+    if (!ice || !ice->agent) return false;
+    gchar* server = nullptr;
+    guint server_port = 0;
+    g_object_get(ice->agent, "stun-server", &server, "stun-server-port", &server_port, nullptr);
+    const bool given = server && *server;
+    if (given) {
+        rnet_copy_text(address, room, server);
+        if (port) *port = server_port;
+    }
+    g_free(server);
+    return given;
+}
+
+bool rnet_ice_lookup_stun(const char* host, char* address, size_t room) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    bool ok = false;
+    if (getaddrinfo(host, nullptr, &hints, &found) == 0 && found) {
+        char text[INET_ADDRSTRLEN];
+        ok = inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text) !=
+             nullptr;
+        if (ok) rnet_copy_text(address, room, text);
+    }
+    if (found) freeaddrinfo(found);
+    return ok;
 }
 
 int rnet_ice_remote_candidates(const RNetIce* ice) {

@@ -44,6 +44,9 @@ inline constexpr int RNET_ICE_DATAGRAM_QUEUE = 256;
 inline constexpr int RNET_ICE_CANDIDATE_QUEUE = 32;
 inline constexpr int RNET_ICE_CANDIDATE_MAX = 279;
 inline constexpr uint16_t RNET_ICE_STUN_PORT = 3478;
+// How long after the agent was made a seat waits for its STUN server's
+// name to be looked up before it gathers without the server.
+inline constexpr uint64_t RNET_ICE_STUN_LOOKUP_MS = 2000;
 
 struct RNetIceConfig {
     char stun_host[128];    // empty: no STUN server (host candidates only)
@@ -64,7 +67,10 @@ struct RNetIceSignal {
 using RnetIceSignalFn = void (*)(const RNetIceSignal* signal, void* context);
 
 // The agent, or null when it cannot be made (a bind address that is no
-// IPv4 address, or the library refuses).
+// IPv4 address, or the library refuses).  A STUN server named by its host
+// name is looked up meanwhile: gathering that starts before the answer
+// waits for it (the pumps go on), at most RNET_ICE_STUN_LOOKUP_MS from
+// here; without an answer the agent offers its host candidates only.
 RNetIce* rnet_ice_create(const RNetIceConfig* config, RnetIceSignalFn on_signal, void* context);
 // Ends the library's thread, then frees the agent and the record.
 void rnet_ice_destroy(RNetIce* ice);
@@ -100,6 +106,20 @@ void rnet_ice_on_gathering_done(RNetIce* ice);
 void rnet_ice_emit(RNetIce* ice, int32_t kind, const char* text);
 // Remote candidates the agent holds.
 int rnet_ice_remote_candidates(const RNetIce* ice);
+// The STUN server the agent was given: its address and port; false when it
+// has none (yet).
+bool rnet_ice_stun_server(const RNetIce* ice, char* address, size_t room, unsigned* port);
+
+// The STUN server's name looked up: its IPv4 address as text into
+// `address`, or false.  It runs on a thread of its own, which may take as
+// long as the system's resolver does; the seat goes on without it after
+// RNET_ICE_STUN_LOOKUP_MS.  rnet_ice_lookup_stun (getaddrinfo) unless a test
+// gives another; read when an agent is made.
+using RnetIceLookupFn = bool (*)(const char* host, char* address, size_t room);
+extern RnetIceLookupFn g_RnetIceLookup;
+bool rnet_ice_lookup_stun(const char* host, char* address, size_t room);
+// The clock of that wait (rnet_clock_ms; tests replace it).
+extern uint64_t (*g_RnetIceClockMs)();
 
 // ---- The session's side --------------------------------------------------------
 

@@ -1,17 +1,20 @@
 // The ICE agent wrapper on libnice: two agents on loopback swap their
 // signals and connect, the queues between the library's thread and the main
 // thread, the remote signals' rules (early candidates, settling, a restart
-// of the other seat), and two whole sessions over ICE through real signal
-// files.
+// of the other seat), two whole sessions over ICE through real signal
+// files, and the STUN server's lookup, which never holds a seat.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "netplay/rnet_ice.h"
+#include "netplay/rnet_ice_signal.h"
 #include "netplay/rnet_services.h"
 #include "oslayer/signal_stack.h"
 #include "tests/netplay/netplay_fixture.h"
@@ -361,6 +364,150 @@ TEST(NetplayIceSession, TwoSessionsMeetThroughSignalFilesAndCarryRowsAndABlob) {
     const std::string blob_log = GetCapturedStderr();
     EXPECT_TRUE(carried) << problem;
     EXPECT_NE(blob_log.find(" (ice)"), std::string::npos);
+}
+
+// ---- The STUN server's lookup ------------------------------------------------
+
+namespace stun_lookup {
+
+// A lookup the test steers in place of the resolver: while `held` it waits
+// for the test (at most 10 s), then answers `answer` (empty: not found).
+// Its clock is the test's too.
+std::mutex mutex;
+std::condition_variable changed;
+bool held = false;
+int running = 0;
+std::string answer;
+std::vector<std::string> asked;
+uint64_t now_ms = 5000;
+
+bool lookup(const char* host, char* address, size_t room) {
+    std::unique_lock<std::mutex> lock(mutex);
+    asked.push_back(host);
+    ++running;
+    changed.wait_for(lock, std::chrono::seconds(10), [] { return !held; });
+    --running;
+    changed.notify_all();
+    if (answer.empty()) return false;
+    std::snprintf(address, room, "%s", answer.c_str());
+    return true;
+}
+
+uint64_t clock() { return now_ms; }
+
+void release(const std::string& late_answer) {
+    std::lock_guard<std::mutex> lock(mutex);
+    held = false;
+    answer = late_answer;
+    changed.notify_all();
+}
+
+struct Steered {
+    Steered(bool hold, const std::string& first_answer) {
+        held = hold;
+        answer = first_answer;
+        asked.clear();
+        g_RnetIceLookup = lookup;
+        g_RnetIceClockMs = clock;
+    }
+    // The lookups are let go and have answered before the next test.
+    ~Steered() {
+        release("");
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [] { return running == 0; });
+        g_RnetIceLookup = rnet_ice_lookup_stun;
+        g_RnetIceClockMs = rnet_clock_ms;
+    }
+};
+
+std::string stun_of(RnetSession* session) {
+    char address[64];
+    unsigned port = 0;
+    if (!rnet_ice_stun_server(session->ice, address, sizeof address, &port)) return "none";
+    return std::string(address) + ":" + std::to_string(port);
+}
+
+}  // namespace stun_lookup
+
+// The lookup of the STUN server's name runs beside the seat: an answer that
+// comes while the seat waits to gather is used, one that fails or never
+// comes leaves the agents meeting with their host candidates, and neither
+// holds the start.  The clock stands still unless the test moves it, so
+// only a lookup that never answers waits for the seat's limit.
+TEST(NetplayIceStun, ALookupNeverHoldsTheSeatAndAnAnswerInTimeReachesTheAgent) {
+    using namespace stun_lookup;
+    nt::SimEnv no_sim(nullptr, nullptr);
+    struct Case {
+        const char* name;
+        bool hold;            // the lookup waits for the test
+        const char* answer;   // its answer (when let go before the limit)
+        bool limit_passes;    // the clock passes the seat's limit while it waits
+        const char* stun;     // the agents' STUN server in the end
+        const char* log;      // a line both seats print
+    };
+    const Case cases[] = {
+        {"slow answer", true, "127.0.0.1", false, "127.0.0.1:19302", ""},
+        {"not found", false, "", false, "none",
+         "rnet_ice: cannot resolve the STUN server stun.example.invalid; gathering host candidates only\n"},
+        {"no answer", true, "", true, "none",
+         "rnet_ice: no answer for the STUN server stun.example.invalid within 2000 ms; gathering host candidates "
+         "only\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Steered steered(c.hold, c.answer);
+        CaptureStderr();
+        nt::IcePair pair;
+        ASSERT_EQ(pair.start("stun.example.invalid", 19302), 0);
+        bool connected = false;
+        if (c.hold) {
+            // The start came back while the lookup waits, and the pumps go
+            // on; the host gathers nothing yet (its description is a "1 0"
+            // line of sig0.txt).
+            for (int pass = 0; pass < 50; ++pass) {
+                pair.pump();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_EQ(zt::read_file(pair.folder / "sig0.txt").find("1 0 "), std::string::npos);
+            EXPECT_FALSE(rnet_session_running(pair.seats[0].session));
+            if (c.limit_passes) {
+                now_ms += RNET_ICE_STUN_LOOKUP_MS;
+                connected = pair.connect(15000);
+                release("127.0.0.1");  // too late: nobody takes it
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [] { return running == 0; });
+            } else {
+                release(c.answer);
+            }
+        }
+        if (!connected) connected = pair.connect(15000);
+        pair.pump();
+        const std::string log = GetCapturedStderr();
+        ASSERT_TRUE(connected) << log;
+        EXPECT_EQ(asked, (std::vector<std::string>{"stun.example.invalid", "stun.example.invalid"}));
+        for (nt::Seat& seat : pair.seats) EXPECT_EQ(stun_of(seat.session), c.stun);
+        if (*c.log) {
+            EXPECT_EQ(count_of(log, c.log), 2u) << log;
+        } else {
+            EXPECT_EQ(log.find("STUN server"), std::string::npos) << log;
+        }
+    }
+}
+
+// With the system's resolver: a name that can never resolve leaves two
+// seats on this machine meeting with their host candidates.
+TEST(NetplayIceStun, AnUnresolvableServerLeavesTwoSeatsMeetingAsWithout) {
+    nt::SimEnv no_sim(nullptr, nullptr);
+    CaptureStderr();
+    nt::IcePair pair;
+    ASSERT_EQ(pair.start("stun.example.invalid", 19302), 0);
+    const bool connected = pair.connect(15000);
+    const std::string log = GetCapturedStderr();
+    ASSERT_TRUE(connected) << log;
+    for (nt::Seat& seat : pair.seats) EXPECT_EQ(stun_lookup::stun_of(seat.session), "none");
+    RnetSessionStats stats;
+    rnet_session_stats(pair.seats[1].session, &stats);
+    EXPECT_STREQ(stats.link_text, "host");
 }
 
 }  // namespace

@@ -409,10 +409,12 @@ IcePair::~IcePair() {
     for (RnetIceSignalFiles& f : files) ice_signal_close(&f);
 }
 
-int IcePair::start() {
+int IcePair::start(const char* stun_host, uint16_t stun_port) {
     for (int seat = 0; seat < 2; ++seat) {
         RNetIceConfig config{};
         std::snprintf(config.bind_address, sizeof config.bind_address, "127.0.0.1");
+        std::snprintf(config.stun_host, sizeof config.stun_host, "%s", stun_host);
+        config.stun_port = stun_port;
         config.gather_at_once = seat == 0;
         if (rnet_start_ice(seats[seat].session, &config) != 0) return -1;
     }

@@ -150,9 +150,9 @@ public:
 bool carry_blob(const std::vector<RnetSession*>& sessions, const std::vector<uint8_t>& bytes, int timeout_ms,
                 const std::function<void()>& pump, std::string* problem);
 
-// Two seats of a two-seat match over ICE on loopback (no STUN server),
-// their signals going through "sig0.txt" and "sig1.txt" in a folder of
-// their own.
+// Two seats of a two-seat match over ICE on loopback (no STUN server unless
+// the start names one), their signals going through "sig0.txt" and
+// "sig1.txt" in a folder of their own.
 struct IcePair {
     zt::TempDir folder;
     Seat seats[2];
@@ -160,8 +160,9 @@ struct IcePair {
 
     IcePair();
     ~IcePair();
-    // Starts both transports (seat 0 gathers at once): 0, or -1.
-    int start();
+    // Starts both transports (seat 0 gathers at once), each agent with that
+    // STUN server (none when empty): 0, or -1.
+    int start(const char* stun_host = "", uint16_t stun_port = 0);
     // One pass of each seat: its signals read, its session pumped.
     void pump();
     // Pumps until both sessions run; false at the deadline.

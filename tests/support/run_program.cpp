@@ -50,6 +50,11 @@ std::vector<std::string> child_environment(const RunOptions& o) {
         if (!drop) env.push_back(entry);
     }
     for (const auto& [k, v] : o.env) env.push_back(k + "=" + v);
+    // No program a test starts asks a STUN server out there: the "ice"
+    // transport gets none unless the test names one.
+    bool stun_named = false;
+    for (const std::string& entry : env) stun_named |= starts_with(entry, "ZARN2_STUN_SERVER=");
+    if (!stun_named) env.push_back("ZARN2_STUN_SERVER=");
     return env;
 }
 

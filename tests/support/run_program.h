@@ -27,6 +27,8 @@ struct RunOptions {
     std::map<std::string, std::string> env;       // added to (or replacing) the inherited environment
     std::vector<std::string> unset_env;           // removed from the inherited environment
     bool clean_zarn_env = true;                   // drop every inherited ZARN2_/GENESIS_/RNET_ variable
+                                                  // (ZARN2_STUN_SERVER, when neither given nor kept,
+                                                  // is set empty: no STUN server out there)
     double timeout_seconds = 60.0;
     std::string stdin_text;                       // fed to the child's stdin, then closed
     std::string kill_on_err;                      // once the child's stderr holds this text:

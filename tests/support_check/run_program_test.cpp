@@ -31,6 +31,31 @@ TEST(RunProgram, PassesEnvironmentAndDropsInheritedGameVariables) {
     EXPECT_EQ(r.out, "none yes\n");
 }
 
+// No program a test starts asks a STUN server out there: the variable that
+// names one is empty unless the test gives it, or keeps the inherited one.
+TEST(RunProgram, GivesTheProgramAnEmptyStunServerUnlessTheTestNamesOne) {
+    struct Case {
+        const char* inherited;  // null: not set in this process
+        bool clean;
+        const char* given;      // null: not in the options
+        const char* seen;
+    };
+    const Case cases[] = {
+        {nullptr, true, nullptr, "[]"},         {"stun.a", true, nullptr, "[]"},
+        {nullptr, false, nullptr, "[]"},        {"stun.a", false, nullptr, "[stun.a]"},
+        {"stun.a", true, "stun.b", "[stun.b]"}, {nullptr, true, "", "[]"},
+    };
+    for (const Case& c : cases) {
+        if (c.inherited) setenv("ZARN2_STUN_SERVER", c.inherited, 1);
+        auto o = shell();
+        o.clean_zarn_env = c.clean;
+        if (c.given) o.env["ZARN2_STUN_SERVER"] = c.given;
+        auto r = zt::run_program({"-c", "echo \"[${ZARN2_STUN_SERVER-unset}]\""}, o);
+        unsetenv("ZARN2_STUN_SERVER");
+        EXPECT_EQ(r.out, std::string(c.seen) + "\n") << (c.inherited ? c.inherited : "-") << " " << c.clean;
+    }
+}
+
 TEST(RunProgram, KillsAChildThatOutlivesItsTimeLimit) {
     auto o = shell();
     o.timeout_seconds = 0.3;
