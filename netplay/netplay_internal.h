@@ -130,7 +130,8 @@ std::string sealed_config_build();
 bool sealed_config_adopt(const std::string& text);
 int sealed_config_check(const char* text, char* reason, int size);
 // Runs until the text was delivered (host) or taken (guest); ends the
-// process with code 6 on failure, and as a quit signal ends a match
+// process with code 6 on failure, after a goodbye to the seats met (they
+// forget this seat), and as a quit signal ends a match
 // (netplay_leave_match) once one was noted: the other seats may never come.
 void sealed_config_exchange();
 // The clock the exchange measures its 60 s with (tests replace it).

@@ -258,16 +258,18 @@ uint32_t seats_left(const RnetSession* session) {
 // Esc, SIGINT, SIGTERM or --quit-after) says goodbye first, so that the
 // others end the match at once, saying this seat left, instead of waiting
 // out its silence; then it keeps the rows every seat's rows confirm, as a
-// seat whose others are gone does.  A row file that fails from here on
-// ends nothing at once: the end goes on in order and its code is 2.  Once
-// only: the rows are written once.
+// seat whose others are gone does.  One that leaves while the seats meet
+// says goodbye too: the others forget it rather than start the match with
+// it.  A row file that fails from here on ends nothing at once: the end
+// goes on in order and its code is 2.  Once only: the rows are written
+// once.
 void leave_in_order() {
     static bool left = false;
     if (left) return;
     left = true;
     harness_outputs_ending();
     NetplayRun& r = g_NetplayRun;
-    if (rnet_session_running(r.session)) rnet_send_bye(r.session);
+    rnet_send_bye(r.session);  // nothing before the transport started
     if (r.driver) keep_confirmed_rows(rnet_rb_tick(r.driver));
 }
 

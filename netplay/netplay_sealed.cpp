@@ -51,6 +51,13 @@ int64_t read_signed(const char* text) {
     return negative ? -int64_t(n) : int64_t(n);
 }
 
+// A seat that gives up while the seats meet says goodbye first: the others
+// forget it rather than start the match with it.
+[[noreturn]] void give_up(const char* message) {
+    rnet_send_bye(g_NetplayRun.session);
+    netplay_fail(message);
+}
+
 }  // namespace
 
 bool sealed_config_adopt(const std::string& text) {
@@ -91,7 +98,7 @@ void sealed_config_exchange() {
                 const std::string& text = g_NetplayOptions.sealed;
                 if (rnet_blob_send(session, 2, 0, reinterpret_cast<const uint8_t*>(text.c_str()),
                                    static_cast<uint32_t>(text.size() + 1)) != 0)
-                    netplay_fail("cannot send the session's configuration");
+                    give_up("cannot send the session's configuration");
                 sent = true;
             }
             uint8_t kind = 0, tag = 0;
@@ -103,7 +110,7 @@ void sealed_config_exchange() {
                     if (!sealed_config_adopt(text)) {
                         std::fprintf(stderr, "[netplay] the host's configuration can't be taken: %s\n",
                                      text.c_str());
-                        netplay_fail("refusing the match");
+                        give_up("refusing the match");
                     }
                     g_NetplayOptions.sealed = sealed_config_build();
                 }
@@ -111,7 +118,7 @@ void sealed_config_exchange() {
                 if (kind == 2) return;
             }
         }
-        if (g_SealedClockUs() - start > 60000000.0) netplay_fail("no session after 60 s (the other seats never came)");
+        if (g_SealedClockUs() - start > 60000000.0) give_up("no session after 60 s (the other seats never came)");
         rnet_wait(session, 2);
     }
 }

@@ -288,6 +288,11 @@ void rnet_link_learn_peer(RnetLink* link) {
     link->peer_known = 1;
 }
 
+void rnet_link_release_slot(RnetLink* link, int slot) {
+    if (!link || !link->hub_host || slot < 1 || slot >= 8) return;
+    link->hub_slots[slot] = RnetHubSlot{};
+}
+
 void rnet_link_adopt_seat_token(RnetLink* link, uint64_t token) {
     if (!link || link->hub_host || link->kind != RNET_LINK_UDP || !link->peer_known) return;
     if (link->seat_token_known) {

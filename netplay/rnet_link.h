@@ -92,6 +92,10 @@ int rnet_link_recv(RnetLink* link, uint8_t* buffer, int capacity);
 // Adopts the recorded last sender as the peer of a link still learning it;
 // the session calls it for every datagram that decoded with its game id.
 void rnet_link_learn_peer(RnetLink* link);
+// The hub host lets a guest's slot go: the next datagram that speaks for
+// it holds it again, from whatever address, with a new token.  Nothing for
+// slot 0 (the host's own) or a link that is no hub host.
+void rnet_link_release_slot(RnetLink* link, int slot);
 // Keeps the seat token the hub host gave this guest; from then on every
 // datagram sent to the peer carries it.  Only a link with a known peer that
 // is no hub host keeps one, and only the first: the host never changes a

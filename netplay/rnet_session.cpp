@@ -111,7 +111,22 @@ void on_ready(RnetSession* s, int sender_slot) {
         send_start(s);
 }
 
+// A seat that says goodbye while the seats meet is forgotten, as if it never
+// came: the match starts only once it is READY again (a restarted program,
+// through a hub from another address too), and the hub host lets its slot
+// go for that.
+void forget_slot(RnetSession* s, int slot) {
+    if (slot < 0 || slot >= s->config.slots || slot >= 8) return;
+    s->ready[slot] = 0;
+    s->slot_last_ms[slot] = 0;
+    rnet_link_release_slot(&s->link, slot);
+}
+
 void start_running(RnetSession* s, uint32_t tick) {
+    // The goodbyes heard while the seats met were for seats forgotten then:
+    // the match starts with the seats that are there.
+    s->bye_seen = 0;
+    s->bye_mask = 0;
     s->session_tick = tick;
     s->state = RNET_STATE_RUNNING;
     s->listen_ms = rnet_stamp(rnet_session_now(s));
@@ -298,6 +313,7 @@ void rnet_dispatch(RnetSession* s, const RnetMessage* m, int sender_slot) {
         if (sender_slot == s->own_wire_id) break;  // our own, echoed by a hub
         s->bye_seen = 1;
         if (sender_slot >= 0 && sender_slot < 8) s->bye_mask |= 1u << sender_slot;
+        if (s->state != RNET_STATE_RUNNING) forget_slot(s, sender_slot);
         break;
     case RNET_BLOB_BEGIN:
     case RNET_BLOB_CHUNK:

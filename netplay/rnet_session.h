@@ -206,6 +206,8 @@ struct RnetSession {
     uint8_t own_wire_id;
     uint64_t last_taken_ms;  // 0 = nothing taken yet
     uint64_t created_ms;
+    // The BYEs heard (any, and by slot); those heard while the seats met
+    // are dropped when the match starts.
     int32_t bye_seen;
     uint64_t slot_last_ms[8];
     uint32_t bye_mask;

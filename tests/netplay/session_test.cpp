@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include "oslayer/rnet_udp.h"
 #include "tests/netplay/netplay_fixture.h"
 #include "tests/netplay/sim_env.h"
+#include "tests/support/slowdown.h"
 #include "tests/support/udp_relay.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -195,6 +199,59 @@ TEST(NetplaySession, ByeAndSilence) {
     nt::Seat unlinked;
     unlinked.create(nt::make_config(2, 0), true);
     EXPECT_EQ(rnet_send_bye(unlinked.session), -1);
+}
+
+// A seat that says goodbye while the seats of a hub meet is forgotten by
+// every seat, as if it never came: the host does not start the match when
+// the last other seat comes, and the same seat started again (from another
+// port: the one that left still holds its own) is met, after which the
+// match starts with no goodbye on record.
+TEST(NetplaySession, ASeatThatLeavesWhileTheSeatsMeetIsForgottenAndMayComeAgain) {
+    nt::SimEnv no_sim(nullptr, nullptr);
+    nt::Seat host;
+    ASSERT_EQ(host.create(nt::make_config(4, 0), false), 0);
+    ASSERT_EQ(rnet_start_hub_host(host.session, "127.0.0.1:0"), 0);
+    const std::string host_text = "127.0.0.1:" + std::to_string(nt::bound_port(host.session));
+    std::vector<std::unique_ptr<nt::Seat>> guests;  // those still pumped
+    const auto add_guest = [&](uint8_t slot) {
+        guests.push_back(std::make_unique<nt::Seat>());
+        ASSERT_EQ(guests.back()->create(nt::make_config(4, slot), false), 0);
+        ASSERT_EQ(rnet_start_hub_guest(guests.back()->session, "127.0.0.1:0", host_text.c_str()), 0);
+    };
+    const auto pumped_until = [&](const std::function<bool()>& done) {
+        return zt::wait_until([&] {
+            rnet_pump(host.session);
+            for (const auto& guest : guests) rnet_pump(guest->session);
+            return done();
+        }, std::chrono::seconds(10 * zt::kSlowdown));
+    };
+    add_guest(1);
+    add_guest(2);
+    RnetSession* h = host.session;
+    RnetSession* two = guests[1]->session;
+    ASSERT_TRUE(pumped_until([&] { return h->ready[1] && h->ready[2] && two->ready[1]; }));
+
+    std::unique_ptr<nt::Seat> left = std::move(guests[0]);
+    guests.erase(guests.begin());
+    ASSERT_EQ(rnet_send_bye(left->session), 0);
+    ASSERT_TRUE(pumped_until([&] { return !h->ready[1] && !two->ready[1]; }));
+    add_guest(3);
+    ASSERT_TRUE(pumped_until([&] { return h->ready[3] != 0; }));
+    // Every other seat is READY: without seat 1 the match would start here.
+    EXPECT_FALSE(rnet_session_running(h));
+    for (const auto& guest : guests) EXPECT_FALSE(rnet_session_running(guest->session));
+
+    add_guest(1);
+    EXPECT_TRUE(pumped_until([&] {
+        bool all = rnet_session_running(h);
+        for (const auto& guest : guests) all = all && rnet_session_running(guest->session);
+        return all;
+    }));
+    EXPECT_EQ(h->link.hub_refused_claims, 0u);
+    for (RnetSession* s : {h, two, guests[1]->session, guests[2]->session}) {
+        EXPECT_EQ(s->bye_mask, 0u) << "seat " << int(s->config.local_slot);
+        EXPECT_FALSE(s->bye_seen) << "seat " << int(s->config.local_slot);
+    }
 }
 
 TEST(NetplaySession, SilenceAfterDatagramsCountsFromTheLastOne) {
