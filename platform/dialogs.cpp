@@ -145,7 +145,8 @@ bool host_show_message_box(const char* text) {
     // Without a display no box can be shown, though SDL's fallback through a
     // helper program may still report one as shown.
     if (!have_display()) return false;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zarn 2: Vorthane", text, nullptr) == 0;
+    const std::string lines = message_box_lines(text);
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zarn 2: Vorthane", lines.c_str(), nullptr) == 0;
 }
 
 void host_message_box(const char* text) {

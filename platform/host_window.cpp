@@ -381,8 +381,8 @@ bool present_save_bmp(const char* path, const uint32_t* pixels, int stride, int 
     if (!made) std::fprintf(stderr, "[native] screenshot %s: %s\n", path, SDL_GetError());
     SDL_FreeSurface(s);
     if (!made) return false;
-    // A picture cut short (a full disk) is removed: a BMP file is whole or
-    // not there.
+    // A BMP file is whole or not there: a picture that cannot be finished
+    // (a full disk) leaves an older one at the path as it was.
     if (int error = present_write_file(path, picture.data(), picture.size())) {
         std::fprintf(stderr, "[native] screenshot %s: %s\n", path, std::strerror(error));
         return false;

@@ -69,12 +69,15 @@ uint64_t present_first_diff_sync();
 // Writes the render times as raw 32-bit little-endian microsecond counts; a
 // file that cannot be written prints its message with the reason
 // ("[native] cannot write ZARN2_RENDER_US PATH: REASON") and gives false,
-// leaving no cut file.
+// leaving an older file at the path as it was.
 bool present_write_render_us(const char* path);
 // Writes `length` bytes as the whole file at path: 0, or the reason (an
-// errno value) the open, a write or the close failed with.  A regular file
-// it opened but could not finish (a full disk) is removed, so that no cut
-// file is left; a device or a pipe is only written to.
+// errno value) the write failed with.  A file is written whole or not at
+// all (os_write_whole): the bytes go to a temporary file beside it that
+// takes its place once whole, so that a write that fails (a full disk)
+// leaves the older file, or none, and no cut one.  Where path is a link,
+// the file it leads to is replaced (and made, for a dangling link) and the
+// link stays.  A device or a pipe is only written to.
 int present_write_file(const char* path, const void* data, size_t length);
 // The first-difference search's step after a main-run row of `frame`:
 // compares the flip runs whose frames the main run has passed.

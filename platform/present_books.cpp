@@ -11,8 +11,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
+#include "oslayer/whole_file.h"
 #include "platform/present.h"
 #include "platform/present_internal.h"
 #include "runner/harness/output_files.h"
@@ -196,17 +198,22 @@ void present_add_render_us(double microseconds) {
 }
 
 int present_write_file(const char* path, const void* data, size_t length) {
-    errno = 0;
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return errno ? errno : EIO;
-    struct stat made {};
-    const bool regular = fstat(fileno(f), &made) == 0 && S_ISREG(made.st_mode);
-    errno = 0;
-    int error = length == 0 || std::fwrite(data, 1, length, f) == length ? 0 : (errno ? errno : EIO);
-    errno = 0;
-    if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
-    if (error && regular) std::remove(path);
-    return error;
+    // A device or a pipe is only written to: it has no place to take.
+    struct stat there {};
+    if (stat(path, &there) == 0 && !S_ISREG(there.st_mode)) {
+        errno = 0;
+        FILE* f = std::fopen(path, "wb");
+        if (!f) return errno ? errno : EIO;
+        errno = 0;
+        int error = length == 0 || std::fwrite(data, 1, length, f) == length ? 0 : (errno ? errno : EIO);
+        errno = 0;
+        if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
+        return error;
+    }
+    // A file is replaced whole, where a link leads: the link stays.
+    std::string target;
+    if (int error = os_link_target(path, &target)) return error;
+    return os_write_whole(target, data, length);
 }
 
 bool present_write_render_us(const char* path) {

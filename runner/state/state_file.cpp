@@ -12,6 +12,7 @@
 #include "extensions/widescreen.h"
 #include "machine/run_loop.h"
 #include "machine/state/export_image.h"
+#include "oslayer/whole_file.h"
 #include "platform/capture.h"
 #include "platform/present.h"
 #include "runner/frames/run_state.h"
@@ -392,25 +393,9 @@ void state_file_save(const std::string& path) {
     // Through a temporary file and an atomic rename: an older file at path
     // stays whole until the new one is.  A temporary this save made but
     // could not finish (a full disk) is removed; one that could not be
-    // opened is not this save's.
-    std::string temporary = path + ".tmp";
-    errno = 0;
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    int error = errno;
-    bool written = out && std::fwrite(w.bytes.data(), 1, w.bytes.size(), out) == w.bytes.size();
-    if (out && !written) error = errno;
-    if (out && std::fclose(out) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        if (out) std::remove(temporary.c_str());
-        std::fprintf(stderr, "[state] cannot write %s: %s\n", path.c_str(),
-                     error ? std::strerror(error) : "the write failed");
+    // made is not this save's.
+    if (int error = os_write_whole(path, w.bytes.data(), w.bytes.size())) {
+        std::fprintf(stderr, "[state] cannot write %s: %s\n", path.c_str(), std::strerror(error));
         std::fflush(stderr);
         std::exit(2);
     }

@@ -3,11 +3,18 @@
 // statistics, and the "present" state with its backup.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -24,6 +31,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using pt::PresentTest;
 
 std::string read_back(FILE* f) {
@@ -201,6 +209,108 @@ TEST_F(PresentTest, RenderTimeFileIsRawWordsAndAFailureIsReported) {
     EXPECT_FALSE(present_write_render_us(dir.path().c_str()));  // a folder
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[native] cannot write ZARN2_RENDER_US " + dir.path().string() + ": Is a directory\n");
+}
+
+// present_write_file in a child whose files may not grow past `limit`
+// bytes, with SIGXFSZ ignored: a write past it fails ("File too large") as
+// one onto a disk that has filled does.  Its result; -1 when it did not end
+// by itself.
+int write_limited(const fs::path& path, const std::string& bytes, rlim_t limit) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r{};
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = std::min(limit, r.rlim_max);
+        _exit(setrlimit(RLIMIT_FSIZE, &r) == 0 ? present_write_file(path.c_str(), bytes.data(), bytes.size())
+                                                : 255);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A file's permissions, in octal.
+std::string permissions_of(const fs::path& path) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", unsigned(fs::status(path).permissions()));
+    return text;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A write that fails leaves a good file at the path, or at the end of a
+// link at the path, whole and as it was, and no temporary beside it; one
+// that succeeds replaces the file, which keeps its permissions, and the
+// link stays a link.
+TEST(PresentWriteFile, AFailedWriteKeepsTheOlderFileWholeWhereverThePathLeads) {
+    const std::string good(200000, 'g'), fresh(300000, 'n');
+    for (const bool through_link : {false, true}) {
+        SCOPED_TRACE(through_link ? "a link to the file" : "the file at the path");
+        zt::TempDir dir;
+        const fs::path file = dir.write("good.bmp", good);
+        fs::permissions(file, fs::perms(0640));
+        const fs::path path = through_link ? dir / "link.bmp" : file;
+        if (through_link) fs::create_symlink("good.bmp", path);
+        const std::vector<std::string> names = names_in(dir.path());
+
+        const int error = write_limited(path, fresh, 64 * 1024);
+        EXPECT_STREQ(std::strerror(error), "File too large");
+        EXPECT_TRUE(zt::read_file(file) == good) << "the older file is cut: " << zt::read_file(file).size();
+        EXPECT_EQ(fs::is_symlink(path), through_link);
+        EXPECT_EQ(names_in(dir.path()), names) << "a file is gone or left";
+
+        ASSERT_EQ(present_write_file(path.c_str(), fresh.data(), fresh.size()), 0);
+        EXPECT_TRUE(zt::read_file(file) == fresh);
+        EXPECT_EQ(fs::is_symlink(path), through_link);
+        EXPECT_EQ(permissions_of(file), "0640");
+        EXPECT_EQ(names_in(dir.path()), names);
+    }
+}
+
+// The file a link leads to, through a chain of relative and absolute links,
+// is the one written; a dangling link's file is made, with the permissions
+// a plain create gives, and a link loop is refused with its reason.  A
+// leftover temporary beside the file is replaced, never written through.
+TEST(PresentWriteFile, LinksLeadToTheFileWrittenAndAreKept) {
+    zt::TempDir dir;
+    const mode_t mask = umask(0);
+    umask(mask);
+    const std::string bytes = "picture";
+    const fs::path end = dir.write("sub/end.bin", "older");
+    fs::permissions(end, fs::perms(0600));
+    fs::create_symlink(end, dir / "sub/middle.bin");
+    fs::create_symlink("sub/middle.bin", dir / "first.bin");
+    const fs::path outside = dir.write("outside.txt", "not the picture's");
+    fs::create_symlink(outside, dir / "sub/end.bin.tmp");
+    ASSERT_EQ(present_write_file((dir / "first.bin").c_str(), bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(zt::read_file(end), bytes);
+    EXPECT_EQ(permissions_of(end), "0600");
+    EXPECT_TRUE(fs::is_symlink(dir / "first.bin"));
+    EXPECT_TRUE(fs::is_symlink(dir / "sub/middle.bin"));
+    EXPECT_EQ(zt::read_file(outside), "not the picture's");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "sub/end.bin.tmp")));
+
+    fs::create_symlink("sub/made.bin", dir / "dangling.bin");
+    ASSERT_EQ(present_write_file((dir / "dangling.bin").c_str(), bytes.data(), bytes.size()), 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.bin"));
+    EXPECT_EQ(zt::read_file(dir / "sub/made.bin"), bytes);
+    char plain[8];
+    std::snprintf(plain, sizeof plain, "%04o", unsigned(0666 & ~mask));
+    EXPECT_EQ(permissions_of(dir / "sub/made.bin"), plain);
+
+    fs::create_symlink("loop.bin", dir / "loop.bin");
+    EXPECT_STREQ(std::strerror(present_write_file((dir / "loop.bin").c_str(), bytes.data(), bytes.size())),
+                 "Too many levels of symbolic links");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"dangling.bin", "first.bin", "loop.bin",
+                                                               "outside.txt", "sub"}));
+    EXPECT_EQ(names_in(dir / "sub"), (std::vector<std::string>{"end.bin", "made.bin", "middle.bin"}));
 }
 
 // A presenter state with something in every part.

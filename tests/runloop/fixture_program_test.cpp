@@ -144,8 +144,8 @@ TEST_F(FixtureProgram, QuitAfterWritesTheScreenshotAndComesBeforeTheBenchmarkEnd
     EXPECT_EQ(zt::read_file(shot).substr(0, 2), "BM");
 
     // A screenshot that cannot be written is no success: it is said once
-    // with the system's reason, and a picture cut short by a disk that
-    // fills is removed (a device is only written to).
+    // with the system's reason, and a disk that fills leaves no picture cut
+    // short and a good one at the path whole (a device is only written to).
     struct Case {
         const char* name;
         std::string path;
@@ -153,10 +153,13 @@ TEST_F(FixtureProgram, QuitAfterWritesTheScreenshotAndComesBeforeTheBenchmarkEnd
         const char* reason;
     };
     const std::string cut = (dir / "cut.bmp").string();
+    const std::string picture = zt::read_file(shot);
+    const std::string good = dir.write("good.bmp", picture).string();
     const Case cases[] = {
         {"no folder", (dir / "no" / "shot.bmp").string(), 0, "No such file or directory"},
         {"a full device", "/dev/full", 0, "No space left on device"},
         {"a disk that fills", cut, 64 * 1024, "File too large"},  // the picture takes some 280 KiB
+        {"a disk that fills, a good picture at the path", good, 64 * 1024, "File too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +171,7 @@ TEST_F(FixtureProgram, QuitAfterWritesTheScreenshotAndComesBeforeTheBenchmarkEnd
     }
     file_size_limit = 0;
     EXPECT_FALSE(std::filesystem::exists(cut));
+    EXPECT_TRUE(zt::read_file(good) == picture) << "the good picture is cut: " << zt::read_file(good).size();
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "option_fixture.h"
+#include "platform/dialogs.h"
 #include "runner/options/options_startup.h"
 #include "runner/options/settings_file.h"
 #include "runner/startup/sha1.h"
@@ -79,6 +81,32 @@ TEST_F(Rom, RefusalsNameTheFileAndTheCause) {
     std::string path = put("game.bin", accepted);
     EXPECT_EQ(rom_check_file(path), path + " is not Zarn 2: Vorthane (USA/Europe): SHA-1 " + expected +
                                         ", expected (none: built without ZARN2_ROM_SHA1)" + kAdvice);
+}
+
+// The message box shows a refusal of another image in lines that fit a
+// screen 1,024 pixels wide, the same words in the same order: a path
+// longer than a line stands whole on a line of its own.
+TEST_F(Rom, TheRefusalInTheMessageBoxFitsTheScreen) {
+    std::vector<uint8_t> other = accepted;
+    other[0x200] ^= 1;
+    for (const std::string& name : {std::string("other.bin"), std::string(100, 'n') + ".bin"}) {
+        SCOPED_TRACE(name);
+        const std::string path = put(name, other);
+        const std::string text = rom_check_file(path);
+        ASSERT_GT(text.size(), 200u) << text;
+        const std::string lines = message_box_lines(text);
+        size_t longest = 0, start = 0;
+        for (size_t end; (end = std::min(lines.find('\n', start), lines.size())) <= lines.size(); start = end + 1) {
+            const std::string line = lines.substr(start, end - start);
+            if (line != path) longest = std::max(longest, line.size());
+            if (end == lines.size()) break;
+        }
+        EXPECT_LE(longest, kMessageBoxLineChars) << lines;
+        EXPECT_EQ(path.size() > kMessageBoxLineChars, lines.rfind(path + "\n", 0) == 0) << lines;
+        std::string joined = lines;
+        std::replace(joined.begin(), joined.end(), '\n', ' ');
+        EXPECT_EQ(joined, text);
+    }
 }
 
 // A file larger than the cartridge space is refused from its size, without

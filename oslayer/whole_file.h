@@ -1,0 +1,26 @@
+// Files written whole or not at all: the bytes go into a temporary file
+// beside the file, which takes the file's place by a rename once it is
+// whole, so that a reader finds either the older file or the new one.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Writes `length` bytes as the file at `path`, through `path` + ".tmp" and
+// a rename: 0, or the reason (an errno value) the temporary file's making,
+// a write, its close or the rename failed with.  A temporary this write
+// made is removed when it fails, and an older file at `path` stays as it
+// was; something at the temporary's name that is not this write's (a
+// folder) stays too.  A leftover file or link there is replaced (a link is
+// never followed).  The new file keeps the permissions of the regular file
+// it replaces; a file new to `path` gets those of a plain create (0666
+// less the umask).  `path` itself is replaced: a link there becomes the
+// file (os_link_target gives the file a link leads to).
+int os_write_whole(const std::string& path, const void* data, size_t length);
+
+// The file a write through `path` reaches: the end of its chain of symbolic
+// links (a relative link read from the link's own folder), which need not
+// exist yet (a dangling link's target); `path` itself when it is no link.
+// 0, or the reason: ELOOP past 40 links, or the errno of a link or a
+// folder on the way that cannot be read.
+int os_link_target(const std::string& path, std::string* target);
