@@ -15,10 +15,12 @@
 #include <utility>
 
 #include "oslayer/whole_file.h"
+#include "platform/pads.h"
 #include "platform/present.h"
 #include "platform/present_internal.h"
 #include "runner/harness/output_files.h"
 #include "runner/options/options.h"
+#include "runner/startup/outside_files.h"
 
 PresentState present_live;
 PresentState present_saved;
@@ -95,7 +97,11 @@ uint64_t present_hash_frame(const uint32_t* pixels, int stride, int width, int h
 
 void present_open_log(const char* path) {
     if (!path) return;
-    present_log = std::fopen(path, "w");
+    // A FIFO that no one reads holds start-up until its reader comes; a
+    // quit signal that comes first ends the run there, in order.
+    bool given_up = false;
+    present_log = outside_open_output(path, given_up);
+    if (given_up) pad_quit();
     if (!present_log) {
         std::fprintf(stderr, "[native] cannot write the present log %s\n", path);
         std::exit(2);

@@ -29,6 +29,20 @@ namespace {
     std::exit(2);
 }
 
+// The file's lines; false when a quit signal gave it up.
+bool read_or_refuse(const char* what, const std::string& path, ReaderWait wait, std::vector<std::string>& lines) {
+    if (wait == ReaderWait::to_the_end) {
+        if (!read_lines(path, lines)) refuse_open(what, path);
+        return true;
+    }
+    switch (read_lines_until_quit(path, lines)) {
+    case LinesRead::read: return true;
+    case LinesRead::cannot_open: refuse_open(what, path);
+    case LinesRead::given_up: break;
+    }
+    return false;
+}
+
 std::string strip_line_end(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
@@ -56,9 +70,9 @@ const ScriptStep* step_of(uint64_t frame) {
 
 }  // namespace
 
-void input_script_read(const std::string& path) {
+void input_script_read(const std::string& path, ReaderWait wait) {
     std::vector<std::string> lines;
-    if (!read_lines(path, lines)) refuse_open("input script", path);
+    if (!read_or_refuse("input script", path, wait, lines)) return;
     uint16_t pads[4] = {0, 0, 0, 0};
     uint64_t through = input_script.empty() ? 0 : input_script.back().through;
     for (const std::string& line : lines) {
@@ -99,9 +113,9 @@ uint64_t input_script_pads(uint64_t frame) {
 
 void input_script_forget_release() { release_wanted = -1; }
 
-void branch_plan_read(const std::string& path) {
+void branch_plan_read(const std::string& path, ReaderWait wait) {
     std::vector<std::string> lines;
-    if (!read_lines(path, lines)) refuse_open("branch plan", path);
+    if (!read_or_refuse("branch plan", path, wait, lines)) return;
     for (const std::string& line : lines) {
         unsigned long long start, end;
         int rest_at = -1;
@@ -116,9 +130,9 @@ void branch_plan_read(const std::string& path) {
                      [](const BranchPlanEntry& a, const BranchPlanEntry& b) { return a.start_frame < b.start_frame; });
 }
 
-void state_list_read(const std::string& path) {
+void state_list_read(const std::string& path, ReaderWait wait) {
     std::vector<std::string> lines;
-    if (!read_lines(path, lines)) refuse_open("state list", path);
+    if (!read_or_refuse("state list", path, wait, lines)) return;
     for (const std::string& line : lines) {
         unsigned long long frame;
         int rest_at = -1;

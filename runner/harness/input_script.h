@@ -41,12 +41,21 @@ extern std::vector<StateListEntry> state_list;
 // The next state-list entry to save.
 extern size_t run_state_list_next;
 
+// How a reader waits for a file that holds it (a FIFO or a pipe whose writer
+// has not come, or is slow).
+enum class ReaderWait {
+    to_the_end,  // for as long as the writer takes (a branch's script)
+    until_quit,  // start-up's: until a quit signal is noted, which gives the
+                 // file up with nothing of it taken (the run then ends at its
+                 // first frame's end)
+};
+
 // Each reader ends the program with 2 on a file it cannot open or a bad line.
 // input_script_read appends to input_script (a caller replacing the script
 // empties it first).  Lines are read whole, whatever their length.
-void input_script_read(const std::string& path);
-void branch_plan_read(const std::string& path);
-void state_list_read(const std::string& path);
+void input_script_read(const std::string& path, ReaderWait wait = ReaderWait::to_the_end);
+void branch_plan_read(const std::string& path, ReaderWait wait = ReaderWait::to_the_end);
+void state_list_read(const std::string& path, ReaderWait wait = ReaderWait::to_the_end);
 
 // Whether the script gives the pads of this frame.  With ZARN2_SCRIPT_RELEASE
 // in the environment and a window, only until the script has run out (the

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sys/types.h>
 
+#include "runner/startup/outside_files.h"
+
 bool read_lines(const std::string& path, std::vector<std::string>& lines) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -14,4 +16,23 @@ bool read_lines(const std::string& path, std::vector<std::string>& lines) {
     std::free(buffer);
     std::fclose(f);
     return true;
+}
+
+LinesRead read_lines_until_quit(const std::string& path, std::vector<std::string>& lines) {
+    std::string text;
+    // A read that fails ends the file there, as it ends read_lines.
+    switch (outside_read(path, text)) {
+    case OutsideRead::cannot_open: return LinesRead::cannot_open;
+    case OutsideRead::given_up: return LinesRead::given_up;
+    case OutsideRead::whole:
+    case OutsideRead::failed: break;
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        lines.emplace_back(text, start, end - start);
+        start = end;
+    }
+    return LinesRead::read;
 }

@@ -3,7 +3,11 @@
 // inside a long wait), as closing its window ends it, with every file
 // finished before the code.  A single-player run and a netplay seat use it
 // alike; each checks quit_signal_noted() at the places where its own end can
-// run.
+// run, and start-up's waits on the files it is given look at it too
+// (outside_files.h).  The handler is installed with SA_RESTART, so that the
+// program's reads and writes (stdio's among them) go on after it instead of
+// failing with EINTR: a wait that must end on a signal waits in slices, in a
+// call that is never restarted (poll).
 //
 // Each of the two signals is taken once: a second one of the same kind ends
 // the program at once, without its files (runner_before_sudden_end first),

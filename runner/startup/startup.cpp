@@ -18,6 +18,7 @@
 #include "machine/sound/mixer.h"
 #include "netplay/netplay_options.h"
 #include "platform/pad_selftest.h"
+#include "platform/pads.h"
 #include "platform/present.h"
 #include "runner/frames/frame_hooks.h"
 #include "runner/frames/framebuffer.h"
@@ -33,6 +34,7 @@
 #include "runner/options/settings_file.h"
 #include "runner/startup/command_line.h"
 #include "runner/startup/crash.h"
+#include "runner/startup/outside_files.h"
 #include "runner/startup/quit_signals.h"
 #include "runner/startup/rom.h"
 #include "runner/state/state_file.h"
@@ -63,9 +65,14 @@ int refuse(const std::string& line) {
 }
 
 // A harness output file: opened for writing, with a 1 MiB buffer when asked,
-// and its header line.  Null when it cannot be opened.
+// and its header line.  Null when it cannot be opened.  A FIFO that no one
+// reads holds start-up until its reader comes; a quit signal that comes
+// first ends the run there, in order, with the files opened before it whole
+// (the run cannot go on without a file it was asked to write).
 FILE* open_output(const std::string& path, const char* header, bool big_buffer) {
-    FILE* f = std::fopen(path.c_str(), "w");
+    bool given_up = false;
+    FILE* f = outside_open_output(path, given_up);
+    if (given_up) pad_quit();
     if (!f) return nullptr;
     if (big_buffer) harness_row_buffer(f);
     if (header) std::fputs(header, f);
@@ -122,7 +129,7 @@ int open_harness(const CommandLine& cl, const HarnessContext& hc) {
         return refuse("[native] cannot write " + *cl.digest + "\n");
     if (cl.game_rows && !(run_game_rows_file = open_output(*cl.game_rows, "sync,game_crc32\n", true)))
         return refuse("[native] cannot write " + *cl.game_rows + "\n");
-    if (cl.input_script) input_script_read(*cl.input_script);
+    if (cl.input_script) input_script_read(*cl.input_script, ReaderWait::until_quit);
     present_open_log(cl.present_log ? cl.present_log->c_str() : nullptr);
     if (const char* no = check_flip_scan(cl, hc)) return refuse(no);
     if (cl.flip_scan_hi) {
@@ -231,9 +238,13 @@ int startup_main(int argc, char** argv) {
     // ending the program with its files cut: a single-player run ends at the
     // end of its first frame that can end it (runner_end_on_quit_signals
     // below), a netplay seat leaves while its match is set up or at its
-    // loop's next pass.  Before this point nothing of the run's is open, and
-    // a signal ends the program at once (the launcher, a file picker and the
-    // ROM's load come before).
+    // loop's next pass.  Start-up's own waits on the files it is given (a
+    // FIFO whose other end has not come) look for a noted signal: the input
+    // script, the branch plan and the state list are then given up, and the
+    // run goes on to its first frame's end; an output file or the state file
+    // given up ends the run where it is (outside_files.h).  Before this point
+    // nothing of the run's is open, and a signal ends the program at once
+    // (the launcher, a file picker and the ROM's load come before).
     quit_signals_catch();
     if (int code = open_harness(cl, hc); code >= 0) return code;
 
@@ -256,12 +267,12 @@ int startup_main(int argc, char** argv) {
     // 14-15: branch plan, state list and state load.
     if (cl.branch_plan) {
         if (const char* no = check_branch_plan(cl, hc)) return refuse(no);
-        branch_plan_read(*cl.branch_plan);
+        branch_plan_read(*cl.branch_plan, ReaderWait::until_quit);
         if (std::string late = check_branch_starts(branch_plan, run_benchmark_frames); !late.empty())
             return refuse(late);
     }
     if (const char* no = check_state_files(cl, hc)) return refuse(no);
-    if (cl.state_at) state_list_read(*cl.state_at);
+    if (cl.state_at) state_list_read(*cl.state_at, ReaderWait::until_quit);
 
     // 16-17: kept paths, exit report.
     run_present_log_path = cl.present_log.value_or("");
@@ -310,7 +321,10 @@ int startup_main(int argc, char** argv) {
     // 24: start from a state file.
     if (cl.state_load) {
         machine_make_fiber();
-        state_file_load(*cl.state_load);
+        // A quit signal that gave up the state file (a FIFO whose writer
+        // has not come) ends the run here, in order, before any frame: its
+        // rows would not continue the saved run's.
+        if (!state_file_load(*cl.state_load)) pad_quit();
         std::string early = check_loaded_frame(*cl.state_load, run_loaded_frame, run_benchmark_frames, branch_plan,
                                                state_list, run_flip_frame, run_flip_scan_lo, run_flip_scan_hi);
         if (!early.empty()) return refuse(early);

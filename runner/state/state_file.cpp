@@ -19,6 +19,7 @@
 #include "runner/harness/harness_probe.h"
 #include "runner/harness/output_files.h"
 #include "runner/options/options_startup.h"
+#include "runner/startup/outside_files.h"
 #include "runner/startup/sha1.h"
 #include "runner/state/state_registry.h"
 #include "runner/state/state_scan.h"
@@ -204,7 +205,8 @@ std::string check_state_file(const std::string& path, const std::vector<uint8_t>
         // The copy's source and target, checked before any file is emptied.
         std::string from(saved.path);
         struct stat source, target;
-        int fd = ::open(from.c_str(), O_RDONLY);
+        // Not held by a FIFO, whose length can never be the saved one.
+        int fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK);
         bool readable = fd >= 0 && ::fstat(fd, &source) == 0;
         if (fd >= 0) ::close(fd);
         if (!readable || ::access(entry.path.c_str(), W_OK) != 0)
@@ -226,7 +228,11 @@ void copy_prefix(const std::string& path, const OutputFileEntry& entry, const Sa
     std::string from(saved.path);
     harness_close(*entry.slot);
     *entry.slot = nullptr;
-    FILE* in = std::fopen(from.c_str(), "rb");
+    // Opened as the check opened it: a FIFO (one of a saved length of 0
+    // passes the check) does not hold the load.
+    const int in_fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK);
+    FILE* in = in_fd >= 0 ? ::fdopen(in_fd, "rb") : nullptr;
+    if (in_fd >= 0 && !in) ::close(in_fd);
     FILE* out = in ? std::fopen(entry.path.c_str(), "wb") : nullptr;
     if (!in || !out) {
         if (in) std::fclose(in);
@@ -427,9 +433,18 @@ void state_file_refuse(const std::string& path, const std::string& reason) {
     std::exit(2);
 }
 
-void state_file_load(const std::string& path) {
+bool state_file_load(const std::string& path) {
     std::vector<uint8_t> image;
-    if (!read_whole_file(path, image)) refuse(path, "cannot read it", nullptr);
+    {
+        std::string bytes;
+        switch (outside_read(path, bytes)) {
+        case OutsideRead::whole: break;
+        case OutsideRead::given_up: return false;
+        case OutsideRead::cannot_open:
+        case OutsideRead::failed: refuse(path, "cannot read it", nullptr);
+        }
+        image.assign(bytes.begin(), bytes.end());
+    }
     LoadPlan plan;
     if (std::string why = check_state_file(path, image, plan); !why.empty()) state_file_refuse(path, why);
     const StateFileView& v = plan.view;
@@ -459,6 +474,7 @@ void state_file_load(const std::string& path) {
     run_benchmark_suffix = ",\"branched_at\":" + std::to_string(v.frame);
     std::fprintf(stderr, "[state] loaded %s: frame %llu\n", path.c_str(), (unsigned long long)v.frame);
     std::fflush(stderr);
+    return true;
 }
 
 std::string state_file_check(const std::string& path, const std::vector<uint8_t>& image) {

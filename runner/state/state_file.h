@@ -36,8 +36,10 @@ void state_file_save(const std::string& path);
 // game fiber made and the machine reset): sets the frame counter,
 // run_loaded_frame and run_benchmark_suffix, and replaces this run's output
 // files by the saving run's files cut to their lengths at the save.  A
-// refused file ends the program with 2.
-void state_file_load(const std::string& path);
+// refused file ends the program with 2.  False, with nothing loaded, when a
+// quit signal came while the file held the read (a FIFO whose writer has
+// not come): the caller ends the run.
+bool state_file_load(const std::string& path);
 // The first pass of state_file_load alone, on a file's whole image: the
 // reason it would be refused, or the empty text; nothing is changed.
 std::string state_file_check(const std::string& path, const std::vector<uint8_t>& image);

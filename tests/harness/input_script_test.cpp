@@ -86,6 +86,33 @@ TEST_F(LineFiles, ScriptReadsAppend) {
     EXPECT_EQ(input_script.back().through, 6u);
 }
 
+// Start-up's read, which a quit signal can end while the file's writer keeps
+// it waiting, takes a regular file's lines as the plain read does: across
+// its 64 KiB pieces, with CR LF ends and without a last line end.
+TEST_F(LineFiles, StartUpsReadTakesTheLinesAsThePlainReadDoes) {
+    const std::string texts[] = {
+        "PADS 12345 0x10\r\nWAIT 2\r\nPADS 4\nWAIT 3",
+        "#" + std::string(70000, 'x') + " PADS 80\nWAIT 1\nPADS 7\nWAIT 2\n",
+        std::string(65535, '#') + "\nPADS 9\nWAIT 4\nPADS 1 2 3\nWAIT 65536",
+    };
+    auto steps = [] {
+        std::vector<std::vector<uint64_t>> out;
+        for (const ScriptStep& s : input_script)
+            out.push_back({s.pads[0], s.pads[1], s.pads[2], s.pads[3], s.frames, s.through});
+        return out;
+    };
+    for (const std::string& text : texts) {
+        const std::string path = file(text);
+        input_script.clear();
+        input_script_read(path);
+        const auto plain = steps();
+        input_script.clear();
+        input_script_read(path, ReaderWait::until_quit);
+        EXPECT_FALSE(plain.empty());
+        EXPECT_EQ(steps(), plain) << text.substr(0, 40);
+    }
+}
+
 TEST_F(LineFiles, WhenTheScriptIsActive) {
     // Comments only: no records, never active, no pads.
     script("# nothing\n\n");

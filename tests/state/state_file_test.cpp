@@ -3,6 +3,8 @@
 // file that does not fit is refused before it changes anything.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -277,6 +279,32 @@ TEST_F(StateFiles, OtherOptionsOrOtherFilesAreRefused) {
     EXPECT_EQ(fewer.exit_code, 2);
     EXPECT_TRUE(has(fewer.err, "[state] a/s30.zns: the run that saved it wrote the game file, this one doesn't\n"))
         << fewer.err;
+}
+
+// A FIFO in the place of a saved file is never waited on (no writer comes):
+// in the digest's place it holds none of the saved rows and is refused; in
+// the place of a hash file that was empty at the save it is copied as
+// empty, and the run goes on.
+TEST_F(StateFiles, AFifoInASavedFilesPlaceIsNeverWaitedOn) {
+    std::filesystem::remove(p->path("a/saved.fifo"));
+    ASSERT_EQ(mkfifo(p->path("a/saved.fifo").c_str(), 0600), 0);
+    std::string file = crafted("crafted/digest a FIFO.zns", [](std::vector<zt::StatePiece>& f) {
+        zt::piece(f, "out_path", 2).bytes = "a/saved.fifo";
+    });
+    zt::RunResult refused = load(file);
+    EXPECT_EQ(refused.exit_code, 2) << refused.err;
+    EXPECT_TRUE(has(refused.err, "[state] " + file + ": a/saved.fifo is shorter than when the state was saved\n"))
+        << refused.err;
+
+    file = crafted("crafted/empty hash file a FIFO.zns", [](std::vector<zt::StatePiece>& f) {
+        zt::piece(f, "out_path", 5).bytes = "a/saved.fifo";
+        zt::piece(f, "out_length", 5).bytes = zt::u64_bytes(0);
+    });
+    zt::RunResult copied = load(file, {"--hash-out", "b/hash.log"});
+    EXPECT_EQ(copied.exit_code, 0) << copied.err;
+    EXPECT_TRUE(has(copied.err, "[state] loaded " + file + ": frame 30\n")) << copied.err;
+    EXPECT_TRUE(std::filesystem::exists(p->path("b/hash.log")));
+    EXPECT_EQ(zt::read_file(p->path("b/hash.log")), "");
 }
 
 // A run that would write its rows into the saving run's own files would

@@ -231,6 +231,122 @@ TEST(RunEnd, ASignalWhileStartUpHoldsItsFilesEndsTheRunAtItsFirstFrame) {
     }
 }
 
+// SIGTERM while start-up waits on a pipe whose other end never comes ends
+// the run in order, once --digest exists: an input script that no one
+// writes is given up and the run ends at its first frame's end, with a
+// window or without, its files whole; a --game-rows that no one reads, or
+// a --state-load file whose writer has not come back for the load, ends
+// the run where it waits, with the files opened before whole.  A run
+// started with SIGTERM ignored goes on waiting: given its script's end, it
+// plays to its limit.
+TEST(RunEnd, ASignalEndsStartUpsWaitOnAPipeInOrder) {
+    constexpr long kLimit = 120;
+    enum Pipe { script, game_rows, state };
+    struct Case {
+        const char* name;
+        Pipe pipe;
+        bool window;
+        bool ignored;  // started with SIGTERM ignored: runs to kLimit
+        size_t frames;  // FBHASH lines
+    };
+    const Case cases[] = {
+        {"an unwritten script, without a window", script, false, false, 1},
+        {"an unwritten script, in a window", script, true, false, 1},
+        {"an unwritten script, started with SIGTERM ignored", script, false, true, size_t(kLimit)},
+        {"an unread --game-rows", game_rows, false, false, 0},
+        {"a state file not written again for the load", state, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string display;
+        if (c.window) {
+            display = zt::use_xvfb();
+            ASSERT_FALSE(display.empty()) << "no virtual display could be started";
+        }
+        const FixtureGame g;
+        const std::string pipe = g.path("the.pipe");
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+        std::ofstream(g.path("script.txt")) << "WAIT 1\n";
+        zt::RunOptions o = g.run_options({}, display);
+        if (c.ignored) o.ignored_signals = {SIGTERM};
+        zt::RunningChild child;
+        std::atomic<bool> ended{false};
+        o.on_pid = child.watch();
+        std::vector<std::string> words = {g.rom_path, "--no-launcher", "--digest", g.path("digest.csv"),
+                                          "--present-log", g.path("present.csv")};
+        // A state file is loaded only by a run without frame hashes or with
+        // a file of its own for them; no frame is run there.
+        if (c.pipe != state) words.insert(words.end(), {"--hash-frames", "1"});
+        words.insert(words.end(), {"--game-rows", c.pipe == game_rows ? pipe : g.path("game.csv")});
+        words.insert(words.end(), {"--input-script", c.pipe == script ? pipe : g.path("script.txt")});
+        if (c.pipe == state) words.insert(words.end(), {"--state-load", pipe});
+        if (!c.window) words.insert(words.end(), {"--benchmark", c.ignored ? std::to_string(kLimit) : kEndless[1]});
+        zt::RunResult r;
+        std::thread run([&] {
+            r = zt::run_program(words, o);
+            ended = true;
+        });
+        // A writer of the pipe, once the program has it open to read (-1
+        // when the program ended first).
+        auto writer = [&] {
+            int fd = -1;
+            zt::wait_until(
+                [&] {
+                    if (child.started()) fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    return fd >= 0 || ended;
+                },
+                std::chrono::seconds(60 * zt::kSlowdown));
+            return fd;
+        };
+        // The state file is read once before --digest is opened, to see
+        // that it writes into none of this run's files: that read gets a
+        // text that is no state file, and the load waits for a writer again.
+        if (c.pipe == state) {
+            const int fd = writer();
+            EXPECT_GE(fd, 0) << "the program never read its state file";
+            if (fd >= 0) {
+                EXPECT_EQ(write(fd, "x", 1), 1);
+                close(fd);
+            }
+        }
+        const bool opened = zt::wait_until([&] { return fs::exists(g.path("digest.csv")) || ended; },
+                                           std::chrono::seconds(60 * zt::kSlowdown));
+        const bool signalled = opened && child.signal(SIGTERM);
+        if (c.ignored) {
+            const int fd = writer();
+            EXPECT_GE(fd, 0) << "the program never read its script";
+            if (fd >= 0) close(fd);
+        }
+        run.join();
+        ASSERT_TRUE(signalled) << "the program ended before --digest was made\n" << r.err.substr(0, 2000);
+
+        EXPECT_FALSE(r.timed_out) << r.err.substr(0, 2000);
+        EXPECT_EQ(r.term_signal, 0);
+        EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 2000);
+        EXPECT_EQ(has(r.out, "KESTRUM_BENCHMARK"), c.ignored) << r.out;
+        EXPECT_EQ(count_of(r.err, "[FBHASH] frame="), c.frames) << r.err.substr(0, 2000);
+        EXPECT_FALSE(has(r.err, "[state] loaded")) << r.err.substr(0, 2000);
+        const std::string digest = zt::read_file(g.path("digest.csv"));
+        EXPECT_EQ(digest.rfind("sync,digest\n", 0), 0u) << digest;
+        EXPECT_GE(rows_of(digest), c.ignored ? kLimit : 0);
+        if (c.frames == 0) {
+            EXPECT_EQ(digest, "sync,digest\n");
+        }
+        if (c.pipe == game_rows) {
+            EXPECT_FALSE(fs::exists(g.path("present.csv"))) << "opened after --game-rows";
+            continue;
+        }
+        const std::string game = zt::read_file(g.path("game.csv"));
+        const std::string present = zt::read_file(g.path("present.csv"));
+        EXPECT_EQ(game.rfind("sync,game_crc32\n", 0), 0u) << game;
+        EXPECT_EQ(present.rfind("sync,t_us,whole,gameplay,fb_fnv1a64\n", 0), 0u) << present;
+        EXPECT_GE(rows_of(game), 0);
+        EXPECT_GE(rows_of(present), 0);
+        // The exit report: the run ended through its exit work.
+        EXPECT_EQ(count_of(r.err, "[zarn2] counters "), 1u) << r.err.substr(0, 2000);
+    }
+}
+
 // A windowed run closed by Esc writes its render times before it chooses
 // its code: a file that cannot be written ends it with 2, said once.  A
 // windowed run that SIGINT ends (the window's events are read, but the
