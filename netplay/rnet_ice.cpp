@@ -14,7 +14,6 @@
 #include "netplay/rnet_ice.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <nice/agent.h>
 #include <nice/interfaces.h>
 
@@ -86,12 +85,11 @@ struct RNetIce {
     bool gathering_waits = false;  // asked for, waiting for the STUN server's lookup
 
     // The configuration copied in; the STUN server as an IPv4 address once
-    // known.  The lookup runs until `stun_known`: the address came, or the
-    // agent goes on without one.
+    // known.  `lookup` is held while the name is looked up: until the
+    // address came, or the agent goes on without one.
     char stun_host[128] = {};
     uint16_t stun_port = 0;
     char stun_address[INET_ADDRSTRLEN] = {};
-    bool stun_known = true;
     std::shared_ptr<StunLookup> lookup;
     uint64_t lookup_started_ms = 0;
     char bind_address[64] = {};
@@ -289,14 +287,13 @@ void start_stun_lookup(RNetIce* ice) {
     }).detach();
     ice->lookup = std::move(lookup);
     ice->lookup_started_ms = g_RnetIceClockMs();
-    ice->stun_known = false;
 }
 
 // Takes the lookup's answer when it came (the address goes to the agent),
 // and gives up on it once it is RNET_ICE_STUN_LOOKUP_MS old.  True when the
 // agent may gather: the STUN server is known, or known to be none.
 bool stun_ready(RNetIce* ice) {
-    if (ice->stun_known) return true;
+    if (!ice->lookup) return true;
     bool done;
     {
         std::lock_guard<std::mutex> guard(ice->lookup->lock);
@@ -321,7 +318,6 @@ bool stun_ready(RNetIce* ice) {
         return false;
     }
     ice->lookup.reset();
-    ice->stun_known = true;
     return true;
 }
 
@@ -435,7 +431,7 @@ void rnet_ice_drain(RNetIce* ice) {
             std::fputs("rnet_ice: cannot gather candidates\n", stderr);
             std::fflush(stderr);
         }
-    } else if (!ice->stun_known) {
+    } else if (ice->lookup) {
         stun_ready(ice);
     }
     char taken[RNET_ICE_CANDIDATE_QUEUE][RNET_ICE_CANDIDATE_MAX + 1];
@@ -590,19 +586,12 @@ bool rnet_ice_stun_server(const RNetIce* ice, char* address, size_t room, unsign
 }
 
 bool rnet_ice_lookup_stun(const char* host, char* address, size_t room) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    bool ok = false;
-    if (getaddrinfo(host, nullptr, &hints, &found) == 0 && found) {
-        char text[INET_ADDRSTRLEN];
-        ok = inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text) !=
-             nullptr;
-        if (ok) rnet_copy_text(address, room, text);
-    }
-    if (found) freeaddrinfo(found);
-    return ok;
+    sockaddr_in found{};
+    char text[INET_ADDRSTRLEN];
+    if (rnet_resolve_ipv4(host, 0, &found) != 0 || !inet_ntop(AF_INET, &found.sin_addr, text, sizeof text))
+        return false;
+    rnet_copy_text(address, room, text);
+    return true;
 }
 
 int rnet_ice_remote_candidates(const RNetIce* ice) {
