@@ -496,6 +496,17 @@ struct StandInPid {
     }
 };
 
+// What ffprobe reads of a video: the frames of its FFV1 stream, -1 when it
+// cannot read it whole or the stream is not FFV1.
+int ffv1_frames(const std::string& video) {
+    const std::string said = zt::shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                       "stream=codec_name,nb_read_frames -of default=noprint_wrappers=1 '" +
+                                       video + "' && echo readable");
+    const size_t at = said.find("nb_read_frames=");
+    if (!has(said, "codec_name=ffv1\n") || !has(said, "\nreadable") || at == std::string::npos) return -1;
+    return std::atoi(said.c_str() + at + 15);
+}
+
 // However the program ends, killed too, its encoder does not outlive it:
 // the encoder (here a stand-in that never reads and keeps the program's
 // standard output) is told of the program's end.  The program is killed
@@ -556,16 +567,8 @@ TEST(RunEnd, NoEncoderOutlivesAProgramThatIsKilled) {
     const zt::RunResult& r = results.back();
     EXPECT_FALSE(r.timed_out) << r.err.substr(0, 2000);
     EXPECT_EQ(r.term_signal, SIGKILL) << r.err.substr(0, 2000);
-    const std::string video = zt::shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                        "stream=codec_name,nb_read_frames -of default=noprint_wrappers=1 '" +
-                                        real.path("out.avi") + "' && echo readable");
-    EXPECT_TRUE(has(video, "codec_name=ffv1\n")) << video;
-    EXPECT_TRUE(has(video, "\nreadable")) << video;
-    const size_t at = video.find("nb_read_frames=");
-    ASSERT_NE(at, std::string::npos) << video;
-    EXPECT_GE(std::stoi(video.substr(at + 15)), 59) << "the frames before the kill, but the one in the pipe";
+    EXPECT_GE(ffv1_frames(real.path("out.avi")), 59) << "the frames before the kill, but the one in the pipe";
 }
-
 
 // A stand-in for the encoder that counts the SIGTERMs it is sent, a line
 // each in "terms" (Perl counts a signal that comes twice as two), and writes
@@ -653,17 +656,6 @@ TEST(RunEnd, TheEncoderIsSentOneSigtermAtMost) {
         EXPECT_EQ(count_of(terms, "SIGTERM\n"), size_t(c.terms)) << terms;
         EXPECT_EQ(zt::read_file(games[i].path("out.avi")), "video\n");
     }
-}
-
-// What ffprobe reads of a video: the frames of its FFV1 stream, -1 when it
-// cannot read it whole or the stream is not FFV1.
-int ffv1_frames(const std::string& video) {
-    const std::string said = zt::shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                       "stream=codec_name,nb_read_frames -of default=noprint_wrappers=1 '" +
-                                       video + "' && echo readable");
-    const size_t at = said.find("nb_read_frames=");
-    if (!has(said, "codec_name=ffv1\n") || !has(said, "\nreadable") || at == std::string::npos) return -1;
-    return std::atoi(said.c_str() + at + 15);
 }
 
 // Processes that keep `cpus` busy until the test ends them.
