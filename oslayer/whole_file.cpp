@@ -2,26 +2,50 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// Taking SIGXFSZ makes the write that raised it fail with EFBIG.
+void ignore_size_limit_signal(int) {}
+
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
+// How many names a temporary file tries before it gives up: each is new
+// and random, so a taken one is someone else's and the next is almost
+// surely free.
+constexpr int kNameTries = 100;
 
-int make_temporary(const std::string& temporary) {
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    int fd = open(temporary.c_str(), flags, 0666);
-    // A leftover of a write that did not end (a killed program) is removed;
-    // a folder cannot be, and gives its reason ("Is a directory").
-    if (fd < 0 && errno == EEXIST) {
-        if (unlink(temporary.c_str()) != 0) return -errno;
-        fd = open(temporary.c_str(), flags, 0666);
+// The folder a file at `path` lies in, as a path open() takes.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// A name in `folder` no file had a moment ago: short, whatever the length
+// of the file's own name, so that a name that can be written in place can
+// be written whole.
+std::string fresh_name(const std::string& folder) {
+    static_assert(sizeof(uint64_t) == 8);
+    uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits)) {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        static uint64_t counter = 0;
+        bits = (uint64_t(now.tv_nsec) << 20) ^ uint64_t(now.tv_sec) ^ (uint64_t(getpid()) << 40) ^ ++counter;
     }
-    return fd < 0 ? -errno : fd;
+    char name[32];
+    std::snprintf(name, sizeof name, "/.zarn2-%016llx", static_cast<unsigned long long>(bits));
+    return (folder == "/" ? std::string() : folder) + name;
 }
 
 int write_all(int fd, const void* data, size_t length) {
@@ -37,23 +61,95 @@ int write_all(int fd, const void* data, size_t length) {
     return 0;
 }
 
+// Fills the open temporary file: the permissions of the file it replaces,
+// as a write in place would have kept them (a file system without them
+// refuses the change; the file's own stay), then the bytes.  0, or the
+// reason.
+int fill(int fd, const std::string& path, const void* data, size_t length) {
+    struct stat older {};
+    if (stat(path.c_str(), &older) == 0 && S_ISREG(older.st_mode)) (void)fchmod(fd, older.st_mode & 0777);
+    return write_all(fd, data, length);
+}
+
+// Closes a descriptor written to: 0, or the reason the close gave (Linux
+// releases the descriptor even when close is interrupted).
+int close_written(int fd) { return close(fd) != 0 && errno != EINTR ? errno : 0; }
+
+// Gives the unnamed file `fd` the name `name`: 0, or the reason.  Through
+// /proc, which any user may do, or by the descriptor itself where /proc is
+// not mounted (a privilege of its own).
+int link_unnamed(int fd, const std::string& name) {
+    char own[64];
+    std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, own, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int error = errno;
+    if (error == EEXIST) return error;
+    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    return error;
+}
+
+// The write through an unnamed file in the file's folder, which no other
+// file or writer can be and which leaves nothing behind, killed too: it
+// takes a name of its own only for the moment of the rename.  -1 when the
+// file system makes no unnamed files (the caller writes through a named
+// one then); otherwise 0 or the reason.
+int write_unnamed(const std::string& path, const std::string& folder, const void* data, size_t length) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // An older kernel takes the flag as a folder's; some file systems
+        // refuse it.
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -1;
+        return errno;
+    }
+    if (int error = fill(fd, path, data, length)) {
+        close(fd);
+        return error;
+    }
+    std::string name;
+    int linked = EEXIST;
+    for (int tries = 0; linked == EEXIST && tries < kNameTries; ++tries) {
+        name = fresh_name(folder);
+        linked = link_unnamed(fd, name);
+    }
+    const int closed = close_written(fd);
+    if (linked) {
+        // A file system without links, or no way here to link a file by
+        // its descriptor: the named way does the write.
+        if (linked == EPERM || linked == ENOENT || linked == EOPNOTSUPP || linked == EXDEV) return -1;
+        return linked;
+    }
+    int error = closed;
+    if (!error && std::rename(name.c_str(), path.c_str()) != 0) error = errno;
+    if (error) unlink(name.c_str());
+    return error;
+}
+
+// The write through a named temporary file of its own in the file's
+// folder, made with O_EXCL under a fresh name (never one that was there).
+int write_named(const std::string& path, const std::string& folder, const void* data, size_t length) {
+    std::string name;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < kNameTries; ++tries) {
+        name = fresh_name(folder);
+        fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return errno;
+    }
+    if (fd < 0) return EEXIST;
+    int error = fill(fd, path, data, length);
+    const int closed = close_written(fd);
+    if (!error && closed) error = closed;
+    if (!error && std::rename(name.c_str(), path.c_str()) != 0) error = errno;
+    if (error) unlink(name.c_str());
+    return error;
+}
+
 }  // namespace
 
 int os_write_whole(const std::string& path, const void* data, size_t length) {
-    const std::string temporary = path + ".tmp";
-    const int fd = make_temporary(temporary);
-    if (fd < 0) return -fd;
-    // The permissions of the file replaced, as a write in place would have
-    // kept them (a file system without them refuses the change; the
-    // file's own stay).
-    struct stat older {};
-    if (stat(path.c_str(), &older) == 0 && S_ISREG(older.st_mode)) (void)fchmod(fd, older.st_mode & 0777);
-    int error = write_all(fd, data, length);
-    // Linux releases the descriptor even when close is interrupted.
-    if (close(fd) != 0 && !error && errno != EINTR) error = errno;
-    if (!error && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error) unlink(temporary.c_str());
-    return error;
+    const std::string folder = folder_of(path);
+    const int error = write_unnamed(path, folder, data, length);
+    if (error >= 0) return error;
+    return write_named(path, folder, data, length);
 }
 
 int os_link_target(const std::string& path, std::string* target) {
@@ -79,4 +175,14 @@ int os_link_target(const std::string& path, std::string* target) {
     }
     *target = at;
     return 0;
+}
+
+void os_fail_writes_past_size_limit() {
+    struct sigaction inherited {};
+    if (sigaction(SIGXFSZ, nullptr, &inherited) != 0 || inherited.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = ignore_size_limit_signal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGXFSZ, &action, nullptr);
 }

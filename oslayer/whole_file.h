@@ -6,16 +6,20 @@
 #include <cstddef>
 #include <string>
 
-// Writes `length` bytes as the file at `path`, through `path` + ".tmp" and
-// a rename: 0, or the reason (an errno value) the temporary file's making,
-// a write, its close or the rename failed with.  A temporary this write
-// made is removed when it fails, and an older file at `path` stays as it
-// was; something at the temporary's name that is not this write's (a
-// folder) stays too.  A leftover file or link there is replaced (a link is
-// never followed).  The new file keeps the permissions of the regular file
-// it replaces; a file new to `path` gets those of a plain create (0666
-// less the umask).  `path` itself is replaced: a link there becomes the
-// file (os_link_target gives the file a link leads to).
+// Writes `length` bytes as the file at `path`, through a temporary file of
+// this write's own in the same folder and a rename: 0, or the reason (an
+// errno value) the temporary file's making, a write, its close or the
+// rename failed with.  The temporary file is unnamed where the file system
+// allows it (it leaves nothing behind, even when the program is killed)
+// and otherwise has a fresh name of its own (".zarn2-" and 16 hexadecimal
+// digits) that no other file or writer has; it takes a name only for the
+// moment of the rename, so that no file but the one at `path` is ever
+// removed or replaced.  A temporary this write made is removed when it
+// fails, and an older file at `path` stays as it was.  The new file keeps
+// the permissions of the regular file it replaces; a file new to `path`
+// gets those of a plain create (0666 less the umask).  `path` itself is
+// replaced: a link there becomes the file (os_link_target gives the file a
+// link leads to).
 int os_write_whole(const std::string& path, const void* data, size_t length);
 
 // The file a write through `path` reaches: the end of its chain of symbolic
@@ -24,3 +28,12 @@ int os_write_whole(const std::string& path, const void* data, size_t length);
 // 0, or the reason: ELOOP past 40 links, or the errno of a link or a
 // folder on the way that cannot be read.
 int os_link_target(const std::string& path, std::string* target);
+
+// From here on a write that would pass the process's file-size limit
+// (`ulimit -f`) fails with EFBIG ("File too large") and is reported as any
+// other failed write is, instead of ending the process with SIGXFSZ: the
+// signal gets a handler that does nothing.  A signal the process was
+// started with ignored stays ignored (such a write fails alike).  Programs
+// it starts get the signal's default back when they exec, so they keep
+// their own rule.
+void os_fail_writes_past_size_limit();

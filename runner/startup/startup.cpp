@@ -17,6 +17,7 @@
 #include "machine/run_loop.h"
 #include "machine/sound/mixer.h"
 #include "netplay/netplay_options.h"
+#include "oslayer/whole_file.h"
 #include "platform/pad_selftest.h"
 #include "platform/pads.h"
 #include "platform/present.h"
@@ -168,6 +169,9 @@ std::string launcher_plan_line(const LaunchPlan& plan) {
 }
 
 int startup_main(int argc, char** argv) {
+    // Every file the program writes may meet a file-size limit: such a
+    // write fails with its reason, as on a full disk.
+    os_fail_writes_past_size_limit();
     // 1-4: picture menu, crash handler, options, HD slot 0.
     if (!menu_gate(argc, argv)) return 0;
     crash_install();
@@ -220,6 +224,19 @@ int startup_main(int argc, char** argv) {
     hc.shots = env_given("ZARN2_SHOTS");
     hc.capture = env_given("ZARN2_CAPTURE");
     hc.high_fps = opt_high_fps;
+    // From the state file's read and the first output file on, SIGINT and
+    // SIGTERM are noted instead of ending the program with its files cut: a
+    // single-player run ends at the end of its first frame that can end it
+    // (runner_end_on_quit_signals below), a netplay seat leaves while its
+    // match is set up or at its loop's next pass.  Start-up's own waits on
+    // the files it is given (a FIFO whose other end has not come) look for
+    // a noted signal: the input script, the branch plan and the state list
+    // are then given up, and the run goes on to its first frame's end; an
+    // output file or the state file given up ends the run where it is
+    // (outside_files.h).  Before this point nothing of the run's is open,
+    // and a signal ends the program at once (the launcher, a file picker
+    // and the ROM's load come before).
+    quit_signals_catch();
     // A state file's output files are copied into this run's files when it
     // loads; opening one of them here would empty it first.
     if (cl.state_load) {
@@ -231,21 +248,11 @@ int startup_main(int argc, char** argv) {
             outputs.push_back(run_probe_dir + "/probe.csv");
             outputs.push_back(run_probe_dir + "/probe_snap.csv");
         }
-        if (std::string clash = state_file_output_clash(*cl.state_load, outputs); !clash.empty())
-            state_file_refuse(*cl.state_load, clash);
+        bool given_up = false;
+        std::string clash = state_file_output_clash(*cl.state_load, outputs, &given_up);
+        if (given_up) pad_quit();
+        if (!clash.empty()) state_file_refuse(*cl.state_load, clash);
     }
-    // From the first output file on, SIGINT and SIGTERM are noted instead of
-    // ending the program with its files cut: a single-player run ends at the
-    // end of its first frame that can end it (runner_end_on_quit_signals
-    // below), a netplay seat leaves while its match is set up or at its
-    // loop's next pass.  Start-up's own waits on the files it is given (a
-    // FIFO whose other end has not come) look for a noted signal: the input
-    // script, the branch plan and the state list are then given up, and the
-    // run goes on to its first frame's end; an output file or the state file
-    // given up ends the run where it is (outside_files.h).  Before this point
-    // nothing of the run's is open, and a signal ends the program at once
-    // (the launcher, a file picker and the ROM's load come before).
-    quit_signals_catch();
     if (int code = open_harness(cl, hc); code >= 0) return code;
 
     // 12-13: CRC table, game-stack bound, sync CSV and hash-out files.

@@ -104,17 +104,6 @@ struct StateCursor {
 
 const uint8_t* bytes_of(std::string_view s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t piece[kCopyPiece];
-    size_t n;
-    while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) out.insert(out.end(), piece, piece + n);
-    bool good = !std::ferror(f);
-    std::fclose(f);
-    return good;
-}
-
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // A saved output file must not be one this run writes: opening this run's
@@ -489,12 +478,15 @@ std::string state_file_check(const std::string& path, const std::vector<uint8_t>
     return why;
 }
 
-std::string state_file_output_clash(const std::string& path, const std::vector<std::string>& output_paths) {
-    std::vector<uint8_t> image;
-    if (!read_whole_file(path, image) || image.size() < kMagicBytes ||
-        std::memcmp(image.data(), kMagic, kMagicBytes) != 0)
+std::string state_file_output_clash(const std::string& path, const std::vector<std::string>& output_paths,
+                                    bool* given_up) {
+    *given_up = false;
+    std::string image;
+    const OutsideRead read = outside_read(path, image);
+    if (read == OutsideRead::given_up) *given_up = true;
+    if (read != OutsideRead::whole || image.size() < kMagicBytes || std::memcmp(image.data(), kMagic, kMagicBytes) != 0)
         return {};
-    StateFileView v = state_file_view(image.data() + kMagicBytes, image.size() - kMagicBytes);
+    StateFileView v = state_file_view(bytes_of(image) + kMagicBytes, image.size() - kMagicBytes);
     for (const SavedOutputFile& saved : v.outputs) {
         if (saved.length < 0) continue;
         struct stat source;

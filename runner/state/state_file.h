@@ -27,8 +27,8 @@
 
 #include "runner/state/exe_identity.h"
 
-// Writes a state file of the current moment through path + ".tmp" and an
-// atomic rename over any older file; a failure ("[state] cannot write PATH:
+// Writes a state file of the current moment through a temporary file of its
+// own and an atomic rename over any older file (os_write_whole); a failure ("[state] cannot write PATH:
 // REASON") ends the program with 2, leaves an older file at path as it was
 // and removes the temporary file the save made.
 void state_file_save(const std::string& path);
@@ -49,8 +49,11 @@ std::string state_file_check(const std::string& path, const std::vector<uint8_t>
 // Before start-up opens (and so empties) this run's output files: the
 // refusal reason when a file that the state file would copy from is one of
 // them, else empty.  A file that cannot be read or parsed gives no reason
-// here; its load refuses it later.
-std::string state_file_output_clash(const std::string& path, const std::vector<std::string>& output_paths);
+// here; its load refuses it later.  The file is read as start-up reads the
+// files it is given (outside_read): a FIFO whose writer has not come is
+// given up once a quit signal is noted, and *given_up is set.
+std::string state_file_output_clash(const std::string& path, const std::vector<std::string>& output_paths,
+                                    bool* given_up);
 
 // One saved output-file entry.
 struct SavedOutputFile {

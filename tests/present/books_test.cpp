@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/present.h"
@@ -237,14 +240,6 @@ std::string permissions_of(const fs::path& path) {
     return text;
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A write that fails leaves a good file at the path, or at the end of a
 // link at the path, whole and as it was, and no temporary beside it; one
 // that succeeds replaces the file, which keeps its permissions, and the
@@ -258,26 +253,27 @@ TEST(PresentWriteFile, AFailedWriteKeepsTheOlderFileWholeWhereverThePathLeads) {
         fs::permissions(file, fs::perms(0640));
         const fs::path path = through_link ? dir / "link.bmp" : file;
         if (through_link) fs::create_symlink("good.bmp", path);
-        const std::vector<std::string> names = names_in(dir.path());
+        const std::vector<std::string> names = zt::names_in(dir.path());
 
         const int error = write_limited(path, fresh, 64 * 1024);
         EXPECT_STREQ(std::strerror(error), "File too large");
         EXPECT_TRUE(zt::read_file(file) == good) << "the older file is cut: " << zt::read_file(file).size();
         EXPECT_EQ(fs::is_symlink(path), through_link);
-        EXPECT_EQ(names_in(dir.path()), names) << "a file is gone or left";
+        EXPECT_EQ(zt::names_in(dir.path()), names) << "a file is gone or left";
 
         ASSERT_EQ(present_write_file(path.c_str(), fresh.data(), fresh.size()), 0);
         EXPECT_TRUE(zt::read_file(file) == fresh);
         EXPECT_EQ(fs::is_symlink(path), through_link);
         EXPECT_EQ(permissions_of(file), "0640");
-        EXPECT_EQ(names_in(dir.path()), names);
+        EXPECT_EQ(zt::names_in(dir.path()), names);
     }
 }
 
 // The file a link leads to, through a chain of relative and absolute links,
 // is the one written; a dangling link's file is made, with the permissions
 // a plain create gives, and a link loop is refused with its reason.  A
-// leftover temporary beside the file is replaced, never written through.
+// link called like a temporary beside the file is the user's: it stays,
+// and what it leads to is not written.
 TEST(PresentWriteFile, LinksLeadToTheFileWrittenAndAreKept) {
     zt::TempDir dir;
     const mode_t mask = umask(0);
@@ -295,7 +291,7 @@ TEST(PresentWriteFile, LinksLeadToTheFileWrittenAndAreKept) {
     EXPECT_TRUE(fs::is_symlink(dir / "first.bin"));
     EXPECT_TRUE(fs::is_symlink(dir / "sub/middle.bin"));
     EXPECT_EQ(zt::read_file(outside), "not the picture's");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "sub/end.bin.tmp")));
+    EXPECT_TRUE(fs::is_symlink(dir / "sub/end.bin.tmp"));
 
     fs::create_symlink("sub/made.bin", dir / "dangling.bin");
     ASSERT_EQ(present_write_file((dir / "dangling.bin").c_str(), bytes.data(), bytes.size()), 0);
@@ -308,9 +304,63 @@ TEST(PresentWriteFile, LinksLeadToTheFileWrittenAndAreKept) {
     fs::create_symlink("loop.bin", dir / "loop.bin");
     EXPECT_STREQ(std::strerror(present_write_file((dir / "loop.bin").c_str(), bytes.data(), bytes.size())),
                  "Too many levels of symbolic links");
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"dangling.bin", "first.bin", "loop.bin",
+    EXPECT_EQ(zt::names_in(dir.path()), (std::vector<std::string>{"dangling.bin", "first.bin", "loop.bin",
                                                                "outside.txt", "sub"}));
-    EXPECT_EQ(names_in(dir / "sub"), (std::vector<std::string>{"end.bin", "made.bin", "middle.bin"}));
+    EXPECT_EQ(zt::names_in(dir / "sub"),
+              (std::vector<std::string>{"end.bin", "end.bin.tmp", "made.bin", "middle.bin"}));
+}
+
+// The temporary file is the write's own: a file of the user's called as a
+// temporary might be ("NAME.tmp") is never removed or replaced, whether
+// the write succeeds or the disk fills, and a name as long as the system
+// takes, which can be written in place, can be written whole.
+TEST(PresentWriteFile, NoFileButTheOneWrittenIsTouched) {
+    zt::TempDir dir;
+    const std::string good(200000, 'g'), fresh(300000, 'n');
+    const fs::path file = dir.write("shot.bmp", good);
+    const fs::path users = dir.write("shot.bmp.tmp", "the user's own");
+    const std::vector<std::string> names = zt::names_in(dir.path());
+    EXPECT_STREQ(std::strerror(write_limited(file, fresh, 64 * 1024)), "File too large");
+    EXPECT_TRUE(zt::read_file(file) == good);
+    EXPECT_EQ(zt::read_file(users), "the user's own");
+    EXPECT_EQ(zt::names_in(dir.path()), names);
+    ASSERT_EQ(present_write_file(file.c_str(), fresh.data(), fresh.size()), 0);
+    EXPECT_TRUE(zt::read_file(file) == fresh);
+    EXPECT_EQ(zt::read_file(users), "the user's own");
+    EXPECT_EQ(zt::names_in(dir.path()), names);
+
+    const std::string longest(NAME_MAX, 'l');
+    ASSERT_EQ(present_write_file((dir / longest).c_str(), fresh.data(), fresh.size()), 0);
+    EXPECT_TRUE(zt::read_file(dir / longest) == fresh);
+    EXPECT_EQ(zt::names_in(dir.path()).size(), names.size() + 1);
+}
+
+// Two writers of one path at once: each ends with its own whole file in
+// place (the later rename wins) or its own reason, never with the other's
+// temporary file taken or removed; the path ends whole, nothing is left.
+TEST(PresentWriteFile, TwoWritersOfOnePathEachWriteTheirOwnFile) {
+    zt::TempDir dir;
+    const fs::path path = dir / "render.bin";
+    const std::string first(1 << 20, '1'), second(1 << 20, '2');
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<int> ready{0};
+        int results[2] = {-1, -1};
+        auto writer = [&](int which, const std::string& bytes) {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            results[which] = present_write_file(path.c_str(), bytes.data(), bytes.size());
+        };
+        std::thread a(writer, 0, std::cref(first)), b(writer, 1, std::cref(second));
+        a.join();
+        b.join();
+        EXPECT_STREQ(std::strerror(results[0]), std::strerror(0));
+        EXPECT_STREQ(std::strerror(results[1]), std::strerror(0));
+        const std::string there = zt::read_file(path);
+        EXPECT_TRUE(there == first || there == second) << there.size();
+        EXPECT_EQ(zt::names_in(dir.path()), (std::vector<std::string>{"render.bin"}));
+    }
 }
 
 // A presenter state with something in every part.

@@ -55,6 +55,7 @@ protected:
         o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
         o.timeout_seconds = 60;
         o.file_size_limit = file_size_limit;
+        o.file_size_signal_default = file_size_signal_default;
         words.insert(words.begin(), rom);
         return zt::run_program(words, o);
     }
@@ -62,6 +63,7 @@ protected:
     zt::TempDir dir;
     std::string digest, rom;
     uint64_t file_size_limit = 0;  // RunOptions::file_size_limit: a disk that fills
+    bool file_size_signal_default = false;
 };
 
 TEST_F(FixtureProgram, BenchmarkPrintsOneLineAndEndsWithZero) {
@@ -146,11 +148,14 @@ TEST_F(FixtureProgram, QuitAfterWritesTheScreenshotAndComesBeforeTheBenchmarkEnd
     // A screenshot that cannot be written is no success: it is said once
     // with the system's reason, and a disk that fills leaves no picture cut
     // short and a good one at the path whole (a device is only written to).
+    // A file-size limit is a disk that fills, whether the program was
+    // started with SIGXFSZ ignored or at its default.
     struct Case {
         const char* name;
         std::string path;
         uint64_t file_size_limit;
         const char* reason;
+        bool signal_default = false;
     };
     const std::string cut = (dir / "cut.bmp").string();
     const std::string picture = zt::read_file(shot);
@@ -160,18 +165,23 @@ TEST_F(FixtureProgram, QuitAfterWritesTheScreenshotAndComesBeforeTheBenchmarkEnd
         {"a full device", "/dev/full", 0, "No space left on device"},
         {"a disk that fills", cut, 64 * 1024, "File too large"},  // the picture takes some 280 KiB
         {"a disk that fills, a good picture at the path", good, 64 * 1024, "File too large"},
+        {"a size limit, SIGXFSZ at its default", good, 64 * 1024, "File too large", true},
     };
+    const std::vector<std::string> names = zt::names_in(dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         file_size_limit = c.file_size_limit;
+        file_size_signal_default = c.signal_default;
         r = run({"--benchmark", "10", "--quit-after", "5", "--screenshot", c.path});
         EXPECT_EQ(r.exit_code, 2);
         EXPECT_EQ(count_lines(r.err, "[native] screenshot "), 1) << r.err;
         EXPECT_TRUE(has(r.err, "[native] screenshot " + c.path + ": " + c.reason + "\n")) << r.err;
     }
     file_size_limit = 0;
+    file_size_signal_default = false;
     EXPECT_FALSE(std::filesystem::exists(cut));
     EXPECT_TRUE(zt::read_file(good) == picture) << "the good picture is cut: " << zt::read_file(good).size();
+    EXPECT_EQ(zt::names_in(dir.path()), names) << "a temporary file is left";
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 

@@ -351,34 +351,51 @@ TEST_F(StateFiles, SectionsLineAndScanOnRequest) {
 }
 
 // A save that cannot be written says why, leaves an older file at the path
-// whole and removes the temporary file it made; a temporary it could not
-// make is not its own and stays.
+// whole and no temporary file of its own; a file or folder the user keeps
+// under a temporary's usual name ("NAME.tmp") is not the save's, stays as
+// it is and never stops a save.
 TEST_F(StateFiles, AFailedSaveKeepsTheOlderFileAndLeavesNoTemporary) {
     std::string older = p->write("keep/s10.zns", "an older state file");
     p->write("keep/list.txt", "10 keep/s10.zns\n");
-    const std::filesystem::path temporary = p->folder() / "keep" / "s10.zns.tmp";
+    const std::filesystem::path users = p->folder() / "keep" / "s10.zns.tmp";
     ASSERT_GT(state->size(), 65536u);
     struct Case {
         const char* what;
-        bool folder_at_temporary;
+        bool folder_at_temporary;  // otherwise a file there
         uint64_t file_size_limit;
-        const char* reason;
+        const char* reason;        // null: the save succeeds
     } cases[] = {
-        {"the temporary cannot be made", true, 0, "Is a directory"},
         {"the disk fills while it is written", false, 65536, "File too large"},
+        {"a folder at NAME.tmp", true, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.folder_at_temporary) std::filesystem::create_directories(temporary);
+        if (c.folder_at_temporary) {
+            std::filesystem::create_directories(users / "inside");
+        } else {
+            p->write("keep/s10.zns.tmp", "the user's own");
+        }
+        const std::vector<std::string> names = zt::names_in(p->folder() / "keep");
         zt::RunResult r = p->run({"--benchmark", "20", "--input-script", "script.txt", "--state-at", "keep/list.txt"},
                                  {}, c.file_size_limit);
-        EXPECT_EQ(r.exit_code, 2);
-        EXPECT_TRUE(has(r.err, std::string("[state] cannot write keep/s10.zns: ") + c.reason + "\n")) << r.err;
-        EXPECT_EQ(zt::read_file(older), "an older state file");
-        EXPECT_EQ(std::filesystem::exists(temporary), c.folder_at_temporary);
+        if (c.reason) {
+            EXPECT_EQ(r.exit_code, 2);
+            EXPECT_TRUE(has(r.err, std::string("[state] cannot write keep/s10.zns: ") + c.reason + "\n")) << r.err;
+            EXPECT_EQ(zt::read_file(older), "an older state file");
+        } else {
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_TRUE(has(r.err, "[state] 10 keep/s10.zns\n")) << r.err;
+            EXPECT_GT(zt::read_file(older).size(), 65536u);
+        }
+        EXPECT_EQ(zt::names_in(p->folder() / "keep"), names) << "a file is gone or left";
+        if (c.folder_at_temporary) {
+            EXPECT_TRUE(std::filesystem::is_directory(users / "inside"));
+        } else {
+            EXPECT_EQ(zt::read_file(users), "the user's own");
+        }
         zt::JsonValue counters;
         EXPECT_TRUE(zt::json_parse(zt::counters_json(r.err), &counters)) << r.err;
-        std::filesystem::remove_all(temporary);
+        std::filesystem::remove_all(users);
     }
 }
 

@@ -75,7 +75,8 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
         std::string setup;
         for (int signal : o.ignored_signals) setup += "trap '' " + std::to_string(signal) + "; ";
         if (o.file_size_limit)
-            setup += "trap '' XFSZ; ulimit -f " + std::to_string(o.file_size_limit / 512) + " || exit 125; ";
+            setup += std::string(o.file_size_signal_default ? "trap - XFSZ; " : "trap '' XFSZ; ") + "ulimit -f " +
+                     std::to_string(o.file_size_limit / 512) + " || exit 125; ";
         argv_s = {"/bin/sh", "-c", setup + "exec \"$0\" \"$@\"", program};
         program = "/bin/sh";
     }

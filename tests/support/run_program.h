@@ -48,9 +48,11 @@ struct RunOptions {
     // this process was started.
     std::vector<int> ignored_signals;
     // The largest file the child may make, in bytes, a multiple of 512 (0:
-    // no limit); with SIGXFSZ ignored a write past it fails ("File too
-    // large"), as one onto a disk that has filled does.
+    // no limit); a write past it fails ("File too large"), as one onto a
+    // disk that has filled does.  The child starts with SIGXFSZ ignored,
+    // or at its default with `file_size_signal_default`.
     uint64_t file_size_limit = 0;
+    bool file_size_signal_default = false;
 };
 
 // A child's process id for a test that signals it from another thread:

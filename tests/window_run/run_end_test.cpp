@@ -347,6 +347,54 @@ TEST(RunEnd, ASignalEndsStartUpsWaitOnAPipeInOrder) {
     }
 }
 
+// Whether process `pid` holds `path` open.
+bool holds_open(pid_t pid, const fs::path& path) {
+    std::error_code ec;
+    const fs::path wanted = fs::canonical(path, ec);
+    for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code link_ec;
+        if (fs::read_symlink(it->path(), link_ec) == wanted) return true;
+    }
+    return false;
+}
+
+// A --state-load FIFO whose writer never comes holds start-up before any
+// file of the run is open: SIGTERM there ends the run in order where it
+// waits, with code 0 and no file made, as the later waits do.
+TEST(RunEnd, ASignalWhileTheStateFileWaitsForItsFirstWriterEndsTheRunInOrder) {
+    const FixtureGame g;
+    const std::string pipe = g.path("state.pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    std::ofstream(g.path("script.txt")) << "WAIT 1\n";
+    zt::RunOptions o = g.run_options({});
+    zt::RunningChild child;
+    std::atomic<pid_t> pid{0};
+    o.on_pid = [&pid, watch = child.watch()](pid_t p) {
+        if (p) pid = p;
+        watch(p);
+    };
+    std::atomic<bool> ended{false};
+    zt::RunResult r;
+    std::thread run([&] {
+        r = zt::run_program({g.rom_path, "--no-launcher", "--digest", g.path("digest.csv"), "--input-script",
+                             g.path("script.txt"), "--state-load", pipe, kEndless[0], kEndless[1]},
+                            o);
+        ended = true;
+    });
+    const bool waiting = zt::wait_until([&] { return ended || (pid && holds_open(pid, pipe)); },
+                                        std::chrono::seconds(60 * zt::kSlowdown));
+    const bool signalled = waiting && !ended && child.signal(SIGTERM);
+    run.join();
+    ASSERT_TRUE(signalled) << "the program was never seen waiting on its state file, holding it open\n"
+                           << r.err.substr(0, 2000);
+    EXPECT_FALSE(r.timed_out) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.term_signal, 0) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 2000);
+    EXPECT_FALSE(fs::exists(g.path("digest.csv")));
+    EXPECT_FALSE(has(r.err, "[state] ")) << r.err.substr(0, 2000);
+}
+
 // A windowed run closed by Esc writes its render times before it chooses
 // its code: a file that cannot be written ends it with 2, said once.  A
 // windowed run that SIGINT ends (the window's events are read, but the
