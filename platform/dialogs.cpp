@@ -141,12 +141,18 @@ bool rom_pick_file(char* buffer, size_t size) {
     return false;
 }
 
+bool host_message_box_sdl(const char* title, const char* text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, nullptr) == 0;
+}
+
+HostMessageBoxFn g_HostMessageBox = host_message_box_sdl;
+
 bool host_show_message_box(const char* text) {
     // Without a display no box can be shown, though SDL's fallback through a
     // helper program may still report one as shown.
     if (!have_display()) return false;
     const std::string lines = message_box_lines(text);
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zarn 2: Vorthane", lines.c_str(), nullptr) == 0;
+    return g_HostMessageBox("Zarn 2: Vorthane", lines.c_str());
 }
 
 void host_message_box(const char* text) {

@@ -30,6 +30,12 @@ void host_message_box(const char* text);
 // The same box for a caller that has printed the text already: false, with
 // nothing printed, when no box could be shown.
 bool host_show_message_box(const char* text);
+// What shows the box, given its title and its text in lines: SDL's simple
+// message box (host_message_box_sdl) unless a test gives another; true when
+// the box was shown.
+using HostMessageBoxFn = bool (*)(const char* title, const char* text);
+extern HostMessageBoxFn g_HostMessageBox;
+bool host_message_box_sdl(const char* title, const char* text);
 
 // The longest line of a message box, in characters.  SDL's box does not
 // wrap its text: it is as wide as its longest line.  SDL shows it through

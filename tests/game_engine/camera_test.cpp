@@ -5,6 +5,7 @@
 
 #include "game/engine/level_objects_data.h"
 #include "game/engine/level_objects_routines.h"
+#include "game/players/player_data.h"
 #include "tests/game_engine/collision_fixture.h"
 #include "tests/game_engine/level_fixture.h"
 #include "tests/game_engine/object_fixture.h"
@@ -461,6 +462,53 @@ TEST_F(CameraFollow, OnePlayerLooksAheadAtTheChainEnd) {
         // accelerating follow does; the horizontal one is kept.
         EXPECT_EQ(s16(c + kCamVelY), 0);
         EXPECT_EQ(s16(c + kCamVelX), 0x300);
+    }
+}
+
+// A climbing player (Porvine or Varko, holding a ceiling segment) from
+// (600, 400), the camera at (440, 272) (the player 160 across and 128 down)
+// and 90 frames of the climb.  On a wall the camera steps toward keeping
+// the player the climb margin (96) from the view's side the wall is on: 96
+// from the left on a wall to its left, 320 - 96 = 224 on one to its right.
+// Climbing up or down a wall it accelerates until the player is on the
+// trailing edge of the window 64 to 192 from the top: at 192 when climbing
+// up (the view shows what is above), at 64 when climbing down.  Hanging, it
+// steps toward the player's climb height (86 from the top), Varko 32
+// lower than Porvine.
+TEST_F(CameraFollow, OnePlayerClimbing) {
+    load(zt::SegmentList().ceiling(500, 330, 700, 330));
+    constexpr int margin = 96, view_width = 320, hang_y = 86, varko_lower = 32, window_top = 64, window_bottom = 192;
+    struct Case {
+        const char* what;
+        uint32_t cls;
+        uint16_t mode;
+        int dy;  // the climb, a frame
+        int camera_x, camera_y;
+    };
+    const Case cases[] = {
+        {"Porvine on a wall to its left, still", kRomPorvineClass, kClimbWallLeft, 0, 600 - margin, 272},
+        {"Porvine climbing up a wall to its right", kRomPorvineClass, kClimbWallRight, -2,
+         600 - (view_width - margin), 220 - window_bottom},
+        {"Varko climbing down a wall to its right", kRomVarkoClass, kClimbWallRight, 2,
+         600 - (view_width - margin), 580 - window_top},
+        {"Porvine hanging", kRomPorvineClass, kClimbHang, 0, 440, 400 - hang_y},
+        {"Varko hanging", kRomVarkoClass, kClimbHang, 0, 440, 400 - (hang_y + varko_lower)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        uint8_t* c = camera_on_player(600, 400, 0x8000);
+        zn::store_addr32(g_Camera, c);
+        zn::store32(g_Player1 + kObjClass, k.cls);
+        zn::store16(g_Player1 + kClimberWord, k.mode);
+        zn::store_addr32(g_Player1 + kClimberSeg, seg(0));
+        ASSERT_EQ(s16(c + kCamX), 440);
+        zn::store16(c + kCamY, 272);
+        for (int frame = 0; frame < 90; ++frame) {
+            move_player(0, k.dy);
+            Cam_FollowOne(c);
+        }
+        EXPECT_EQ(s16(c + kCamX), k.camera_x);
+        EXPECT_EQ(s16(c + kCamY), k.camera_y);
     }
 }
 

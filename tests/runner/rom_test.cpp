@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "option_fixture.h"
 #include "platform/dialogs.h"
@@ -107,6 +109,97 @@ TEST_F(Rom, TheRefusalInTheMessageBoxFitsTheScreen) {
         std::replace(joined.begin(), joined.end(), '\n', ' ');
         EXPECT_EQ(joined, text);
     }
+}
+
+// The boxes shown, in place of SDL's: each box's text, ended by a NUL, is
+// added to a file, so that a box shown by a child that a death test forks
+// is seen too.  A display is named (no box is shown without one) and the
+// picker's test hook is unset again at the end.
+class BoxesShown {
+public:
+    explicit BoxesShown(std::filesystem::path file) {
+        file_ = std::move(file);
+        const char* display = std::getenv("DISPLAY");
+        had_display_ = display != nullptr;
+        if (display) display_ = display;
+        setenv("DISPLAY", ":123", 1);
+        g_HostMessageBox = record;
+    }
+    ~BoxesShown() {
+        g_HostMessageBox = host_message_box_sdl;
+        if (had_display_) setenv("DISPLAY", display_.c_str(), 1);
+        else unsetenv("DISPLAY");
+        unsetenv("ZARN2_PICK_ROM_TEST");
+    }
+    // The texts shown since the last call.
+    static std::vector<std::string> take() {
+        std::vector<std::string> boxes;
+        const std::string all = zt::read_file(file_);
+        for (size_t start = 0, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1)
+            boxes.push_back(all.substr(start, end - start));
+        std::filesystem::remove(file_);
+        return boxes;
+    }
+
+private:
+    static bool record(const char*, const char* text) {
+        FILE* f = std::fopen(file_.c_str(), "ab");
+        if (!f) return false;
+        std::fputs(text, f);
+        std::fputc(0, f);
+        std::fclose(f);
+        return true;
+    }
+    static inline std::filesystem::path file_;
+    bool had_display_ = false;
+    std::string display_;
+};
+
+// The longest line of a box's text, in characters (the texts here are ASCII).
+size_t longest_line(const std::string& box) {
+    size_t longest = 0, start = 0;
+    for (size_t end; (end = box.find('\n', start)) != std::string::npos; start = end + 1)
+        longest = std::max(longest, end - start);
+    return std::max(longest, box.size() - start);
+}
+
+// The text of a box, joined again where it was broken into lines.
+std::string joined(std::string box) {
+    std::replace(box.begin(), box.end(), '\n', ' ');
+    return box;
+}
+
+// The refusal of another image with a path of 78 characters, as the box
+// shows it: when the command line named the image (the box, then exit 2)
+// and when the file picker chose it (the box, then the one saying the game
+// needs its ROM).
+TEST_F(Rom, TheRefusalBoxShowsItsTextInLines) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    zt::TempDir boxes_dir;
+    BoxesShown shown(boxes_dir / "boxes");
+    std::vector<uint8_t> other = accepted;
+    other[0x200] ^= 1;
+    const size_t folder = dir.path().string().size() + 1;
+    ASSERT_LT(folder + 4, 78u);
+    const std::string path = put(std::string(78 - folder - 4, 'n') + ".bin", other);
+    ASSERT_EQ(path.size(), 78u);
+    const std::string refusal = rom_check_file(path);
+    ASSERT_GT(refusal.size(), 2 * kMessageBoxLineChars) << refusal;
+
+    EXPECT_EXIT(rom_refuse(refusal, true), testing::ExitedWithCode(2), testing::Eq("[native] " + refusal + "\n"));
+    std::vector<std::string> boxes = BoxesShown::take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_LE(longest_line(boxes[0]), kMessageBoxLineChars) << boxes[0];
+    EXPECT_EQ(joined(boxes[0]), refusal);
+
+    setenv("ZARN2_PICK_ROM_TEST", path.c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rom_find(true), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    boxes = BoxesShown::take();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const std::string& box : boxes) EXPECT_LE(longest_line(box), kMessageBoxLineChars) << box;
+    EXPECT_EQ(joined(boxes[0]), refusal);
 }
 
 // A file larger than the cartridge space is refused from its size, without

@@ -300,6 +300,31 @@ TEST_F(CaptureSound, BedTurnsEffectStartsIntoStops) {
     EXPECT_TRUE(capture_song_is_music(0x81, 4));
 }
 
+// A frame's packets written into the ring before one move of the write
+// index: the mailbox has not seen the stop-all yet when the jingle's
+// operand comes, and still the jingle started in the stop-all's frame
+// plays ($10 stays); the same start in a frame of its own is an effect,
+// turned into a stop ($12).
+TEST_F(CaptureSound, BedKeepsTheStopAllsJingleBeforeTheIndexMoves) {
+    setenv("ZARN2_BED", "1", 1);
+    struct Case {
+        uint64_t frame;
+        std::vector<uint8_t> bytes;
+        size_t command;  // the play command's place among the bytes
+        uint8_t played;
+    };
+    const Case cases[] = {{4, {0xFF, 0x16, 0xFF, 0x10, 0x81}, 3, 0x10}, {5, {0xFF, 0x10, 0x81}, 1, 0x12}};
+    uint8_t at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        frame_counter = c.frame;
+        const uint8_t first = at;
+        for (uint8_t b : c.bytes) smtest::game_write(uint16_t(0x1B40 + at++), b);
+        smtest::game_write(0x0036, at);
+        EXPECT_EQ(machine.z80_ram[0x1B40 + first + c.command], c.played);
+    }
+}
+
 TEST_F(CaptureSound, BadVariablesEndTheRun) {
     zt::TempDir dir;
     const std::string log = (dir / "missing" / "songs.csv").string();

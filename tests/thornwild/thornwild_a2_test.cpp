@@ -330,6 +330,31 @@ TEST_F(BreakableWall, OtherNumbersOneRowAndMissingSegments) {
     }
 }
 
+// A wall whose edges are off the block lines takes the blocks whose
+// centres lie within it (an edge plus half a block, in blocks): from x 50
+// to 110 the column centred at 80, not those at 48 and 112; from y 20 to
+// 80 the rows centred at 48 and 80, not the one at 16.
+TEST_F(BreakableWall, AWallTakesTheBlocksWhoseCentresItCovers) {
+    struct Case {
+        int16_t left, top, right, bottom;
+        int c0, r0, c1, r1;  // the blocks it takes
+    };
+    const Case cases[] = {{50, 20, 110, 80, 2, 1, 2, 2}, {40, 10, 120, 50, 1, 0, 3, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.left << "," << k.top << " to " << k.right << "," << k.bottom);
+        put_wall(0, 0, 4, 3, (2 << 11) | 131, false);
+        zt::SegmentList list;
+        list.block(20, k.left, k.top, k.right, k.bottom).floor(0, 250, 256, 250);
+        zt::SegmentLevel{.first = list.place(0x238000), .width = 256, .height = 256}.load();
+        ThornwildA2_BreakBlockHook(static_cast<int16_t>(k.c0), static_cast<int16_t>(k.r0));
+        for (int c = 0; c <= 4; ++c)
+            for (int r = 0; r <= 3; ++r) {
+                const bool taken = c >= k.c0 && c <= k.c1 && r >= k.r0 && r <= k.r1;
+                EXPECT_EQ(block(c, r), (2u << 11) | (taken ? 136u : 131u)) << c << "," << r;
+            }
+    }
+}
+
 // Objects riding the wall's segment are detached before it is freed.
 TEST_F(BreakableWall, RidersAreDetachedFirst) {
     put_wall(2, 2, 3, 2, (2 << 11) | 137);
