@@ -4,7 +4,6 @@
 // with shapes, gradients and pictures on a draw list.
 #include <SDL.h>
 #include <imgui.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 
 #include "frontend/menu_ui.h"
 #include "frontend/ui_imgui.h"
+#include "oslayer/png_file.h"
 
 float menu_scale = 1.0f;
 ImFont* menu_font = nullptr;
@@ -113,8 +113,8 @@ SDL_Texture* menu_texture(const std::string& name, int* w, int* h) {
     if (it == picture_cache.end()) {
         SDL_Texture* texture = nullptr;
         const std::string path = menu_ui_dir + "/" + name;
-        int pw = 0, ph = 0, channels = 0;
-        if (unsigned char* pixels = stbi_load(path.c_str(), &pw, &ph, &channels, 4)) {
+        int pw = 0, ph = 0;
+        if (uint8_t* pixels = os_png_load(path, &pw, &ph, nullptr)) {
             if (menu_renderer)
                 texture = SDL_CreateTexture(menu_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
             if (texture) {
@@ -122,7 +122,7 @@ SDL_Texture* menu_texture(const std::string& name, int* w, int* h) {
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
             }
-            stbi_image_free(pixels);
+            os_png_free(pixels);
         }
         it = picture_cache.emplace(name, texture).first;
     }

@@ -53,6 +53,9 @@ void hd_set_composing(bool on);
 // ---------------------------------------------------------------------------
 // PNG in and out.
 
+// PNG files are decoded by os_png_load (oslayer/png_file.h), which refuses
+// a picture whose image data inflates past what its size needs.
+
 // Decodes a PNG and resamples it to side x side ARGB pixels by nearest
 // neighbour.  On failure prints "[hd] cannot read PATH: REASON" and returns
 // false.

@@ -6,8 +6,9 @@
 #include <stb_image.h>
 
 #include "hd/hd_art.h"
+#include "oslayer/png_file.h"
 
-// Defined with the encoder (hd/stb_impl.cpp); the header declares it only
+// Defined with the encoder (oslayer/stb_impl.cpp); the header declares it only
 // inside its implementation part.
 extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes, int x,
                                                 int y, int n, int* out_len);
@@ -21,11 +22,11 @@ uint32_t argb_of(const uint8_t* rgba) {
 }  // namespace
 
 bool hd_load_png_scaled(const std::string& path, int side, std::vector<uint32_t>& out) {
-    int w = 0, h = 0, channels = 0;
-    uint8_t* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    int w = 0, h = 0;
+    const char* reason = nullptr;
+    uint8_t* data = os_png_load(path, &w, &h, &reason);
     if (!data) {
-        const char* reason = stbi_failure_reason();
-        std::fprintf(stderr, "[hd] cannot read %s: %s\n", path.c_str(), reason ? reason : "unknown");
+        std::fprintf(stderr, "[hd] cannot read %s: %s\n", path.c_str(), reason);
         return false;
     }
     out.resize(size_t(side) * side);
@@ -33,21 +34,21 @@ bool hd_load_png_scaled(const std::string& path, int side, std::vector<uint32_t>
         const uint8_t* row = data + size_t(y * h / side) * w * 4;
         for (int x = 0; x < side; ++x) out[size_t(y) * side + x] = argb_of(row + size_t(x * w / side) * 4);
     }
-    stbi_image_free(data);
+    os_png_free(data);
     return true;
 }
 
 bool hd_load_png(const std::string& path, int* width, int* height, std::vector<uint32_t>& out) {
-    int w = 0, h = 0, channels = 0;
-    uint8_t* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    int w = 0, h = 0;
+    uint8_t* data = os_png_load(path, &w, &h, nullptr);
     if (!data) return false;
     if (w <= 0 || h <= 0) {
-        stbi_image_free(data);
+        os_png_free(data);
         return false;
     }
     out.resize(size_t(w) * h);
     for (size_t i = 0; i < out.size(); ++i) out[i] = argb_of(data + i * 4);
-    stbi_image_free(data);
+    os_png_free(data);
     *width = w;
     *height = h;
     return true;

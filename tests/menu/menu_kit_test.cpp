@@ -8,6 +8,8 @@
 #include <string>
 
 #include "tests/menu/menu_fixture.h"
+#include "tests/support/child_memory.h"
+#include "tests/support/png_maker.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -91,6 +93,25 @@ TEST(MenuKit, PicturesAreDecodedOnceAndFailuresAreKept) {
 
     menu_clear_textures();  // the next run reads them
     EXPECT_NE(menu_texture("char_varko.png"), nullptr);
+    menu_clear_textures();
+}
+
+// An 8 x 8 picture whose data inflates to 600 MiB is refused as a damaged
+// one is (no texture, nothing said), and memory grows by a small part of
+// that while it is.
+TEST(MenuKit, APictureInflatingFarPastItsSizeIsRefusedWithLittleMemory) {
+    zt::TempDir dir;
+    mt::MenuContext ctx(kW, kH);
+    menu_ui_dir = dir.path().string();
+    dir.write("stage_0.png", zt::png_file({8, 8, 8, 6, false}, zt::zeros_deflated(600)));
+    const zt::ChildRun run = zt::run_in_child([] {
+        testing::internal::CaptureStderr();
+        const bool taken = menu_texture("stage_0.png") != nullptr;
+        return std::string(taken ? "texture made\n" : "") + testing::internal::GetCapturedStderr();
+    });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.result, "");
+    EXPECT_LT(run.peak_growth_kb, 64 * 1024);
     menu_clear_textures();
 }
 

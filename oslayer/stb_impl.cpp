@@ -13,3 +13,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
+
+// The decoder keeps the reason of its last failure per thread, and a few of
+// its failures leave it as it was: this clears it before a call whose
+// failure is told apart by its reason.
+void os_stb_clear_failure_reason() { stbi__g_failure_reason = nullptr; }
