@@ -153,11 +153,12 @@ ImageData find_image_data(const std::vector<uint8_t>& bytes) {
     return data;
 }
 
-// Inflates the image data into a buffer of the size the header needs,
-// which the inflate does not grow: false when the data does not fit.  A
-// stream that fits, or that is damaged otherwise, inflates in the decoder
-// to the same bytes or fails at the same place, never past this size.
-bool image_data_fits(const std::vector<uint8_t>& bytes, const ImageData& data) {
+// Inflates the image data into `out`, a buffer of the size the header
+// needs, which the inflate does not grow: false when the data does not fit
+// (*fits false) or is damaged otherwise (*fits true: the decoder fails on
+// it at the same place, never past this size).
+bool inflate_image_data(const std::vector<uint8_t>& bytes, const ImageData& data, std::vector<uint8_t>& out,
+                        bool* fits) {
     std::vector<uint8_t> joined;
     const uint8_t* in = bytes.data() + data.chunks[0].first;
     size_t in_length = data.chunks[0].second;
@@ -166,16 +167,69 @@ bool image_data_fits(const std::vector<uint8_t>& bytes, const ImageData& data) {
         in = joined.data();
         in_length = joined.size();
     }
-    const std::unique_ptr<char[]> out(new char[data.needed]);
+    out.resize(data.needed);
+    char* const to = reinterpret_cast<char*>(out.data());
     const char* const from = reinterpret_cast<const char*>(in);
     // A stream of a block type deflate does not have fails without a reason.
     os_stb_clear_failure_reason();
-    const int inflated = data.zlib_header
-                             ? stbi_zlib_decode_buffer(out.get(), int(data.needed), from, int(in_length))
-                             : stbi_zlib_decode_noheader_buffer(out.get(), int(data.needed), from, int(in_length));
-    if (inflated >= 0) return true;
+    const int inflated = data.zlib_header ? stbi_zlib_decode_buffer(to, int(data.needed), from, int(in_length))
+                                          : stbi_zlib_decode_noheader_buffer(to, int(data.needed), from, int(in_length));
+    *fits = true;
+    if (inflated >= 0) {
+        out.resize(size_t(inflated));
+        return true;
+    }
     const char* failure = stbi_failure_reason();
-    return !failure || std::strcmp(failure, kInflateOverflow) != 0;
+    *fits = !failure || std::strcmp(failure, kInflateOverflow) != 0;
+    return false;
+}
+
+void put_be32(std::vector<uint8_t>& to, uint32_t v) {
+    to.insert(to.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+}
+
+// The file again with its image data, already inflated and checked, in one
+// IDAT chunk of stored (uncompressed) deflate blocks in place of its IDAT
+// chunks; every other chunk as it was.  The decoder then copies the data
+// instead of inflating it a second time, and unfilters the same bytes.  It
+// reads no chunk's CRC (the file's own go unchecked too), so the new
+// chunk's is left 0.
+std::vector<uint8_t> with_stored_image_data(const std::vector<uint8_t>& bytes, const ImageData& data,
+                                            const std::vector<uint8_t>& inflated) {
+    constexpr size_t kMostStored = 65535;  // a stored block's most bytes
+    const size_t blocks = std::max<size_t>(1, (inflated.size() + kMostStored - 1) / kMostStored);
+    const size_t stream = (data.zlib_header ? 2 + 4 : 0) + blocks * 5 + inflated.size();
+    std::vector<uint8_t> png;
+    png.reserve(bytes.size() - (data.chunks.size() * 12) + stream + 12);
+    png.insert(png.end(), bytes.begin(), bytes.begin() + 8);
+    bool written = false;
+    for (size_t at = 8; bytes.size() - at >= 8;) {
+        const uint32_t length = be32(&bytes[at]), type = be32(&bytes[at + 4]);
+        const size_t end = type == chunk_type("IEND") ? bytes.size() : std::min(bytes.size(), at + 12 + size_t(length));
+        if (type != chunk_type("IDAT")) {
+            png.insert(png.end(), bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(end));
+        } else if (!written) {
+            written = true;
+            put_be32(png, uint32_t(stream));
+            put_be32(png, chunk_type("IDAT"));
+            if (data.zlib_header) png.insert(png.end(), {0x78, 0x01});
+            size_t left = inflated.size();
+            const uint8_t* from = inflated.data();
+            do {
+                const size_t n = std::min(left, kMostStored);
+                left -= n;
+                png.insert(png.end(), {uint8_t(left == 0 ? 1 : 0), uint8_t(n), uint8_t(n >> 8), uint8_t(~n),
+                                       uint8_t(~n >> 8)});
+                png.insert(png.end(), from, from + n);
+                from += n;
+            } while (left > 0);
+            if (data.zlib_header) put_be32(png, 0);  // the Adler-32, which the decoder does not read either
+            put_be32(png, 0);
+        }
+        if (type == chunk_type("IEND")) break;
+        at = end;
+    }
+    return png;
 }
 
 // The picture's pixels in *pixels, or the reason in *why.
@@ -187,9 +241,16 @@ void load(const std::string& path, int* width, int* height, uint8_t** pixels, co
         *why = "too large";
         return;
     }
-    if (data.needed > 0 && !image_data_fits(bytes, data)) {
-        *why = kTooMuchData;
-        return;
+    if (data.needed > 0) {
+        std::vector<uint8_t> inflated;
+        bool fits = true;
+        if (inflate_image_data(bytes, data, inflated, &fits)) {
+            std::vector<uint8_t> stored = with_stored_image_data(bytes, data, inflated);
+            bytes.swap(stored);
+        } else if (!fits) {
+            *why = kTooMuchData;
+            return;
+        }
     }
     int w = 0, h = 0, channels = 0;
     *pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);

@@ -4,7 +4,8 @@
 // declaring 8 x 8 pixels can hold hundreds of megabytes of it.  Before a
 // picture is decoded its image data is inflated once into a buffer of
 // exactly the size its header needs, and a picture whose data does not fit
-// is refused.  The file is read once; both passes work on the bytes read.
+// is refused.  The file is read once, and its data inflated once: the
+// decoder is given the data already inflated, as stored deflate blocks.
 #pragma once
 
 #include <cstdint>
