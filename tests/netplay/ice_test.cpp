@@ -495,15 +495,21 @@ TEST(NetplayIceStun, ALookupNeverHoldsTheSeatAndAnAnswerInTimeReachesTheAgent) {
 }
 
 // With the system's resolver: a name that can never resolve leaves two
-// seats on this machine meeting with their host candidates.
+// seats on this machine meeting with their host candidates.  The name has
+// an empty label, which no DNS query can carry: the resolver refuses it
+// without asking anyone (glibc's reads its files and sends nothing), so
+// the test stays on this machine.
 TEST(NetplayIceStun, AnUnresolvableServerLeavesTwoSeatsMeetingAsWithout) {
     nt::SimEnv no_sim(nullptr, nullptr);
     CaptureStderr();
     nt::IcePair pair;
-    ASSERT_EQ(pair.start("stun.example.invalid", 19302), 0);
+    ASSERT_EQ(pair.start("stun..invalid", 19302), 0);
     const bool connected = pair.connect(15000);
     const std::string log = GetCapturedStderr();
     ASSERT_TRUE(connected) << log;
+    EXPECT_EQ(count_of(log, "rnet_ice: cannot resolve the STUN server stun..invalid; gathering host candidates only\n"),
+              2u)
+        << log;
     for (nt::Seat& seat : pair.seats) EXPECT_EQ(stun_lookup::stun_of(seat.session), "none");
     RnetSessionStats stats;
     rnet_session_stats(pair.seats[1].session, &stats);

@@ -4,11 +4,15 @@
 // test here asks the system's resolver: the lookup is the test's own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "netplay/netplay_internal.h"
 #include "netplay/rnet_ice.h"
 #include "tests/rollback/rollback_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -81,6 +85,66 @@ TEST(NetplayStun, ADefaultBuildGivesTheAgentAPublicServerOnPort19302) {
     EXPECT_STREQ(address, "192.0.2.7");
     EXPECT_EQ(port, 19302u);
     EXPECT_EQ(asked, std::vector<std::string>{"stun.l.google.com"});
+}
+
+// The build's setting, configured in a small project of its own: a fresh
+// tree takes the default, a tree configured while the default was empty
+// takes the new one once, an empty value given on the command line (with a
+// type or without) stays at every configure, and a value that is not
+// HOST[:PORT] is refused.
+TEST(NetplayStun, TheBuildSettingKeepsAnEmptyValueGivenOnTheCommandLine) {
+    const std::string project = "cmake_minimum_required(VERSION 3.25)\nproject(stun NONE)\n";
+    // What the tree's cache held before the default was a public server.
+    const std::string before = project +
+        "set(ZARN2_STUN_SERVER \"\" CACHE STRING \"STUN server of the ice transport, HOST or HOST:PORT "
+        "(empty: none)\")\n";
+    const std::string now = project + "include(\"" + (zt::source_dir() / "cmake" / "stun_server.cmake").string() +
+                            "\")\nmessage(STATUS \"built with [${ZARN2_STUN_SERVER}]\")\n";
+    const std::string fallback = "[" + std::string(ZARN2_STUN_SERVER_DEFAULT) + "]";
+    struct Configure {
+        const char* word;      // the -D word, if any
+        std::string built;     // "[value]" the configure ends with; empty: refused
+    };
+    struct Case {
+        const char* name;
+        bool old_tree;
+        std::vector<Configure> configures;
+    };
+    const Case cases[] = {
+        {"fresh", false, {{"", fallback}}},
+        {"fresh, none", false, {{"-DZARN2_STUN_SERVER=", "[]"}, {"", "[]"}}},
+        {"fresh, malformed", false, {{"-DZARN2_STUN_SERVER=stun.example.org:3478:1", ""}}},
+        {"old", true, {{"", fallback}, {"-DZARN2_STUN_SERVER=", "[]"}, {"", "[]"}}},
+        {"old, none", true, {{"-DZARN2_STUN_SERVER=", "[]"}, {"", "[]"}}},
+        {"old, none with a type", true, {{"-DZARN2_STUN_SERVER:STRING=", "[]"}, {"", "[]"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zt::TempDir dir;
+        zt::RunOptions o;
+        o.program = ZARN2_CMAKE_COMMAND;
+        const std::vector<std::string> tree = {"-S", (dir / "src").string(), "-B", (dir / "build").string(), "-G",
+                                               ZARN2_CMAKE_GENERATOR};
+        if (c.old_tree) {
+            dir.write("src/CMakeLists.txt", before);
+            const zt::RunResult r = zt::run_program(tree, o);
+            ASSERT_EQ(r.exit_code, 0) << r.err;
+        }
+        dir.write("src/CMakeLists.txt", now);
+        for (const Configure& configure : c.configures) {
+            SCOPED_TRACE(configure.word);
+            std::vector<std::string> words = tree;
+            if (*configure.word) words.push_back(configure.word);
+            const zt::RunResult r = zt::run_program(words, o);
+            if (configure.built.empty()) {
+                EXPECT_NE(r.exit_code, 0);
+                EXPECT_NE(r.err.find("ZARN2_STUN_SERVER must be HOST or HOST:PORT"), std::string::npos) << r.err;
+                continue;
+            }
+            ASSERT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_NE(r.out.find("-- built with " + configure.built + "\n"), std::string::npos) << r.out;
+        }
+    }
 }
 
 }  // namespace stun_test
