@@ -55,7 +55,7 @@ TEST(GuardTable, ThreadsStartingAndEndingAtOnceLeaveExactlyTheLiveGuards) {
     // forget a guard, and twelve guards are noted at most, within the 16
     // slots.
     constexpr int kBatch = 6;
-    constexpr int kRounds = 400;
+    constexpr int kRounds = 1000;
     const uintptr_t page = os_page_size();
     std::atomic<int> gate{0};
     auto previous = std::make_unique<Batch>(kBatch);
