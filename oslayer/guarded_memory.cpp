@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 
 #ifndef MAP_FIXED_NOREPLACE
@@ -44,41 +45,98 @@ void os_unmap(void* p, size_t bytes) {
 
 namespace {
 
+// The table of guard regions: 16 slots, never reallocated.  Each slot has a
+// sequence word, odd while a thread rewrites the slot; a writer takes a slot
+// by moving its word from even to odd with a compare-and-swap, so threads
+// that note and forget guards at once never write the same slot.  A slot
+// whose high end is 0 is free (nothing lies below 0).
 constexpr int kMaxGuards = 16;
-struct GuardRegion {
-    uintptr_t low;
-    uintptr_t high;
+struct GuardSlot {
+    std::atomic<unsigned long> sequence{0};
+    std::atomic<uintptr_t> low{0};
+    std::atomic<uintptr_t> high{0};
 };
-GuardRegion guards[kMaxGuards];
-std::atomic<int> guard_count{0};
+static_assert(std::atomic<unsigned long>::is_always_lock_free && std::atomic<uintptr_t>::is_always_lock_free,
+              "the crash handler reads the table without taking a lock");
+GuardSlot guards[kMaxGuards];
+
+// Takes the slot whose sequence word read `even`: false when another
+// thread changed the slot since.
+bool hold_slot(GuardSlot& slot, unsigned long even) {
+    if (!slot.sequence.compare_exchange_strong(even, even + 1, std::memory_order_acquire,
+                                               std::memory_order_relaxed))
+        return false;
+    // The slot's new values must not be seen before its word turns odd.
+    std::atomic_thread_fence(std::memory_order_release);
+    return true;
+}
+
+void write_slot(GuardSlot& slot, unsigned long even, uintptr_t low, uintptr_t high) {
+    slot.low.store(low, std::memory_order_relaxed);
+    slot.high.store(high, std::memory_order_relaxed);
+    slot.sequence.store(even + 2, std::memory_order_release);
+}
+
+// How many times a reader reads a slot that keeps changing under it before
+// passing it by: the crash handler never waits for a writer.
+constexpr int kReadTries = 4;
 
 }  // namespace
 
 void os_note_guard(const void* low, size_t bytes) {
-    int n = guard_count.load(std::memory_order_relaxed);
-    if (n >= kMaxGuards) return;
-    guards[n].low = reinterpret_cast<uintptr_t>(low);
-    guards[n].high = guards[n].low + bytes;
-    guard_count.store(n + 1, std::memory_order_release);
+    auto start = reinterpret_cast<uintptr_t>(low);
+    for (;;) {
+        // A slot held by another thread may be about to come free: the
+        // table is full only when every slot holds a guard.
+        bool held = false;
+        for (GuardSlot& slot : guards) {
+            unsigned long even = slot.sequence.load(std::memory_order_acquire);
+            if (even & 1) {
+                held = true;
+                continue;
+            }
+            if (slot.high.load(std::memory_order_relaxed) != 0) continue;
+            if (hold_slot(slot, even)) {
+                write_slot(slot, even, start, start + bytes);
+                return;
+            }
+            held = true;
+        }
+        if (!held) return;  // full: the guard goes unnoted
+        std::this_thread::yield();
+    }
 }
 
 void os_forget_guard(const void* low) {
-    int n = guard_count.load(std::memory_order_relaxed);
-    for (int i = 0; i < n; ++i) {
-        if (guards[i].low != reinterpret_cast<uintptr_t>(low)) continue;
-        // The last entry takes the freed slot; the slot reads as empty
-        // (nothing lies below 0) while it moves.
-        guards[i].high = 0;
-        guards[i].low = guards[n - 1].low;
-        guards[i].high = guards[n - 1].high;
-        guard_count.store(n - 1, std::memory_order_release);
-        return;
+    auto start = reinterpret_cast<uintptr_t>(low);
+    for (GuardSlot& slot : guards) {
+        // Only the guard's owner rewrites a slot holding it: a slot held by
+        // another thread is not this guard's.
+        for (;;) {
+            unsigned long even = slot.sequence.load(std::memory_order_acquire);
+            if (even & 1) break;
+            if (slot.high.load(std::memory_order_relaxed) == 0 || slot.low.load(std::memory_order_relaxed) != start)
+                break;
+            if (hold_slot(slot, even)) {
+                write_slot(slot, even, 0, 0);
+                return;
+            }
+        }
     }
 }
 
 bool os_in_guard(uintptr_t address) {
-    int n = guard_count.load(std::memory_order_acquire);
-    for (int i = 0; i < n; ++i)
-        if (address >= guards[i].low && address < guards[i].high) return true;
+    for (const GuardSlot& slot : guards) {
+        for (int tries = 0; tries < kReadTries; ++tries) {
+            unsigned long before = slot.sequence.load(std::memory_order_acquire);
+            if (before & 1) break;  // being rewritten: its guard is coming or going
+            uintptr_t low = slot.low.load(std::memory_order_relaxed);
+            uintptr_t high = slot.high.load(std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (slot.sequence.load(std::memory_order_relaxed) != before) continue;
+            if (address >= low && address < high) return true;
+            break;
+        }
+    }
     return false;
 }

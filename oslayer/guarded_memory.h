@@ -20,7 +20,10 @@ void os_unmap(void* p, size_t bytes);
 
 // Guard regions are noted so that a fault inside one can be told apart from
 // any other bad access (the crash report calls it a stack overflow).  At most
-// 16 are kept; the list is read from a signal handler and never reallocated.
+// 16 are kept (one noted while all 16 are taken goes unnoted).  Threads may
+// note and forget guards at the same time; the list is never reallocated,
+// and os_in_guard reads it without waiting or taking a lock, as a signal
+// handler may.
 void os_note_guard(const void* low, size_t bytes);
 bool os_in_guard(uintptr_t address);
 // Forgets the guard noted at `low` (its memory is about to be unmapped).
