@@ -51,10 +51,9 @@ const uint32_t* hd_tile_art_pixels(int tile, int line, const uint32_t* cram,
 void hd_set_composing(bool on);
 
 // ---------------------------------------------------------------------------
-// PNG in and out.
-
-// PNG files are decoded by os_png_load (oslayer/png_file.h), which refuses
-// a picture whose image data inflates past what its size needs.
+// PNG in and out.  Files are decoded by os_png_load (oslayer/png_file.h),
+// which refuses a picture whose image data inflates past what its size
+// needs.
 
 // Decodes a PNG and resamples it to side x side ARGB pixels by nearest
 // neighbour.  On failure prints "[hd] cannot read PATH: REASON" and returns

@@ -153,17 +153,21 @@ ImageData find_image_data(const std::vector<uint8_t>& bytes) {
     return data;
 }
 
+enum class Inflated {
+    fits,      // the data, in `out`
+    too_much,  // the data inflates past the header's size
+    damaged,   // the decoder fails on it at the same place, never past the size
+};
+
 // Inflates the image data into `out`, a buffer of the size the header
-// needs, which the inflate does not grow: false when the data does not fit
-// (*fits false) or is damaged otherwise (*fits true: the decoder fails on
-// it at the same place, never past this size).
-bool inflate_image_data(const std::vector<uint8_t>& bytes, const ImageData& data, std::vector<uint8_t>& out,
-                        bool* fits) {
+// needs, which the inflate does not grow.
+Inflated inflate_image_data(const std::vector<uint8_t>& bytes, const ImageData& data, std::vector<uint8_t>& out) {
     std::vector<uint8_t> joined;
     const uint8_t* in = bytes.data() + data.chunks[0].first;
     size_t in_length = data.chunks[0].second;
     if (data.chunks.size() > 1) {
-        for (const auto& [offset, length] : data.chunks) joined.insert(joined.end(), &bytes[offset], &bytes[offset] + length);
+        for (const auto& [offset, length] : data.chunks)
+            joined.insert(joined.end(), &bytes[offset], &bytes[offset] + length);
         in = joined.data();
         in_length = joined.size();
     }
@@ -172,16 +176,15 @@ bool inflate_image_data(const std::vector<uint8_t>& bytes, const ImageData& data
     const char* const from = reinterpret_cast<const char*>(in);
     // A stream of a block type deflate does not have fails without a reason.
     os_stb_clear_failure_reason();
-    const int inflated = data.zlib_header ? stbi_zlib_decode_buffer(to, int(data.needed), from, int(in_length))
-                                          : stbi_zlib_decode_noheader_buffer(to, int(data.needed), from, int(in_length));
-    *fits = true;
+    const int room = int(data.needed), given = int(in_length);
+    const int inflated = data.zlib_header ? stbi_zlib_decode_buffer(to, room, from, given)
+                                          : stbi_zlib_decode_noheader_buffer(to, room, from, given);
     if (inflated >= 0) {
         out.resize(size_t(inflated));
-        return true;
+        return Inflated::fits;
     }
     const char* failure = stbi_failure_reason();
-    *fits = !failure || std::strcmp(failure, kInflateOverflow) != 0;
-    return false;
+    return failure && std::strcmp(failure, kInflateOverflow) == 0 ? Inflated::too_much : Inflated::damaged;
 }
 
 void put_be32(std::vector<uint8_t>& to, uint32_t v) {
@@ -243,13 +246,10 @@ void load(const std::string& path, int* width, int* height, uint8_t** pixels, co
     }
     if (data.needed > 0) {
         std::vector<uint8_t> inflated;
-        bool fits = true;
-        if (inflate_image_data(bytes, data, inflated, &fits)) {
-            std::vector<uint8_t> stored = with_stored_image_data(bytes, data, inflated);
-            bytes.swap(stored);
-        } else if (!fits) {
-            *why = kTooMuchData;
-            return;
+        switch (inflate_image_data(bytes, data, inflated)) {
+            case Inflated::fits: bytes = with_stored_image_data(bytes, data, inflated); break;
+            case Inflated::too_much: *why = kTooMuchData; return;
+            case Inflated::damaged: break;
         }
     }
     int w = 0, h = 0, channels = 0;

@@ -1,5 +1,6 @@
 #include "oslayer/whole_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -40,7 +41,7 @@ std::string fresh_name(const std::string& folder) {
     if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits)) {
         timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        static uint64_t counter = 0;
+        static std::atomic<uint64_t> counter{0};
         bits = (uint64_t(now.tv_nsec) << 20) ^ uint64_t(now.tv_sec) ^ (uint64_t(getpid()) << 40) ^ ++counter;
     }
     char name[32];
@@ -74,6 +75,15 @@ int fill(int fd, const std::string& path, const void* data, size_t length) {
 // Closes a descriptor written to: 0, or the reason the close gave (Linux
 // releases the descriptor even when close is interrupted).
 int close_written(int fd) { return close(fd) != 0 && errno != EINTR ? errno : 0; }
+
+// The temporary file `name`, whole unless `error` says otherwise, takes
+// the place of `path`; it is removed when the write failed.  0, or the
+// reason.
+int put_in_place(const std::string& name, const std::string& path, int error) {
+    if (!error && std::rename(name.c_str(), path.c_str()) != 0) error = errno;
+    if (error) unlink(name.c_str());
+    return error;
+}
 
 // Gives the unnamed file `fd` the name `name`: 0, or the reason.  Through
 // /proc, which any user may do, or by the descriptor itself where /proc is
@@ -118,10 +128,7 @@ int write_unnamed(const std::string& path, const std::string& folder, const void
         if (linked == EPERM || linked == ENOENT || linked == EOPNOTSUPP || linked == EXDEV) return -1;
         return linked;
     }
-    int error = closed;
-    if (!error && std::rename(name.c_str(), path.c_str()) != 0) error = errno;
-    if (error) unlink(name.c_str());
-    return error;
+    return put_in_place(name, path, closed);
 }
 
 // The write through a named temporary file of its own in the file's
@@ -135,12 +142,9 @@ int write_named(const std::string& path, const std::string& folder, const void* 
         if (fd < 0 && errno != EEXIST) return errno;
     }
     if (fd < 0) return EEXIST;
-    int error = fill(fd, path, data, length);
+    const int error = fill(fd, path, data, length);
     const int closed = close_written(fd);
-    if (!error && closed) error = closed;
-    if (!error && std::rename(name.c_str(), path.c_str()) != 0) error = errno;
-    if (error) unlink(name.c_str());
-    return error;
+    return put_in_place(name, path, error ? error : closed);
 }
 
 }  // namespace
