@@ -1,9 +1,13 @@
 #include "oslayer/png_file.h"
 
 #include <stb_image.h>
+#include <zlib.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,14 +20,74 @@ void os_stb_clear_failure_reason();
 
 namespace {
 
+// While a picture loads, the last large block the decoder freed is kept
+// for its next large allocation of about that size: the decoder frees its
+// copy of the image data just before it makes the picture's pixels, about
+// as large, and a fresh block of that size costs a page fault per page.
+// A block kept never raises what the load holds at its peak: an
+// allocation that cannot take it frees it first.
+thread_local bool keeping_blocks = false;
+thread_local void* kept_block = nullptr;
+constexpr size_t kLargeBlock = size_t(1) << 20;
+
+void free_kept_block() {
+    std::free(kept_block);
+    kept_block = nullptr;
+}
+
+// Keeps blocks for the life of a picture's load.
+struct KeptBlocks {
+    KeptBlocks() { keeping_blocks = true; }
+    ~KeptBlocks() {
+        keeping_blocks = false;
+        free_kept_block();
+    }
+    KeptBlocks(const KeptBlocks&) = delete;
+    KeptBlocks& operator=(const KeptBlocks&) = delete;
+};
+
+}  // namespace
+
+void* os_stb_malloc(size_t size) {
+    if (kept_block && size >= kLargeBlock) {
+        const size_t room = malloc_usable_size(kept_block);
+        if (room >= size && room - size <= size / 8) {
+            void* block = kept_block;
+            kept_block = nullptr;
+            return block;
+        }
+        free_kept_block();
+    }
+    return std::malloc(size);
+}
+
+void* os_stb_realloc(void* block, size_t size) {
+    if (size >= kLargeBlock) free_kept_block();
+    return std::realloc(block, size);
+}
+
+void os_stb_free(void* block) {
+    if (keeping_blocks && block && malloc_usable_size(block) >= kLargeBlock) {
+        free_kept_block();
+        kept_block = block;
+        return;
+    }
+    std::free(block);
+}
+
+namespace {
+
 constexpr const char* kTooMuchData = "too much image data";
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// The decoder takes the file's length and the image data's inflated size as
-// an int.
+// The decoder takes the file's length, its image data's length and the
+// image data's inflated size as an int.
 constexpr size_t kMostBytes = INT_MAX;
 // What the decoder's bounded inflate reports when the stream does not fit
 // the buffer it is given.
 constexpr const char* kInflateOverflow = "output buffer limit";
+// A stored deflate block's most bytes, and the bytes of its header.
+constexpr size_t kMostStored = 65535;
+constexpr size_t kStoredHeader = 5;
 
 constexpr uint32_t chunk_type(const char (&name)[5]) {
     return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
@@ -31,6 +95,13 @@ constexpr uint32_t chunk_type(const char (&name)[5]) {
 }
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+void put_be32(uint8_t* to, uint32_t v) {
+    to[0] = uint8_t(v >> 24);
+    to[1] = uint8_t(v >> 16);
+    to[2] = uint8_t(v >> 8);
+    to[3] = uint8_t(v);
+}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -111,11 +182,18 @@ uint64_t filtered_size(const uint8_t* ihdr, uint32_t length) {
     return total;
 }
 
-// Where the image data lies in the file, and what it must inflate to.
-struct ImageData {
-    uint64_t needed = 0;  // 0: the decoder refuses the file before it inflates anything
+struct Span {
+    size_t offset, length;
+};
+
+// What the walk over the chunks found.
+struct Chunks {
+    bool ends_early = true;  // the file ends before its IEND chunk's header
+    uint64_t needed = 0;     // 0: the decoder refuses the file before it inflates anything
     bool zlib_header = true;
-    std::vector<std::pair<size_t, size_t>> chunks;  // offset and length of each IDAT's data
+    size_t first_image_data = 0;  // where the first IDAT chunk begins
+    std::vector<Span> image_data;  // each IDAT's data
+    std::vector<Span> after;       // the chunks after the first IDAT but the IDATs, IEND's header last
 };
 
 // Walks the chunks as the decoder does: a CgBI chunk (the image data has
@@ -124,139 +202,381 @@ struct ImageData {
 // inflates.  A file that breaks this shape (no IHDR first, a second IHDR,
 // a chunk running past the file's end, no IEND or no IDAT) is refused by
 // the decoder before it inflates anything, and is left to it.
-ImageData find_image_data(const std::vector<uint8_t>& bytes) {
-    ImageData data;
+Chunks walk_chunks(const std::vector<uint8_t>& bytes) {
+    Chunks found;
     uint64_t needed = 0;
-    bool header = false;
-    for (size_t at = 8; bytes.size() - at >= 8;) {
+    bool header = false, shaped = true;
+    for (size_t at = 8; bytes.size() >= at + 8;) {
         const uint32_t length = be32(&bytes[at]), type = be32(&bytes[at + 4]);
         if (type == chunk_type("IEND")) {
-            if (!data.chunks.empty()) data.needed = needed;
+            found.ends_early = false;
+            if (shaped && !found.image_data.empty()) found.needed = needed;
+            found.after.push_back({at, 8});
             break;
         }
         if (bytes.size() - at - 8 < uint64_t(length) + 4) break;
         const uint8_t* body = &bytes[at + 8];
         if (type == chunk_type("CgBI")) {
-            data.zlib_header = false;
+            found.zlib_header = false;
         } else if (!header) {
-            if (type != chunk_type("IHDR")) break;
+            if (type != chunk_type("IHDR")) shaped = false;
             header = true;
             needed = filtered_size(body, length);
-            if (needed == 0) break;
+            if (needed == 0) shaped = false;
         } else if (type == chunk_type("IHDR")) {
-            break;
+            shaped = false;
         } else if (type == chunk_type("IDAT")) {
-            data.chunks.emplace_back(at + 8, length);
+            if (found.image_data.empty()) found.first_image_data = at;
+            found.image_data.push_back({at + 8, length});
         }
+        if (type != chunk_type("IDAT") && !found.image_data.empty()) found.after.push_back({at, 12 + size_t(length)});
         at += 12 + size_t(length);
     }
-    return data;
+    if (!shaped) found.needed = 0;
+    return found;
 }
 
-enum class Inflated {
-    fits,      // the data, in `out`
-    too_much,  // the data inflates past the header's size
-    damaged,   // the decoder fails on it at the same place, never past the size
+// The image data's first bytes, across the IDAT chunks, as many as there are
+// up to `count`.
+size_t first_bytes(const std::vector<uint8_t>& bytes, const Chunks& c, uint8_t* to, size_t count) {
+    size_t got = 0;
+    for (const Span& s : c.image_data)
+        for (size_t i = 0; i < s.length && got < count; ++i) to[got++] = bytes[s.offset + i];
+    return got;
+}
+
+// Whether the decoder takes the stream's zlib header and goes on to
+// inflate: its rules, and a third byte after the header.
+bool decoder_takes_zlib_header(const std::vector<uint8_t>& bytes, const Chunks& c) {
+    uint8_t head[3];
+    if (first_bytes(bytes, c, head, 3) < 3) return false;
+    const unsigned cmf = head[0], flg = head[1];
+    return (cmf * 256 + flg) % 31 == 0 && !(flg & 32) && (cmf & 15) == 8;
+}
+
+// The image data inflated by zlib, as raw deflate (the decoder reads the
+// zlib header itself and checks no Adler-32), fed chunk by chunk.
+class ImageDataInflate {
+public:
+    enum class State {
+        going,
+        ended,    // the stream's last block ended
+        damaged,  // zlib refuses the stream, or its data ran out first
+    };
+
+    ImageDataInflate(const std::vector<uint8_t>& bytes, const Chunks& chunks)
+        : bytes_(bytes), chunks_(chunks), skip_(chunks.zlib_header ? 2 : 0) {
+        if (inflateInit2(&z_, -15) != Z_OK) throw std::bad_alloc();
+    }
+    ~ImageDataInflate() { inflateEnd(&z_); }
+    ImageDataInflate(const ImageDataInflate&) = delete;
+    ImageDataInflate& operator=(const ImageDataInflate&) = delete;
+
+    State state() const { return state_; }
+
+    // Inflates up to `room` bytes into `to`: how many it wrote.  Fewer
+    // than `room` only once the state is no longer `going`.
+    size_t into(uint8_t* to, size_t room) {
+        size_t written = 0;
+        while (written < room && state_ == State::going) {
+            if (z_.avail_in == 0 && !next_input()) {
+                state_ = State::damaged;
+                break;
+            }
+            z_.next_out = to + written;
+            z_.avail_out = uInt(std::min<size_t>(room - written, UINT_MAX));
+            const uInt before = z_.avail_out;
+            const int rc = inflate(&z_, Z_NO_FLUSH);
+            written += before - z_.avail_out;
+            if (rc == Z_STREAM_END) {
+                state_ = State::ended;
+            } else if (rc == Z_MEM_ERROR) {
+                throw std::bad_alloc();
+            } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                state_ = State::damaged;
+            }
+        }
+        return written;
+    }
+
+    // Whether the stream goes on to a byte more (its state says why not).
+    bool goes_on() {
+        uint8_t more;
+        return into(&more, 1) == 1;
+    }
+
+private:
+    // The next IDAT chunk's data as input, past the zlib header: false when
+    // there is no more.
+    bool next_input() {
+        while (chunk_ < chunks_.image_data.size()) {
+            const Span& s = chunks_.image_data[chunk_++];
+            const size_t skipped = std::min(skip_, s.length);
+            skip_ -= skipped;
+            if (s.length == skipped) continue;
+            z_.next_in = const_cast<Bytef*>(&bytes_[s.offset + skipped]);
+            z_.avail_in = uInt(s.length - skipped);
+            return true;
+        }
+        return false;
+    }
+
+    const std::vector<uint8_t>& bytes_;
+    const Chunks& chunks_;
+    z_stream z_{};
+    size_t chunk_ = 0;
+    size_t skip_;
+    State state_ = State::going;
 };
 
-// Inflates the image data into `out`, a buffer of the size the header
-// needs, which the inflate does not grow.
-Inflated inflate_image_data(const std::vector<uint8_t>& bytes, const ImageData& data, std::vector<uint8_t>& out) {
+enum class Verdict {
+    within,    // the data inflates to no more than the picture needs, or is damaged first
+    too_much,  // it inflates past that
+};
+
+// The decoder's own inflate of the image data into a buffer of the size
+// the picture needs, which it does not grow: for a stream zlib refuses
+// (or that runs out) before the picture's size, which the decoder may
+// read otherwise.  The buffer's pages are touched only as far as the
+// stream inflates.
+Verdict decoder_verdict(const std::vector<uint8_t>& bytes, const Chunks& c) {
     std::vector<uint8_t> joined;
-    const uint8_t* in = bytes.data() + data.chunks[0].first;
-    size_t in_length = data.chunks[0].second;
-    if (data.chunks.size() > 1) {
-        for (const auto& [offset, length] : data.chunks)
-            joined.insert(joined.end(), &bytes[offset], &bytes[offset] + length);
-        in = joined.data();
-        in_length = joined.size();
-    }
-    out.resize(data.needed);
-    char* const to = reinterpret_cast<char*>(out.data());
-    const char* const from = reinterpret_cast<const char*>(in);
+    for (const Span& s : c.image_data) joined.insert(joined.end(), &bytes[s.offset], &bytes[s.offset] + s.length);
+    const std::unique_ptr<char[]> out(new char[c.needed]);
+    const char* const from = reinterpret_cast<const char*>(joined.data());
     // A stream of a block type deflate does not have fails without a reason.
     os_stb_clear_failure_reason();
-    const int room = int(data.needed), given = int(in_length);
-    const int inflated = data.zlib_header ? stbi_zlib_decode_buffer(to, room, from, given)
-                                          : stbi_zlib_decode_noheader_buffer(to, room, from, given);
-    if (inflated >= 0) {
-        out.resize(size_t(inflated));
-        return Inflated::fits;
-    }
+    const int room = int(c.needed), given = int(joined.size());
+    const int inflated = c.zlib_header ? stbi_zlib_decode_buffer(out.get(), room, from, given)
+                                       : stbi_zlib_decode_noheader_buffer(out.get(), room, from, given);
+    if (inflated >= 0) return Verdict::within;
     const char* failure = stbi_failure_reason();
-    return failure && std::strcmp(failure, kInflateOverflow) == 0 ? Inflated::too_much : Inflated::damaged;
+    return failure && std::strcmp(failure, kInflateOverflow) == 0 ? Verdict::too_much : Verdict::within;
 }
 
-void put_be32(std::vector<uint8_t>& to, uint32_t v) {
-    to.insert(to.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
-}
+// The file as the decoder reads it when the image data is checked on the
+// way: its bytes up to the first IDAT chunk, then one IDAT chunk holding
+// the image data as zlib inflates it, in stored (uncompressed) deflate
+// blocks of the picture's size, then the chunks after it.  The decoder
+// copies stored blocks rather than inflating them, so the data is
+// inflated once, by zlib, straight into the decoder's buffer, and the
+// decoder unfilters the same bytes it would have inflated itself.  When
+// the stream does not inflate to exactly the picture's size the reading
+// stops short, which fails the decoder: `outcome` says why.  The decoder
+// reads no chunk's CRC (the file's own go unchecked too), nor the
+// Adler-32: the new ones are left 0.
+class CheckedFeed {
+public:
+    enum class Outcome {
+        read,      // as far as the decoder read, the data was its size
+        too_much,  // the data inflates past the picture's size
+        other,     // zlib refuses the stream, or it ends early
+    };
 
-// The file again with its image data, already inflated and checked, in one
-// IDAT chunk of stored (uncompressed) deflate blocks in place of its IDAT
-// chunks; every other chunk as it was.  The decoder then copies the data
-// instead of inflating it a second time, and unfilters the same bytes.  It
-// reads no chunk's CRC (the file's own go unchecked too), so the new
-// chunk's is left 0.
-std::vector<uint8_t> with_stored_image_data(const std::vector<uint8_t>& bytes, const ImageData& data,
-                                            const std::vector<uint8_t>& inflated) {
-    constexpr size_t kMostStored = 65535;  // a stored block's most bytes
-    const size_t blocks = std::max<size_t>(1, (inflated.size() + kMostStored - 1) / kMostStored);
-    const size_t stream = (data.zlib_header ? 2 + 4 : 0) + blocks * 5 + inflated.size();
-    std::vector<uint8_t> png;
-    png.reserve(bytes.size() - (data.chunks.size() * 12) + stream + 12);
-    png.insert(png.end(), bytes.begin(), bytes.begin() + 8);
-    bool written = false;
-    for (size_t at = 8; bytes.size() - at >= 8;) {
-        const uint32_t length = be32(&bytes[at]), type = be32(&bytes[at + 4]);
-        const size_t end = type == chunk_type("IEND") ? bytes.size() : std::min(bytes.size(), at + 12 + size_t(length));
-        if (type != chunk_type("IDAT")) {
-            png.insert(png.end(), bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(end));
-        } else if (!written) {
-            written = true;
-            put_be32(png, uint32_t(stream));
-            put_be32(png, chunk_type("IDAT"));
-            if (data.zlib_header) png.insert(png.end(), {0x78, 0x01});
-            size_t left = inflated.size();
-            const uint8_t* from = inflated.data();
-            do {
-                const size_t n = std::min(left, kMostStored);
-                left -= n;
-                png.insert(png.end(), {uint8_t(left == 0 ? 1 : 0), uint8_t(n), uint8_t(n >> 8), uint8_t(~n),
-                                       uint8_t(~n >> 8)});
-                png.insert(png.end(), from, from + n);
-                from += n;
-            } while (left > 0);
-            if (data.zlib_header) put_be32(png, 0);  // the Adler-32, which the decoder does not read either
-            put_be32(png, 0);
-        }
-        if (type == chunk_type("IEND")) break;
-        at = end;
+    CheckedFeed(std::vector<uint8_t>& bytes, const Chunks& chunks)
+        : bytes_(bytes),
+          chunks_(chunks),
+          inflate_(bytes, chunks),
+          stream_(stream_size(chunks)),
+          head_(chunks.first_image_data),
+          idat_(8 + stream_ + 4) {
+        for (const Span& s : chunks.after) tail_.insert(tail_.end(), &bytes[s.offset], &bytes[s.offset] + s.length);
     }
-    return png;
+
+    // Whether the decoder can take the image data as one chunk.
+    static bool fits_decoder(const Chunks& chunks) { return stream_size(chunks) <= kMostBytes; }
+
+    Outcome outcome() const { return outcome_; }
+
+    // The decoder's reading, in order from the file's start.
+    bool at_end() const { return outcome_ != Outcome::read || at_ >= head_ + idat_ + tail_.size(); }
+
+    void skip(size_t n) {
+        uint8_t scratch[4096];
+        while (n > 0 && !at_end()) {
+            const size_t got = read(scratch, std::min(n, sizeof scratch));
+            if (got == 0) break;
+            n -= got;
+        }
+    }
+
+    size_t read(void* into, size_t size) {
+        auto* to = static_cast<uint8_t*>(into);
+        size_t done = 0;
+        while (done < size && !at_end()) {
+            const size_t n = size - done;
+            if (at_ < head_) {
+                done += copy(to + done, &bytes_[at_], std::min(n, head_ - at_));
+            } else if (at_ < head_ + idat_) {
+                const size_t got = image_data(to + done, n, at_ - head_);
+                done += got;
+                if (got == 0) break;
+            } else {
+                const size_t from = at_ - head_ - idat_;
+                done += copy(to + done, &tail_[from], std::min(n, tail_.size() - from));
+            }
+        }
+        return done;
+    }
+
+private:
+    // The stored blocks, with the zlib header and Adler-32 when the data
+    // has them.
+    static uint64_t stream_size(const Chunks& chunks) {
+        const uint64_t blocks = (chunks.needed + kMostStored - 1) / kMostStored;
+        return (chunks.zlib_header ? 2 + 4 : 0) + blocks * kStoredHeader + chunks.needed;
+    }
+
+    size_t copy(uint8_t* to, const uint8_t* from, size_t n) {
+        std::memcpy(to, from, n);
+        at_ += n;
+        return n;
+    }
+
+    // Up to `n` bytes of the IDAT chunk from `pos` in it.
+    size_t image_data(uint8_t* to, size_t n, uint64_t pos) {
+        const uint64_t data_from = 8 + (chunks_.zlib_header ? 2 : 0);
+        const uint64_t blocks_end = data_from + stream_ - (chunks_.zlib_header ? 2 + 4 : 0);
+        if (pos < data_from) {
+            uint8_t head[10];
+            put_be32(head, uint32_t(stream_));
+            put_be32(head + 4, chunk_type("IDAT"));
+            head[8] = 0x78;  // deflate, a 32 KiB window, no dictionary
+            head[9] = 0x01;
+            return copy(to, head + pos, size_t(std::min<uint64_t>(n, data_from - pos)));
+        }
+        if (pos >= blocks_end) {
+            // The Adler-32 and the CRC.
+            const size_t zeros = size_t(std::min<uint64_t>(n, idat_ - pos));
+            std::memset(to, 0, zeros);
+            at_ += zeros;
+            return zeros;
+        }
+        const uint64_t block = (pos - data_from) / (kStoredHeader + kMostStored);
+        const uint64_t in_block = (pos - data_from) % (kStoredHeader + kMostStored);
+        const uint64_t block_data = std::min<uint64_t>(kMostStored, chunks_.needed - block * kMostStored);
+        if (in_block < kStoredHeader) {
+            const bool last = (block + 1) * kMostStored >= chunks_.needed;
+            const uint8_t header[kStoredHeader] = {uint8_t(last ? 1 : 0), uint8_t(block_data), uint8_t(block_data >> 8),
+                                                   uint8_t(~block_data), uint8_t(~block_data >> 8)};
+            return copy(to, header + in_block, size_t(std::min<uint64_t>(n, kStoredHeader - in_block)));
+        }
+        const size_t want = size_t(std::min<uint64_t>(n, block_data - (in_block - kStoredHeader)));
+        const size_t got = inflate_.into(to, want);
+        at_ += got;
+        inflated_ += got;
+        if (got < want) {
+            outcome_ = Outcome::other;
+        } else if (inflated_ == chunks_.needed) {
+            // The picture's size is there: the stream must end with it.
+            if (inflate_.goes_on())
+                outcome_ = Outcome::too_much;
+            else if (inflate_.state() != ImageDataInflate::State::ended)
+                outcome_ = Outcome::other;
+            else
+                release_file();
+        }
+        return got;
+    }
+
+    // Past the image data only the tail is read, and the file's bytes are
+    // no longer needed: the decoder's buffers take their place.
+    void release_file() {
+        bytes_.clear();
+        bytes_.shrink_to_fit();
+    }
+
+    std::vector<uint8_t>& bytes_;
+    const Chunks& chunks_;
+    ImageDataInflate inflate_;
+    const uint64_t stream_;  // the IDAT chunk's data
+    const size_t head_;      // the file's bytes before the first IDAT chunk
+    const uint64_t idat_;    // the IDAT chunk's bytes, its header and CRC included
+    std::vector<uint8_t> tail_;
+    uint64_t at_ = 0;
+    uint64_t inflated_ = 0;
+    Outcome outcome_ = Outcome::read;
+};
+
+const stbi_io_callbacks kCheckedFeedCalls = {
+    [](void* feed, char* to, int size) { return int(static_cast<CheckedFeed*>(feed)->read(to, size_t(size))); },
+    [](void* feed, int n) { static_cast<CheckedFeed*>(feed)->skip(size_t(n)); },
+    [](void* feed) { return static_cast<CheckedFeed*>(feed)->at_end() ? 1 : 0; },
+};
+
+// Counts what the image data inflates to through a small window, for a
+// picture whose stored blocks the decoder cannot take as one chunk.
+Verdict count_image_data(const std::vector<uint8_t>& bytes, const Chunks& c) {
+    ImageDataInflate inflate(bytes, c);
+    std::vector<uint8_t> window(1 << 16);
+    uint64_t inflated = 0;
+    while (inflated <= c.needed && inflate.state() == ImageDataInflate::State::going)
+        inflated += inflate.into(window.data(), window.size());
+    if (inflated > c.needed) return Verdict::too_much;
+    return inflate.state() == ImageDataInflate::State::ended ? Verdict::within : decoder_verdict(bytes, c);
+}
+
+uint8_t* decode_file(const std::vector<uint8_t>& bytes, int* w, int* h) {
+    int channels = 0;
+    return stbi_load_from_memory(bytes.data(), int(bytes.size()), w, h, &channels, 4);
+}
+
+// The decoder's reason for a failure.  A file cut short at a chunk's start
+// reads as a chunk of an unknown type whose name is empty: the decoder's
+// word for data that ends early names it instead.
+const char* decoder_failure(const Chunks& c) {
+    const char* why = stbi_failure_reason();
+    if (why && *why) return why;
+    if (c.ends_early) return "outofdata";
+    return why ? "unknown chunk type" : "unknown";
 }
 
 // The picture's pixels in *pixels, or the reason in *why.
 void load(const std::string& path, int* width, int* height, uint8_t** pixels, const char** why) {
     std::vector<uint8_t> bytes;
     if (!read_png_file(path, bytes, why)) return;
-    const ImageData data = find_image_data(bytes);
-    if (data.needed > kMostBytes) {
+    const Chunks chunks = walk_chunks(bytes);
+    if (chunks.needed > kMostBytes) {
         *why = "too large";
         return;
     }
-    if (data.needed > 0) {
-        std::vector<uint8_t> inflated;
-        switch (inflate_image_data(bytes, data, inflated)) {
-            case Inflated::fits: bytes = with_stored_image_data(bytes, data, inflated); break;
-            case Inflated::too_much: *why = kTooMuchData; return;
-            case Inflated::damaged: break;
-        }
-    }
+    const bool checked = chunks.needed > 0 && (!chunks.zlib_header || decoder_takes_zlib_header(bytes, chunks));
     int w = 0, h = 0, channels = 0;
-    *pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+    os_stb_clear_failure_reason();
+    if (checked && CheckedFeed::fits_decoder(chunks)) {
+        CheckedFeed feed(bytes, chunks);
+        *pixels = stbi_load_from_callbacks(&kCheckedFeedCalls, &feed, &w, &h, &channels, 4);
+        if (*pixels && feed.outcome() != CheckedFeed::Outcome::read) {
+            // The decoder never reaches IEND past a reading that stopped.
+            stbi_image_free(*pixels);
+            *pixels = nullptr;
+        }
+        if (feed.outcome() == CheckedFeed::Outcome::too_much) {
+            *why = kTooMuchData;
+            return;
+        }
+        if (feed.outcome() == CheckedFeed::Outcome::other) {
+            if (decoder_verdict(bytes, chunks) == Verdict::too_much) {
+                *why = kTooMuchData;
+                return;
+            }
+            os_stb_clear_failure_reason();
+            *pixels = decode_file(bytes, &w, &h);
+        }
+    } else if (checked) {
+        // The decoder refuses some such headers, before it inflates.
+        if (stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) &&
+            count_image_data(bytes, chunks) == Verdict::too_much) {
+            *why = kTooMuchData;
+            return;
+        }
+        os_stb_clear_failure_reason();
+        *pixels = decode_file(bytes, &w, &h);
+    } else {
+        *pixels = decode_file(bytes, &w, &h);
+    }
     if (!*pixels) {
-        *why = stbi_failure_reason();
-        if (!*why) *why = "unknown";
+        *why = decoder_failure(chunks);
         return;
     }
     *width = w;
@@ -268,6 +588,7 @@ void load(const std::string& path, int* width, int* height, uint8_t** pixels, co
 uint8_t* os_png_load(const std::string& path, int* width, int* height, const char** reason) {
     const char* why = nullptr;
     uint8_t* pixels = nullptr;
+    const KeptBlocks keep;
     // Memory that cannot be had refuses the picture, as it does in the
     // decoder.
     try {

@@ -37,9 +37,9 @@ void deflate_into(z_stream& z, const std::string& in, int flush, std::string& ou
 
 }  // namespace
 
-std::string deflated(const std::string& bytes, bool zlib_header) {
+std::string deflated(const std::string& bytes, bool zlib_header, int level) {
     z_stream z{};
-    if (deflateInit2(&z, 9, Z_DEFLATED, zlib_header ? 15 : -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, level, Z_DEFLATED, zlib_header ? 15 : -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2 failed");
     std::string out;
     deflate_into(z, bytes, Z_FINISH, out);

@@ -17,9 +17,9 @@ struct PngShape {
     bool interlaced;  // Adam7
 };
 
-// Compresses bytes with zlib, as a zlib stream or (zlib_header false) as
-// the raw deflate stream a CgBI file holds.
-std::string deflated(const std::string& bytes, bool zlib_header = true);
+// Compresses bytes with zlib at `level`, as a zlib stream or (zlib_header
+// false) as the raw deflate stream a CgBI file holds.
+std::string deflated(const std::string& bytes, bool zlib_header = true, int level = 9);
 
 // A zlib stream that inflates to `mebibytes` MiB of zero bytes: one MiB's
 // compressed blocks repeated (about a kilobyte each), so that a stream of
