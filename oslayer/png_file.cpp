@@ -279,10 +279,8 @@ public:
     size_t into(uint8_t* to, size_t room) {
         size_t written = 0;
         while (written < room && state_ == State::going) {
-            if (z_.avail_in == 0 && !next_input()) {
-                state_ = State::damaged;
-                break;
-            }
+            // Past the data's end zlib goes on with the bits it holds.
+            const bool more_input = z_.avail_in > 0 || next_input();
             z_.next_out = to + written;
             z_.avail_out = uInt(std::min<size_t>(room - written, UINT_MAX));
             const uInt before = z_.avail_out;
@@ -292,7 +290,8 @@ public:
                 state_ = State::ended;
             } else if (rc == Z_MEM_ERROR) {
                 throw std::bad_alloc();
-            } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+            } else if (rc == Z_BUF_ERROR ? !more_input : rc != Z_OK) {
+                // No way on without more data, or a stream zlib refuses.
                 state_ = State::damaged;
             }
         }
