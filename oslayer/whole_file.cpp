@@ -99,8 +99,9 @@ int link_unnamed(int fd, const std::string& name) {
 }
 
 // The write through an unnamed file in the file's folder, which no other
-// file or writer can be and which leaves nothing behind, killed too: it
-// takes a name of its own only for the moment of the rename.  -1 when the
+// file or writer can be and which leaves nothing behind when the program
+// is killed while it writes: it takes a name of its own only for the
+// moment of the rename (a program killed then leaves it under that name).  -1 when the
 // file system makes no unnamed files (the caller writes through a named
 // one then); otherwise 0 or the reason.
 int write_unnamed(const std::string& path, const std::string& folder, const void* data, size_t length) {

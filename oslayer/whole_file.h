@@ -9,12 +9,13 @@
 // Writes `length` bytes as the file at `path`, through a temporary file of
 // this write's own in the same folder and a rename: 0, or the reason (an
 // errno value) the temporary file's making, a write, its close or the
-// rename failed with.  The temporary file is unnamed where the file system
-// allows it (it leaves nothing behind, even when the program is killed)
-// and otherwise has a fresh name of its own (".zarn2-" and 16 hexadecimal
-// digits) that no other file or writer has; it takes a name only for the
-// moment of the rename, so that no file but the one at `path` is ever
-// removed or replaced.  A temporary this write made is removed when it
+// rename failed with.  The temporary file is unnamed while it is written
+// where the file system allows it and otherwise has a fresh name of its
+// own (".zarn2-" and 16 hexadecimal digits) that no other file or writer
+// has; an unnamed one takes such a name only for the moment of the rename,
+// so that no file but the one at `path` is ever removed or replaced.  A
+// program killed while its temporary file has a name leaves that file
+// behind.  A temporary this write made is removed when it
 // fails, and an older file at `path` stays as it was.  The new file keeps
 // the permissions of the regular file it replaces; a file new to `path`
 // gets those of a plain create (0666 less the umask).  `path` itself is
