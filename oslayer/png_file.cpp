@@ -85,6 +85,12 @@ constexpr size_t kMostBytes = INT_MAX;
 // What the decoder's bounded inflate reports when the stream does not fit
 // the buffer it is given.
 constexpr const char* kInflateOverflow = "output buffer limit";
+// The decoder reads a stream's codes ahead of where they end, and refuses a
+// stream whose last code ends less than about two bytes before the image
+// data does (one cut in its Adler-32, say), which zlib reads whole: past
+// the stream's end the image data must go on by the Adler-32's 4 bytes
+// for zlib's reading to be the decoder's.
+constexpr uint64_t kDecoderSlack = 4;
 // A stored deflate block's most bytes, and the bytes of its header.
 constexpr size_t kMostStored = 65535;
 constexpr size_t kStoredHeader = 5;
@@ -304,6 +310,13 @@ public:
         return into(&more, 1) == 1;
     }
 
+    // The image data's bytes after the stream's end.
+    uint64_t left_after_end() const {
+        uint64_t left = z_.avail_in;
+        for (size_t i = chunk_; i < chunks_.image_data.size(); ++i) left += chunks_.image_data[i].length;
+        return left;
+    }
+
 private:
     // The next IDAT chunk's data as input, past the zlib header: false when
     // there is no more.
@@ -369,7 +382,7 @@ public:
     enum class Outcome {
         read,      // as far as the decoder read, the data was its size
         too_much,  // the data inflates past the picture's size
-        other,     // zlib refuses the stream, or it ends early
+        other,     // zlib refuses the stream, or it ends early or with too little after it
     };
 
     CheckedFeed(std::vector<uint8_t>& bytes, const Chunks& chunks)
@@ -470,7 +483,7 @@ private:
             // The picture's size is there: the stream must end with it.
             if (inflate_.goes_on())
                 outcome_ = Outcome::too_much;
-            else if (inflate_.state() != ImageDataInflate::State::ended)
+            else if (inflate_.state() != ImageDataInflate::State::ended || inflate_.left_after_end() < kDecoderSlack)
                 outcome_ = Outcome::other;
             else
                 release_file();

@@ -1,7 +1,10 @@
 // PNG loading, as the HD renderer and the menu load art from a pack: the
 // input is the file.  A picture it takes has as many pixels as its size
 // says, written as a PNG again it reads back the same, and its tile-sized
-// sample (the tile art's loader), when taken, has the tile's size.  Pictures whose
+// sample (the tile art's loader), when taken, has the tile's size.  It
+// refuses a picture always with a reason, and as the decoder alone does,
+// but for image data that inflates past the picture's size; it takes what
+// the decoder takes, at the same size.  Pictures whose
 // header declares more than 4,096 pixels are left out (decoding and writing
 // larger ones costs time and memory, and parses nothing more), and so are
 // files with a chunk longer than the file.
@@ -9,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <stb_image.h>
+
 #include "hd/hd_art.h"
+#include "oslayer/png_file.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -58,6 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::scratch_folder() + "/in.png";
     const std::string again = fuzz::scratch_folder() + "/again.png";
     fuzz::check(fuzz::write_file(path, data, size), "cannot write the picture");
+    {
+        int w = 0, h = 0, dw = 0, dh = 0, channels = 0;
+        const char* reason = nullptr;
+        uint8_t* pixels = os_png_load(path, &w, &h, &reason);
+        uint8_t* decoded = stbi_load_from_memory(data, int(size), &dw, &dh, &channels, 4);
+        if (pixels) {
+            fuzz::check(decoded && w == dw && h == dh, "a picture taken that the decoder alone reads otherwise");
+        } else {
+            fuzz::check(reason && *reason, "a picture refused without a reason");
+            fuzz::check(!decoded || std::strcmp(reason, "too much image data") == 0,
+                        "a picture refused that the decoder alone takes");
+        }
+        os_png_free(pixels);
+        stbi_image_free(decoded);
+    }
     int w = 0, h = 0;
     std::vector<uint32_t> pixels;
     if (!hd_load_png(path, &w, &h, pixels)) return 0;

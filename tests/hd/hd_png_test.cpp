@@ -277,6 +277,33 @@ TEST(HdPng, AStreamOnlyTheDecoderReadsIsCheckedByTheDecoder) {
     }
 }
 
+// A stream cut in its Adler-32 (or just after its last code): the decoder
+// reads its codes ahead and refuses some such streams that zlib reads
+// whole.  Each is taken or refused as the decoder alone takes or refuses
+// it, with its pixels or its reason.
+TEST(HdPng, AStreamCutAfterItsEndIsReadAsTheDecoderReadsIt) {
+    const zt::PngShape shapes[] = {{8, 8, 8, 0, false}, {3, 16, 8, 2, true}, {9, 4, 8, 6, false}, {1, 1, 1, 0, false}};
+    zt::TempDir dir;
+    int refused = 0;
+    for (const zt::PngShape& shape : shapes) {
+        const std::string stream = zt::deflated(filtered_data(shape));
+        for (size_t cut = 0; cut <= 6; ++cut) {
+            SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " less " +
+                         std::to_string(cut));
+            const std::string path =
+                dir.write("cut.png", zt::png_file(shape, stream.substr(0, stream.size() - cut))).string();
+            int w = 0, h = 0;
+            std::vector<uint32_t> decoded, pixels;
+            std::string decoder_reason;
+            const bool taken = decoder_pixels(path, &w, &h, decoded, &decoder_reason);
+            refused += !taken;
+            EXPECT_EQ(program_reason(path, &pixels), decoder_reason);
+            EXPECT_EQ(pixels, decoded);
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 // Every beginning of a picture of many chunks (a palette, its alpha, a
 // text, three IDAT chunks): one that ends before IEND's header is refused
 // with a reason, the decoder's own where it gives one; one that holds it
