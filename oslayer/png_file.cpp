@@ -30,6 +30,13 @@ thread_local bool keeping_blocks = false;
 thread_local void* kept_block = nullptr;
 constexpr size_t kLargeBlock = size_t(1) << 20;
 
+// The decoder takes the distance codes 30 and 31, which deflate does not
+// have and zlib refuses, as a distance of 0: it copies a match from the
+// bytes it is about to write.  While it reads a stream zlib refuses, its
+// memory starts zeroed, so that such a copy gives zeros and not what the
+// memory held before (another picture's pixels, say).
+thread_local bool zeroing_blocks = false;
+
 void free_kept_block() {
     std::free(kept_block);
     kept_block = nullptr;
@@ -46,9 +53,21 @@ struct KeptBlocks {
     KeptBlocks& operator=(const KeptBlocks&) = delete;
 };
 
+// Zeroes the decoder's memory while it lives.
+struct ZeroedBlocks {
+    ZeroedBlocks() {
+        zeroing_blocks = true;
+        free_kept_block();
+    }
+    ~ZeroedBlocks() { zeroing_blocks = false; }
+    ZeroedBlocks(const ZeroedBlocks&) = delete;
+    ZeroedBlocks& operator=(const ZeroedBlocks&) = delete;
+};
+
 }  // namespace
 
 void* os_stb_malloc(size_t size) {
+    if (zeroing_blocks) return std::calloc(1, size);
     if (kept_block && size >= kLargeBlock) {
         const size_t room = malloc_usable_size(kept_block);
         if (room >= size && room - size <= size / 8) {
@@ -61,13 +80,15 @@ void* os_stb_malloc(size_t size) {
     return std::malloc(size);
 }
 
-void* os_stb_realloc(void* block, size_t size) {
+void* os_stb_realloc(void* block, size_t old_size, size_t size) {
     if (size >= kLargeBlock) free_kept_block();
-    return std::realloc(block, size);
+    void* grown = std::realloc(block, size);
+    if (grown && zeroing_blocks && size > old_size) std::memset(static_cast<char*>(grown) + old_size, 0, size - old_size);
+    return grown;
 }
 
 void os_stb_free(void* block) {
-    if (keeping_blocks && block && malloc_usable_size(block) >= kLargeBlock) {
+    if (keeping_blocks && !zeroing_blocks && block && malloc_usable_size(block) >= kLargeBlock) {
         free_kept_block();
         kept_block = block;
         return;
@@ -533,6 +554,13 @@ uint8_t* decode_file(const std::vector<uint8_t>& bytes, int* w, int* h) {
     return stbi_load_from_memory(bytes.data(), int(bytes.size()), w, h, &channels, 4);
 }
 
+// The file as the decoder reads it alone, for image data zlib refuses.
+uint8_t* decode_unchecked_data(const std::vector<uint8_t>& bytes, int* w, int* h) {
+    const ZeroedBlocks zeroed;
+    os_stb_clear_failure_reason();
+    return decode_file(bytes, w, h);
+}
+
 // The decoder's reason for a failure.  A file cut short at a chunk's start
 // reads as a chunk of an unknown type whose name is empty: the decoder's
 // word for data that ends early names it instead.
@@ -572,8 +600,7 @@ void load(const std::string& path, int* width, int* height, uint8_t** pixels, co
                 *why = kTooMuchData;
                 return;
             }
-            os_stb_clear_failure_reason();
-            *pixels = decode_file(bytes, &w, &h);
+            *pixels = decode_unchecked_data(bytes, &w, &h);
         }
     } else if (checked) {
         // The decoder refuses some such headers, before it inflates.
@@ -582,8 +609,7 @@ void load(const std::string& path, int* width, int* height, uint8_t** pixels, co
             *why = kTooMuchData;
             return;
         }
-        os_stb_clear_failure_reason();
-        *pixels = decode_file(bytes, &w, &h);
+        *pixels = decode_unchecked_data(bytes, &w, &h);
     } else {
         *pixels = decode_file(bytes, &w, &h);
     }

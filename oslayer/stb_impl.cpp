@@ -8,13 +8,14 @@
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 // The decoder's memory comes through oslayer/png_file.cpp, which lends a
-// block the decoder freed to its next allocation of about that size.
+// block the decoder freed to its next allocation of about that size, and
+// zeroes it while the decoder reads image data zlib refuses.
 #include <cstddef>
 void* os_stb_malloc(std::size_t size);
-void* os_stb_realloc(void* block, std::size_t size);
+void* os_stb_realloc(void* block, std::size_t old_size, std::size_t size);
 void os_stb_free(void* block);
 #define STBI_MALLOC(size) os_stb_malloc(size)
-#define STBI_REALLOC(block, size) os_stb_realloc(block, size)
+#define STBI_REALLOC_SIZED(block, old_size, size) os_stb_realloc(block, old_size, size)
 #define STBI_FREE(block) os_stb_free(block)
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

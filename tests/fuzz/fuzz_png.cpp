@@ -2,9 +2,9 @@
 // input is the file.  A picture it takes has as many pixels as its size
 // says, written as a PNG again it reads back the same, and its tile-sized
 // sample (the tile art's loader), when taken, has the tile's size.  It
-// refuses a picture always with a reason, and as the decoder alone does,
-// but for image data that inflates past the picture's size; it takes what
-// the decoder takes, at the same size.  Pictures whose
+// refuses a picture always with a reason, and where zlib reads its image
+// data, as the decoder alone does (but for data that inflates past the
+// picture's size), taking what the decoder takes at the same size.  Pictures whose
 // header declares more than 4,096 pixels are left out (decoding and writing
 // larger ones costs time and memory, and parses nothing more), and so are
 // files with a chunk longer than the file.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <stb_image.h>
+#include <zlib.h>
 
 #include "hd/hd_art.h"
 #include "oslayer/png_file.h"
@@ -59,6 +60,37 @@ bool left_out(const uint8_t* data, size_t size) {
     return false;
 }
 
+// Whether zlib reads the image data whole (past the zlib header, unless a
+// CgBI chunk says there is none) to the end of its last block.  The decoder
+// takes some streams zlib refuses, and reads bytes it never wrote for some
+// of those (a match of distance 0): only a stream zlib reads is one whose
+// picture the decoder alone gives the same way every time.
+bool zlib_reads_image_data(const uint8_t* data, size_t size) {
+    std::string stream;
+    bool header = true;
+    for (size_t at = 8; at + 8 <= size;) {
+        const uint64_t length = be32(data + at);
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0 || length > size - at - 8) break;
+        if (std::memcmp(data + at + 4, "CgBI", 4) == 0) header = false;
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0) stream.append(reinterpret_cast<const char*>(data + at + 8), length);
+        at += 12 + size_t(length);
+    }
+    if (header) stream.erase(0, 2);
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) return false;
+    z.next_in = reinterpret_cast<Bytef*>(stream.data());
+    z.avail_in = uInt(stream.size());
+    int rc = Z_OK;
+    uint8_t window[4096];
+    while (rc == Z_OK) {
+        z.next_out = window;
+        z.avail_out = sizeof window;
+        rc = inflate(&z, Z_NO_FLUSH);
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (left_out(data, size)) return 0;
     const std::string path = fuzz::scratch_folder() + "/in.png";
@@ -69,11 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const char* reason = nullptr;
         uint8_t* pixels = os_png_load(path, &w, &h, &reason);
         uint8_t* decoded = stbi_load_from_memory(data, int(size), &dw, &dh, &channels, 4);
-        if (pixels) {
+        const bool comparable = zlib_reads_image_data(data, size);
+        if (pixels && comparable) {
             fuzz::check(decoded && w == dw && h == dh, "a picture taken that the decoder alone reads otherwise");
-        } else {
+        } else if (!pixels) {
             fuzz::check(reason && *reason, "a picture refused without a reason");
-            fuzz::check(!decoded || std::strcmp(reason, "too much image data") == 0,
+            fuzz::check(!decoded || !comparable || std::strcmp(reason, "too much image data") == 0,
                         "a picture refused that the decoder alone takes");
         }
         os_png_free(pixels);

@@ -204,6 +204,22 @@ std::string incomplete_code_zeros(size_t count, bool raw = false) {
     return (raw ? std::string() : std::string("\x78\x01", 2)) + w.bytes() + std::string(4, '\0');
 }
 
+// A zlib stream of fixed codes: the byte 0, then a match of `length` bytes
+// (67 to 82) whose distance code is 30, which deflate does not have: zlib
+// refuses it, the decoder takes it as a distance of 0 and copies the bytes
+// it is about to write.
+std::string distance_code_30(unsigned length) {
+    DeflateBits w;
+    w.put(1, 1);            // the last block
+    w.put(1, 2);            // of fixed codes
+    w.code(0x30, 8);        // the byte 0
+    w.code(277 - 256, 7);   // a length of 67 and more
+    w.put(length - 67, 4);
+    w.code(30, 5);          // the distance code 30
+    w.code(0, 7);           // the block's end
+    return std::string("\x78\x01", 2) + w.bytes() + std::string(4, '\0');
+}
+
 // Loads through the program's loader: its reason when it refuses.
 std::string program_reason(const std::string& path, std::vector<uint32_t>* pixels = nullptr) {
     int w = 0, h = 0;
@@ -274,6 +290,21 @@ TEST(HdPng, AStreamOnlyTheDecoderReadsIsCheckedByTheDecoder) {
         const std::string less = dir.write("less.png", zt::png_file(c.shape, c.less, 1, c.cgbi)).string();
         ASSERT_FALSE(decoder_pixels(less, &w, &h, decoded, &decoder_reason));
         EXPECT_EQ(program_reason(less), decoder_reason);
+    }
+}
+
+// A match of distance 0 copies no bytes of an earlier picture: the picture
+// loaded before leaves its data in memory the decoder takes again.
+TEST(HdPng, AMatchOfDistanceZeroCopiesNoEarlierPicture) {
+    const zt::PngShape grey{8, 8, 8, 0, false};
+    zt::TempDir dir;
+    const std::string earlier = dir.write("earlier.png", zt::png_file(grey, zt::deflated(filtered_data(grey)))).string();
+    const std::string zero = dir.write("zero.png", zt::png_file(grey, distance_code_30(71))).string();
+    std::vector<uint32_t> pixels;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(program_reason(earlier, &pixels), "");
+        ASSERT_EQ(program_reason(zero, &pixels), "");
+        EXPECT_EQ(pixels, std::vector<uint32_t>(64, 0xFF000000u));
     }
 }
 
