@@ -374,6 +374,16 @@ TEST(HdPng, EveryBeginningOfAPictureIsRefusedWithAReasonUntilItsEnd) {
     }
 }
 
+// What a refused picture may cost at most, whatever its header claims.  The
+// decoder reserves the size a header it takes claims, without touching it;
+// the address sanitizer keeps an eighth of every block as shadow memory,
+// which it does touch.
+#ifdef ZARN2_SANITIZE
+constexpr long kLittleMemoryKb = 16 * 1024 + (1 << 30) / 8 / 1024 * 3 / 2;
+#else
+constexpr long kLittleMemoryKb = 16 * 1024;
+#endif
+
 // A picture of a few bytes whose header claims gigabytes: the decoder's
 // refusal of the header, or the data's own end, refuses it, and memory does
 // not grow towards the header's size.
@@ -397,7 +407,7 @@ TEST(HdPng, AHeaderClaimingGigabytesCostsNoMemoryOfThatSize) {
         const zt::ChildRun run = zt::run_in_child([&] { return program_reason(path); });
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.result, c.reason);
-        EXPECT_LT(run.peak_growth_kb, 16 * 1024);
+        EXPECT_LT(run.peak_growth_kb, kLittleMemoryKb);
     }
 }
 
