@@ -32,9 +32,9 @@ struct PortRange {
 PortRange ephemeral_ports();
 
 // Where seat ports are looked for beside the kernel's range `ephemeral`:
-// the ports from 20000 up outside it (below the registered services most
-// machines run), or, when it leaves none there, every unprivileged port
-// outside it; none when it holds every unprivileged port.
+// the ports from 20000 up outside it (above the low ports where most
+// machines' services listen), or, when it leaves none there, every
+// unprivileged port outside it; none when it holds every unprivileged port.
 std::vector<PortRange> seat_port_windows(PortRange ephemeral);
 
 // A UDP port on 127.0.0.1 for a seat process to bind later.  It lies
