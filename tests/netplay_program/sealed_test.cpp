@@ -266,7 +266,7 @@ void guest_two_after_guest_one_left(const std::filesystem::path& folder) {
     std::string rom;
     const std::string sha1 = np::write_fixture_rom(folder, &rom);
     const std::string script = np::write_script(folder, 800, 5);
-    const uint16_t host_port = np::free_port();
+    const uint16_t host_port = np::seat_port();
     zt::RelayFaults faults;
     faults.match_slots = 3;
     faults.tamper = [](std::vector<uint8_t>& d) { g_Trial->carried.see(d); };
@@ -275,7 +275,7 @@ void guest_two_after_guest_one_left(const std::filesystem::path& folder) {
     const std::string leg_two = t.relay->leg_text(t.relay->add_leg(zt::loopback(host_port)));
     t.relay->start();
     const auto seat_program = [&](int seat, const std::string& peer, zt::RunningChild& child, zt::RunResult& result) {
-        np::SeatRun run = np::make_seat(folder, "hub", seat, 3, seat == 0 ? host_port : np::free_port(), peer, 600,
+        np::SeatRun run = np::make_seat(folder, "hub", seat, 3, seat == 0 ? host_port : np::seat_port(), peer, 600,
                                         script);
         run.words.insert(run.words.begin(), rom);
         zt::RunOptions o;

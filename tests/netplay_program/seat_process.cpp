@@ -3,12 +3,16 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -17,16 +21,127 @@
 
 namespace np {
 
-uint16_t free_port() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+PortRange ephemeral_ports() {
+    std::ifstream in("/proc/sys/net/ipv4/ip_local_port_range");
+    unsigned low = 0, high = 0;
+    if (!(in >> low >> high) || low == 0 || low > high || high > 65535) return {32768, 60999};
+    return {static_cast<uint16_t>(low), static_cast<uint16_t>(high)};
+}
+
+std::vector<PortRange> seat_port_windows(PortRange ephemeral) {
+    for (const uint32_t floor : {20000u, 1024u}) {
+        std::vector<PortRange> windows;
+        if (ephemeral.low > floor)
+            windows.push_back({static_cast<uint16_t>(floor), static_cast<uint16_t>(ephemeral.low - 1u)});
+        if (ephemeral.high < 65535)
+            windows.push_back({static_cast<uint16_t>(std::max<uint32_t>(floor, ephemeral.high + 1u)), 65535});
+        if (!windows.empty()) return windows;
+    }
+    return {};
+}
+
+// The reservation is an abstract unix socket named after the port: the name
+// lives as long as the socket, and a port handed out keeps its socket open,
+// so the kernel drops the name when the process ends, however it ends.
+// Close-on-exec, so that the seat processes do not carry it.
+int reserve_seat_port(uint16_t port) {
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const int length = std::snprintf(a.sun_path + 1, sizeof a.sun_path - 1, "zarn2-tests-udp-port-%u", unsigned(port));
+    const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), size) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+namespace {
+
+sockaddr_in loopback_address(uint16_t port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    return a;
+}
+
+// Whether a UDP socket can bind 127.0.0.1:port now, as the seat will (with
+// address reuse off, so a socket holding the port on any address fails it).
+bool udp_port_free(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const sockaddr_in a = loopback_address(port);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// A port the kernel gives a socket bound to port 0, once it is closed; the
+// seat's bind races every other such socket.
+uint16_t kernel_port() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a = loopback_address(0);
     ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t n = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
     ::close(fd);
     return ntohs(a.sin_port);
+}
+
+// The windows are walked in order from where the last port was found, so
+// that every test program looks at the same ports first and the
+// reservations, not luck, keep them apart.
+struct SeatPorts {
+    std::mutex lock;
+    std::vector<PortRange> windows = seat_port_windows(ephemeral_ports());
+    size_t next = 0;  // the index of the next port to try, over every window
+    bool told = false;
+
+    size_t count() const {
+        size_t n = 0;
+        for (const PortRange& w : windows) n += w.high - w.low + 1u;
+        return n;
+    }
+    uint16_t port_at(size_t index) const {
+        for (const PortRange& w : windows) {
+            const size_t size = w.high - w.low + 1u;
+            if (index < size) return static_cast<uint16_t>(w.low + index);
+            index -= size;
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+uint16_t seat_port() {
+    static SeatPorts ports;
+    const std::lock_guard<std::mutex> hold(ports.lock);
+    const size_t count = ports.count();
+    for (size_t tried = 0; tried < count; ++tried) {
+        const uint16_t port = ports.port_at(ports.next);
+        ports.next = (ports.next + 1) % count;
+        const int reservation = reserve_seat_port(port);
+        if (reservation < 0) continue;
+        if (udp_port_free(port)) return port;
+        ::close(reservation);
+    }
+    if (!ports.told) {
+        const PortRange e = ephemeral_ports();
+        std::fprintf(stderr, "[seat ports] no free port outside the kernel's range %u-%u: seats take ports the "
+                     "kernel gives, which a socket bound to port 0 can take first\n", unsigned(e.low),
+                     unsigned(e.high));
+        ports.told = true;
+    }
+    // The kernel may give again a port reserved already, here or beside.
+    for (int tried = 0; tried < 1000; ++tried) {
+        const uint16_t port = kernel_port();
+        if (reserve_seat_port(port) >= 0) return port;
+    }
+    return kernel_port();
 }
 
 std::string loopback(uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
@@ -137,7 +252,7 @@ Match::Match(const std::filesystem::path& folder, const std::string& name, Match
     const std::filesystem::path dir = folder / name;
     std::filesystem::create_directories(dir);
     const std::string script = write_script(dir, spec.limit + 200, spec.script_seed);
-    const uint16_t host_port = free_port();
+    const uint16_t host_port = seat_port();
     if (spec.relay) {
         spec.faults.match_slots = static_cast<uint8_t>(spec.seats);
         relay = std::make_unique<zt::UdpRelay>(spec.faults);
@@ -147,7 +262,7 @@ Match::Match(const std::filesystem::path& folder, const std::string& name, Match
         std::string peer;
         if (s > 0 && !ice) peer = relay ? relay->leg_text(relay->add_leg(zt::loopback(host_port))) : loopback(host_port);
         const uint64_t limit = static_cast<size_t>(s) < spec.limits.size() ? spec.limits[s] : spec.limit;
-        seats.push_back(make_seat(dir, spec.transport, s, spec.seats, ice ? 0 : s == 0 ? host_port : free_port(), peer,
+        seats.push_back(make_seat(dir, spec.transport, s, spec.seats, ice ? 0 : s == 0 ? host_port : seat_port(), peer,
                                   limit, script));
         SeatRun& seat = seats.back();
         if (ice) seat.words.insert(seat.words.end(), {"--ice-signal-dir", dir.string()});

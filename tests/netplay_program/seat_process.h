@@ -1,7 +1,8 @@
 // Seats of a netplay match as processes of the fixture game's program
 // (zarn2_fixture with --netplay), started side by side, each with its own
 // time limit (a peer that vanished leaves a limited run waiting, so every
-// process is killed at its limit), on loopback ports picked free.
+// process is killed at its limit), on loopback ports no other socket can
+// take (see seat_port).
 #pragma once
 
 #include <csignal>
@@ -20,8 +21,35 @@
 
 namespace np {
 
-// A free UDP port on 127.0.0.1 (bound, read and closed).
-uint16_t free_port();
+// Ports `low` to `high`, both included.
+struct PortRange {
+    uint16_t low = 0, high = 0;
+};
+
+// The ports the kernel gives sockets bound to port 0
+// (/proc/sys/net/ipv4/ip_local_port_range; Linux's default 32768 to 60999
+// when it cannot be read).
+PortRange ephemeral_ports();
+
+// Where seat ports are looked for beside the kernel's range `ephemeral`:
+// the ports from 20000 up outside it (above the low ports where most
+// machines' services listen), or, when it leaves none there, every
+// unprivileged port outside it; none when it holds every unprivileged port.
+std::vector<PortRange> seat_port_windows(PortRange ephemeral);
+
+// A UDP port on 127.0.0.1 for a seat process to bind later.  It lies
+// outside the kernel's range, so that no socket bound to port 0 (a relay's
+// leg, another program's socket) can be given it before the seat binds it;
+// it was free when chosen; and it is reserved for the life of this process
+// (an abstract unix socket named after it, which the kernel drops when the
+// process ends), so that neither this process nor another test program
+// running beside it is given it again.  Only when no port outside the
+// range is free (or the range leaves none) does it fall back to a port the
+// kernel gives, still reserved, and says so once on stderr.
+uint16_t seat_port();
+// Reserves `port` as seat_port does: the reservation's descriptor (closing
+// it lets the port go), -1 when this process or another holds it.
+int reserve_seat_port(uint16_t port);
 std::string loopback(uint16_t port);
 
 // The fixture game's cartridge written into `folder`; its SHA-1 (what

@@ -100,7 +100,7 @@ TEST(NetplayWords, ASignalWhileTheMatchIsSetUpEndsTheSeatInOrder) {
     std::atomic<bool> ended{false};
     o.on_pid = child.watch();
     const std::vector<std::string> words = {rom, "--netplay", "lan", "--seat", "0", "--seats", "2", "--bind",
-                                            np::loopback(np::free_port()), "--benchmark", "600", "--digest",
+                                            np::loopback(np::seat_port()), "--benchmark", "600", "--digest",
                                             digest.string(), "--netplay-json", json.string()};
     zt::RunResult r;
     std::thread run([&] {
