@@ -17,6 +17,7 @@
 #include "hd/hd_sprite_art.h"
 #include "hd/hd_state.h"
 #include "runner/options/options.h"
+#include "runner/options/text_lines.h"
 
 namespace {
 
@@ -47,19 +48,17 @@ std::vector<GeometrySet> geometry_sets;
 bool geometry_sets_read = false;
 
 // Reads "geo.txt" lines of frame, left, top, width and height, up to the
-// first line that does not give five numbers; false when it cannot be opened.
+// first line that does not give five numbers, each line whole however long;
+// false when it cannot be opened.
 bool read_geometry(const std::filesystem::path& path, GeometrySet& set) {
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return false;
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
+    return read_lines_while(path.string(), [&](const std::string& line) {
         int frame;
         HdBox box;
-        if (std::sscanf(line, "%d %d %d %d %d", &frame, &box.left, &box.top, &box.width, &box.height) != 5) break;
+        if (std::sscanf(line.c_str(), "%d %d %d %d %d", &frame, &box.left, &box.top, &box.width, &box.height) != 5)
+            return false;
         set.frames[frame] = box;
-    }
-    std::fclose(f);
-    return true;
+        return true;
+    });
 }
 
 // Every set folder of "_spr" that has a "geo.txt", in the listing's order.

@@ -13,6 +13,7 @@
 #include "hd/hd_sprite_art.h"
 #include "hd/hd_state.h"
 #include "machine/run_loop.h"
+#include "runner/options/text_lines.h"
 
 namespace {
 
@@ -32,17 +33,15 @@ bool tweens_on() {
 // Lines of frame, next frame, duration and steps, up to the first line that
 // does not give four numbers; lines with no duration or with steps outside
 // 1..15 are skipped, and a later line for a frame replaces an earlier one.
+// Each line is read whole: the tail of a long one is not a line of its own.
 void read_table(const std::string& path, HdTweenTable& table) {
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return;
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
+    read_lines_while(path, [&](const std::string& line) {
         int frame;
         HdTween t;
-        if (std::sscanf(line, "%d %d %d %d", &frame, &t.next, &t.duration, &t.steps) != 4) break;
+        if (std::sscanf(line.c_str(), "%d %d %d %d", &frame, &t.next, &t.duration, &t.steps) != 4) return false;
         if (t.duration > 0 && t.steps >= 1 && t.steps <= 15) table[frame] = t;
-    }
-    std::fclose(f);
+        return true;
+    });
 }
 
 }  // namespace

@@ -6,16 +6,27 @@
 
 #include "runner/startup/outside_files.h"
 
-bool read_lines(const std::string& path, std::vector<std::string>& lines) {
+bool read_lines_while(const std::string& path, const std::function<bool(const std::string& line)>& take) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     char* buffer = nullptr;
     size_t capacity = 0;
     ssize_t got;
-    while ((got = getline(&buffer, &capacity, f)) > 0) lines.emplace_back(buffer, size_t(got));
+    std::string line;
+    while ((got = getline(&buffer, &capacity, f)) > 0) {
+        line.assign(buffer, size_t(got));
+        if (!take(line)) break;
+    }
     std::free(buffer);
     std::fclose(f);
     return true;
+}
+
+bool read_lines(const std::string& path, std::vector<std::string>& lines) {
+    return read_lines_while(path, [&](const std::string& line) {
+        lines.push_back(line);
+        return true;
+    });
 }
 
 LinesRead read_lines_until_quit(const std::string& path, std::vector<std::string>& lines) {

@@ -1,9 +1,15 @@
 // Reading the program's line-based text files (settings, input scripts,
-// branch plans, state lists).
+// branch plans, state lists, the HD art's geometry and in-between tables).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// Hands the file's lines to `take` one by one, in order, each whole whatever
+// its length and with its line end, until `take` answers false or the file
+// ends.  Returns false when the file cannot be opened.
+bool read_lines_while(const std::string& path, const std::function<bool(const std::string& line)>& take);
 
 // Appends every line of the file, each whole whatever its length (a long or
 // odd line is never cut into pieces that would read as lines of their own),

@@ -1,6 +1,7 @@
 // Whole-sprite pictures: loading and resampling, the sets of ROM and
 // work-RAM frame tables, the two-bank character's art, and the player's
 // animation in-betweens.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -208,6 +209,18 @@ TEST_F(HdSpriteSets, WorkRamTablesFindTheSetTheirFramesMatch) {
     EXPECT_EQ(hd_sprite_set_art(0xFF8000, 1), a);
 }
 
+// A geometry line is read whole, however long: its tail is not a line of its
+// own that would end the list.
+TEST_F(HdSpriteSets, GeometryLinesAreReadWholeHoweverLong) {
+    ram_table();
+    setenv("ZARN2_SPR_LOG", "1", 1);
+    geo("long", "0 0 0 16 16" + std::string(300, ' ') + "x\n1 0 0 16 32\n2 0 0 32 32\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(hd_sprite_set_name(kRamTable).name, "long");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[spr] RAM set ff2000 drawn with long's pictures (3 frames match)\n");
+}
+
 TEST_F(HdSpriteSets, OfTwoEqualSetsTheFirstListedWinsUnlessTheLaterIsNamedAfterTheTable) {
     ram_table();
     geo("one", "0 0 0 16 16\n");
@@ -300,17 +313,37 @@ TEST_F(HdTweens, OnlyZeroSwitchesThemOff) {
     }
 }
 
+// Each line is read whole, however long: a long line's tail is not a line
+// of its own that would stop the reading, nor does a long run of blanks
+// before its numbers hide them.
 TEST_F(HdTweens, TablesSkipBadLinesAndStopAtTheFirstThatIsNotFourNumbers) {
-    art.write("_tween/walk/next.txt",
-              "1 2 8 3\n2 3 0 3\n3 4 8 0\n4 5 8 16\n5 6 8 15\n1 9 6 2\n6 7 -1 2\nend\n7 8 8 3\n");
-    const HdTweenTable& t = hd_tween_table("walk");
-    EXPECT_EQ(t.size(), 2u);
-    ASSERT_EQ(t.count(1), 1u);
-    EXPECT_EQ(t.at(1).next, 9);  // the later line
-    EXPECT_EQ(t.at(1).duration, 6);
-    EXPECT_EQ(t.at(1).steps, 2);
-    EXPECT_EQ(t.count(5), 1u);
-    EXPECT_EQ(t.count(7), 0u);
+    const std::string blanks(300, ' ');
+    const struct {
+        const char* name;
+        std::string text;
+        const char* table;  // "frame next duration steps" by frame, comma-separated
+    } cases[] = {
+        // Frame 1's later line replaces the first; 2 to 4 and 6 are skipped.
+        {"skips_and_stops", "1 2 8 3\n2 3 0 3\n3 4 8 0\n4 5 8 16\n5 6 8 15\n1 9 6 2\n6 7 -1 2\nend\n7 8 8 3\n",
+         "1 9 6 2, 5 6 8 15"},
+        {"long_tail", "1 2 8 3" + blanks + "x\n5 6 8 3\n", "1 2 8 3, 5 6 8 3"},
+        {"long_lead", blanks + "1 2 8 3\n5 6 8 3", "1 2 8 3, 5 6 8 3"},
+        {"long_and_bad", "1 2 8 3\n" + blanks + "x 6 8 3\n5 6 8 3\n", "1 2 8 3"},
+    };
+    for (const auto& c : cases) {
+        art.write(std::string("_tween/") + c.name + "/next.txt", c.text);
+        const HdTweenTable& t = hd_tween_table(c.name);
+        std::vector<int32_t> frames;
+        for (const auto& entry : t) frames.push_back(entry.first);
+        std::sort(frames.begin(), frames.end());
+        std::string got;
+        for (int32_t f : frames) {
+            const HdTween& e = t.at(f);
+            got += (got.empty() ? "" : ", ") + std::to_string(f) + " " + std::to_string(e.next) + " " +
+                   std::to_string(e.duration) + " " + std::to_string(e.steps);
+        }
+        EXPECT_EQ(got, c.table) << c.name;
+    }
     EXPECT_TRUE(hd_tween_table("missing").empty());
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
 #include "netplay/netplay_internal.h"
+#include "platform/capture.h"
 #include "runner/harness/input_script.h"
 #include "runner/frames/run_state.h"
 #include "runner/state/state_registry.h"
@@ -225,6 +227,57 @@ TEST_F(HostFrames, AReplayFromASnapshotRepairsAWrongPredictionQuietly) {
     EXPECT_EQ(s.longest_replay, 4u);
     EXPECT_GT(s.replay_tick_us_max, 0.0);
     EXPECT_EQ(host.snap_load(nullptr, 6), 0);  // never saved
+}
+
+// A seat's video capture through a replay: each tick the seat plays gives
+// its pictures once (here its frame tick's repeated picture and its own),
+// however many times it is replayed.  The capture is decided once per
+// process, so the seat plays in a process of its own (capture_a_replay),
+// whose encoder is a stand-in that keeps the raw frames.
+class HostCapture : public HostFrames {
+protected:
+    static constexpr uint32_t kTicks = 8;
+    // Plays the ticks with the video captured, replays the last four with
+    // other rows for seat 2, and ends the process with 0 when the video
+    // holds two pictures per tick.
+    [[noreturn]] static void capture_a_replay() {
+        uint64_t frames = 0;
+        {
+            zt::TempDir dir;
+            dir.write("bin/ffmpeg", "#!/bin/sh\nfor last; do :; done\ncat >\"$last.raw\"\necho video >\"$last\"\n");
+            std::filesystem::permissions(dir / "bin/ffmpeg", std::filesystem::perms::owner_all);
+            setenv("PATH", ((dir / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
+            setenv("ZARN2_CAPTURE", (dir / "seat.avi").c_str(), 1);
+
+            machine_start_session(7);
+            fixture::behaviour.ticks_per_pass = 1;
+            const RbHostCallbacks host = netplay_host_callbacks();
+            for (uint32_t t = 0; t < kTicks; ++t) {
+                tick(host, t, uint16_t(t), 0x20);
+                if (t == 3) host.snap_save(nullptr, 4);
+            }
+            host.snap_load(nullptr, 4);
+            host.resim_begin(nullptr);
+            for (uint32_t t = 4; t < kTicks; ++t) {
+                RbRow rows[2] = {};
+                rows[0].buttons = uint16_t(t);
+                rows[1].buttons = 0x41;
+                host.publish(nullptr, t, rows, 2, 1);
+                host.run_tick(nullptr, t);
+            }
+            host.resim_end(nullptr);
+            const bool closed = capture_close_pipe();
+            frames = std::filesystem::file_size(dir / "seat.avi.raw") / (320 * 224 * 4);
+            std::fprintf(stderr, "encoder %s\n", closed ? "finished" : "failed");
+        }
+        std::fprintf(stderr, "video frames %llu for %u ticks\n", (unsigned long long)frames, kTicks);
+        std::exit(frames == 2 * kTicks ? 0 : 1);
+    }
+};
+
+TEST_F(HostCapture, AReplayAddsNoPictureToTheVideo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(capture_a_replay(), testing::ExitedWithCode(0), "encoder finished\nvideo frames 16 for 8 ticks\n");
 }
 
 TEST_F(HostFrames, EachSeatSamplesItsOwnScriptColumnAheadByTheDelay) {

@@ -14,6 +14,7 @@
 #include "extensions/players34.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
+#include "platform/present.h"
 #include "runner/frames/frame_hooks.h"
 #include "runner/frames/framebuffer.h"
 #include "runner/harness/harness_probe.h"
@@ -171,6 +172,73 @@ TEST_F(SoundRouting, NothingOutsideALiveSessionAndQuietFramesAreMuted) {
     run_flip_scan_frame = 9;
     runner_frame_audio(5);
     EXPECT_EQ(rl::pump_muted, (std::vector<bool>{true, false, true, true}));
+}
+
+// A quiet frame (the probe's discarded first pass, a netplay replay, a
+// flip-scan frame) draws no in-between picture, and its frame ticks do not
+// move the presentation of the pictures that follow; the probe's second
+// pass is the run's own and does both.  The in-between presenter draws one
+// picture between two frames at 120 pictures a second.
+class QuietFrames : public rl::GameTest {
+protected:
+    void SetUp() override {
+        rl::GameTest::SetUp();
+        kept_high_fps = opt_high_fps;
+    }
+    void TearDown() override {
+        opt_high_fps = kept_high_fps;
+        run_window = 0;
+        run_probe_pass = 0;
+        run_replay = false;
+        run_flip_scan_frame = 0;
+        rl::GameTest::TearDown();
+    }
+    int kept_high_fps = 0;
+};
+
+TEST_F(QuietFrames, DrawNoInBetweenPicturesAndCountNoRepeatedFrames) {
+    struct Case {
+        const char* name;
+        int probe_pass;
+        bool replay;
+        uint64_t flip_scan_frame;
+        bool quiet;
+    };
+    const Case cases[] = {
+        {"the run's own frames", 0, false, 0, false},  {"the probe's first pass", 1, false, 0, true},
+        {"the probe's second pass", 2, false, 0, false}, {"a netplay replay", 0, true, 0, true},
+        {"a flip scan", 0, false, 3, true},
+    };
+    const uint32_t untouched = 0x12345678;  // no picture has this alpha
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rl::GameTest::SetUp();
+        opt_high_fps = 120;
+        present_reset();
+        run_frames(2);  // the presenter holds a picture to draw from
+        std::fill(std::begin(tween_picture.pixels), std::end(tween_picture.pixels), untouched);
+        rl::events.clear();
+        run_probe_pass = c.probe_pass;
+        run_replay = c.replay;
+        run_flip_scan_frame = c.flip_scan_frame;
+        run_frames(2);
+
+        // The frame tick of such a frame, with a window.
+        run_window = 1;
+        const uint64_t lag_frames = present_lag_frames();
+        runner_lag_frame();
+        EXPECT_EQ(present_lag_frames() - lag_frames, c.quiet ? 0u : 1u);
+        run_window = 0;
+
+        run_probe_pass = 0;
+        run_replay = false;
+        run_flip_scan_frame = 0;
+        const bool drawn = std::any_of(std::begin(tween_picture.pixels), std::end(tween_picture.pixels),
+                                       [&](uint32_t p) { return p != untouched; });
+        EXPECT_EQ(drawn, !c.quiet);
+        // Each frame's picture step: the frame's picture, then its in-between.
+        EXPECT_EQ(rl::count("render_us"), c.quiet ? 2 : 4);
+    }
 }
 
 class FrameEnd : public rl::GameTest {
