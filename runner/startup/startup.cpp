@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "extensions/players34.h"
@@ -237,9 +238,16 @@ int startup_main(int argc, char** argv) {
     // and a signal ends the program at once (the launcher, a file picker
     // and the ROM's load come before).
     quit_signals_catch();
-    // A state file's output files are copied into this run's files when it
-    // loads; opening one of them here would empty it first.
+    // The state file is read once, here: a FIFO or a pipe gives its bytes to
+    // one read only, and these bytes are both checked now and loaded at
+    // step 24.  A quit signal that gives the read up (a FIFO whose writer
+    // has not come) ends the run here, in order, before any file of it is
+    // open.  A state file's output files are copied into this run's files
+    // when it loads; opening one of them here would empty it first.
+    StateFileBytes state_file;
     if (cl.state_load) {
+        state_file = state_file_read(*cl.state_load);
+        if (state_file.read == OutsideRead::given_up) pad_quit();
         const char* sync_csv = std::getenv("ZARN2_SYNC_CSV");
         std::vector<std::string> outputs = {cl.digest.value_or(""), cl.game_rows.value_or(""),
                                             cl.hash_out.value_or(""), cl.present_log.value_or(""),
@@ -248,9 +256,7 @@ int startup_main(int argc, char** argv) {
             outputs.push_back(run_probe_dir + "/probe.csv");
             outputs.push_back(run_probe_dir + "/probe_snap.csv");
         }
-        bool given_up = false;
-        std::string clash = state_file_output_clash(*cl.state_load, outputs, &given_up);
-        if (given_up) pad_quit();
+        std::string clash = state_file_output_clash(state_file, outputs);
         if (!clash.empty()) state_file_refuse(*cl.state_load, clash);
     }
     if (int code = open_harness(cl, hc); code >= 0) return code;
@@ -328,10 +334,8 @@ int startup_main(int argc, char** argv) {
     // 24: start from a state file.
     if (cl.state_load) {
         machine_make_fiber();
-        // A quit signal that gave up the state file (a FIFO whose writer
-        // has not come) ends the run here, in order, before any frame: its
-        // rows would not continue the saved run's.
-        if (!state_file_load(*cl.state_load)) pad_quit();
+        // The bytes read at step 11, taken here (and given back once loaded).
+        state_file_load(*cl.state_load, std::move(state_file));
         std::string early = check_loaded_frame(*cl.state_load, run_loaded_frame, run_benchmark_frames, branch_plan,
                                                state_list, run_flip_frame, run_flip_scan_lo, run_flip_scan_hi);
         if (!early.empty()) return refuse(early);

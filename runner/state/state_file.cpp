@@ -422,20 +422,18 @@ void state_file_refuse(const std::string& path, const std::string& reason) {
     std::exit(2);
 }
 
-bool state_file_load(const std::string& path) {
-    std::vector<uint8_t> image;
-    {
-        std::string bytes;
-        switch (outside_read(path, bytes)) {
-        case OutsideRead::whole: break;
-        case OutsideRead::given_up: return false;
-        case OutsideRead::cannot_open:
-        case OutsideRead::failed: refuse(path, "cannot read it", nullptr);
-        }
-        image.assign(bytes.begin(), bytes.end());
-    }
+StateFileBytes state_file_read(const std::string& path) {
+    StateFileBytes file;
+    std::string bytes;
+    file.read = outside_read(path, bytes);
+    file.image.assign(bytes.begin(), bytes.end());
+    return file;
+}
+
+void state_file_load(const std::string& path, StateFileBytes file) {
+    if (file.read != OutsideRead::whole) refuse(path, "cannot read it", nullptr);
     LoadPlan plan;
-    if (std::string why = check_state_file(path, image, plan); !why.empty()) state_file_refuse(path, why);
+    if (std::string why = check_state_file(path, file.image, plan); !why.empty()) state_file_refuse(path, why);
     const StateFileView& v = plan.view;
 
     // The second pass: from here on the game state is the saved one.
@@ -463,7 +461,6 @@ bool state_file_load(const std::string& path) {
     run_benchmark_suffix = ",\"branched_at\":" + std::to_string(v.frame);
     std::fprintf(stderr, "[state] loaded %s: frame %llu\n", path.c_str(), (unsigned long long)v.frame);
     std::fflush(stderr);
-    return true;
 }
 
 std::string state_file_check(const std::string& path, const std::vector<uint8_t>& image) {
@@ -478,15 +475,12 @@ std::string state_file_check(const std::string& path, const std::vector<uint8_t>
     return why;
 }
 
-std::string state_file_output_clash(const std::string& path, const std::vector<std::string>& output_paths,
-                                    bool* given_up) {
-    *given_up = false;
-    std::string image;
-    const OutsideRead read = outside_read(path, image);
-    if (read == OutsideRead::given_up) *given_up = true;
-    if (read != OutsideRead::whole || image.size() < kMagicBytes || std::memcmp(image.data(), kMagic, kMagicBytes) != 0)
+std::string state_file_output_clash(const StateFileBytes& file, const std::vector<std::string>& output_paths) {
+    const std::vector<uint8_t>& image = file.image;
+    if (file.read != OutsideRead::whole || image.size() < kMagicBytes ||
+        std::memcmp(image.data(), kMagic, kMagicBytes) != 0)
         return {};
-    StateFileView v = state_file_view(bytes_of(image) + kMagicBytes, image.size() - kMagicBytes);
+    StateFileView v = state_file_view(image.data() + kMagicBytes, image.size() - kMagicBytes);
     for (const SavedOutputFile& saved : v.outputs) {
         if (saved.length < 0) continue;
         struct stat source;

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runner/startup/outside_files.h"
 #include "runner/state/exe_identity.h"
 
 // Writes a state file of the current moment through a temporary file of its
@@ -32,14 +33,27 @@
 // REASON") ends the program with 2, leaves an older file at path as it was
 // and removes the temporary file the save made.
 void state_file_save(const std::string& path);
-// Loads a state file into this process (called once, at start-up, with the
-// game fiber made and the machine reset): sets the frame counter,
-// run_loaded_frame and run_benchmark_suffix, and replaces this run's output
-// files by the saving run's files cut to their lengths at the save.  A
-// refused file ends the program with 2.  False, with nothing loaded, when a
-// quit signal came while the file held the read (a FIFO whose writer has
-// not come): the caller ends the run.
-bool state_file_load(const std::string& path);
+// A state file's bytes as start-up reads them, once, before it opens this
+// run's output files: a FIFO or a pipe gives its bytes to one read only, so
+// the check of those files and the load both take these.
+struct StateFileBytes {
+    OutsideRead read = OutsideRead::cannot_open;
+    std::vector<uint8_t> image;  // what was read
+};
+// Reads the file as start-up reads the files it is given (outside_read): a
+// FIFO waits for its writer and is read to the writer's close; one whose
+// writer has not come is given up once a quit signal is noted (`read` is
+// given_up), and the caller ends the run.  Nothing is refused here: a file
+// that cannot be opened or read is refused by its load.
+StateFileBytes state_file_read(const std::string& path);
+// Loads the bytes read from path into this process (called once, at
+// start-up, with the game fiber made and the machine reset): sets the frame
+// counter, run_loaded_frame and run_benchmark_suffix, and replaces this
+// run's output files by the saving run's files cut to their lengths at the
+// save.  A refused file ends the program with 2; one not read whole, given
+// up included (whose run the caller has ended before), is refused "cannot
+// read it".
+void state_file_load(const std::string& path, StateFileBytes file);
 // The first pass of state_file_load alone, on a file's whole image: the
 // reason it would be refused, or the empty text; nothing is changed.
 std::string state_file_check(const std::string& path, const std::vector<uint8_t>& image);
@@ -48,12 +62,9 @@ std::string state_file_check(const std::string& path, const std::vector<uint8_t>
 
 // Before start-up opens (and so empties) this run's output files: the
 // refusal reason when a file that the state file would copy from is one of
-// them, else empty.  A file that cannot be read or parsed gives no reason
-// here; its load refuses it later.  The file is read as start-up reads the
-// files it is given (outside_read): a FIFO whose writer has not come is
-// given up once a quit signal is noted, and *given_up is set.
-std::string state_file_output_clash(const std::string& path, const std::vector<std::string>& output_paths,
-                                    bool* given_up);
+// them, else empty.  A file that was not read whole or does not parse gives
+// no reason here; its load refuses it later.
+std::string state_file_output_clash(const StateFileBytes& file, const std::vector<std::string>& output_paths);
 
 // One saved output-file entry.
 struct SavedOutputFile {

@@ -207,7 +207,7 @@ TEST_F(HarnessFrames, AStateLoadGivesTheReplacedRowBuffersBack) {
         return m.uordblks + m.hblkhd;
     };
     size_t before = heap();
-    state_file_load(state);
+    state_file_load(state, state_file_read(state));
     size_t after = heap();
     EXPECT_EQ(machine_frame(), 5u);
     EXPECT_EQ(run_loaded_frame, 5u);

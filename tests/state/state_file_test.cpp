@@ -3,17 +3,27 @@
 // file that does not fit is refused before it changes anything.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/state/state_program.h"
 #include "tests/support/json.h"
+#include "tests/support/slowdown.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -305,6 +315,93 @@ TEST_F(StateFiles, AFifoInASavedFilesPlaceIsNeverWaitedOn) {
     EXPECT_TRUE(has(copied.err, "[state] loaded " + file + ": frame 30\n")) << copied.err;
     EXPECT_TRUE(std::filesystem::exists(p->path("b/hash.log")));
     EXPECT_EQ(zt::read_file(p->path("b/hash.log")), "");
+}
+
+// Writes all of `bytes` into a FIFO's writing end; false when its reader
+// left first, whose SIGPIPE is taken here instead of ending the test.
+bool write_whole(int fd, const std::string& bytes) {
+    sigset_t pipe_signal, before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+        if (n > 0) at += size_t(n);
+        else if (errno != EINTR) break;
+    }
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe_signal, nullptr, &now) == SIGPIPE) {}
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return at == bytes.size();
+}
+
+// The state file is read once, before this run's files are opened, and
+// those bytes are both checked against its files and loaded: a pipe (a
+// shell's <(cat FILE)) and a FIFO whose one writer comes late, once the
+// program waits on it, load as the regular file does, and the run ends as
+// the whole run did.
+TEST_F(StateFiles, AStateFileFromAPipeOrALateFifoIsReadOnceAndLoads) {
+    const std::vector<std::string> row_files = {"digest.csv", "game.csv", "sync.csv"};
+    auto forget_rows = [&] {
+        for (const std::string& name : row_files) std::filesystem::remove(p->folder() / "b" / name);
+    };
+    auto ends_as_the_whole_run = [&](const zt::RunResult& b, const std::string& file) {
+        EXPECT_EQ(b.exit_code, 0) << b.err;
+        EXPECT_TRUE(has(b.err, "[state] loaded " + file + ": frame 30\n")) << b.err;
+        EXPECT_TRUE(has(b.out, ",\"branched_at\":30}")) << b.out;
+        for (const std::string& name : row_files)
+            EXPECT_EQ(zt::read_file(p->path("b/" + name)), zt::read_file(p->path("a/" + name))) << name;
+    };
+    {
+        SCOPED_TRACE("a pipe");
+        forget_rows();
+        zt::RunResult b =
+            p->run_fed("cat a/s30.zns", run_words("b", {"--state-load", "/dev/fd/3"}), {{"ZARN2_SYNC_CSV", "b/sync.csv"}});
+        ends_as_the_whole_run(b, "/dev/fd/3");
+    }
+    {
+        SCOPED_TRACE("a FIFO written once, late");
+        forget_rows();
+        const std::string fifo = p->path("late.fifo");
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::atomic<bool> ended{false};
+        zt::RunResult b;
+        std::thread run([&] {
+            b = load("late.fifo");
+            ended = true;
+        });
+        // A writer can open the FIFO only once the program holds it open to
+        // read: it comes then, and a little later still.
+        int writer = -1;
+        zt::wait_until(
+            [&] {
+                writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                return writer >= 0 || ended;
+            },
+            std::chrono::seconds(60 * zt::kSlowdown));
+        bool written = false;
+        if (writer >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const int flags = fcntl(writer, F_GETFL);
+            written = flags >= 0 && fcntl(writer, F_SETFL, flags & ~O_NONBLOCK) == 0 && write_whole(writer, *state);
+            close(writer);
+        }
+        // A program that waited for a second writer would wait for ever:
+        // every writer that comes after the first brings nothing.
+        zt::wait_until(
+            [&] {
+                const int late = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (late >= 0) close(late);
+                return ended.load();
+            },
+            std::chrono::seconds(60 * zt::kSlowdown));
+        run.join();
+        ASSERT_GE(writer, 0) << "the program never waited on its FIFO\n" << b.err;
+        EXPECT_TRUE(written) << b.err;
+        ends_as_the_whole_run(b, "late.fifo");
+    }
 }
 
 // A run that would write its rows into the saving run's own files would

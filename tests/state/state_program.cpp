@@ -42,8 +42,7 @@ StateProgram::StateProgram() {
     rom_ = rom.write(dir_ / "game.bin").string();
 }
 
-RunResult StateProgram::run(std::vector<std::string> words, std::map<std::string, std::string> env,
-                            uint64_t file_size_limit) const {
+RunOptions StateProgram::options(std::map<std::string, std::string> env, uint64_t file_size_limit) const {
     RunOptions o;
     o.file_size_limit = file_size_limit;
     o.program = zarn2_fixture_path();
@@ -52,7 +51,22 @@ RunResult StateProgram::run(std::vector<std::string> words, std::map<std::string
     o.env["ZARN2_TEST_ROM_SHA1"] = digest_;
     o.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
     o.timeout_seconds = 60;
+    return o;
+}
+
+RunResult StateProgram::run(std::vector<std::string> words, std::map<std::string, std::string> env,
+                            uint64_t file_size_limit) const {
     words.insert(words.begin(), rom_);
+    return run_program(words, options(std::move(env), file_size_limit));
+}
+
+RunResult StateProgram::run_fed(const std::string& feed, std::vector<std::string> words,
+                                std::map<std::string, std::string> env) const {
+    RunOptions o = options(std::move(env), 0);
+    // The shell's pipeline ends in the program, which takes the pipe's
+    // reading end as its descriptor 3 and no input.
+    words.insert(words.begin(), {"-c", feed + " | exec \"$0\" \"$@\" 3<&0 </dev/null", o.program.string(), rom_});
+    o.program = "/bin/sh";
     return run_program(words, o);
 }
 

@@ -30,6 +30,11 @@ public:
     // A file size limit (RunOptions::file_size_limit) stands for a disk that fills.
     RunResult run(std::vector<std::string> words, std::map<std::string, std::string> env = {},
                   uint64_t file_size_limit = 0) const;
+    // Runs as run() does with the program's descriptor 3 the reading end of
+    // a pipe that the shell command `feed` writes, as a shell's process
+    // substitution (<(feed)) gives one: "/dev/fd/3" names it to the program.
+    RunResult run_fed(const std::string& feed, std::vector<std::string> words,
+                      std::map<std::string, std::string> env = {}) const;
     // Writes a file below the folder and returns its path as text.
     std::string write(const std::string& name, const std::string& text) const;
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -40,6 +45,8 @@ public:
     static std::string script(int variant = 0);
 
 private:
+    RunOptions options(std::map<std::string, std::string> env, uint64_t file_size_limit) const;
+
     TempDir dir_;
     std::string rom_, digest_;
 };

@@ -234,14 +234,13 @@ TEST(RunEnd, ASignalWhileStartUpHoldsItsFilesEndsTheRunAtItsFirstFrame) {
 // SIGTERM while start-up waits on a pipe whose other end never comes ends
 // the run in order, once --digest exists: an input script that no one
 // writes is given up and the run ends at its first frame's end, with a
-// window or without, its files whole; a --game-rows that no one reads, or
-// a --state-load file whose writer has not come back for the load, ends
+// window or without, its files whole; a --game-rows that no one reads ends
 // the run where it waits, with the files opened before whole.  A run
 // started with SIGTERM ignored goes on waiting: given its script's end, it
 // plays to its limit.
 TEST(RunEnd, ASignalEndsStartUpsWaitOnAPipeInOrder) {
     constexpr long kLimit = 120;
-    enum Pipe { script, game_rows, state };
+    enum Pipe { script, game_rows };
     struct Case {
         const char* name;
         Pipe pipe;
@@ -254,7 +253,6 @@ TEST(RunEnd, ASignalEndsStartUpsWaitOnAPipeInOrder) {
         {"an unwritten script, in a window", script, true, false, 1},
         {"an unwritten script, started with SIGTERM ignored", script, false, true, size_t(kLimit)},
         {"an unread --game-rows", game_rows, false, false, 0},
-        {"a state file not written again for the load", state, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,13 +271,9 @@ TEST(RunEnd, ASignalEndsStartUpsWaitOnAPipeInOrder) {
         std::atomic<bool> ended{false};
         o.on_pid = child.watch();
         std::vector<std::string> words = {g.rom_path, "--no-launcher", "--digest", g.path("digest.csv"),
-                                          "--present-log", g.path("present.csv")};
-        // A state file is loaded only by a run without frame hashes or with
-        // a file of its own for them; no frame is run there.
-        if (c.pipe != state) words.insert(words.end(), {"--hash-frames", "1"});
+                                          "--present-log", g.path("present.csv"), "--hash-frames", "1"};
         words.insert(words.end(), {"--game-rows", c.pipe == game_rows ? pipe : g.path("game.csv")});
         words.insert(words.end(), {"--input-script", c.pipe == script ? pipe : g.path("script.txt")});
-        if (c.pipe == state) words.insert(words.end(), {"--state-load", pipe});
         if (!c.window) words.insert(words.end(), {"--benchmark", c.ignored ? std::to_string(kLimit) : kEndless[1]});
         zt::RunResult r;
         std::thread run([&] {
@@ -298,17 +292,6 @@ TEST(RunEnd, ASignalEndsStartUpsWaitOnAPipeInOrder) {
                 std::chrono::seconds(60 * zt::kSlowdown));
             return fd;
         };
-        // The state file is read once before --digest is opened, to see
-        // that it writes into none of this run's files: that read gets a
-        // text that is no state file, and the load waits for a writer again.
-        if (c.pipe == state) {
-            const int fd = writer();
-            EXPECT_GE(fd, 0) << "the program never read its state file";
-            if (fd >= 0) {
-                EXPECT_EQ(write(fd, "x", 1), 1);
-                close(fd);
-            }
-        }
         const bool opened = zt::wait_until([&] { return fs::exists(g.path("digest.csv")) || ended; },
                                            std::chrono::seconds(60 * zt::kSlowdown));
         const bool signalled = opened && child.signal(SIGTERM);
@@ -325,7 +308,6 @@ TEST(RunEnd, ASignalEndsStartUpsWaitOnAPipeInOrder) {
         EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 2000);
         EXPECT_EQ(has(r.out, "KESTRUM_BENCHMARK"), c.ignored) << r.out;
         EXPECT_EQ(count_of(r.err, "[FBHASH] frame="), c.frames) << r.err.substr(0, 2000);
-        EXPECT_FALSE(has(r.err, "[state] loaded")) << r.err.substr(0, 2000);
         const std::string digest = zt::read_file(g.path("digest.csv"));
         EXPECT_EQ(digest.rfind("sync,digest\n", 0), 0u) << digest;
         EXPECT_GE(rows_of(digest), c.ignored ? kLimit : 0);
