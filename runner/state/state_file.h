@@ -28,9 +28,10 @@
 #include "runner/state/exe_identity.h"
 
 // Writes a state file of the current moment through a temporary file of its
-// own and an atomic rename over any older file (os_write_whole); a failure ("[state] cannot write PATH:
-// REASON") ends the program with 2, leaves an older file at path as it was
-// and removes the temporary file the save made.
+// own and an atomic rename over any older file (os_replace_file: a link at
+// path stays, and the file it leads to is replaced); a failure ("[state]
+// cannot write PATH: REASON") ends the program with 2, leaves an older file
+// at path as it was and removes the temporary file the save made.
 void state_file_save(const std::string& path);
 // Loads a state file into this process (called once, at start-up, with the
 // game fiber made and the machine reset): sets the frame counter,
