@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "frontend/hdpack_parts.h"
+#include "oslayer/whole_file.h"
 
 namespace {
 
@@ -128,12 +129,12 @@ PackState hdpack_read_state(const std::filesystem::path& file) {
 }
 
 void hdpack_write_state(const std::filesystem::path& file, const PackState& state) {
-    // Write errors are not reported: parts installed but not recorded are
-    // simply offered again by the next check.
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) return;
-    for (const auto& [name, digest] : state) std::fprintf(out, "%s %s\n", name.c_str(), digest.c_str());
-    std::fclose(out);
+    std::string text;
+    for (const auto& [name, digest] : state) text += name + " " + digest + "\n";
+    // Written whole, so that a write that fails (a full disk) leaves the
+    // older record as it was.  Write errors are not reported: parts
+    // installed but not recorded are simply offered again by the next check.
+    (void)os_replace_file(file.string(), text.data(), text.size());
 }
 
 PackState& hdpack_installed() {

@@ -82,6 +82,8 @@ bool hdpack_digest_ok(std::string_view digest);
 // Reading keeps only the pairs whose name and digest pass the checks above.
 using PackState = std::map<std::string, std::string>;
 PackState hdpack_read_state(const std::filesystem::path& file);
+// Writes the record whole (os_replace_file: a write that fails leaves the
+// older record as it was); failures are not reported.
 void hdpack_write_state(const std::filesystem::path& file, const PackState& state);
 // The module's map and the pack folder's ".pack_state".
 PackState& hdpack_installed();

@@ -107,13 +107,6 @@ int starting_language() {
     return from_file >= 0 ? from_file : menu_system_lang();
 }
 
-void save_language(int language) {
-    FILE* f = std::fopen(menu_lang_file().c_str(), "wb");
-    if (!f) return;
-    std::fputs(menu_lang_code(language), f);
-    std::fclose(f);
-}
-
 // Whether the renderer SDL picks for `flags` is its OpenGL one: the driver
 // the SDL_RENDER_DRIVER hint names, else the first one listed that offers
 // them.
@@ -286,7 +279,7 @@ MenuRunResult menu_run(std::string& options) {
     }
 
     if (hdpack_phase() == kHdPackDownloading) hdpack_cancel();
-    if (menu_language != first_language) save_language(menu_language);
+    if (menu_language != first_language) menu_write_lang_file(menu_lang_file(), menu_language);
     if (play) options = menu_option_string(state);
 
     menu_free_glow();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/menu_ui.h"
+#include "oslayer/whole_file.h"
 
 int menu_language = 0;
 bool menu_lang_open = false;
@@ -365,6 +366,11 @@ int menu_read_lang_file(const std::string& path) {
     if (!read) return -1;
     line[std::strcspn(line, "\r\n")] = '\0';
     return menu_lang_index(line);
+}
+
+void menu_write_lang_file(const std::string& path, int language) {
+    const char* code = menu_lang_code(language);
+    (void)os_replace_file(path, code, std::strlen(code));
 }
 
 std::string menu_lang_file() {

@@ -129,6 +129,10 @@ int menu_lang_index(const char* text);
 int menu_system_lang();
 // The language a language file names (its first line), or -1.
 int menu_read_lang_file(const std::string& path);
+// Writes the language's code (no line end) as the language file at path,
+// whole (os_replace_file: a write that fails leaves the older file as it
+// was); failures are ignored.
+void menu_write_lang_file(const std::string& path, int language);
 // The language file's path in the user's preference folder.
 std::string menu_lang_file();
 

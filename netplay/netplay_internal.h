@@ -184,6 +184,11 @@ bool netplay_f10_matches(const char* list, int seat, long tick);
 // The result JSON line; a match that ended before its time says why in an
 // "ended" member.
 std::string netplay_result_json(const char* options_json, const std::string& ended = {});
+// Writes the result JSON line as the file at path, whole (os_replace_file:
+// a write that fails leaves an older file at path as it was); false, with
+// "[netplay] cannot write the result JSON PATH: REASON" on stderr, when it
+// cannot be written.
+bool netplay_write_result(const std::string& path, const std::string& line);
 
 // A seat from which nothing came for this long is gone: every seat of a live
 // match sends at least every few milliseconds while its loop runs, and the

@@ -16,6 +16,7 @@
 #include "netplay/netplay_options.h"
 #include "netplay/rnet_ice_signal.h"
 #include "netplay/rnet_services.h"
+#include "oslayer/whole_file.h"
 #include "platform/capture.h"
 #include "platform/pads.h"
 #include "runner/frames/frame_hooks.h"
@@ -113,6 +114,15 @@ std::string netplay_result_json(const char* options_json, const std::string& end
     return head + std::string(options_json) + tail + g_NetplayOptions.sealed + "\"" + why + "}\n";
 }
 
+bool netplay_write_result(const std::string& path, const std::string& line) {
+    if (int error = os_replace_file(path, line.data(), line.size())) {
+        std::fprintf(stderr, "[netplay] cannot write the result JSON %s: %s\n", path.c_str(), std::strerror(error));
+        std::fflush(stderr);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // "seat 2", "seats 0 and 2", "seats 0, 1 and 3".
@@ -178,13 +188,12 @@ void keep_confirmed_rows(uint32_t tick) {
 }
 
 // The result JSON's path must be writable before the match begins: an
-// existing file we may write, or a new name in a folder we may write to.
-// Nothing is created here.
-bool result_path_writable(const std::string& path) {
-    if (::access(path.c_str(), F_OK) == 0) return ::access(path.c_str(), W_OK) == 0;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+// existing file we may write, and a place the write at the end may take (a
+// folder we may write in where a link at the path ends, or a device or pipe
+// we may write).  0, or the reason.  Nothing is created here.
+int result_path_fault(const std::string& path) {
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return errno;
+    return os_replace_file_allowed(path);
 }
 
 // Writes the result JSON (with why the match ended early, when it did);
@@ -192,21 +201,7 @@ bool result_path_writable(const std::string& path) {
 bool write_result_json(const std::string& ended = {}) {
     const std::string& path = g_NetplayOptions.result_json;
     if (path.empty()) return true;
-    const std::string line = netplay_result_json(options_effective_json().c_str(), ended);
-    FILE* f = std::fopen(path.c_str(), "w");
-    errno = 0;
-    bool ok = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    int error = errno;
-    if (f && std::fclose(f) != 0) {
-        if (ok) error = errno;
-        ok = false;
-    }
-    if (!ok) {
-        std::fprintf(stderr, "[netplay] cannot write the result JSON %s: %s\n", path.c_str(),
-                     std::strerror(error ? error : EIO));
-        std::fflush(stderr);
-    }
-    return ok;
+    return netplay_write_result(path, netplay_result_json(options_effective_json().c_str(), ended));
 }
 
 uint32_t fnv1a32(const std::string& text) {
@@ -304,9 +299,9 @@ void start_match() {
         netplay_fail("--seat I --seats N: 0 <= I < N, 2 <= N <= 4");
     if (o.transport != "ice" && (o.bind.empty() || (o.seat != 0 && o.peer.empty())))
         netplay_fail("--bind HOST:PORT (and --peer HOST:PORT for a guest)");
-    if (!o.result_json.empty() && !result_path_writable(o.result_json)) {
+    if (int fault = o.result_json.empty() ? 0 : result_path_fault(o.result_json)) {
         std::fprintf(stderr, "[netplay] cannot write the result JSON %s: %s\n", o.result_json.c_str(),
-                     std::strerror(errno));
+                     std::strerror(fault));
         std::fflush(stderr);
         std::exit(2);
     }

@@ -148,6 +148,27 @@ int write_named(const std::string& path, const std::string& folder, const void* 
     return put_in_place(name, path, error ? error : closed);
 }
 
+// A device or a pipe, which has no place for a file to take: a path that
+// reaches something other than a regular file (a folder too, which then
+// refuses the write with its own reason).  Nothing there, or a path that
+// cannot be followed, is no such thing.
+bool reaches_no_regular_file(const std::string& path) {
+    struct stat there {};
+    return stat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode);
+}
+
+// Writes the bytes into what is at `path`, as it is: 0, or the reason.
+int write_in_place(const std::string& path, const void* data, size_t length) {
+    int fd;
+    do {
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    const int error = write_all(fd, data, length);
+    const int closed = close_written(fd);
+    return error ? error : closed;
+}
+
 }  // namespace
 
 int os_write_whole(const std::string& path, const void* data, size_t length) {
@@ -180,6 +201,20 @@ int os_link_target(const std::string& path, std::string* target) {
     }
     *target = at;
     return 0;
+}
+
+int os_replace_file(const std::string& path, const void* data, size_t length) {
+    if (reaches_no_regular_file(path)) return write_in_place(path, data, length);
+    std::string target;
+    if (int error = os_link_target(path, &target)) return error;
+    return os_write_whole(target, data, length);
+}
+
+int os_replace_file_allowed(const std::string& path) {
+    if (reaches_no_regular_file(path)) return access(path.c_str(), W_OK) == 0 ? 0 : errno;
+    std::string target;
+    if (int error = os_link_target(path, &target)) return error;
+    return access(folder_of(target).c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 void os_fail_writes_past_size_limit() {

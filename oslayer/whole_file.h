@@ -19,9 +19,26 @@
 // fails, and an older file at `path` stays as it was.  The new file keeps
 // the permissions of the regular file it replaces; a file new to `path`
 // gets those of a plain create (0666 less the umask).  `path` itself is
-// replaced: a link there becomes the file (os_link_target gives the file a
-// link leads to).
+// replaced: a link there becomes the file (os_replace_file, the rule the
+// program's files follow, replaces the file a link leads to instead).
 int os_write_whole(const std::string& path, const void* data, size_t length);
+
+// Writes `length` bytes as the file at `path` by the rule every file the
+// program replaces follows: 0, or the reason (an errno value).  A regular
+// file is replaced whole or not at all (os_write_whole), so that a write
+// that fails (a full disk) leaves the older file, or none, and no cut one;
+// where `path` is a symbolic link, the file at the end of its links is
+// replaced (made, for a dangling link) and the links stay.  A device or a
+// pipe has no place to take: it is only written to, as it is (a pipe's
+// write waits for a reader).
+int os_replace_file(const std::string& path, const void* data, size_t length);
+
+// Whether os_replace_file may write `path`, as far as the permissions seen
+// now tell (nothing is made or changed): 0, or the reason.  A device or a
+// pipe must be writable itself; a regular file, or none yet, needs a
+// folder it may write in where the links end (EACCES, or ENOENT for a
+// folder that is missing).
+int os_replace_file_allowed(const std::string& path);
 
 // The file a write through `path` reaches: the end of its chain of symbolic
 // links (a relative link read from the link's own folder), which need not

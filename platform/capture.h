@@ -27,8 +27,9 @@ void capture_open_recording(const std::string& path);
 void capture_record_pads(uint64_t frame, PadWords pads);
 // Keeps entries 0 to n.
 void capture_truncate_recording(uint64_t frame);
-// Writes the recording; false (reported as "[capture] cannot write PATH:
-// REASON") when it cannot be written.
+// Writes the recording whole (os_replace_file: a write that fails leaves an
+// older file at the path as it was); false (reported as "[capture] cannot
+// write PATH: REASON") when it cannot be written.
 bool capture_write_recording();
 // A run's end writes the recording before it chooses its exit code: once,
 // a second call answering as the first did; the exit work then leaves it.

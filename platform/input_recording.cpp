@@ -1,11 +1,11 @@
 #include "platform/capture.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "machine/machine_block.h"
+#include "oslayer/whole_file.h"
 #include "runner/options/options_shared.h"
 
 InputRecording input_recording;
@@ -67,32 +67,26 @@ bool recording_failed(const std::string& path, int error) {
 bool capture_write_recording() {
     const InputRecording& r = input_recording;
     if (r.path.empty() || r.frames.empty()) return true;
-    errno = 0;
-    std::FILE* f = std::fopen(r.path.c_str(), "w");
-    if (!f) return recording_failed(r.path, errno);
     const size_t n = r.frames.size() - 1;
-    std::fprintf(f, "# zarn2 input recording: %zu runner frames\n", n);
-    std::fprintf(f, "# session %llu\n", static_cast<unsigned long long>(session_seed));
-    std::fprintf(f, "# scene %d\n", recorded_scene());
-    std::fprintf(f, "# options %s\n", options_shared_string().c_str());
+    std::string text = "# zarn2 input recording: " + std::to_string(n) + " runner frames\n";
+    text += "# session " + std::to_string(static_cast<unsigned long long>(session_seed)) + "\n";
+    text += "# scene " + std::to_string(recorded_scene()) + "\n";
+    text += "# options " + options_shared_string() + "\n";
     size_t run = 0;
     for (size_t i = 1; i <= n; ++i) {
         ++run;
         if (i == n || r.frames[i + 1] != r.frames[i]) {
             PadWords p = PadWords::unpack(r.frames[i]);
-            std::fprintf(f, "PADS %X %X %X %X\nWAIT %zu\n", p.pad[0], p.pad[1], p.pad[2], p.pad[3], run);
+            char lines[64];
+            std::snprintf(lines, sizeof lines, "PADS %X %X %X %X\nWAIT %zu\n", p.pad[0], p.pad[1], p.pad[2],
+                          p.pad[3], run);
+            text += lines;
             run = 0;
         }
     }
-    // A write that failed left its reason in errno; else the closing flush
-    // is the one that fails.
-    bool ok = std::ferror(f) == 0;
-    int error = ok ? 0 : errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) return recording_failed(r.path, error);
+    // Written whole: a write that fails (a full disk) leaves an older
+    // recording at the path as it was.
+    if (int error = os_replace_file(r.path, text.data(), text.size())) return recording_failed(r.path, error);
     std::fprintf(stderr, "[capture] wrote %s (%zu frames)\n", r.path.c_str(), n);
     return true;
 }

@@ -2,10 +2,7 @@
 // flip-scan runs and the search for the first flip that changes a gameplay
 // picture, the counters, render times and lag frames, and the presenter's
 // whole state as the "present" part of the runner's state files.
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,22 +201,7 @@ void present_add_render_us(double microseconds) {
 }
 
 int present_write_file(const char* path, const void* data, size_t length) {
-    // A device or a pipe is only written to: it has no place to take.
-    struct stat there {};
-    if (stat(path, &there) == 0 && !S_ISREG(there.st_mode)) {
-        errno = 0;
-        FILE* f = std::fopen(path, "wb");
-        if (!f) return errno ? errno : EIO;
-        errno = 0;
-        int error = length == 0 || std::fwrite(data, 1, length, f) == length ? 0 : (errno ? errno : EIO);
-        errno = 0;
-        if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
-        return error;
-    }
-    // A file is replaced whole, where a link leads: the link stays.
-    std::string target;
-    if (int error = os_link_target(path, &target)) return error;
-    return os_write_whole(target, data, length);
+    return os_replace_file(path, data, length);
 }
 
 bool present_write_render_us(const char* path) {

@@ -9,6 +9,7 @@
 
 #include "machine/audio/wav_capture.h"
 #include "machine/extra_sound/snd_analysis.h"
+#include "oslayer/whole_file.h"
 #include "platform/capture.h"
 #include "platform/present.h"
 #include "runner/frames/run_state.h"
@@ -139,19 +140,7 @@ int harness_close(FILE* file) {
 }
 
 void harness_write_file(const std::string& path, const void* data, size_t length) {
-    errno = 0;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        harness_write_failed(path, errno);
-        return;
-    }
-    bool written = std::fwrite(data, 1, length, f) == length;
-    int error = errno;
-    if (std::fclose(f) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) harness_write_failed(path, error);
+    if (int error = os_replace_file(path, data, length)) harness_write_failed(path, error);
 }
 
 void harness_outputs_flush() {

@@ -38,8 +38,9 @@ std::vector<OutputFileEntry> harness_output_files();
 // Writes the bytes to an open harness file; a failed write ends the run.
 void harness_write(FILE* file, const char* text, size_t length);
 void harness_write(FILE* file, const std::string& text);
-// Writes a whole file (a dump) at path; one that cannot be opened or written
-// ends the run.
+// Writes a whole file (a dump) at path, whole or not at all
+// (os_replace_file: a write that fails leaves an older file at path as it
+// was); one that cannot be written ends the run.
 void harness_write_file(const std::string& path, const void* data, size_t length);
 // Flushes every open harness output file (the row files, the hash file, the
 // present log, the frame times and the flip-scan file); a failure ends the

@@ -388,8 +388,9 @@ void state_file_save(const std::string& path) {
     // Through a temporary file and an atomic rename: an older file at path
     // stays whole until the new one is.  A temporary this save made but
     // could not finish (a full disk) is removed; one that could not be
-    // made is not this save's.
-    if (int error = os_write_whole(path, w.bytes.data(), w.bytes.size())) {
+    // made is not this save's.  A link at path stays and the file it leads
+    // to is the one replaced, as for every file the program replaces.
+    if (int error = os_replace_file(path, w.bytes.data(), w.bytes.size())) {
         std::fprintf(stderr, "[state] cannot write %s: %s\n", path.c_str(), std::strerror(error));
         std::fflush(stderr);
         std::exit(2);

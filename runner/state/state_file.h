@@ -29,9 +29,10 @@
 #include "runner/state/exe_identity.h"
 
 // Writes a state file of the current moment through a temporary file of its
-// own and an atomic rename over any older file (os_write_whole); a failure ("[state] cannot write PATH:
-// REASON") ends the program with 2, leaves an older file at path as it was
-// and removes the temporary file the save made.
+// own and an atomic rename over any older file (os_replace_file: a link at
+// path stays, and the file it leads to is replaced); a failure ("[state]
+// cannot write PATH: REASON") ends the program with 2, leaves an older file
+// at path as it was and removes the temporary file the save made.
 void state_file_save(const std::string& path);
 // A state file's bytes as start-up reads them, once, before it opens this
 // run's output files: a FIFO or a pipe gives its bytes to one read only, so

@@ -22,6 +22,7 @@
 #include "runner/harness/output_files.h"
 #include "runner/frames/run_state.h"
 #include "runtime/arena.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/temp_dir.h"
 
@@ -319,6 +320,24 @@ TEST_F(SyncRows, DumpFiles) {
     std::string path = (dir / "missing" / "s000005.ram").string();
     EXPECT_EXIT(runner_sync_point(5, 5), testing::ExitedWithCode(2),
                 zt::literal("[native] cannot write " + path + ": No such file or directory\n"));
+}
+
+// A dump is written whole: one whose write fails (a full disk) ends the run
+// with the reason and leaves the older dump at its path as it was.
+TEST_F(SyncRows, ADumpThatFailsKeepsTheOlderDumpWhole) {
+    const std::string folder = (dir / "dumps").string();
+    const std::string older(20000, 'o');
+    const std::string path = dir.write("dumps/s000005.ram", older).string();
+    setenv("ZARN2_DUMP_DIR", folder.c_str(), 1);
+    setenv("ZARN2_SYNC_DUMP", "5", 1);
+    EXPECT_EXIT(
+        {
+            zt::limit_file_size(32768);
+            runner_sync_point(5, 5);
+        },
+        testing::ExitedWithCode(2), zt::literal("[native] cannot write " + path + ": File too large\n"));
+    EXPECT_TRUE(zt::read_file(path) == older) << zt::read_file(path).size();
+    EXPECT_EQ(zt::names_in(folder), std::vector<std::string>{"s000005.ram"});
 }
 
 TEST_F(SyncRows, RowFileThatCannotBeWrittenEndsTheRun) {

@@ -1,7 +1,11 @@
 // The key scanner, the manifest's parts and the ".pack_state" file.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "frontend/hdpack_parts.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -136,6 +140,30 @@ TEST(HdPackState, ReadsPairsLaterLineWinsAndWritesSorted) {
     EXPECT_EQ(zt::read_file(file), "Zeta " + z + "\nalpha " + one + "\ncore " + c + "\nstage1 " + b + "\n");
     EXPECT_EQ(hdpack_read_state(file), state);
     EXPECT_TRUE(hdpack_read_state(dir / "missing").empty());
+}
+
+// The record is written whole: a write that fails (a full disk) leaves the
+// older record as it was, where a write in place would have lost parts
+// installed long ago; nothing is said.
+TEST(HdPackState, AFailedWriteKeepsTheOlderRecordWhole) {
+    zt::TempDir dir;
+    PackState older, fresh;
+    for (int i = 0; i < 10; ++i) older["stage" + std::to_string(i)] = kSha;
+    for (int i = 0; i < 40; ++i) fresh["part" + std::to_string(i)] = std::string(64, 'b');
+    const auto file = dir / ".pack_state";
+    hdpack_write_state(file, older);
+    const std::string before = zt::read_file(file);
+    ASSERT_GT(before.size(), 512u);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zt::run_with_file_size_limit(1024, [&] {
+                  hdpack_write_state(file, fresh);
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(zt::read_file(file), before);
+    EXPECT_EQ(hdpack_read_state(file), older);
+    EXPECT_EQ(zt::names_in(dir.path()), std::vector<std::string>{".pack_state"});
 }
 
 // Pairs the manifest's rules refuse never come from this program: they are

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/menu_ui.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -171,6 +172,28 @@ TEST(MenuLanguage, FileNamesALanguageOrNothing) {
     }
     EXPECT_EQ(menu_read_lang_file((dir / "missing.txt").string()), -1);
     EXPECT_EQ(menu_read_lang_file(dir.path().string()), -1);  // a folder cannot be read as a file
+}
+
+// The file holds the language's code alone and is written whole: a write
+// that fails (a full disk) leaves the older file as it was, where a write in
+// place would have cut it to a code no language has; nothing is said.
+TEST(MenuLanguage, FileIsWrittenWholeOrNotAtAll) {
+    zt::TempDir dir;
+    const std::string path = (dir / "lang.txt").string();
+    menu_write_lang_file(path, 3);
+    EXPECT_EQ(zt::read_file(path), "fr");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zt::run_with_file_size_limit(1, [&] {
+                  menu_write_lang_file(path, 4);
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(zt::read_file(path), "fr");
+    EXPECT_EQ(menu_read_lang_file(path), 3);
+    menu_write_lang_file(path, 4);
+    EXPECT_EQ(zt::read_file(path), "de");
+    EXPECT_EQ(zt::names_in(dir.path()), std::vector<std::string>{"lang.txt"});
 }
 
 TEST(MenuLanguage, SystemLanguageFromTheLocales) {

@@ -22,6 +22,7 @@
 #include "runner/state/state_registry.h"
 #include "runtime/memory.h"
 #include "tests/fixture_game/fixture_game.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/game_memory.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/temp_dir.h"
@@ -386,6 +387,23 @@ TEST(NetplayPacing, SeatsGoneAreNamedAndTheResultSaysWhy) {
     ASSERT_EQ(plain.substr(plain.size() - 2), "}\n");
     EXPECT_EQ(netplay_result_json("{}", "seat 1 left the match"),
               plain.substr(0, plain.size() - 2) + ", \"ended\": \"seat 1 left the match\"}\n");
+}
+
+// The result is written whole: one whose write fails (a full disk) says
+// why and leaves an older result at the path as it was.
+TEST(NetplayPacing, AResultThatCannotBeWrittenKeepsTheOlderFileWhole) {
+    zt::TempDir dir;
+    const std::string older = "{\"an older result\": \"" + std::string(2000, 'o') + "\"}\n";
+    const std::string path = dir.write("result.json", older).string();
+    const std::string line = netplay_result_json(("{\"x\": \"" + std::string(5000, 'x') + "\"}").c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zt::run_with_file_size_limit(4096, [&] { return netplay_write_result(path, line) ? 1 : 0; }), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[netplay] cannot write the result JSON " + path + ": File too large\n");
+    EXPECT_EQ(zt::read_file(path), older);
+    ASSERT_TRUE(netplay_write_result(path, line));
+    EXPECT_EQ(zt::read_file(path), line);
+    EXPECT_EQ(zt::names_in(dir.path()), std::vector<std::string>{"result.json"});
 }
 
 TEST(NetplayPacing, F10PairsNameASeatAndATick) {

@@ -30,6 +30,12 @@ TEST(NetplayWords, JsonPrintsTheCapabilitiesBeforeAnyOtherCheck) {
 TEST(NetplayWords, BadWordsEndWithTwoAndBadSeatsWithSixAtTheStart) {
     zt::TempDir dir;
     const std::string json_in_missing_folder = (dir / "no" / "r.json").string();
+    // The result replaces the file a link leads to: a link into a missing
+    // folder cannot be written either.
+    const std::string json_through_link = (dir / "r.json").string();
+    std::filesystem::create_symlink("gone/r.json", json_through_link);
+    const std::string json_through_link_refused =
+        "[netplay] cannot write the result JSON " + json_through_link + ": No such file or directory\n";
     const struct {
         std::vector<std::string> words;
         int code;
@@ -64,6 +70,8 @@ TEST(NetplayWords, BadWordsEndWithTwoAndBadSeatsWithSixAtTheStart) {
         // A result file that cannot be written is refused before the match.
         {{"--netplay", "lan", "--bind", "127.0.0.1:1", "--netplay-json", json_in_missing_folder}, 2,
          "[netplay] cannot write the result JSON"},
+        {{"--netplay", "lan", "--bind", "127.0.0.1:1", "--netplay-json", json_through_link}, 2,
+         json_through_link_refused.c_str()},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -77,6 +85,7 @@ TEST(NetplayWords, BadWordsEndWithTwoAndBadSeatsWithSixAtTheStart) {
         EXPECT_FALSE(has(r.err, "sealed:")) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
 }
 
 // SIGTERM to a seat while its match is set up (a host whose guest never

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "machine/machine_block.h"
 #include "platform/capture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -113,6 +115,21 @@ TEST_F(InputRecordingTest, AnUnwritablePathIsReportedWithItsReason) {
         EXPECT_FALSE(capture_write_recording());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "[capture] cannot write " + where + ": " + reason + "\n");
     }
+}
+
+// The recording is written whole: one whose write fails (a full disk)
+// says why and leaves the older recording at the path as it was, where a
+// write in place would have cut it.
+TEST_F(InputRecordingTest, AFailedWriteKeepsTheOlderRecordingWhole) {
+    const std::string older = "# an older recording\n" + std::string(3000, '#') + "\nPADS 1 0 0 0\nWAIT 1\n";
+    dir.write("rec.txt", older);
+    for (int f = 1; f <= 400; ++f) capture_record_pads(f, pad1(uint16_t(f)));
+    testing::internal::CaptureStderr();
+    const int written = zt::run_with_file_size_limit(2048, [] { return capture_write_recording() ? 1 : 0; });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[capture] cannot write " + path + ": File too large\n");
+    EXPECT_EQ(written, 0);
+    EXPECT_TRUE(zt::read_file(path) == older) << zt::read_file(path).size();
+    EXPECT_EQ(zt::names_in(dir.path()), std::vector<std::string>{"rec.txt"});
 }
 
 }  // namespace

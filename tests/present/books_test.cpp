@@ -3,15 +3,11 @@
 // statistics, and the "present" state with its backup.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +25,7 @@
 #include "runner/harness/output_files.h"
 #include "runner/options/options.h"
 #include "tests/present/present_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/json.h"
 #include "tests/support/temp_dir.h"
 
@@ -215,22 +212,11 @@ TEST_F(PresentTest, RenderTimeFileIsRawWordsAndAFailureIsReported) {
 }
 
 // present_write_file in a child whose files may not grow past `limit`
-// bytes, with SIGXFSZ ignored: a write past it fails ("File too large") as
-// one onto a disk that has filled does.  Its result; -1 when it did not end
-// by itself.
-int write_limited(const fs::path& path, const std::string& bytes, rlim_t limit) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r{};
-        getrlimit(RLIMIT_FSIZE, &r);
-        r.rlim_cur = std::min(limit, r.rlim_max);
-        _exit(setrlimit(RLIMIT_FSIZE, &r) == 0 ? present_write_file(path.c_str(), bytes.data(), bytes.size())
-                                                : 255);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// bytes: a write past it fails ("File too large") as one onto a disk that
+// has filled does.  Its result; -1 when it did not end by itself.
+int write_limited(const fs::path& path, const std::string& bytes, uint64_t limit) {
+    return zt::run_with_file_size_limit(limit,
+                                        [&] { return present_write_file(path.c_str(), bytes.data(), bytes.size()); });
 }
 
 // A file's permissions, in octal.

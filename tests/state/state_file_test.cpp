@@ -90,7 +90,9 @@ TEST_F(StateFiles, ARunContinuedFromASavedFrameEndsAsTheWholeRun) {
     ASSERT_EQ(a->exit_code, 0) << a->err;
     EXPECT_TRUE(has(a->err, "[state] 30 a/s30.zns\n")) << a->err;
     EXPECT_TRUE(has(a->err, "[state] 60 a/s60.zns\n")) << a->err;  // saved at the final frame, before the exit
-    EXPECT_FALSE(std::filesystem::exists(p->path("a/s30.zns.tmp")));
+    // No file but the run's rows and its state files is left beside them.
+    EXPECT_EQ(zt::names_in(p->folder() / "a"),
+              (std::vector<std::string>{"digest.csv", "game.csv", "s30.zns", "s60.zns", "sync.csv"}));
     std::vector<zt::StatePiece> pieces;
     ASSERT_TRUE(zt::split_state(*state, pieces));
     EXPECT_EQ(zt::piece(pieces, "magic").bytes, "ZNSTATE1");
@@ -450,29 +452,37 @@ TEST_F(StateFiles, SectionsLineAndScanOnRequest) {
 // A save that cannot be written says why, leaves an older file at the path
 // whole and no temporary file of its own; a file or folder the user keeps
 // under a temporary's usual name ("NAME.tmp") is not the save's, stays as
-// it is and never stops a save.
+// it is and never stops a save.  A link at the path stays a link, and the
+// file it leads to is the one saved or kept.
 TEST_F(StateFiles, AFailedSaveKeepsTheOlderFileAndLeavesNoTemporary) {
-    std::string older = p->write("keep/s10.zns", "an older state file");
+    const std::filesystem::path keep = p->folder() / "keep";
     p->write("keep/list.txt", "10 keep/s10.zns\n");
-    const std::filesystem::path users = p->folder() / "keep" / "s10.zns.tmp";
+    const std::filesystem::path users = keep / "s10.zns.tmp";
     ASSERT_GT(state->size(), 65536u);
     struct Case {
         const char* what;
+        bool through_link;         // keep/s10.zns a link to keep/saves/s10.zns
         bool folder_at_temporary;  // otherwise a file there
         uint64_t file_size_limit;
         const char* reason;        // null: the save succeeds
     } cases[] = {
-        {"the disk fills while it is written", false, 65536, "File too large"},
-        {"a folder at NAME.tmp", true, 0, nullptr},
+        {"the disk fills while it is written", false, false, 65536, "File too large"},
+        {"a folder at NAME.tmp", false, true, 0, nullptr},
+        {"the disk fills while it is written through a link", true, false, 65536, "File too large"},
+        {"saved through a link", true, false, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove(keep / "s10.zns");
+        std::filesystem::remove_all(keep / "saves");
+        std::string older = p->write(c.through_link ? "keep/saves/s10.zns" : "keep/s10.zns", "an older state file");
+        if (c.through_link) std::filesystem::create_symlink("saves/s10.zns", keep / "s10.zns");
         if (c.folder_at_temporary) {
             std::filesystem::create_directories(users / "inside");
         } else {
             p->write("keep/s10.zns.tmp", "the user's own");
         }
-        const std::vector<std::string> names = zt::names_in(p->folder() / "keep");
+        const std::vector<std::string> names = zt::names_in(keep);
         zt::RunResult r = p->run({"--benchmark", "20", "--input-script", "script.txt", "--state-at", "keep/list.txt"},
                                  {}, c.file_size_limit);
         if (c.reason) {
@@ -484,7 +494,11 @@ TEST_F(StateFiles, AFailedSaveKeepsTheOlderFileAndLeavesNoTemporary) {
             EXPECT_TRUE(has(r.err, "[state] 10 keep/s10.zns\n")) << r.err;
             EXPECT_GT(zt::read_file(older).size(), 65536u);
         }
-        EXPECT_EQ(zt::names_in(p->folder() / "keep"), names) << "a file is gone or left";
+        EXPECT_EQ(std::filesystem::is_symlink(keep / "s10.zns"), c.through_link);
+        EXPECT_EQ(zt::names_in(keep), names) << "a file is gone or left";
+        if (c.through_link) {
+            EXPECT_EQ(zt::names_in(keep / "saves"), std::vector<std::string>{"s10.zns"});
+        }
         if (c.folder_at_temporary) {
             EXPECT_TRUE(std::filesystem::is_directory(users / "inside"));
         } else {
