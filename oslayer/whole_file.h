@@ -15,8 +15,8 @@
 // has; an unnamed one takes such a name only for the moment of the rename,
 // so that no file but the one at `path` is ever removed or replaced.  A
 // program killed while its temporary file has a name leaves that file
-// behind.  A temporary this write made is removed when it
-// fails, and an older file at `path` stays as it was.  The new file keeps
+// behind.  A temporary this write made is removed when it fails, and an
+// older file at `path` stays as it was.  The new file keeps
 // the permissions of the regular file it replaces; a file new to `path`
 // gets those of a plain create (0666 less the umask).  `path` itself is
 // replaced: a link there becomes the file (os_replace_file, the rule the

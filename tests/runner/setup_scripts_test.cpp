@@ -62,18 +62,20 @@ TEST(SetUpScripts, RefuseAnEmptyOrMalformedRomDigestBeforeConfiguring) {
 }
 
 // The README's set-up line, run as a person would run it from the tree's
-// root (by bash, and by sh), with a stand-in for scripts/run.sh that checks
-// what it is handed as the real one does and then prints it: the digest is
-// the file's whatever its name (sha1sum puts a backslash before the digest
-// of a name that holds one), and a file that cannot be read ends with the
-// scripts' refusal, nothing configured.
+// root (by bash, and by sh) with the file's name pasted over the
+// placeholder, inside the quotes the line gives it, and with a stand-in for
+// scripts/run.sh that checks what it is handed as the real one does and
+// then prints it: the digest is the file's whatever its name (blanks,
+// parentheses and an apostrophe, as cartridge images are often named, or a
+// backslash, before whose digest sha1sum puts one), and a file that cannot
+// be read ends with the scripts' refusal, nothing configured.
 TEST(SetUpScripts, TheReadmeLineGivesTheDigestOfAnyFileName) {
     std::istringstream readme(zt::read_file(zt::source_dir() / "README.md"));
     const std::string placeholder = "path/to/zarn2.bin";
     std::string line;
     for (std::string candidate; std::getline(readme, candidate);)
         if (candidate.find("ZARN2_CMAKE_ARGS=") != std::string::npos &&
-            candidate.find("./scripts/run.sh " + placeholder) != std::string::npos)
+            candidate.find("./scripts/run.sh \"" + placeholder + "\"") != std::string::npos)
             line = candidate;
     ASSERT_FALSE(line.empty()) << "no set-up line in README.md";
 
@@ -83,20 +85,21 @@ TEST(SetUpScripts, TheReadmeLineGivesTheDigestOfAnyFileName) {
                                                          "'\nprintf '%s\\n' \"$ZARN2_CMAKE_ARGS\" \"$@\"\n");
     fs::permissions(run, fs::perms::owner_all);
     const fs::path rom = dir.write("my\\rom.bin", "abc");  // SHA-1 a9993e36...
+    const fs::path named = dir.write("Zarn 2 - Vorthane's Rise (USA, Europe) [!].bin", "abc");
     const fs::path missing = dir / "missing\\rom.bin";
     for (const char* shell : {"/bin/bash", "/bin/sh"}) {
-        for (const fs::path& file : {rom, missing}) {
+        for (const fs::path& file : {rom, named, missing}) {
             SCOPED_TRACE(std::string(shell) + " " + file.string());
             std::string command = line;
             for (size_t at; (at = command.find(placeholder)) != std::string::npos;)
-                command.replace(at, placeholder.size(), "'" + file.string() + "'");
+                command.replace(at, placeholder.size(), file.string());
             zt::RunOptions o;
             o.program = shell;
             o.cwd = dir.path();
             const zt::RunResult r = zt::run_program({"-c", command}, o);
-            if (file == rom) {
+            if (file != missing) {
                 EXPECT_EQ(r.exit_code, 0) << r.err;
-                EXPECT_EQ(r.out, "-DZARN2_ROM_SHA1=a9993e364706816aba3e25717850c26c9cd0d89d\n" + rom.string() + "\n");
+                EXPECT_EQ(r.out, "-DZARN2_ROM_SHA1=a9993e364706816aba3e25717850c26c9cd0d89d\n" + file.string() + "\n");
             } else {
                 EXPECT_EQ(r.exit_code, 2) << r.err;
                 EXPECT_NE(r.err.find(missing.string() + ": No such file"), std::string::npos) << r.err;
