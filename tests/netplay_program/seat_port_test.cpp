@@ -20,14 +20,6 @@ namespace {
 constexpr int kEach = 64;             // ports chosen by each of the two processes
 constexpr int kPortZeroSockets = 150;  // held before the choice and as many after it
 
-sockaddr_in loopback_port(uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    return a;
-}
-
 // UDP sockets on 127.0.0.1, held until the end: bound to port 0, as the
 // relay's legs and other programs bind them, or to a port by its number, as
 // a service holds its own.
@@ -36,7 +28,7 @@ struct HeldSockets {
     std::set<uint16_t> ports;
     bool hold(uint16_t port) {
         const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a = loopback_port(port);
+        sockaddr_in a = np::loopback_address(port);
         socklen_t size = sizeof a;
         if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
             ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
@@ -57,7 +49,7 @@ struct HeldSockets {
 
 bool bindable(uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = loopback_port(port);
+    const sockaddr_in a = np::loopback_address(port);
     const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
     ::close(fd);
     return bound;

@@ -58,8 +58,6 @@ int reserve_seat_port(uint16_t port) {
     return fd;
 }
 
-namespace {
-
 sockaddr_in loopback_address(uint16_t port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -67,6 +65,8 @@ sockaddr_in loopback_address(uint16_t port) {
     a.sin_port = htons(port);
     return a;
 }
+
+namespace {
 
 // Whether a UDP socket can bind 127.0.0.1:port now, as the seat will (with
 // address reuse off, so a socket holding the port on any address fails it).

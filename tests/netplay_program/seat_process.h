@@ -5,6 +5,8 @@
 // take (see seat_port).
 #pragma once
 
+#include <netinet/in.h>
+
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -51,6 +53,8 @@ uint16_t seat_port();
 // it lets the port go), -1 when this process or another holds it.
 int reserve_seat_port(uint16_t port);
 std::string loopback(uint16_t port);
+// 127.0.0.1:port as a socket address.
+sockaddr_in loopback_address(uint16_t port);
 
 // The fixture game's cartridge written into `folder`; its SHA-1 (what
 // ZARN2_TEST_ROM_SHA1 must hold).
