@@ -1,6 +1,6 @@
 // Loading a 4096 x 4096 RGBA picture (a gradient with a little noise, rows
-// filtered by their left neighbour, deflated at zlib's default level, as
-// drawing programs write art): through the program's loader, which checks
+// filtered by their left neighbour, deflated at zlib's fastest level, as a
+// quick save writes it): through the program's loader, which checks
 // what the image data inflates to on the way, and through the decoder
 // alone, as pictures were loaded before that check.  The time is the
 // case's; `peak_mb` is how far a process's peak resident size grows while
@@ -38,7 +38,7 @@ const std::string& picture_path() {
                 data += x == 0 ? char(255) : char(0);
             }
         }
-        return dir->write("art.png", zt::png_file({kSide, kSide, 8, 6, false}, zt::deflated(data, true, 6), 4))
+        return dir->write("art.png", zt::png_file({kSide, kSide, 8, 6, false}, zt::deflated(data, true, 1), 4))
             .string();
     }();
     return path;
