@@ -10,6 +10,7 @@
 #include "hd/hd_renderer.h"
 #include "machine/audio/audio_device.h"
 #include "machine/run_loop.h"
+#include "oslayer/whole_file.h"
 #include "platform/osd.h"
 #include "platform/pacing.h"
 #include "platform/pads.h"
@@ -369,7 +370,7 @@ bool present_save_bmp(const char* path, const uint32_t* pixels, int stride, int 
     }
     // The file is made whole in memory by SDL (its headers take at most
     // 138 bytes before the pixels), then written to its path by
-    // present_write_file, whose failure gives the system's reason.
+    // os_replace_file, whose failure gives the system's reason.
     std::vector<uint8_t> picture(138 + size_t(width) * size_t(height) * 4);
     SDL_RWops* stream = SDL_RWFromMem(picture.data(), int(picture.size()));
     const bool made = stream && SDL_SaveBMP_RW(s, stream, 0) == 0;
@@ -383,7 +384,7 @@ bool present_save_bmp(const char* path, const uint32_t* pixels, int stride, int 
     if (!made) return false;
     // A BMP file is whole or not there: a picture that cannot be finished
     // (a full disk) leaves an older one at the path as it was.
-    if (int error = present_write_file(path, picture.data(), picture.size())) {
+    if (int error = os_replace_file(path, picture.data(), picture.size())) {
         std::fprintf(stderr, "[native] screenshot %s: %s\n", path, std::strerror(error));
         return false;
     }

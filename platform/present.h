@@ -71,14 +71,6 @@ uint64_t present_first_diff_sync();
 // ("[native] cannot write ZARN2_RENDER_US PATH: REASON") and gives false,
 // leaving an older file at the path as it was.
 bool present_write_render_us(const char* path);
-// Writes `length` bytes as the whole file at path: 0, or the reason (an
-// errno value) the write failed with.  By the rule of every file the
-// program replaces (os_replace_file): a file is written whole or not at
-// all, so that a write that fails (a full disk) leaves the older file, or
-// none, and no cut one; where path is a link, the file it leads to is
-// replaced (and made, for a dangling link) and the link stays; a device or
-// a pipe is only written to.
-int present_write_file(const char* path, const void* data, size_t length);
 // The first-difference search's step after a main-run row of `frame`:
 // compares the flip runs whose frames the main run has passed.
 void present_scan_compare(uint64_t frame);

@@ -200,13 +200,9 @@ void present_add_render_us(double microseconds) {
     present_live.render_us.push_back(v >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(v));
 }
 
-int present_write_file(const char* path, const void* data, size_t length) {
-    return os_replace_file(path, data, length);
-}
-
 bool present_write_render_us(const char* path) {
     const std::vector<uint32_t>& v = present_live.render_us;
-    const int error = present_write_file(path, v.data(), v.size() * sizeof(uint32_t));
+    const int error = os_replace_file(path, v.data(), v.size() * sizeof(uint32_t));
     if (error) std::fprintf(stderr, "[native] cannot write ZARN2_RENDER_US %s: %s\n", path, std::strerror(error));
     return error == 0;
 }

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "oslayer/whole_file.h"
 #include "platform/present.h"
 #include "runner/harness/output_files.h"
 #include "runner/options/options.h"
@@ -211,12 +212,12 @@ TEST_F(PresentTest, RenderTimeFileIsRawWordsAndAFailureIsReported) {
               "[native] cannot write ZARN2_RENDER_US " + dir.path().string() + ": Is a directory\n");
 }
 
-// present_write_file in a child whose files may not grow past `limit`
+// os_replace_file in a child whose files may not grow past `limit`
 // bytes: a write past it fails ("File too large") as one onto a disk that
 // has filled does.  Its result; -1 when it did not end by itself.
 int write_limited(const fs::path& path, const std::string& bytes, uint64_t limit) {
     return zt::run_with_file_size_limit(limit,
-                                        [&] { return present_write_file(path.c_str(), bytes.data(), bytes.size()); });
+                                        [&] { return os_replace_file(path.c_str(), bytes.data(), bytes.size()); });
 }
 
 // A file's permissions, in octal.
@@ -247,7 +248,7 @@ TEST(PresentWriteFile, AFailedWriteKeepsTheOlderFileWholeWhereverThePathLeads) {
         EXPECT_EQ(fs::is_symlink(path), through_link);
         EXPECT_EQ(zt::names_in(dir.path()), names) << "a file is gone or left";
 
-        ASSERT_EQ(present_write_file(path.c_str(), fresh.data(), fresh.size()), 0);
+        ASSERT_EQ(os_replace_file(path.c_str(), fresh.data(), fresh.size()), 0);
         EXPECT_TRUE(zt::read_file(file) == fresh);
         EXPECT_EQ(fs::is_symlink(path), through_link);
         EXPECT_EQ(permissions_of(file), "0640");
@@ -271,7 +272,7 @@ TEST(PresentWriteFile, LinksLeadToTheFileWrittenAndAreKept) {
     fs::create_symlink("sub/middle.bin", dir / "first.bin");
     const fs::path outside = dir.write("outside.txt", "not the picture's");
     fs::create_symlink(outside, dir / "sub/end.bin.tmp");
-    ASSERT_EQ(present_write_file((dir / "first.bin").c_str(), bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(os_replace_file((dir / "first.bin").c_str(), bytes.data(), bytes.size()), 0);
     EXPECT_EQ(zt::read_file(end), bytes);
     EXPECT_EQ(permissions_of(end), "0600");
     EXPECT_TRUE(fs::is_symlink(dir / "first.bin"));
@@ -280,7 +281,7 @@ TEST(PresentWriteFile, LinksLeadToTheFileWrittenAndAreKept) {
     EXPECT_TRUE(fs::is_symlink(dir / "sub/end.bin.tmp"));
 
     fs::create_symlink("sub/made.bin", dir / "dangling.bin");
-    ASSERT_EQ(present_write_file((dir / "dangling.bin").c_str(), bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(os_replace_file((dir / "dangling.bin").c_str(), bytes.data(), bytes.size()), 0);
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.bin"));
     EXPECT_EQ(zt::read_file(dir / "sub/made.bin"), bytes);
     char plain[8];
@@ -288,7 +289,7 @@ TEST(PresentWriteFile, LinksLeadToTheFileWrittenAndAreKept) {
     EXPECT_EQ(permissions_of(dir / "sub/made.bin"), plain);
 
     fs::create_symlink("loop.bin", dir / "loop.bin");
-    EXPECT_STREQ(std::strerror(present_write_file((dir / "loop.bin").c_str(), bytes.data(), bytes.size())),
+    EXPECT_STREQ(std::strerror(os_replace_file((dir / "loop.bin").c_str(), bytes.data(), bytes.size())),
                  "Too many levels of symbolic links");
     EXPECT_EQ(zt::names_in(dir.path()), (std::vector<std::string>{"dangling.bin", "first.bin", "loop.bin",
                                                                "outside.txt", "sub"}));
@@ -310,13 +311,13 @@ TEST(PresentWriteFile, NoFileButTheOneWrittenIsTouched) {
     EXPECT_TRUE(zt::read_file(file) == good);
     EXPECT_EQ(zt::read_file(users), "the user's own");
     EXPECT_EQ(zt::names_in(dir.path()), names);
-    ASSERT_EQ(present_write_file(file.c_str(), fresh.data(), fresh.size()), 0);
+    ASSERT_EQ(os_replace_file(file.c_str(), fresh.data(), fresh.size()), 0);
     EXPECT_TRUE(zt::read_file(file) == fresh);
     EXPECT_EQ(zt::read_file(users), "the user's own");
     EXPECT_EQ(zt::names_in(dir.path()), names);
 
     const std::string longest(NAME_MAX, 'l');
-    ASSERT_EQ(present_write_file((dir / longest).c_str(), fresh.data(), fresh.size()), 0);
+    ASSERT_EQ(os_replace_file((dir / longest).c_str(), fresh.data(), fresh.size()), 0);
     EXPECT_TRUE(zt::read_file(dir / longest) == fresh);
     EXPECT_EQ(zt::names_in(dir.path()).size(), names.size() + 1);
 }
@@ -336,7 +337,7 @@ TEST(PresentWriteFile, TwoWritersOfOnePathEachWriteTheirOwnFile) {
             ready.fetch_add(1);
             while (ready.load() < 2) {
             }
-            results[which] = present_write_file(path.c_str(), bytes.data(), bytes.size());
+            results[which] = os_replace_file(path.c_str(), bytes.data(), bytes.size());
         };
         std::thread a(writer, 0, std::cref(first)), b(writer, 1, std::cref(second));
         a.join();
