@@ -263,20 +263,15 @@ Chunks walk_chunks(const std::vector<uint8_t>& bytes) {
     return found;
 }
 
-// The image data's first bytes, across the IDAT chunks, as many as there are
-// up to `count`.
-size_t first_bytes(const std::vector<uint8_t>& bytes, const Chunks& c, uint8_t* to, size_t count) {
-    size_t got = 0;
-    for (const Span& s : c.image_data)
-        for (size_t i = 0; i < s.length && got < count; ++i) to[got++] = bytes[s.offset + i];
-    return got;
-}
-
 // Whether the decoder takes the stream's zlib header and goes on to
-// inflate: its rules, and a third byte after the header.
+// inflate: its rules, and a third byte after the header (the image data's
+// first bytes may lie in several IDAT chunks).
 bool decoder_takes_zlib_header(const std::vector<uint8_t>& bytes, const Chunks& c) {
     uint8_t head[3];
-    if (first_bytes(bytes, c, head, 3) < 3) return false;
+    size_t got = 0;
+    for (const Span& s : c.image_data)
+        for (size_t i = 0; i < s.length && got < 3; ++i) head[got++] = bytes[s.offset + i];
+    if (got < 3) return false;
     const unsigned cmf = head[0], flg = head[1];
     return (cmf * 256 + flg) % 31 == 0 && !(flg & 32) && (cmf & 15) == 8;
 }
