@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, with the address and undefined-
 # behaviour sanitizers) into build-fuzz/, makes each one's seed corpus from
-# the fixtures the tests use, and runs each for a few minutes
+# the fixtures the tests use (each seed also cut to 8 bytes and to half,
+# and one empty input), and runs each for a few minutes
 # (ZARN2_FUZZ_SECONDS, default 180), ZARN2_FUZZ_JOBS targets at a time
 # (default 1).  Words name the targets to run (default: all).  Any finding
 # stops the script with the input in build-fuzz/fuzz/TARGET/crashes/; each

@@ -37,6 +37,23 @@ void write_choice_seed(const char* folder, const std::string& name, uint8_t choi
 void write_seeds_if_asked(void (*write)(const char* folder)) {
     if (const char* folder = seed_folder()) {
         write(folder);
+        // Beside every seed its first 8 bytes and its first half (a file cut
+        // short, a choice byte with little after it), and one empty input.
+        std::vector<std::filesystem::path> seeds;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.is_regular_file()) seeds.push_back(entry.path());
+        for (const std::filesystem::path& seed : seeds) {
+            std::vector<uint8_t> bytes(std::filesystem::file_size(seed));
+            if (std::FILE* f = std::fopen(seed.c_str(), "rb")) {
+                bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+                std::fclose(f);
+            }
+            const std::string name = seed.filename().string();
+            const auto first = [&](size_t n) { return std::vector<uint8_t>(bytes.begin(), bytes.begin() + ptrdiff_t(n)); };
+            write_seed(folder, name + ".short", first(std::min<size_t>(8, bytes.size())));
+            write_seed(folder, name + ".cut", first(bytes.size() / 2));
+        }
+        write_seed(folder, "empty", std::vector<uint8_t>());
         std::exit(0);
     }
 }
