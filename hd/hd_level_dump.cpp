@@ -25,6 +25,12 @@
 
 namespace {
 
+// The longest name a level folder may have after the HD folder, and the
+// longest path of a plane dump before its ".png" or ".txt": a longer one is
+// refused rather than cut.
+constexpr size_t kLevelPartMax = 159;
+constexpr size_t kPlaneBaseMax = 399;
+
 int atlas_setting = -1;  // ZARN2_HD_LEVEL_ATLAS, read once
 bool plane_dump_read = false;
 const char* plane_dump_folder = nullptr;  // ZARN2_PLANE_DUMP, read once
@@ -112,11 +118,17 @@ HdLevelResult hd_level_dump(const std::string& screen_name, int plane, int scale
     if (!hd_vram || !hd_read_map_descriptor(plane, d)) return HdLevelResult::kNoMap;
 
     const char* suffix = std::getenv("ZARN2_HD_LEVEL_SUFFIX");
-    char part[160];
-    std::snprintf(part, sizeof part, "/_level/%s_%08" PRIx32 "_plane%c%s%s", screen_name.c_str(),
-                  hd_map_hash(d.map_address, d.width, d.height), plane ? 'A' : 'B',
-                  hd_file_name_part(suffix ? suffix : "").c_str(), atlas() ? "_atlas" : "");
+    char key[32];
+    std::snprintf(key, sizeof key, "_%08" PRIx32 "_plane%c", hd_map_hash(d.map_address, d.width, d.height),
+                  plane ? 'A' : 'B');
+    const std::string part = "/_level/" + screen_name + key + hd_file_name_part(suffix ? suffix : "") +
+                             (atlas() ? "_atlas" : "");
     const std::string folder = hd_folder() + part;
+    if (part.size() > kLevelPartMax) {
+        std::fprintf(stderr, "[hd] level: %s: %zu characters after the HD folder, more than %zu; not written\n",
+                     folder.c_str(), part.size(), kLevelPartMax);
+        return HdLevelResult::kFailed;
+    }
     std::error_code ec;
     if (!std::getenv("ZARN2_HD_LEVEL_FORCE") && std::filesystem::exists(folder + "/meta.txt", ec)) {
         std::fprintf(stderr, "[hd] level: %s is already there\n", folder.c_str());
@@ -177,6 +189,14 @@ void hd_plane_dump() {
     }
     const uint32_t folded = uint32_t(hash >> 32) ^ uint32_t(hash);
     if (!dumped_tables.insert(folded).second) return;
+    char table[32];
+    std::snprintf(table, sizeof table, "_%08" PRIx32 "_planeA", folded);
+    const std::string base_path = plane_dump_folder + ("/" + screen) + table;
+    if (base_path.size() > kPlaneBaseMax) {
+        std::fprintf(stderr, "[hd] plane dump: %s: %zu characters, more than %zu; not written\n", base_path.c_str(),
+                     base_path.size(), kPlaneBaseMax);
+        return;
+    }
 
     const int pw = w * 8, ph = h * 8;
     std::vector<uint32_t> pixels(size_t(pw) * ph, 0);
@@ -190,10 +210,8 @@ void hd_plane_dump() {
                     if (index) pixels[size_t(cy * 8 + y) * pw + cx * 8 + x] = hd_cram[line * 16 + index] | 0xFF000000u;
                 }
         }
-    char base_path[400];
-    std::snprintf(base_path, sizeof base_path, "%s/%s_%08" PRIx32 "_planeA", plane_dump_folder, screen.c_str(), folded);
-    hd_write_png(std::string(base_path) + ".png", pixels.data(), pw, ph, pw);
-    FILE* f = std::fopen((std::string(base_path) + ".txt").c_str(), "w");
+    hd_write_png(base_path + ".png", pixels.data(), pw, ph, pw);
+    FILE* f = std::fopen((base_path + ".txt").c_str(), "w");
     if (!f) return;
     std::fprintf(f, "%d %d f%llu\n", w, h, static_cast<unsigned long long>(machine_frame()));
     for (size_t i = 0; i < words.size(); ++i)

@@ -208,9 +208,11 @@ HdSpriteArt* hd_sprite_set_art(uint32_t def, uint32_t frame) {
     const uint64_t key = uint64_t(frame & 0xFF) ^ (set.key * 0x9E3779B97F4A7C15ull);
     return cached_art(set_art, key, [&] {
         const std::string name = set.name.empty() ? address_name(def) : set.name;
-        char path[96];
-        std::snprintf(path, sizeof path, "/_spr/%s/f%03d", name.c_str(), int(frame));
-        return std::string(path);
+        // The set's name is a folder's, of any length: only the number is
+        // formatted.
+        char file[16];
+        std::snprintf(file, sizeof file, "/f%03d", int(frame));
+        return "/_spr/" + name + file;
     });
 }
 

@@ -57,8 +57,9 @@ void hd_miss_report();
 // The whole map of a plane as a picture under the screen's name.
 enum class HdLevelResult { kNoMap, kSaved, kFailed };
 // kSaved when the level folder was written whole or was already there,
-// kFailed when one of its files could not be written or its picture is too
-// large to make.
+// kFailed when one of its files could not be written, its picture is too
+// large to make or its name after the HD folder is longer than 159
+// characters (then nothing is written).
 HdLevelResult hd_level_dump(const std::string& screen_name, int plane, int scale);
 
 // ---------------------------------------------------------------------------

@@ -124,10 +124,12 @@ void hd_frame_captures(uint64_t frame) {
     if (listed(triggers.levels, frame)) hd_level_dump_armed = true;
     if (triggers.dump_dir && !hd_targets[0].pixels.empty() && listed(triggers.shots, frame)) {
         const int scale = hd_scale();
-        char path[4096];
-        std::snprintf(path, sizeof path, "%s/hd%06llu.png", triggers.dump_dir, static_cast<unsigned long long>(frame));
-        hd_write_png(path, hd_targets[0].pixels.data(), vdp_picture_width() * scale, vdp_picture_height() * scale,
-                     kHdLineWidth * scale);
+        // The folder is written as given, however long: a path the system
+        // refuses fails with the writer's message, never lands elsewhere.
+        char file[32];
+        std::snprintf(file, sizeof file, "/hd%06llu.png", static_cast<unsigned long long>(frame));
+        hd_write_png(triggers.dump_dir + std::string(file), hd_targets[0].pixels.data(),
+                     vdp_picture_width() * scale, vdp_picture_height() * scale, kHdLineWidth * scale);
     }
 }
 

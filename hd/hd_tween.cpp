@@ -70,8 +70,10 @@ HdSpriteArt* hd_tween_art(const std::string& name, uint32_t frame, HdSpriteArt* 
     const uint64_t step = elapsed * uint64_t(t.steps + 1) / uint64_t(t.duration);
     if (step < 1 || step > uint64_t(t.steps)) return overlay;
 
-    char path[160];
-    std::snprintf(path, sizeof path, "/_tween/%s/%d_%d_%d", name.c_str(), int(frame), t.next, int(step));
+    // The name is a folder's, of any length: only the numbers are formatted.
+    char step_name[40];
+    std::snprintf(step_name, sizeof step_name, "/%d_%d_%d", int(frame), t.next, int(step));
+    const std::string path = "/_tween/" + name + step_name;
     auto [entry, fresh] = pictures.try_emplace(path);
     if (fresh) hd_load_art(hd_folder() + path, entry->second);
     return entry->second.loaded ? &entry->second : overlay;

@@ -157,6 +157,46 @@ TEST_F(HdLevelDump, NoMapFailuresAndPicturesTooLargeAreReportedNotSaved) {
     EXPECT_FALSE(fs::exists(art.path() / "_level"));
 }
 
+// A level folder's name after the HD folder has at most 159 characters: a
+// longer one is refused, with nothing written anywhere, rather than cut.
+TEST_F(HdLevelDump, LevelFolderNamesLongerThan159CharactersAreRefusedNotCut) {
+    ht::StageMap a;
+    a.install();
+    const struct {
+        size_t suffix;
+        bool atlas;
+        bool written;
+    } cases[] = {
+        // "/_level/Stage1_" + 8 hexadecimal digits + "_planeA": 30 characters.
+        {129, false, true}, {130, false, false}, {123, true, true}, {124, true, false}, {250, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.suffix << (c.atlas ? " atlas" : ""));
+        hd_tools_reset();
+        fs::remove_all(art.path() / "_level");
+        if (c.atlas) setenv("ZARN2_HD_LEVEL_ATLAS", "", 1);
+        else unsetenv("ZARN2_HD_LEVEL_ATLAS");
+        const std::string suffix(c.suffix, 'v');
+        setenv("ZARN2_HD_LEVEL_SUFFIX", suffix.c_str(), 1);
+        const fs::path dir = level(a, suffix + (c.atlas ? "_atlas" : ""));
+        const size_t part = dir.string().size() - art.path().string().size();
+        const std::vector<std::string> before = ht::paths_below(art.path());
+        const std::string err = press_f7();
+        if (c.written) {
+            EXPECT_EQ(part, 159u);
+            EXPECT_TRUE(fs::exists(dir / "meta.txt"));
+            EXPECT_STREQ(osd_message.text, "HD LEVEL SAVED");
+        } else {
+            EXPECT_NE(err.find("[hd] level: " + dir.string() + ": " + std::to_string(part) +
+                               " characters after the HD folder, more than 159; not written\n"),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(ht::paths_below(art.path()), before);
+            EXPECT_STREQ(osd_message.text, "HD LEVEL FAILED");
+        }
+    }
+}
+
 TEST_F(HdLevelDump, ThePlaneDumpWritesEachSpaceNameTableOnce) {
     ht::set_screen(0, 0x3F0000, "SpaceStage2");
     zt::TempDir out;
@@ -192,6 +232,51 @@ TEST_F(HdLevelDump, ThePlaneDumpWritesEachSpaceNameTableOnce) {
     hd_plane_dump();
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 4);
     hd_plane_art(1).patches.clear();
+}
+
+// A plane dump's path before ".png" and ".txt" has at most 399 characters:
+// a longer one is refused, once for each name table, and neither file is
+// written anywhere.
+TEST_F(HdLevelDump, PlaneDumpPathsLongerThan399CharactersAreRefusedOncePerTable) {
+    ht::set_screen(0, 0x3F0000, "SpaceStage2");
+    ht::StageMap a;
+    a.install();
+    const struct {
+        size_t folder;
+        bool written;
+    } cases[] = {
+        // "/SpaceStage2_" + 8 hexadecimal digits + "_planeA": 28 characters.
+        {371, true}, {372, false}, {900, false},
+    };
+    uint16_t word = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        hd_tools_reset();
+        zt::TempDir out;
+        const fs::path folder = ht::long_folder(out.path(), c.folder);
+        setenv("ZARN2_PLANE_DUMP", folder.c_str(), 1);
+        const std::vector<std::string> before = ht::paths_below(out.path());
+        CaptureStderr();
+        machine_render_frame();
+        machine_render_frame();  // the same table
+        a.set_word(0, word++);
+        machine_render_frame();  // another
+        const std::string err = GetCapturedStderr();
+        if (c.written) {
+            const std::vector<std::string> names = zt::names_in(folder);
+            EXPECT_EQ(names.size(), 4u);
+            for (const std::string& name : names) EXPECT_EQ(folder.string().size() + 1 + name.size(), 399u + 4u);
+            EXPECT_EQ(err.find("[hd] plane dump"), std::string::npos) << err;
+        } else {
+            const std::string said =
+                ": " + std::to_string(c.folder + 28) + " characters, more than 399; not written\n";
+            size_t refusals = 0;
+            for (size_t at = err.find(said); at != std::string::npos; at = err.find(said, at + 1)) ++refusals;
+            EXPECT_EQ(refusals, 2u) << err;
+            EXPECT_NE(err.find("[hd] plane dump: " + folder.string() + "/SpaceStage2_"), std::string::npos) << err;
+            EXPECT_EQ(ht::paths_below(out.path()), before);
+        }
+    }
 }
 
 }  // namespace hd_level_dump_test

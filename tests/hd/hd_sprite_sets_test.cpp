@@ -259,6 +259,24 @@ TEST_F(HdSpriteSets, TablesWithoutGeometryMatchNoListedSet) {
     EXPECT_EQ(hd_sprite_set_art(0xFF3000, 0), nullptr);
 }
 
+// A set's folder may have any name a folder can have: its pictures load
+// however long the name (84 characters was once the most).
+TEST_F(HdSpriteSets, SetsWithLongNamesKeepTheirPictures) {
+    ram_table();
+    for (size_t length : {84, 85, 250}) {
+        SCOPED_TRACE(length);
+        hd_sprites_reset();
+        std::filesystem::remove_all(art / "_spr");
+        const std::string name(length, 's');
+        geo(name, "0 0 0 16 16\n1 0 0 16 32\n");
+        ht::write_picture(art, "_spr/" + name + "/f001", ht::solid(2, 2, 0xFF123456), 2, 2, 2, 0, 0);
+        ASSERT_EQ(hd_sprite_set_name(kRamTable).name, name);
+        HdSpriteArt* a = hd_sprite_set_art(kRamTable, 1);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->pixels[0], 0xFF123456u);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // In-betweens.
 
@@ -310,6 +328,24 @@ TEST_F(HdTweens, OnlyZeroSwitchesThemOff) {
         hd_player = HdPlayerState{};
         shown(100, 1);
         EXPECT_EQ(shown(102, 1), c.on ? 0xFF000001u : 0xFFFF0000u) << (c.value ? c.value : "unset");
+    }
+}
+
+// An animation's folder may have any name a folder can have (a set's): its
+// in-betweens load however long the name (145 characters was once the most).
+TEST_F(HdTweens, NamesOfAnyLengthKeepTheirInBetweens) {
+    HdSpriteArt own;
+    own.loaded = true;
+    own.width = own.height = 1;
+    own.pixels = {0xFFFF0000};
+    for (size_t length : {145, 146, 250}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 't');
+        art.write("_tween/" + name + "/next.txt", "1 2 8 3\n");
+        ht::write_picture(art, "_tween/" + name + "/1_2_1", ht::solid(2, 2, 0xFF000001), 2, 2, 2, 0, 0);
+        hd_player.animation_start = 100;
+        frame_counter = 102;  // step 1 of 3 over 8 video frames
+        EXPECT_EQ(hd_tween_art(name, 1, &own)->pixels[0], 0xFF000001u);
     }
 }
 

@@ -157,6 +157,42 @@ TEST_F(HdTriggers, FrameListsArmSnapshotsLevelDumpsAndWriteShotsOnlyWithHdOn) {
     EXPECT_EQ(px[size_t(30) * 640 + 50], ht::hd_pixel(50, 30));
 }
 
+// A shot's folder is taken whole, however long: a path the system takes
+// (at most 4,095 characters) is written, a longer one fails with the
+// writer's message, and nothing is written at a shorter path.
+TEST_F(HdTriggers, ShotsAreWrittenAtTheirWholePathOrNotAtAll) {
+    setenv("ZARN2_HD_SHOTS", "7", 1);
+    machine_render_frame();  // slot 0 holds a picture
+    const struct {
+        size_t folder;
+        bool written;
+    } cases[] = {
+        // "/hd000007.png": 13 characters.
+        {4082, true}, {4083, false}, {5000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        hd_tools_reset();
+        zt::TempDir shots;
+        const fs::path folder = ht::long_folder(shots.path(), c.folder);
+        setenv("ZARN2_DUMP_DIR", folder.c_str(), 1);
+        const std::string path = folder.string() + "/hd000007.png";
+        const std::vector<std::string> before = ht::paths_below(shots.path());
+        CaptureStderr();
+        hd_frame_captures(7);
+        const std::string err = GetCapturedStderr();
+        if (c.written) {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(zt::names_in(folder), std::vector<std::string>{"hd000007.png"});
+            int w = 0, h = 0;
+            EXPECT_TRUE(hd_png_size(path, &w, &h));
+        } else {
+            EXPECT_EQ(err, "[hd] cannot write " + path + "\n");
+            EXPECT_EQ(ht::paths_below(shots.path()), before);
+        }
+    }
+}
+
 TEST_F(HdTriggers, TheWarpWalksPlayer1ToItsTargetAndLogsOnce) {
     setenv("ZARN2_P1_WARP", "600:100:50", 1);
     place_player(80, 70);
