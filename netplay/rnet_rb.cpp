@@ -88,8 +88,14 @@ void read_settings(RbDriver* d) {
     s.force_boot_fork = static_cast<uint8_t>(setting_int(d, "FORCE_BOOT_FORK", 0, 0, 1));
     s.force_mod_mismatch = static_cast<uint8_t>(setting_int(d, "FORCE_MOD_MISMATCH", 0, 0, 1));
     if (const char* text = setting_value(d, "FORCE_MODSET", nullptr)) {
-        s.force_modset_have = 1;
-        std::snprintf(s.force_modset, sizeof s.force_modset, "%s", text);
+        // A text past the mod set's length is not taken, as a setting out
+        // of its range is not: a cut one is no text anyone gave.
+        if (std::strlen(text) < sizeof s.force_modset) {
+            s.force_modset_have = 1;
+            std::snprintf(s.force_modset, sizeof s.force_modset, "%s", text);
+        } else {
+            rb_log(d, "rbe: FORCE_MODSET not taken: longer than %d characters\n", RNET_MODSET_TEXT_MAX);
+        }
     }
     s.allow_boot_fork = static_cast<uint8_t>(setting_int(d, "ALLOW_BOOT_FORK", 0, 0, 1, s.allow_boot_fork_name));
     s.allow_mod_mismatch =

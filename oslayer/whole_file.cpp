@@ -211,6 +211,8 @@ int os_replace_file(const std::string& path, const void* data, size_t length) {
 }
 
 int os_replace_file_allowed(const std::string& path) {
+    struct stat there {};
+    if (stat(path.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) return EISDIR;
     if (reaches_no_regular_file(path)) return access(path.c_str(), W_OK) == 0 ? 0 : errno;
     std::string target;
     if (int error = os_link_target(path, &target)) return error;

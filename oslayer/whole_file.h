@@ -37,7 +37,8 @@ int os_replace_file(const std::string& path, const void* data, size_t length);
 // now tell (nothing is made or changed): 0, or the reason.  A device or a
 // pipe must be writable itself; a regular file, or none yet, needs a
 // folder it may write in where the links end (EACCES, or ENOENT for a
-// folder that is missing).
+// folder that is missing).  A folder at `path`, or where its links end,
+// takes no file (EISDIR).
 int os_replace_file_allowed(const std::string& path);
 
 // The file a write through `path` reaches: the end of its chain of symbolic

@@ -577,10 +577,10 @@ void present_tween_frame(uint64_t frame, bool window, Framebuffer* picture, int 
                 present_pace_at(picture->pixels, pitch, w, h, t);
             const Switches& sw = switches();
             if (sw.shots && sw.shots_first <= frame && frame <= sw.shots_last) {
-                char path[4096];
-                std::snprintf(path, sizeof path, "%s/p%06llu_%04d.bmp", sw.dump_dir.c_str(),
-                              static_cast<unsigned long long>(frame), static_cast<int>(std::floor(e * 1000.0)));
-                present_save_bmp(path, picture->pixels, pitch, w, h);
+                char name[48];
+                std::snprintf(name, sizeof name, "/p%06llu_%04d.bmp", static_cast<unsigned long long>(frame),
+                              static_cast<int>(std::floor(e * 1000.0)));
+                present_save_bmp((sw.dump_dir + name).c_str(), picture->pixels, pitch, w, h);
             }
             restore_tables(hscroll, table, mirror);
         }

@@ -179,11 +179,11 @@ void dump_image() {
     }
     for (uint64_t frame : dumps.frames) {
         if (frame != frame_counter) continue;
-        char path[600];
         const char* folder = machine_hooks.dump_dir ? machine_hooks.dump_dir() : nullptr;
         if (!folder || !machine_hooks.write_file) return;
-        std::snprintf(path, sizeof path, "%s/d%06llu.bin", folder, (unsigned long long)frame);
-        machine_hooks.write_file(path, image.data(), image.size());
+        char name[32];
+        std::snprintf(name, sizeof name, "/d%06llu.bin", (unsigned long long)frame);
+        machine_hooks.write_file(folder + std::string(name), image.data(), image.size());
         std::fprintf(stderr, "[digest] frame %llu: ram 0..%zu, vdp ..%zu, rest ..%zu\n", (unsigned long long)frame,
                      ram_end, vdp_end, image.size());
     }

@@ -39,7 +39,8 @@ bool quit_signals_end_run = false;
 std::vector<TimedWrite> retimed_writes;
 
 // ZARN2_SHOTS: the frames whose picture is written into ZARN2_DUMP_DIR (a
-// branch run's into its folder).
+// branch run's into its folder), at paths of at most kShotPathMax characters.
+constexpr size_t kShotPathMax = 599;
 struct Shots {
     bool read = false;
     std::string folder;
@@ -85,10 +86,18 @@ void write_shots(uint64_t frame, int width, int height) {
         if (f != frame) continue;
         // A branch run's pictures go to the branch's own folder.
         const char* folder = run_in_branch ? harness_dump_dir() : shots.folder.c_str();
-        char path[600];
-        std::snprintf(path, sizeof path, "%s/f%06llu.bmp", folder, (unsigned long long)frame);
-        // A picture that cannot be written ends the run like every other dump.
-        if (!present_save_bmp(path, frame_picture.pixels, Framebuffer::kWidth, width, height)) std::exit(2);
+        char name[32];
+        std::snprintf(name, sizeof name, "/f%06llu.bmp", (unsigned long long)frame);
+        const std::string path = folder + std::string(name);
+        // A picture that cannot be written ends the run like every other
+        // dump, and so does a path past the pictures' 599 characters: the
+        // picture is never written at a path cut short.
+        if (path.size() > kShotPathMax) {
+            std::fprintf(stderr, "[native] screenshot %s: the path is longer than %zu characters\n", path.c_str(),
+                         kShotPathMax);
+            std::exit(2);
+        }
+        if (!present_save_bmp(path.c_str(), frame_picture.pixels, Framebuffer::kWidth, width, height)) std::exit(2);
     }
 }
 

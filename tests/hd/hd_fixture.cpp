@@ -1,11 +1,9 @@
 #include "tests/hd/hd_fixture.h"
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 
 #include "hd/hd_art.h"
 #include "hd/hd_renderer.h"
@@ -104,31 +102,6 @@ void set_screen(int index, uint32_t rom_address, const std::string& name) {
     ram[g_SceneIndex.offset() + 1] = uint8_t(index);
     const uint32_t entry = g_SceneTable.offset() + 8 * index;
     for (int i = 0; i < 4; ++i) ram[entry + i] = uint8_t(rom_address >> (24 - 8 * i));
-}
-
-std::filesystem::path long_folder(const std::filesystem::path& root, size_t length) {
-    constexpr size_t kLongestName = 200, kLongestPath = 4095;
-    std::string path = root.string();
-    EXPECT_GE(length, path.size() + 2);
-    for (char letter = 'a'; path.size() + 2 <= length; letter = letter == 'z' ? 'a' : char(letter + 1)) {
-        // Never leave room for one character only: "/" and no name.
-        const size_t room = length - path.size() - 1;
-        size_t name = std::min(room, kLongestName);
-        if (room - name == 1) --name;
-        path += '/' + std::string(name, letter);
-        std::error_code ec;
-        if (path.size() <= kLongestPath) std::filesystem::create_directory(path, ec);
-    }
-    return path;
-}
-
-std::vector<std::string> paths_below(const std::filesystem::path& folder) {
-    std::vector<std::string> paths;
-    std::error_code ec;
-    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        paths.push_back(it->path().string());
-    std::sort(paths.begin(), paths.end());
-    return paths;
 }
 
 }  // namespace ht

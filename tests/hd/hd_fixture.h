@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,14 +61,6 @@ std::string read_file(const std::string& path);
 // The HD picture of slot 0 and one of its pixels.
 const std::vector<uint32_t>& hd_picture();
 uint32_t hd_pixel(int x, int y);
-
-// A folder path of exactly `length` characters below `root` (at least two
-// more than root's), made of folders of at most 200 characters each, as a
-// single name may have no more than 255 bytes.  The folders the system
-// accepts a path for (at most 4,095 characters) are made.
-std::filesystem::path long_folder(const std::filesystem::path& root, size_t length);
-// Every path below `folder`, at any depth, sorted.
-std::vector<std::string> paths_below(const std::filesystem::path& folder);
 
 // Puts a zero-terminated screen name into the ROM image and makes it scene
 // `index` of the game's scene table (work RAM).

@@ -180,7 +180,7 @@ TEST_F(HdLevelDump, LevelFolderNamesLongerThan159CharactersAreRefusedNotCut) {
         setenv("ZARN2_HD_LEVEL_SUFFIX", suffix.c_str(), 1);
         const fs::path dir = level(a, suffix + (c.atlas ? "_atlas" : ""));
         const size_t part = dir.string().size() - art.path().string().size();
-        const std::vector<std::string> before = ht::paths_below(art.path());
+        const std::vector<std::string> before = zt::paths_below(art.path());
         const std::string err = press_f7();
         if (c.written) {
             EXPECT_EQ(part, 159u);
@@ -191,7 +191,7 @@ TEST_F(HdLevelDump, LevelFolderNamesLongerThan159CharactersAreRefusedNotCut) {
                                " characters after the HD folder, more than 159; not written\n"),
                       std::string::npos)
                 << err;
-            EXPECT_EQ(ht::paths_below(art.path()), before);
+            EXPECT_EQ(zt::paths_below(art.path()), before);
             EXPECT_STREQ(osd_message.text, "HD LEVEL FAILED");
         }
     }
@@ -253,9 +253,9 @@ TEST_F(HdLevelDump, PlaneDumpPathsLongerThan399CharactersAreRefusedOncePerTable)
         SCOPED_TRACE(c.folder);
         hd_tools_reset();
         zt::TempDir out;
-        const fs::path folder = ht::long_folder(out.path(), c.folder);
+        const fs::path folder = zt::long_folder(out.path(), c.folder);
         setenv("ZARN2_PLANE_DUMP", folder.c_str(), 1);
-        const std::vector<std::string> before = ht::paths_below(out.path());
+        const std::vector<std::string> before = zt::paths_below(out.path());
         CaptureStderr();
         machine_render_frame();
         machine_render_frame();  // the same table
@@ -274,7 +274,7 @@ TEST_F(HdLevelDump, PlaneDumpPathsLongerThan399CharactersAreRefusedOncePerTable)
             for (size_t at = err.find(said); at != std::string::npos; at = err.find(said, at + 1)) ++refusals;
             EXPECT_EQ(refusals, 2u) << err;
             EXPECT_NE(err.find("[hd] plane dump: " + folder.string() + "/SpaceStage2_"), std::string::npos) << err;
-            EXPECT_EQ(ht::paths_below(out.path()), before);
+            EXPECT_EQ(zt::paths_below(out.path()), before);
         }
     }
 }

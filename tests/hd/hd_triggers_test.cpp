@@ -174,10 +174,10 @@ TEST_F(HdTriggers, ShotsAreWrittenAtTheirWholePathOrNotAtAll) {
         SCOPED_TRACE(c.folder);
         hd_tools_reset();
         zt::TempDir shots;
-        const fs::path folder = ht::long_folder(shots.path(), c.folder);
+        const fs::path folder = shots.path() / zt::deep_folder(shots.path(), c.folder - shots.path().string().size() - 1);
         setenv("ZARN2_DUMP_DIR", folder.c_str(), 1);
         const std::string path = folder.string() + "/hd000007.png";
-        const std::vector<std::string> before = ht::paths_below(shots.path());
+        const std::vector<std::string> before = zt::paths_below(shots.path());
         CaptureStderr();
         hd_frame_captures(7);
         const std::string err = GetCapturedStderr();
@@ -188,7 +188,7 @@ TEST_F(HdTriggers, ShotsAreWrittenAtTheirWholePathOrNotAtAll) {
             EXPECT_TRUE(hd_png_size(path, &w, &h));
         } else {
             EXPECT_EQ(err, "[hd] cannot write " + path + "\n");
-            EXPECT_EQ(ht::paths_below(shots.path()), before);
+            EXPECT_EQ(zt::paths_below(shots.path()), before);
         }
     }
 }

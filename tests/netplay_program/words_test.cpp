@@ -36,6 +36,15 @@ TEST(NetplayWords, BadWordsEndWithTwoAndBadSeatsWithSixAtTheStart) {
     std::filesystem::create_symlink("gone/r.json", json_through_link);
     const std::string json_through_link_refused =
         "[netplay] cannot write the result JSON " + json_through_link + ": No such file or directory\n";
+    // A folder takes no result, nor does a link that ends at one.
+    const std::string json_folder = (dir / "folder.json").string();
+    std::filesystem::create_directory(json_folder);
+    const std::string json_link_to_folder = (dir / "to_folder.json").string();
+    std::filesystem::create_symlink("folder.json", json_link_to_folder);
+    const std::string json_folder_refused =
+        "[netplay] cannot write the result JSON " + json_folder + ": Is a directory\n";
+    const std::string json_link_to_folder_refused =
+        "[netplay] cannot write the result JSON " + json_link_to_folder + ": Is a directory\n";
     const struct {
         std::vector<std::string> words;
         int code;
@@ -72,6 +81,10 @@ TEST(NetplayWords, BadWordsEndWithTwoAndBadSeatsWithSixAtTheStart) {
          "[netplay] cannot write the result JSON"},
         {{"--netplay", "lan", "--bind", "127.0.0.1:1", "--netplay-json", json_through_link}, 2,
          json_through_link_refused.c_str()},
+        {{"--netplay", "lan", "--bind", "127.0.0.1:1", "--netplay-json", json_folder}, 2,
+         json_folder_refused.c_str()},
+        {{"--netplay", "lan", "--bind", "127.0.0.1:1", "--netplay-json", json_link_to_folder}, 2,
+         json_link_to_folder_refused.c_str()},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -86,6 +99,7 @@ TEST(NetplayWords, BadWordsEndWithTwoAndBadSeatsWithSixAtTheStart) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
     EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+    EXPECT_TRUE(std::filesystem::is_empty(json_folder));
 }
 
 // SIGTERM to a seat while its match is set up (a host whose guest never

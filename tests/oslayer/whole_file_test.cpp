@@ -133,12 +133,13 @@ TEST(ReplaceFile, WhetherAWriteMayBeMadeIsAskedWhereItWouldGo) {
     fs::create_symlink("gone/made.bin", dir / "dangling_into_nothing.bin");
     fs::create_symlink("/dev/null", dir / "device.bin");
     fs::create_symlink("loop.bin", dir / "loop.bin");
+    fs::create_symlink("sub", dir / "to_folder.bin");
     const struct {
         const char* path;
         int error;
     } cases[] = {
         {"new.bin", 0},    {"no/new.bin", ENOENT},        {"dangling.bin", 0}, {"dangling_into_nothing.bin", ENOENT},
-        {"device.bin", 0}, {"loop.bin", ELOOP},
+        {"device.bin", 0}, {"loop.bin", ELOOP},      {"sub", EISDIR},     {"to_folder.bin", EISDIR},
     };
     const std::vector<std::string> names = zt::names_in(dir.path());
     for (const auto& c : cases)

@@ -14,6 +14,7 @@
 #include "extensions/players34_video.h"
 #include "machine/machine_block.h"
 #include "machine/vdp/vdp_render.h"
+#include "oslayer/modules.h"
 #include "platform/host_window.h"
 #include "platform/pacing.h"
 #include "platform/present.h"
@@ -24,6 +25,8 @@
 #include "tests/machine_vdp/vdp_fixture.h"
 #include "tests/platform/fake_clock.h"
 #include "tests/present/present_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -85,6 +88,46 @@ TEST_F(PacedTest, PictureCountsAndContentTimes) {
         TearDown();
     }
     SetUp();
+}
+
+// ZARN2_PRESENT_SHOTS writes each in-between picture at the dump folder's
+// whole path, however long; a path the system cannot take is refused with
+// its reason, and no file is written at a path cut short.  The switches are
+// read once per process, so each case is a child of this test program
+// (PacedShotChild), in a folder whose nested folders it names from there.
+TEST(PresentShots, InBetweenPicturesAreWrittenAtTheirWholePath) {
+    const std::string name = "/p000002_0500.bmp";
+    for (const size_t length : {size_t(900), size_t(4300)}) {
+        SCOPED_TRACE(length);
+        zt::TempDir dir;
+        const std::string folder = zt::deep_folder(dir.path(), length - name.size());
+        const bool fits = length < 4096;
+        std::vector<std::string> after = zt::paths_below(dir.path());
+        zt::RunOptions o;
+        o.program = os_self_path();
+        o.cwd = dir.path();
+        o.env["PRESENT_SHOT_CHILD"] = "1";
+        o.env["ZARN2_PRESENT_SHOTS"] = "2-2";
+        o.env["ZARN2_DUMP_DIR"] = folder;
+        const zt::RunResult r = zt::run_program({"--gtest_filter=PacedShotChild.*"}, o);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        if (fits) {
+            after.push_back(folder + name);
+            std::sort(after.begin(), after.end());
+        } else {
+            EXPECT_NE(r.err.find("[native] screenshot " + folder + name + ": File name too long\n"), std::string::npos)
+                << r.err;
+        }
+        EXPECT_EQ(zt::paths_below(dir.path()), after);
+    }
+}
+
+class PacedShotChild : public PacedTest {};
+
+TEST_F(PacedShotChild, StepsTwoFrames) {
+    if (!std::getenv("PRESENT_SHOT_CHILD")) GTEST_SKIP() << "run by PresentShots";
+    pt::step(1, true);
+    pt::step(2, true);
 }
 
 TEST_F(PacedTest, NoPicturesAfterABaseRegisterChangeOrAReset) {

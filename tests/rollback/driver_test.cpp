@@ -174,6 +174,23 @@ TEST(RollbackDriverSettings, ValidationSwitchesAndTheirLines) {
     EXPECT_EQ(s.host.count("zarn2_netplay: rbe:"), 0);
 }
 
+// FORCE_MODSET is taken whole up to the mod set's 1,023 characters; a
+// longer text is not taken (nothing cut is sent), and the log says why.
+TEST(RollbackDriverSettings, AForcedModSetPastItsLengthIsNotTaken) {
+    for (const size_t length : {size_t(1023), size_t(1024), size_t(5000)}) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'm');
+        EnvVars env({{"ZARN2_RB_FORCE_MODSET", text.c_str()}});
+        ClockedDriver s(deferred());
+        ASSERT_EQ(s.start(), 1);
+        const RbSettings& set = s.driver->settings;
+        const bool taken = length <= 1023;
+        EXPECT_EQ(set.force_modset_have, taken ? 1 : 0);
+        EXPECT_EQ(std::string(set.force_modset), taken ? text : std::string());
+        EXPECT_EQ(s.host.count("rbe: FORCE_MODSET not taken: longer than 1023 characters"), taken ? 0 : 1);
+    }
+}
+
 TEST(RollbackDriverSettings, LockstepPinnedByTheSettingOrAnObserverSeat) {
     {
         EnvVars env({{"ZARN2_RB_LOCKSTEP", "yes"}});

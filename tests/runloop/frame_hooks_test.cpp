@@ -14,6 +14,7 @@
 #include "extensions/players34.h"
 #include "machine/machine_block.h"
 #include "machine/run_loop.h"
+#include "oslayer/modules.h"
 #include "platform/present.h"
 #include "runner/frames/frame_hooks.h"
 #include "runner/frames/framebuffer.h"
@@ -24,6 +25,7 @@
 #include "tests/fixture_game/fixture_game.h"
 #include "tests/runloop/game_fixture.h"
 #include "tests/runloop/wrapped_calls.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -303,6 +305,46 @@ TEST_F(FrameEnd, ShotsAreTakenAtTheListedFramesUpToTheFirstGap) {
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "shots as listed");
+}
+
+// A picture's path has at most 599 characters. A longer one ends the run
+// with its reason, as a picture that cannot be written does, and nothing is
+// written at the path cut short (beside the folder) nor in the folder.
+// ZARN2_SHOTS is read once per process: each run is a child of this test
+// program that runs three frames (FrameEndShotChild).
+TEST(FrameEndShots, APathPastItsLengthEndsTheRunAndWritesNothing) {
+    const std::string name = "/f000002.bmp";
+    for (const size_t length : {size_t(599), size_t(600), size_t(900)}) {
+        SCOPED_TRACE(length);
+        zt::TempDir dir;
+        const std::filesystem::path folder = zt::long_folder(dir.path(), length - name.size());
+        const std::string path = folder.string() + name;
+        std::vector<std::string> after = zt::paths_below(dir.path());
+        zt::RunOptions o;
+        o.program = os_self_path();
+        o.env["FRAME_END_SHOT_CHILD"] = "1";
+        o.env["ZARN2_SHOTS"] = "2";
+        o.env["ZARN2_DUMP_DIR"] = folder.string();
+        const zt::RunResult r = zt::run_program({"--gtest_filter=FrameEndShotChild.*"}, o);
+        if (length <= 599) {
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            after.push_back(path.substr(dir.path().string().size() + 1));
+            std::sort(after.begin(), after.end());
+        } else {
+            EXPECT_EQ(r.exit_code, 2) << r.err;
+            EXPECT_NE(r.err.find("[native] screenshot " + path + ": the path is longer than 599 characters\n"),
+                      std::string::npos)
+                << r.err;
+        }
+        EXPECT_EQ(zt::paths_below(dir.path()), after);
+    }
+}
+
+class FrameEndShotChild : public FrameEnd {};
+
+TEST_F(FrameEndShotChild, RunsThreeFrames) {
+    if (!std::getenv("FRAME_END_SHOT_CHILD")) GTEST_SKIP() << "run by FrameEndShots";
+    run_frames(3);
 }
 
 TEST_F(FrameEnd, BranchBenchmarkLineCountsFromTheBranchPoint) {

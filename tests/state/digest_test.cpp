@@ -222,24 +222,33 @@ TEST(DigestVolatile, ClearVolatileBlanksRamAndVramByTheRegisters) {
 }
 
 // ZARN2_DIGEST_DUMP is read once per process, so the dump is tried in a
-// second process of this test program.
+// second process of this test program.  The folder's path may have any
+// length: each file is written at its whole path, and nothing beside it.
 TEST(DigestDump, ListedFramesAreWrittenToTheDumpFolder) {
-    zt::TempDir dir;
-    zt::RunOptions o;
-    o.program = os_self_path();
-    o.env["DIGEST_DUMP_CHILD"] = "1";
-    o.env["ZARN2_DIGEST_DUMP"] = "5,9";
-    o.env["ZARN2_DUMP_DIR"] = dir.path().string();
-    o.clean_zarn_env = false;
-    zt::RunResult r = zt::run_program({"--gtest_filter=DigestDumpChild.*"}, o);
-    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE(r.err.find("[digest] frame 5: ram 0..65536, vdp ..131319, rest .."), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("[digest] frame 9: "), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("[digest] frame 6"), std::string::npos) << r.err;
-    std::string five = zt::read_file(dir / "d000005.bin");
-    EXPECT_EQ(five.size(), zt::read_file(dir / "d000009.bin").size());
-    EXPECT_GT(five.size(), 131319u);
-    EXPECT_FALSE(std::filesystem::exists(dir / "d000006.bin"));
+    const size_t name = std::string("/d000005.bin").size();
+    for (const size_t length : {size_t(0), size_t(599), size_t(600), size_t(900)}) {
+        SCOPED_TRACE(length);
+        zt::TempDir top;
+        const std::filesystem::path dir = length ? zt::long_folder(top.path(), length - name) : top.path();
+        zt::RunOptions o;
+        o.program = os_self_path();
+        o.env["DIGEST_DUMP_CHILD"] = "1";
+        o.env["ZARN2_DIGEST_DUMP"] = "5,9";
+        o.env["ZARN2_DUMP_DIR"] = dir.string();
+        o.clean_zarn_env = false;
+        zt::RunResult r = zt::run_program({"--gtest_filter=DigestDumpChild.*"}, o);
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_NE(r.err.find("[digest] frame 5: ram 0..65536, vdp ..131319, rest .."), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("[digest] frame 9: "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("[digest] frame 6"), std::string::npos) << r.err;
+        std::string five = zt::read_file(dir / "d000005.bin");
+        EXPECT_EQ(five.size(), zt::read_file(dir / "d000009.bin").size());
+        EXPECT_GT(five.size(), 131319u);
+        EXPECT_EQ(zt::names_in(dir), (std::vector<std::string>{"d000005.bin", "d000009.bin"}));
+        if (length) {
+            EXPECT_EQ(zt::names_in(dir.parent_path()), std::vector<std::string>{dir.filename().string()});
+        }
+    }
 }
 
 TEST(DigestDumpChild, DigestsFramesFiveToNine) {

@@ -26,6 +26,23 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes a folder below `base` whose path has exactly `length` characters,
+// from as many nested folders as it takes, each name at most 200 bytes (a
+// name may have 255), and returns it.  `length` must leave room for one
+// folder after `base` and its slash.
+std::filesystem::path long_folder(const std::filesystem::path& base, size_t length);
+
+// Makes, below the folder `base`, nested folders whose path from `base`
+// has exactly `length` characters, each made from the one before it so that
+// the path may pass the system's limit on a path (4,095 characters), and
+// returns that relative path.  The same rules as long_folder.
+std::string deep_folder(const std::filesystem::path& base, size_t length);
+
+// Everything anywhere below `folder` (files and folders), as paths from
+// `folder`, sorted; found from folder to folder, so that no path's length
+// matters.
+std::vector<std::string> paths_below(const std::filesystem::path& folder);
+
 // The whole content of a file, or an empty string when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
